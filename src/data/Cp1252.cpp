@@ -1,0 +1,51 @@
+#include "Cp1252.h"
+
+namespace Cp1252 {
+
+// Code points of the bytes 0x80..0x9F; zero where Windows-1252 leaves the byte undefined.
+static const char16_t kHigh[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+
+bool encode(const QString& text, QByteArray& out, QChar* bad)
+{
+    out.resize(text.size());
+    char* p = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            p[i] = char(c);
+            continue;
+        }
+        int found = -1;
+        for (int k = 0; k < 32; ++k)
+            if (kHigh[k] == c && c != 0) {
+                found = k;
+                break;
+            }
+        if (found < 0) {
+            if (bad)
+                *bad = text.at(i);
+            out.clear();
+            return false;
+        }
+        p[i] = char(0x80 + found);
+    }
+    return true;
+}
+
+QString decode(const char* data, int length)
+{
+    QString s(length, Qt::Uninitialized);
+    QChar* d = s.data();
+    for (int i = 0; i < length; ++i) {
+        const unsigned char b = static_cast<unsigned char>(data[i]);
+        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
+            d[i] = QChar(kHigh[b - 0x80]);
+        else
+            d[i] = QChar(b);
+    }
+    return s;
+}
+
+} // namespace Cp1252

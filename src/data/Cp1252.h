@@ -1,0 +1,14 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+
+// The database keeps text as Windows-1252 bytes (character set NONE); these convert both ways.
+namespace Cp1252 {
+
+// Encodes text; returns false (and the first character that does not fit in `bad`) when a character has
+// no Windows-1252 byte. Nothing is ever replaced silently.
+bool encode(const QString& text, QByteArray& out, QChar* bad = nullptr);
+QString decode(const char* data, int length);
+inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), int(bytes.size())); }
+
+} // namespace Cp1252

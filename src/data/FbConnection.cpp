@@ -1,0 +1,416 @@
+#include "FbConnection.h"
+#include "Cp1252.h"
+#include "FbInternal.h"
+#include "FbStatement.h"
+#include <QHash>
+
+using namespace Firebird;
+
+fbi::Status::Status() : w(FbConnection::master()->getStatus()) {}
+
+QString fieldTypeName(FieldType t)
+{
+    switch (t) {
+    case FieldType::SmallInt: return "SMALLINT";
+    case FieldType::Integer: return "INTEGER";
+    case FieldType::BigInt: return "BIGINT";
+    case FieldType::Numeric: return "NUMERIC";
+    case FieldType::Double: return "DOUBLE PRECISION";
+    case FieldType::Date: return "DATE";
+    case FieldType::Time: return "TIME";
+    case FieldType::DateTime: return "TIMESTAMP";
+    case FieldType::String: return "VARCHAR";
+    case FieldType::FixedChar: return "CHAR";
+    case FieldType::Memo: return "BLOB SUB_TYPE TEXT";
+    case FieldType::Blob: return "BLOB";
+    case FieldType::Boolean: return "BOOLEAN";
+    default: return "UNKNOWN";
+    }
+}
+
+QString ConnectionParams::connectionString() const
+{
+    if (server.isEmpty())
+        return database;
+    return QString("%1/%2:%3").arg(server).arg(port).arg(database);
+}
+
+struct FbConnection::Private {
+    ConnectionParams params;
+    IAttachment* att = nullptr;
+    ITransaction* read = nullptr;
+    ITransaction* active = nullptr;
+    int depth = 0;
+    bool doomed = false;
+    QHash<QString, std::shared_ptr<FbStatement>> cache;
+    QHash<QString, QStringList> keys;
+};
+
+IMaster* FbConnection::master()
+{
+    static IMaster* m = fb_get_master_interface();
+    return m;
+}
+
+void FbConnection::rethrow(const QString& what)
+{
+    try {
+        throw;
+    } catch (const FbException& e) {
+        char buf[4096];
+        master()->getUtilInterface()->formatStatus(buf, sizeof buf, e.getStatus());
+        const intptr_t* v = e.getStatus()->getErrors();
+        long gds = (v && v[0] == isc_arg_gds) ? long(v[1]) : 0;
+        int sqlcode = v ? int(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v))) : 0;
+        throw DbError(what, Cp1252::decode(buf, int(strlen(buf))).trimmed(), sqlcode, gds);
+    } catch (const DbError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw DbError(what, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+FbConnection::FbConnection(QObject* parent) : QObject(parent), d(new Private) {}
+
+FbConnection::~FbConnection()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+}
+
+ConnectionParams& FbConnection::params() { return d->params; }
+const ConnectionParams& FbConnection::params() const { return d->params; }
+void FbConnection::setParams(const ConnectionParams& p) { d->params = p; }
+
+static IXpbBuilder* makeDpb(fbi::Status& s, const ConnectionParams& p)
+{
+    IXpbBuilder* dpb = FbConnection::master()->getUtilInterface()->getXpbBuilder(&s, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&s, isc_dpb_user_name, p.user.toUtf8().constData());
+    if (!p.password.isEmpty())
+        dpb->insertString(&s, isc_dpb_password, p.password.toUtf8().constData());
+    if (!p.role.isEmpty())
+        dpb->insertString(&s, isc_dpb_sql_role_name, p.role.toUtf8().constData());
+    dpb->insertString(&s, isc_dpb_lc_ctype, "NONE");
+    if (p.connectTimeoutSeconds > 0)
+        dpb->insertInt(&s, isc_dpb_connect_timeout, p.connectTimeoutSeconds);
+    return dpb;
+}
+
+void FbConnection::open()
+{
+    if (d->att)
+        return;
+    fbi::Status s;
+    IXpbBuilder* dpb = nullptr;
+    IProvider* prov = master()->getDispatcher();
+    try {
+        dpb = makeDpb(s, d->params);
+        d->att = prov->attachDatabase(&s, d->params.connectionString().toLocal8Bit().constData(),
+                                      dpb->getBufferLength(&s), dpb->getBuffer(&s));
+        dpb->dispose();
+        prov->release();
+    } catch (...) {
+        if (dpb)
+            dpb->dispose();
+        prov->release();
+        d->att = nullptr;
+        rethrow(QString("Não foi possível conectar ao banco de dados \"%1\".").arg(d->params.connectionString()));
+    }
+    Q_EMIT opened();
+}
+
+void FbConnection::createDatabase(const ConnectionParams& p, int pageSize)
+{
+    fbi::Status s;
+    IXpbBuilder* dpb = nullptr;
+    IProvider* prov = master()->getDispatcher();
+    try {
+        dpb = makeDpb(s, p);
+        dpb->insertInt(&s, isc_dpb_page_size, pageSize);
+        dpb->insertInt(&s, isc_dpb_sql_dialect, 3);
+        dpb->insertString(&s, isc_dpb_set_db_charset, "NONE");
+        IAttachment* att = prov->createDatabase(&s, p.connectionString().toLocal8Bit().constData(),
+                                                dpb->getBufferLength(&s), dpb->getBuffer(&s));
+        dpb->dispose();
+        dpb = nullptr;
+        att->detach(&s);
+        prov->release();
+    } catch (...) {
+        if (dpb)
+            dpb->dispose();
+        prov->release();
+        rethrow(QString("Não foi possível criar o banco de dados \"%1\".").arg(p.connectionString()));
+    }
+}
+
+void FbConnection::close()
+{
+    if (!d->att)
+        return;
+    d->cache.clear();
+    d->keys.clear();
+    fbi::Status s;
+    if (d->active) {
+        try {
+            d->active->rollback(&s);
+        } catch (...) {
+        }
+        d->active = nullptr;
+        d->depth = 0;
+    }
+    if (d->read) {
+        try {
+            d->read->commit(&s);
+        } catch (...) {
+            d->read->release();
+        }
+        d->read = nullptr;
+    }
+    try {
+        d->att->detach(&s);
+    } catch (...) {
+        d->att->release();
+    }
+    d->att = nullptr;
+    Q_EMIT closed();
+}
+
+bool FbConnection::isOpen() const { return d->att != nullptr; }
+
+IAttachment* FbConnection::attachment() const
+{
+    if (!d->att)
+        throw DbError("Não há conexão com o banco de dados.");
+    return d->att;
+}
+
+ITransaction* FbConnection::activeTransaction() const { return d->active; }
+bool FbConnection::inTransaction() const { return d->active != nullptr; }
+
+ITransaction* FbConnection::readTransaction()
+{
+    if (!d->read) {
+        fbi::Status s;
+        try {
+            IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&s, IXpbBuilder::TPB, nullptr, 0);
+            tpb->insertTag(&s, isc_tpb_read);
+            tpb->insertTag(&s, isc_tpb_read_committed);
+            tpb->insertTag(&s, isc_tpb_rec_version);
+            tpb->insertTag(&s, isc_tpb_nowait);
+            d->read = attachment()->startTransaction(&s, tpb->getBufferLength(&s), tpb->getBuffer(&s));
+            tpb->dispose();
+        } catch (...) {
+            rethrow("Não foi possível iniciar a leitura no banco de dados.");
+        }
+    }
+    return d->read;
+}
+
+ITransaction* FbConnection::startWriteTransaction()
+{
+    fbi::Status s;
+    try {
+        IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&s, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&s, isc_tpb_write);
+        tpb->insertTag(&s, isc_tpb_read_committed);
+        tpb->insertTag(&s, isc_tpb_rec_version);
+        tpb->insertTag(&s, isc_tpb_wait);
+        if (d->params.lockTimeoutSeconds > 0)
+            tpb->insertInt(&s, isc_tpb_lock_timeout, d->params.lockTimeoutSeconds);
+        ITransaction* t = attachment()->startTransaction(&s, tpb->getBufferLength(&s), tpb->getBuffer(&s));
+        tpb->dispose();
+        return t;
+    } catch (...) {
+        rethrow("Não foi possível iniciar uma transação no banco de dados.");
+    }
+}
+
+void FbConnection::commit(ITransaction* t)
+{
+    fbi::Status s;
+    try {
+        t->commit(&s);
+    } catch (...) {
+        try {
+            fbi::Status s2;
+            t->rollback(&s2);
+        } catch (...) {
+            t->release();
+        }
+        rethrow("Não foi possível gravar as alterações no banco de dados.");
+    }
+}
+
+void FbConnection::rollback(ITransaction* t)
+{
+    fbi::Status s;
+    try {
+        t->rollback(&s);
+    } catch (...) {
+        t->release();
+    }
+}
+
+void FbConnection::releaseIdle()
+{
+    d->cache.clear();
+    d->keys.clear();
+    if (d->read) {
+        fbi::Status s;
+        try {
+            d->read->commit(&s);
+        } catch (...) {
+            d->read->release();
+        }
+        d->read = nullptr;
+    }
+}
+
+std::shared_ptr<FbStatement> FbConnection::cachedStatement(const QString& sql)
+{
+    auto it = d->cache.find(sql);
+    if (it != d->cache.end())
+        return it.value();
+    if (d->cache.size() >= 256)
+        d->cache.clear();
+    auto st = std::make_shared<FbStatement>(*this, sql);
+    d->cache.insert(sql, st);
+    return st;
+}
+
+qint64 FbConnection::execute(const QString& sql, const QVariantMap& params)
+{
+    FbStatement st(*this, sql);
+    st.setParams(params);
+    if (st.isSelect())
+        return st.query([](QVariantList&) { return true; });
+    return st.execute();
+}
+
+QVariant FbConnection::scalar(const QString& sql, const QVariantMap& params)
+{
+    FbStatement st(*this, sql);
+    st.setParams(params);
+    if (!st.isSelect()) {
+        st.execute();
+        return st.returned().isEmpty() ? QVariant() : st.returned().first();
+    }
+    QVariant v;
+    st.query([&](QVariantList& row) {
+        if (!row.isEmpty())
+            v = row.first();
+        return false;
+    });
+    return v;
+}
+
+QList<QVariantList> FbConnection::rows(const QString& sql, const QVariantMap& params)
+{
+    FbStatement st(*this, sql);
+    st.setParams(params);
+    QList<QVariantList> out;
+    st.query([&](QVariantList& row) {
+        out.append(row);
+        return true;
+    });
+    return out;
+}
+
+qint64 FbConnection::genId(const QString& generator, qint64 increment)
+{
+    // gen_id changes the generator, so it needs a write transaction (the active one, or its own).
+    FbStatement st(*this, QString("select gen_id(%1, %2) from rdb$database").arg(generator).arg(increment));
+    QVariant v;
+    if (inTransaction()) {
+        st.query([&](QVariantList& row) {
+            v = row.value(0);
+            return false;
+        });
+    } else {
+        Transaction t(*this);
+        st.query([&](QVariantList& row) {
+            v = row.value(0);
+            return false;
+        });
+        t.commit();
+    }
+    return v.toLongLong();
+}
+
+QStringList FbConnection::primaryKey(const QString& table)
+{
+    const QString t = table.toUpper();
+    auto it = d->keys.find(t);
+    if (it != d->keys.end())
+        return it.value();
+    QStringList cols;
+    const auto rs = rows("select s.rdb$field_name from rdb$relation_constraints rc "
+                         "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
+                         "where rc.rdb$relation_name = :t and rc.rdb$constraint_type = 'PRIMARY KEY' "
+                         "order by s.rdb$field_position",
+                         {{"t", t}});
+    for (const auto& r : rs)
+        cols << r.value(0).toString().trimmed();
+    d->keys.insert(t, cols);
+    return cols;
+}
+
+Transaction::Transaction(FbConnection& connection) : m_conn(connection)
+{
+    auto* d = m_conn.d.get();
+    if (!d->active) {
+        d->active = m_conn.startWriteTransaction();
+        d->doomed = false;
+        m_outer = true;
+    }
+    ++d->depth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        try {
+            rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    auto* d = m_conn.d.get();
+    --d->depth;
+    if (!m_outer)
+        return;
+    ITransaction* t = d->active;
+    d->active = nullptr;
+    if (!t)
+        return;
+    if (d->doomed) {
+        m_conn.rollback(t);
+        throw DbError("A operação foi desfeita por causa de uma falha anterior.");
+    }
+    m_conn.commit(t);
+}
+
+void Transaction::rollback()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    auto* d = m_conn.d.get();
+    --d->depth;
+    if (!m_outer) {
+        d->doomed = true;
+        return;
+    }
+    ITransaction* t = d->active;
+    d->active = nullptr;
+    if (t)
+        m_conn.rollback(t);
+}

@@ -1,0 +1,107 @@
+#pragma once
+#include "DbError.h"
+#include "FieldType.h"
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+class IMaster;
+} // namespace Firebird
+
+class FbStatement;
+
+// Where and how to connect. An empty server opens the file with the embedded engine (in-process);
+// a server (or a host given as "localhost") goes through the network on the port.
+struct ConnectionParams {
+    QString server;
+    int port = 3050;
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    QString role;
+    int connectTimeoutSeconds = 10;
+    int lockTimeoutSeconds = 30;   // how long a write waits for a row another connection holds
+
+    QString connectionString() const;
+};
+
+// One connection to a Firebird database. Statements run in the active Transaction when there is one;
+// otherwise each write commits on its own and reads use a read-only read-committed transaction.
+// A connection belongs to one thread.
+class FbConnection : public QObject {
+    Q_OBJECT
+public:
+    explicit FbConnection(QObject* parent = nullptr);
+    ~FbConnection() override;
+
+    ConnectionParams& params();
+    const ConnectionParams& params() const;
+    void setParams(const ConnectionParams& p);
+
+    void open();              // throws DbError with a Portuguese message and the engine's text
+    void close();
+    bool isOpen() const;
+
+    // Creates a new, empty database file (dialect 3, character set NONE) and leaves it closed.
+    static void createDatabase(const ConnectionParams& p, int pageSize = 4096);
+
+    // Single statements with named parameters. execute returns the rows affected.
+    qint64 execute(const QString& sql, const QVariantMap& params = {});
+    // First column of the first row (null when no row).
+    QVariant scalar(const QString& sql, const QVariantMap& params = {});
+    // All rows of a select.
+    QList<QVariantList> rows(const QString& sql, const QVariantMap& params = {});
+    qint64 genId(const QString& generator, qint64 increment = 1);
+
+    // Primary-key columns of a table (upper case, in key order); cached.
+    QStringList primaryKey(const QString& table);
+    // Prepared statement from the connection's cache (same text = same statement).
+    std::shared_ptr<FbStatement> cachedStatement(const QString& sql);
+    // Drops cached statements and ends the read transaction (before schema changes).
+    void releaseIdle();
+
+    bool inTransaction() const;
+
+    // Used by statements and transactions.
+    Firebird::IAttachment* attachment() const;
+    Firebird::ITransaction* activeTransaction() const;
+    Firebird::ITransaction* readTransaction();
+    Firebird::ITransaction* startWriteTransaction();
+    void commit(Firebird::ITransaction* t);
+    void rollback(Firebird::ITransaction* t);
+    static Firebird::IMaster* master();
+    // Turns the engine's exception into a DbError with `what` as the Portuguese sentence.
+    [[noreturn]] static void rethrow(const QString& what);
+
+Q_SIGNALS:
+    void opened();
+    void closed();
+
+private:
+    friend class Transaction;
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+// A transaction for one user action: everything run through the connection while it lives joins it;
+// it rolls back unless committed. A Transaction made while another is active joins the outer one.
+class Transaction {
+public:
+    explicit Transaction(FbConnection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    void rollback();
+    bool isOutermost() const { return m_outer; }
+
+private:
+    FbConnection& m_conn;
+    bool m_outer = false;
+    bool m_done = false;
+};

@@ -1,0 +1,230 @@
+#include "TempDatabase.h"
+#include "data/FbStatement.h"
+#include "data/SqlText.h"
+#include <QDate>
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+TEST(SqlText, NamedParametersOutsideQuotesAndComments)
+{
+    const auto p = SqlText::parse("select ':X' as a, \":Y\" from t -- :Z\n where a = :A and b = :b and c = :A /* :Q */");
+    EXPECT_EQ(p.positions, QStringList({"A", "B", "A"}));
+    EXPECT_EQ(p.names, QStringList({"A", "B"}));
+    EXPECT_TRUE(p.sql.contains("':X'"));
+    EXPECT_TRUE(p.sql.contains("a = ? and b = ? and c = ?"));
+}
+
+TEST(SqlText, ScriptSplitsHonouringSetTermAndStrings)
+{
+    const QString script = "create table t (a varchar(5) default 'a;b');\n"
+                           "SET TERM ^ ;\n"
+                           "create procedure p as begin insert into t values ('x'); end^\n"
+                           "SET TERM ; ^\n"
+                           "commit;";
+    const QStringList st = SqlText::splitScript(script);
+    ASSERT_EQ(st.size(), 3);
+    EXPECT_EQ(st[0], "create table t (a varchar(5) default 'a;b')");
+    EXPECT_TRUE(st[1].startsWith("create procedure p"));
+    EXPECT_TRUE(st[1].endsWith("end"));
+    EXPECT_EQ(st[2], "commit");
+}
+
+TEST(SqlText, FirstTable)
+{
+    EXPECT_EQ(SqlText::firstTable("select a.x, 'from b' from animais a join coleta c on 1=1"), "ANIMAIS");
+    EXPECT_EQ(SqlText::firstTable("select 1 from rdb$database"), "RDB$DATABASE");
+    EXPECT_EQ(SqlText::firstTable("update t set x=1"), "");
+}
+
+class FbLayer : public ::testing::Test {
+protected:
+    TempDatabase db;
+    FbConnection& c = db.conn();
+};
+
+TEST_F(FbLayer, AccentedTextRoundTripsInColumnsExactlyAsWide)
+{
+    c.execute("create table t (a varchar(3), b char(10), c varchar(5), d varchar(15))");
+    c.execute("insert into t values (:a, :b, :c, :d)",
+              {{"a", "NÃO"}, {"b", "IMPOSSÍVEL"}, {"c", "Fêmea"}, {"d", "Reidentificação"}});
+    const auto r = c.rows("select a, b, c, d, octet_length(a) from t");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0][0].toString(), "NÃO");
+    EXPECT_EQ(r[0][1].toString(), "IMPOSSÍVEL");
+    EXPECT_EQ(r[0][2].toString(), "Fêmea");
+    EXPECT_EQ(r[0][3].toString(), "Reidentificação");
+    EXPECT_EQ(r[0][4].toInt(), 3) << "stored as one byte per character (Windows-1252)";
+}
+
+TEST_F(FbLayer, TooLongOrUnencodableTextIsAnErrorNamingTheColumn)
+{
+    c.execute("create table t (nome varchar(3), sigla char(2))");
+    struct Case { const char* col; QString value; const char* expect; };
+    const Case cases[] = {
+        {"nome", "NÃOS", "NOME"},
+        {"sigla", "ABC", "SIGLA"},
+        {"nome", QString::fromUtf8("日本"), "NOME"},
+    };
+    for (const Case& k : cases) {
+        try {
+            c.execute(QString("insert into t (%1) values (:%1)").arg(k.col), {{k.col, k.value}});
+            ADD_FAILURE() << "no error for " << k.value.toStdString();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(k.expect)) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 0);
+}
+
+TEST_F(FbLayer, EveryTypeRoundTripsAndNullsStayNull)
+{
+    c.execute("create table t (id integer, s smallint, b bigint, n numeric(15,2), n4 numeric(9,4), d double precision,"
+              " dt date, tm time, ts timestamp, c char(4), v varchar(20), m blob sub_type text, bin blob sub_type 0,"
+              " bo boolean)");
+    const QDateTime ts(QDate(2021, 3, 15), QTime(13, 45, 10, 250));
+    QByteArray bin;
+    for (int i = 0; i < 70000; ++i)
+        bin.append(char(i % 251));
+    const QString memo = QString("Observação ").repeated(5000);
+    const QVariantMap values{{"id", 7},
+                             {"s", -12},
+                             {"b", qlonglong(105000123456789LL)},
+                             {"n", 1234567.89},
+                             {"n4", "3,1416"},
+                             {"d", 0.1},
+                             {"dt", QDate(1858, 11, 17)},
+                             {"tm", QTime(23, 59, 59, 900)},
+                             {"ts", ts},
+                             {"c", "AB"},
+                             {"v", "Município"},
+                             {"m", memo},
+                             {"bin", bin},
+                             {"bo", true}};
+    c.execute("insert into t values (:id, :s, :b, :n, :n4, :d, :dt, :tm, :ts, :c, :v, :m, :bin, :bo)", values);
+    c.execute("insert into t (id) values (8)");
+    const auto r = c.rows("select * from t order by id");
+    ASSERT_EQ(r.size(), 2);
+    const QVariantList& a = r[0];
+    EXPECT_EQ(a[0].toInt(), 7);
+    EXPECT_EQ(a[1].toInt(), -12);
+    EXPECT_EQ(a[2].toLongLong(), 105000123456789LL);
+    EXPECT_DOUBLE_EQ(a[3].toDouble(), 1234567.89);
+    EXPECT_DOUBLE_EQ(a[4].toDouble(), 3.1416);
+    EXPECT_DOUBLE_EQ(a[5].toDouble(), 0.1);
+    EXPECT_EQ(a[6].toDate(), QDate(1858, 11, 17));
+    EXPECT_EQ(a[7].toTime(), QTime(23, 59, 59, 900));
+    EXPECT_EQ(a[8].toDateTime(), ts);
+    EXPECT_EQ(a[9].toString(), "AB") << "CHAR comes back without its padding";
+    EXPECT_EQ(a[10].toString(), "Município");
+    EXPECT_EQ(a[11].toString(), memo);
+    EXPECT_EQ(a[12].toByteArray(), bin);
+    EXPECT_EQ(a[13].toBool(), true);
+    for (int i = 1; i < r[1].size(); ++i)
+        EXPECT_TRUE(r[1][i].isNull()) << "column " << i;
+}
+
+TEST_F(FbLayer, ParametersInAnyOrderAndRepeated)
+{
+    c.execute("create table t (a integer, b varchar(10))");
+    c.execute("insert into t (b, a) values (:B, :a)", {{"a", 1}, {"b", "um"}});
+    c.execute("insert into t (a, b) values (:x, :y)", {{"y", "dois"}, {"x", 2}});
+    EXPECT_EQ(c.scalar("select b from t where a = :n or a = :n + 10", {{"n", 2}}).toString(), "dois");
+    FbStatement st(c, "select count(*) from t where a >= :lo and a <= :hi and b <> :lo_text");
+    EXPECT_EQ(st.paramNames(), QStringList({"LO", "HI", "LO_TEXT"}));
+    EXPECT_THROW(st.setParam("nao_existe", 1), DbError);
+}
+
+TEST_F(FbLayer, TextWithApostropheIsSafeAsParameter)
+{
+    c.execute("create table t (nome varchar(20))");
+    c.execute("insert into t values (:n)", {{"n", "SANT'ANA"}});
+    EXPECT_EQ(c.scalar("select count(*) from t where nome = :n", {{"n", "SANT'ANA"}}).toInt(), 1);
+}
+
+TEST_F(FbLayer, FailingStatementRollsBackTheTransaction)
+{
+    c.execute("create table t (id integer not null primary key)");
+    try {
+        Transaction tx(c);
+        c.execute("insert into t values (1)");
+        c.execute("insert into t values (2)");
+        c.execute("insert into t values (1)");   // duplicate key
+        tx.commit();
+        ADD_FAILURE() << "duplicate key was accepted";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.engineText().isEmpty());
+    }
+    EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 0);
+
+    {
+        Transaction tx(c);
+        c.execute("insert into t values (5)");
+        tx.commit();
+    }
+    EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 1);
+}
+
+TEST_F(FbLayer, NestedTransactionJoinsOuterAndRollbackOfInnerUndoesAll)
+{
+    c.execute("create table t (id integer)");
+    EXPECT_THROW(
+        {
+            Transaction outer(c);
+            c.execute("insert into t values (1)");
+            {
+                Transaction inner(c);
+                c.execute("insert into t values (2)");
+                // leaves without commit: the whole action must fail
+            }
+            outer.commit();
+        },
+        DbError);
+    EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 0);
+}
+
+TEST_F(FbLayer, ReturningAndGenerators)
+{
+    c.execute("create generator g_t");
+    c.execute("create table t (id integer, nome varchar(10))");
+    c.execute("create trigger t_bi for t before insert as begin if (new.id is null) then new.id = gen_id(g_t, 1); end");
+    FbStatement st(c, "insert into t (nome) values (:nome) returning id");
+    st.setParam("nome", "a");
+    st.execute();
+    EXPECT_EQ(st.returned().value(0).toInt(), 1);
+    st.setParam("nome", "b");
+    st.execute();
+    EXPECT_EQ(st.returned().value(0).toInt(), 2);
+    EXPECT_EQ(c.genId("g_t", 0), 2);
+    EXPECT_EQ(c.genId("g_t"), 3);
+}
+
+TEST_F(FbLayer, ConnectingToAMissingFileGivesAPortugueseMessage)
+{
+    FbConnection other;
+    ConnectionParams p;
+    p.database = db.path() + ".naoexiste";
+    other.setParams(p);
+    try {
+        other.open();
+        ADD_FAILURE();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith("Não foi possível conectar")) << e.message().toStdString();
+        EXPECT_FALSE(e.engineText().isEmpty());
+    }
+    EXPECT_FALSE(other.isOpen());
+}
+
+TEST(FbServer, TcpConnectionWorks)
+{
+    if (!TestServer::available())
+        GTEST_SKIP() << "no test server (run through scripts/test)";
+    TempDatabase db;   // created embedded, then opened through the server
+    db.conn().close();
+    FbConnection c;
+    c.setParams(TestServer::params(db.path()));
+    c.open();
+    EXPECT_EQ(c.scalar("select mon$remote_protocol from mon$attachments where mon$attachment_id = current_connection")
+                  .toString()
+                  .left(4),
+              "TCPv");
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include "data/FbConnection.h"
+#include <QTemporaryDir>
+#include <memory>
+
+// An empty database (embedded engine) in a temporary folder, connected; removed with the object.
+class TempDatabase {
+public:
+    TempDatabase();
+    ~TempDatabase();
+    QString path() const { return m_path; }
+    ConnectionParams params() const;
+    FbConnection& conn() { return *m_conn; }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<FbConnection> m_conn;
+};
+
+// The Firebird server the test command starts on loopback, when it runs (host, port, password).
+struct TestServer {
+    static bool available();
+    static ConnectionParams params(const QString& databasePath);
+};
