@@ -1,0 +1,1099 @@
+#include "Dataset.h"
+#include "FbConnection.h"
+#include "FbStatement.h"
+#include "SqlText.h"
+#include <QSet>
+#include <algorithm>
+
+Dataset::Dataset(QObject* parent) : QObject(parent) {}
+Dataset::Dataset(FbConnection* connection, QObject* parent) : QObject(parent), m_conn(connection) {}
+
+Dataset::~Dataset()
+{
+    for (auto& c : m_masterConn)
+        disconnect(c);
+}
+
+// ---------------------------------------------------------------- SQL and parameters
+
+void Dataset::setSql(const QString& text)
+{
+    m_sql = text.split('\n');
+}
+
+QStringList Dataset::paramNames() const { return SqlText::parse(sqlText()).names; }
+
+void Dataset::setParam(const QString& name, const QVariant& value)
+{
+    const QString n = name.toUpper();
+    if (!paramNames().contains(n))
+        throw DbError(QString("Parâmetro \"%1\" não existe na consulta%2.").arg(name, this->name.isEmpty() ? QString() : " " + this->name));
+    m_params.insert(n, value);
+}
+
+QVariant Dataset::param(const QString& name) const { return m_params.value(name.toUpper()); }
+
+// ---------------------------------------------------------------- fields
+
+Field* Dataset::findField(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field& Dataset::fieldByName(const QString& name) const
+{
+    Field* f = findField(name);
+    if (!f)
+        throw DbError(QString("Campo \"%1\" não encontrado%2.")
+                          .arg(name, this->name.isEmpty() ? QString() : " em " + this->name));
+    return *f;
+}
+
+QList<Field*> Dataset::fields() const
+{
+    QList<Field*> out;
+    for (const auto& f : m_fields)
+        out << f.get();
+    return out;
+}
+
+int Dataset::slotCount() const { return int(m_fields.size()); }
+
+void Dataset::removeFields()
+{
+    if (active())
+        close();
+    m_fields.clear();
+    Q_EMIT fieldsChanged();
+}
+
+Field* Dataset::addCalculatedField(const QString& name, FieldType type, int size)
+{
+    if (Field* f = findField(name))
+        return f;
+    const int storage = int(m_fields.size());
+    m_fields.push_back(std::make_unique<Field>(this, name.toUpper(), type, size, storage, true));
+    for (auto& r : m_rows)
+        r.append(QVariant());
+    if (active() && m_buffer.size() < slotCount())
+        m_buffer.append(QVariant());
+    Q_EMIT fieldsChanged();
+    return m_fields.back().get();
+}
+
+void Dataset::addFieldDef(const QString& name, FieldType type, int size, const QString& label)
+{
+    m_defs.append({name.toUpper(), type, size, label});
+}
+
+void Dataset::clearFieldDefs()
+{
+    m_defs.clear();
+}
+
+void Dataset::buildFieldsFromDefs()
+{
+    std::vector<std::unique_ptr<Field>> calc;
+    for (auto& f : m_fields)
+        if (f->isCalculated())
+            calc.push_back(std::move(f));
+    m_fields.clear();
+    for (const Def& d : m_defs) {
+        auto f = std::make_unique<Field>(this, d.name, d.type, d.size, int(m_fields.size()), false);
+        if (!d.label.isEmpty())
+            f->setDisplayLabel(d.label);
+        m_fields.push_back(std::move(f));
+    }
+    for (auto& f : calc) {
+        auto nf = std::make_unique<Field>(this, f->fieldName(), f->dataType(), f->size(), int(m_fields.size()), true);
+        nf->setDisplayLabel(f->displayLabel() == f->fieldName() ? QString() : f->displayLabel());
+        nf->displayFormat = f->displayFormat;
+        nf->visible = f->visible;
+        nf->displayWidth = f->displayWidth;
+        m_fields.push_back(std::move(nf));
+    }
+    Q_EMIT fieldsChanged();
+}
+
+// ---------------------------------------------------------------- open / close
+
+void Dataset::open()
+{
+    if (active())
+        return;
+    if (beforeOpen)
+        beforeOpen(*this);
+    m_rows.clear();
+    m_deleted.clear();
+    if (isMemoryTable()) {
+        if (!m_defs.isEmpty() && (m_fields.empty() || std::all_of(m_fields.begin(), m_fields.end(),
+                                                                   [](const auto& f) { return f->isCalculated(); })))
+            buildFieldsFromDefs();
+    } else {
+        fetch();
+    }
+    m_state = State::Browse;
+    rebuildView(false);
+    Q_EMIT stateChanged();
+    if (afterOpen)
+        afterOpen(*this);
+}
+
+void Dataset::fetch()
+{
+    if (!m_conn)
+        throw DbError("A consulta não tem conexão com o banco de dados.");
+    const QString text = sqlText();
+    if (text.trimmed().isEmpty())
+        throw DbError(QString("A consulta%1 não tem comando.").arg(name.isEmpty() ? QString() : " " + name));
+    auto st = m_conn->cachedStatement(text);
+    st->clearParams();
+    QVariantMap values = m_params;
+    // A detail whose parameters are named as the master's fields takes their values from its current row.
+    if (m_master && m_master->active()) {
+        for (const QString& p : st->paramNames()) {
+            if (values.contains(p))
+                continue;
+            if (Field* mf = m_master->findField(p))
+                values.insert(p, m_master->isEmpty() ? QVariant() : mf->value());
+        }
+    }
+    st->setParams(values);
+
+    // Rebuild data fields from the result; calculated fields survive with their settings.
+    const QList<FbColumn>& cols = st->columns();
+    std::vector<std::unique_ptr<Field>> calc;
+    bool same = true;
+    int dataCount = 0;
+    for (const auto& f : m_fields)
+        if (!f->isCalculated())
+            ++dataCount;
+    if (dataCount != cols.size())
+        same = false;
+    for (int i = 0; same && i < cols.size(); ++i) {
+        const Field* f = m_fields[size_t(i)].get();
+        if (f->isCalculated() || f->fieldName() != cols[i].name || f->dataType() != cols[i].type)
+            same = false;
+    }
+    if (!same || dataCount == 0) {
+        for (auto& f : m_fields)
+            if (f->isCalculated())
+                calc.push_back(std::move(f));
+        m_fields.clear();
+        for (const FbColumn& c : cols) {
+            auto f = std::make_unique<Field>(this, c.name, c.type, c.size, int(m_fields.size()), false);
+            f->setScale(c.scale);
+            f->originTable = c.relation;
+            f->originColumn = c.origin;
+            m_fields.push_back(std::move(f));
+        }
+        for (auto& f : calc) {
+            auto nf = std::make_unique<Field>(this, f->fieldName(), f->dataType(), f->size(), int(m_fields.size()), true);
+            nf->setDisplayLabel(f->displayLabel() == f->fieldName() ? QString() : f->displayLabel());
+            nf->displayFormat = f->displayFormat;
+            nf->visible = f->visible;
+            nf->displayWidth = f->displayWidth;
+            m_fields.push_back(std::move(nf));
+        }
+        Q_EMIT fieldsChanged();
+    } else {
+        // Same columns: presentation settings are reset as a fresh open would.
+        for (int i = 0; i < cols.size(); ++i) {
+            Field* f = m_fields[size_t(i)].get();
+            f->setDisplayLabel({});
+            f->displayFormat.clear();
+            f->editMask.clear();
+            f->visible = true;
+            f->readOnly = false;
+            f->displayWidth = 0;
+            f->onGetText = nullptr;
+            f->onChange = nullptr;
+        }
+    }
+    const int nslots = slotCount();
+    const int ncols = int(cols.size());
+    st->query([&](QVariantList& row) {
+        Row r;
+        r.reserve(nslots);
+        for (int i = 0; i < ncols; ++i)
+            r.append(row[i]);
+        for (int i = ncols; i < nslots; ++i)
+            r.append(QVariant());
+        computeCalc(r);
+        m_rows.push_back(std::move(r));
+        return true;
+    });
+    m_deleted.assign(m_rows.size(), 0);
+}
+
+void Dataset::close()
+{
+    if (!active())
+        return;
+    Q_EMIT aboutToReset();
+    m_state = State::Inactive;
+    m_rows.clear();
+    m_deleted.clear();
+    m_view.clear();
+    m_buffer.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_masterKeyValid = false;
+    Q_EMIT rowsReset();
+    Q_EMIT stateChanged();
+    if (afterClose)
+        afterClose(*this);
+}
+
+void Dataset::refresh()
+{
+    if (!active())
+        return;
+    checkBrowse();
+    if (isMemoryTable())
+        return;
+    QVariantMap key;
+    if (!isEmpty())
+        key = keyValues(m_rows[size_t(m_view[size_t(m_cur)])]);
+    const int oldRow = m_cur;
+    m_rows.clear();
+    fetch();
+    rebuildView(false);
+    if (!key.isEmpty()) {
+        QStringList names;
+        QVariantList vals;
+        for (auto it = key.begin(); it != key.end(); ++it) {
+            for (const auto& f : m_fields)
+                if (f->originColumn.compare(it.key(), Qt::CaseInsensitive) == 0 ||
+                    f->fieldName().compare(it.key(), Qt::CaseInsensitive) == 0) {
+                    names << f->fieldName();
+                    vals << it.value();
+                    break;
+                }
+        }
+        const int r = names.isEmpty() ? -1 : find(names.join(';'), vals);
+        if (r >= 0)
+            setCurrent(r);
+        else if (oldRow >= 0 && !isEmpty())
+            setCurrent(std::min(oldRow, recordCount() - 1));
+    }
+}
+
+void Dataset::refreshRecord()
+{
+    if (!active() || isEmpty() || isMemoryTable())
+        return;
+    checkBrowse();
+    const int sr = m_view[size_t(m_cur)];
+    Row& r = m_rows[size_t(sr)];
+    const QStringList keys = keyFields();
+    QStringList conds;
+    QVariantMap vals;
+    int k = 0;
+    for (const QString& key : keys) {
+        Field* f = nullptr;
+        for (const auto& ff : m_fields)
+            if (!ff->isCalculated() && (ff->originColumn.compare(key, Qt::CaseInsensitive) == 0 ||
+                                        ff->fieldName().compare(key, Qt::CaseInsensitive) == 0)) {
+                f = ff.get();
+                break;
+            }
+        if (!f)
+            return;
+        const QString p = QString("TELVA_K%1").arg(k++);
+        conds << QString("q.\"%1\" = :%2").arg(f->fieldName(), p);
+        vals.insert(p, r[f->storage()]);
+    }
+    if (conds.isEmpty())
+        return;
+    FbStatement st(*m_conn, QString("select * from (\n%1\n) q where %2").arg(sqlText(), conds.join(" and ")));
+    QVariantMap all = m_params;
+    for (auto it = vals.begin(); it != vals.end(); ++it)
+        all.insert(it.key(), it.value());
+    st.setParams(all);
+    bool found = false;
+    st.query([&](QVariantList& row) {
+        for (int i = 0; i < row.size() && i < slotCount(); ++i)
+            if (!m_fields[size_t(i)]->isCalculated())
+                r[i] = row[i];
+        found = true;
+        return false;
+    });
+    if (found) {
+        computeCalc(r);
+        Q_EMIT rowChanged(m_cur);
+    }
+}
+
+qint64 Dataset::execSql()
+{
+    if (!m_conn)
+        throw DbError("A consulta não tem conexão com o banco de dados.");
+    FbStatement st(*m_conn, sqlText());
+    st.setParams(m_params);
+    if (st.isSelect())
+        return st.query([](QVariantList&) { return true; });
+    return st.execute();
+}
+
+// ---------------------------------------------------------------- view, order, filter
+
+bool Dataset::passes(int storageRow) const
+{
+    if (m_deleted.size() > size_t(storageRow) && m_deleted[size_t(storageRow)])
+        return false;
+    if (m_filtered && m_filter && !m_filter(*this, storageRow))
+        return false;
+    if (m_master && !m_detailFields.isEmpty() && (isMemoryTable() || !m_masterKeyValid || true)) {
+        const bool paramMode = !isMemoryTable() && !paramNames().isEmpty() && [&] {
+            const QStringList mf = m_masterFields.split(';', Qt::SkipEmptyParts);
+            for (const QString& p : paramNames())
+                for (const QString& m : mf)
+                    if (p.compare(m.trimmed(), Qt::CaseInsensitive) == 0)
+                        return true;
+            return false;
+        }();
+        if (!paramMode) {
+            if (!m_master->active() || m_master->isEmpty())
+                return false;
+            const QStringList df = m_detailFields.split(';', Qt::SkipEmptyParts);
+            const QVariantList key = masterKey();
+            for (int i = 0; i < df.size() && i < key.size(); ++i) {
+                const Field* f = findField(df[i].trimmed());
+                if (!f)
+                    return false;
+                const QVariant& v = m_rows[size_t(storageRow)][f->storage()];
+                if (v.isNull() || key[i].isNull())
+                    return false;
+                if (v != key[i] && v.toString() != key[i].toString())
+                    return false;
+            }
+        }
+    }
+    return true;
+}
+
+static int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
+{
+    const bool an = !a.isValid() || a.isNull();
+    const bool bn = !b.isValid() || b.isNull();
+    if (an || bn)
+        return an == bn ? 0 : (an ? -1 : 1);
+    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const QPartialOrdering o = QVariant::compare(a, b);
+    if (o == QPartialOrdering::Less)
+        return -1;
+    if (o == QPartialOrdering::Greater)
+        return 1;
+    return 0;
+}
+
+int Dataset::compareRows(int a, int b) const
+{
+    const QStringList parts = m_index.split(';', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        const QStringList w = part.simplified().split(' ');
+        const Field* f = findField(w.value(0));
+        if (!f)
+            continue;
+        bool desc = false, cis = false;
+        for (int i = 1; i < w.size(); ++i) {
+            if (w[i].compare("DESC", Qt::CaseInsensitive) == 0)
+                desc = true;
+            else if (w[i].compare("CIS", Qt::CaseInsensitive) == 0)
+                cis = true;
+        }
+        int c = compareValues(m_rows[size_t(a)][f->storage()], m_rows[size_t(b)][f->storage()], cis);
+        if (c != 0)
+            return desc ? -c : c;
+    }
+    return 0;
+}
+
+void Dataset::sortView()
+{
+    if (m_index.trimmed().isEmpty())
+        return;
+    std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
+}
+
+void Dataset::rebuildView(bool keepCurrent)
+{
+    int keepStorage = -1;
+    if (keepCurrent && m_cur >= 0 && size_t(m_cur) < m_view.size())
+        keepStorage = m_view[size_t(m_cur)];
+    m_masterKeyValid = false;
+    if (m_master) {
+        m_lastMasterKey = masterKey();
+        m_masterKeyValid = true;
+    }
+    Q_EMIT aboutToReset();
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        if (passes(i))
+            m_view.push_back(i);
+    sortView();
+    int cur = m_view.empty() ? -1 : 0;
+    if (keepStorage >= 0) {
+        auto it = std::find(m_view.begin(), m_view.end(), keepStorage);
+        if (it != m_view.end())
+            cur = int(it - m_view.begin());
+    }
+    m_cur = cur;
+    m_bof = true;
+    m_eof = m_view.empty();
+    Q_EMIT rowsReset();
+    Q_EMIT currentChanged(m_cur);
+    if (afterScroll && active())
+        afterScroll(*this);
+}
+
+void Dataset::setIndexFieldNames(const QString& names)
+{
+    m_index = names;
+    if (active()) {
+        checkBrowse();
+        rebuildView(true);
+    }
+}
+
+void Dataset::setFilter(std::function<bool(const Dataset&, int)> filter)
+{
+    m_filter = std::move(filter);
+    if (active() && m_filtered) {
+        checkBrowse();
+        rebuildView(true);
+    }
+}
+
+void Dataset::setFiltered(bool on)
+{
+    m_filtered = on;
+    if (active()) {
+        checkBrowse();
+        rebuildView(true);
+    }
+}
+
+QVariant Dataset::storageValue(int storageRow, const QString& field) const
+{
+    const Field& f = fieldByName(field);
+    return m_rows[size_t(storageRow)][f.storage()];
+}
+
+int Dataset::find(const QString& fieldsText, const QVariantList& values, int options) const
+{
+    const QStringList names = fieldsText.split(';', Qt::SkipEmptyParts);
+    QList<const Field*> fs;
+    for (const QString& n : names)
+        fs << &fieldByName(n.trimmed());
+    const bool cis = options & CaseInsensitive;
+    const bool partial = options & PartialKey;
+    for (int r = 0; r < int(m_view.size()); ++r) {
+        const Row& row = m_rows[size_t(m_view[size_t(r)])];
+        bool ok = true;
+        for (int i = 0; ok && i < fs.size(); ++i) {
+            const QVariant& have = row[fs[i]->storage()];
+            QVariant want = i < values.size() ? values[i] : QVariant();
+            const bool hn = !have.isValid() || have.isNull();
+            const bool wn = !want.isValid() || want.isNull();
+            if (hn || wn) {
+                ok = hn && wn;
+                continue;
+            }
+            if (have.typeId() == QMetaType::QString || want.typeId() == QMetaType::QString) {
+                const QString h = valueText(have);
+                const QString w = want.typeId() == QMetaType::QString ? want.toString() : valueText(want);
+                const Qt::CaseSensitivity cs = cis ? Qt::CaseInsensitive : Qt::CaseSensitive;
+                ok = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+                continue;
+            }
+            try {
+                ok = compareValues(have, fs[i]->coerce(want), false) == 0;
+            } catch (const DbError&) {
+                ok = false;
+            }
+        }
+        if (ok)
+            return r;
+    }
+    return -1;
+}
+
+bool Dataset::locate(const QString& fields, const QVariantList& values, int options)
+{
+    if (!active())
+        return false;
+    checkBrowse();
+    const int r = find(fields, values, options);
+    if (r < 0)
+        return false;
+    setCurrent(r);
+    return true;
+}
+
+// ---------------------------------------------------------------- navigation
+
+const Dataset::Row* Dataset::currentRow() const
+{
+    if (m_cur < 0 || size_t(m_cur) >= m_view.size())
+        return nullptr;
+    return &m_rows[size_t(m_view[size_t(m_cur)])];
+}
+
+Dataset::Row* Dataset::rowForRead() const
+{
+    if (m_calcRow)
+        return m_calcRow;
+    if (m_state == State::Edit || m_state == State::Insert)
+        return const_cast<Row*>(&m_buffer);
+    return const_cast<Row*>(currentRow());
+}
+
+void Dataset::setCurrent(int row, bool notify)
+{
+    m_cur = row;
+    m_eof = m_view.empty();
+    m_bof = m_view.empty();
+    if (notify) {
+        Q_EMIT currentChanged(m_cur);
+        if (afterScroll)
+            afterScroll(*this);
+    }
+}
+
+void Dataset::checkBrowse()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        post();
+}
+
+void Dataset::setRow(int row)
+{
+    if (!active() || m_view.empty())
+        return;
+    checkBrowse();
+    row = std::clamp(row, 0, recordCount() - 1);
+    if (row == m_cur) {
+        m_eof = m_bof = false;
+        return;
+    }
+    setCurrent(row);
+    m_eof = m_bof = false;
+}
+
+void Dataset::first()
+{
+    if (!active())
+        return;
+    checkBrowse();
+    if (!m_view.empty() && m_cur != 0)
+        setCurrent(0);
+    m_bof = true;
+    m_eof = m_view.empty();
+}
+
+void Dataset::last()
+{
+    if (!active())
+        return;
+    checkBrowse();
+    if (!m_view.empty() && m_cur != recordCount() - 1)
+        setCurrent(recordCount() - 1);
+    m_eof = true;
+    m_bof = m_view.empty();
+}
+
+void Dataset::next()
+{
+    if (!active())
+        return;
+    checkBrowse();
+    if (m_view.empty() || m_cur >= recordCount() - 1) {
+        m_eof = true;
+        return;
+    }
+    setCurrent(m_cur + 1);
+    m_eof = m_bof = false;
+}
+
+void Dataset::prior()
+{
+    if (!active())
+        return;
+    checkBrowse();
+    if (m_view.empty() || m_cur <= 0) {
+        m_bof = true;
+        return;
+    }
+    setCurrent(m_cur - 1);
+    m_eof = m_bof = false;
+}
+
+QVariant Dataset::valueAt(int row, int fieldIndex) const
+{
+    if (row == m_cur && (m_state == State::Edit || m_state == State::Insert))
+        return m_buffer.value(m_fields[size_t(fieldIndex)]->storage());
+    if (row < 0 || size_t(row) >= m_view.size())
+        return QVariant();
+    return m_rows[size_t(m_view[size_t(row)])].value(m_fields[size_t(fieldIndex)]->storage());
+}
+
+QString Dataset::displayTextAt(int row, int fieldIndex) const
+{
+    return m_fields[size_t(fieldIndex)]->displayTextOf(valueAt(row, fieldIndex));
+}
+
+// ---------------------------------------------------------------- editing
+
+void Dataset::setState(State s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    Q_EMIT stateChanged();
+}
+
+void Dataset::computeCalc(Row& r)
+{
+    if (!onCalcFields)
+        return;
+    bool any = false;
+    for (const auto& f : m_fields)
+        if (f->isCalculated()) {
+            any = true;
+            break;
+        }
+    if (!any)
+        return;
+    Row* saved = m_calcRow;
+    m_calcRow = &r;
+    try {
+        onCalcFields(*this);
+    } catch (...) {
+        m_calcRow = saved;
+        throw;
+    }
+    m_calcRow = saved;
+}
+
+void Dataset::append()
+{
+    if (!active())
+        throw DbError(QString("A tabela%1 não está aberta.").arg(name.isEmpty() ? QString() : " " + name));
+    checkBrowse();
+    if (beforeInsert)
+        beforeInsert(*this);
+    m_buffer = Row(slotCount());
+    m_assigned.assign(m_fields.size(), 0);
+    m_insertAt = recordCount();
+    m_modified = false;
+    setState(State::Insert);
+    if (onNewRecord)
+        onNewRecord(*this);
+}
+
+void Dataset::insert()
+{
+    append();
+    m_insertAt = m_cur < 0 ? 0 : m_cur;
+}
+
+void Dataset::edit()
+{
+    if (!active() || isEmpty())
+        throw DbError(QString("Não há registro para editar%1.").arg(name.isEmpty() ? QString() : " em " + name));
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    m_buffer = *currentRow();
+    m_old = m_buffer;
+    m_assigned.assign(m_fields.size(), 0);
+    m_modified = false;
+    setState(State::Edit);
+}
+
+void Dataset::cancel()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    m_buffer.clear();
+    m_old.clear();
+    setState(State::Browse);
+    if (m_cur >= 0)
+        Q_EMIT rowChanged(m_cur);
+}
+
+QString Dataset::updatingTable() const
+{
+    if (!m_updTable.isEmpty())
+        return m_updTable;
+    return SqlText::firstTable(sqlText());
+}
+
+QStringList Dataset::keyFields() const
+{
+    if (!m_keyFields.isEmpty()) {
+        QStringList k;
+        for (const QString& s : m_keyFields.split(';', Qt::SkipEmptyParts))
+            k << s.trimmed().toUpper();
+        return k;
+    }
+    const QString t = updatingTable();
+    if (t.isEmpty() || !m_conn)
+        return {};
+    return m_conn->primaryKey(t);
+}
+
+QVariantMap Dataset::keyValues(const Row& r) const
+{
+    QVariantMap out;
+    if (isMemoryTable())
+        return out;
+    for (const QString& k : keyFields())
+        for (const auto& f : m_fields)
+            if (!f->isCalculated() && (f->originColumn.compare(k, Qt::CaseInsensitive) == 0 ||
+                                       f->fieldName().compare(k, Qt::CaseInsensitive) == 0)) {
+                out.insert(k, r.value(f->storage()));
+                break;
+            }
+    return out;
+}
+
+void Dataset::mergeReturned(Row& r, const QStringList& cols, const QVariantList& vals)
+{
+    const QString t = updatingTable();
+    for (int i = 0; i < cols.size() && i < vals.size(); ++i)
+        for (const auto& f : m_fields)
+            if (!f->isCalculated() && f->originTable.compare(t, Qt::CaseInsensitive) == 0 &&
+                f->originColumn.compare(cols[i], Qt::CaseInsensitive) == 0)
+                r[f->storage()] = vals[i];
+}
+
+void Dataset::postToDatabase()
+{
+    const QString table = updatingTable();
+    if (table.isEmpty())
+        throw DbError(QString("Não é possível gravar: a consulta%1 não indica a tabela.")
+                          .arg(name.isEmpty() ? QString() : " " + name));
+    // Columns of the table that this dataset carries (joined and computed columns are read-only).
+    QStringList allCols;
+    QList<Field*> writable;
+    for (const auto& f : m_fields) {
+        if (f->isCalculated() || f->originColumn.isEmpty() || f->originTable.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (allCols.contains(f->originColumn, Qt::CaseInsensitive))
+            continue;
+        allCols << f->originColumn;
+        writable << f.get();
+    }
+    const QString returning = allCols.isEmpty() ? QString() : " returning " + allCols.join(", ");
+    // Read-only columns beside the table's own ones are read again after the write.
+    const bool hasOthers = std::any_of(m_fields.begin(), m_fields.end(), [&](const auto& f) {
+        return !f->isCalculated() && !writable.contains(f.get()) &&
+               !(f->originTable.compare(table, Qt::CaseInsensitive) == 0 && !f->originColumn.isEmpty());
+    });
+
+    if (m_state == State::Insert) {
+        QStringList cols, params;
+        QVariantMap values;
+        for (Field* f : writable) {
+            if (!m_assigned[size_t(f->index())])
+                continue;
+            cols << f->originColumn;
+            params << ":" + f->originColumn;
+            values.insert(f->originColumn.toUpper(), m_buffer[f->storage()]);
+        }
+        const QString sql = cols.isEmpty()
+                                ? QString("insert into %1 default values%2").arg(table, returning)
+                                : QString("insert into %1 (%2) values (%3)%4")
+                                      .arg(table, cols.join(", "), params.join(", "), returning);
+        auto st = m_conn->cachedStatement(sql);
+        st->clearParams();
+        st->setParams(values);
+        st->execute();
+        mergeReturned(m_buffer, allCols, st->returned());
+    } else {
+        QStringList sets;
+        QVariantMap values;
+        for (Field* f : writable) {
+            const QVariant& nv = m_buffer[f->storage()];
+            const QVariant& ov = m_old[f->storage()];
+            const bool nn = !nv.isValid() || nv.isNull();
+            const bool on = !ov.isValid() || ov.isNull();
+            if (nn == on && (nn || nv == ov))
+                continue;
+            sets << QString("%1 = :%1").arg(f->originColumn);
+            values.insert(f->originColumn.toUpper(), nv);
+        }
+        if (sets.isEmpty())
+            return;
+        const QStringList keys = keyFields();
+        QStringList conds;
+        int k = 0;
+        for (const QString& key : keys) {
+            Field* kf = nullptr;
+            for (Field* f : writable)
+                if (f->originColumn.compare(key, Qt::CaseInsensitive) == 0)
+                    kf = f;
+            if (!kf)
+                throw DbError(QString("Não é possível gravar em %1: a consulta não traz a chave %2.").arg(table, key));
+            const QString p = QString("TELVA_OLD%1").arg(k++);
+            conds << QString("%1 = :%2").arg(kf->originColumn, p);
+            values.insert(p, m_old[kf->storage()]);
+        }
+        if (conds.isEmpty())
+            throw DbError(QString("Não é possível gravar em %1: a tabela não tem chave.").arg(table));
+        const QString sql =
+            QString("update %1 set %2 where %3%4").arg(table, sets.join(", "), conds.join(" and "), returning);
+        auto st = m_conn->cachedStatement(sql);
+        st->clearParams();
+        st->setParams(values);
+        const qint64 n = st->execute();
+        if (n == 0)
+            throw DbError(QString("O registro de %1 não foi encontrado para gravação; ele pode ter sido excluído.").arg(table));
+        mergeReturned(m_buffer, allCols, st->returned());
+    }
+    if (hasOthers) {
+        // Computed and joined columns: read the row again through the dataset's own query.
+        QStringList conds;
+        QVariantMap vals = m_params;
+        int k = 0;
+        for (const QString& key : keyFields()) {
+            Field* kf = nullptr;
+            for (Field* f : writable)
+                if (f->originColumn.compare(key, Qt::CaseInsensitive) == 0)
+                    kf = f;
+            if (!kf) {
+                conds.clear();
+                break;
+            }
+            const QString p = QString("TELVA_K%1").arg(k++);
+            conds << QString("q.\"%1\" = :%2").arg(kf->fieldName(), p);
+            vals.insert(p, m_buffer[kf->storage()]);
+        }
+        if (!conds.isEmpty()) {
+            try {
+                auto st = m_conn->cachedStatement(
+                    QString("select * from (\n%1\n) q where %2").arg(sqlText(), conds.join(" and ")));
+                st->clearParams();
+                st->setParams(vals);
+                st->query([&](QVariantList& row) {
+                    for (int i = 0; i < row.size() && i < slotCount(); ++i)
+                        if (!m_fields[size_t(i)]->isCalculated())
+                            m_buffer[i] = row[i];
+                    return false;
+                });
+            } catch (const DbError&) {
+                // The row is saved; its computed columns are shown again at the next open.
+            }
+        }
+    }
+}
+
+void Dataset::post()
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        return;
+    if (beforePost)
+        beforePost(*this);
+    if (!isMemoryTable())
+        postToDatabase();
+    computeCalc(m_buffer);
+    if (m_state == State::Insert) {
+        m_rows.push_back(m_buffer);
+        m_deleted.push_back(0);
+        const int sr = int(m_rows.size()) - 1;
+        int at = std::clamp(m_insertAt, 0, recordCount());
+        const bool sorted = !m_index.trimmed().isEmpty();
+        if (sorted)
+            Q_EMIT aboutToReset();
+        else
+            Q_EMIT rowAboutToBeInserted(at);
+        m_view.insert(m_view.begin() + at, sr);
+        m_buffer.clear();
+        setState(State::Browse);
+        if (sorted) {
+            sortView();
+            at = int(std::find(m_view.begin(), m_view.end(), sr) - m_view.begin());
+            m_cur = at;
+            Q_EMIT rowsReset();
+        } else {
+            m_cur = at;
+            Q_EMIT rowInserted(at);
+        }
+        m_eof = m_bof = false;
+        Q_EMIT currentChanged(m_cur);
+    } else {
+        const int sr = m_view[size_t(m_cur)];
+        const bool sorted = !m_index.trimmed().isEmpty();
+        if (sorted)
+            Q_EMIT aboutToReset();
+        m_rows[size_t(sr)] = m_buffer;
+        m_buffer.clear();
+        m_old.clear();
+        setState(State::Browse);
+        if (sorted) {
+            sortView();
+            m_cur = int(std::find(m_view.begin(), m_view.end(), sr) - m_view.begin());
+            Q_EMIT rowsReset();
+            Q_EMIT currentChanged(m_cur);
+        } else {
+            Q_EMIT rowChanged(m_cur);
+        }
+    }
+    if (afterPost)
+        afterPost(*this);
+}
+
+void Dataset::remove()
+{
+    if (!active() || isEmpty())
+        throw DbError(QString("Não há registro para excluir%1.").arg(name.isEmpty() ? QString() : " em " + name));
+    if (m_state == State::Insert) {
+        cancel();
+        return;
+    }
+    if (m_state == State::Edit)
+        cancel();
+    if (beforeDelete)
+        beforeDelete(*this);
+    const int sr = m_view[size_t(m_cur)];
+    if (!isMemoryTable()) {
+        const QString table = updatingTable();
+        const QVariantMap key = keyValues(m_rows[size_t(sr)]);
+        if (table.isEmpty() || key.isEmpty())
+            throw DbError(QString("Não é possível excluir: a consulta%1 não indica a tabela ou a chave.")
+                              .arg(name.isEmpty() ? QString() : " " + name));
+        QStringList conds;
+        QVariantMap vals;
+        int k = 0;
+        for (auto it = key.begin(); it != key.end(); ++it) {
+            const QString p = QString("TELVA_OLD%1").arg(k++);
+            conds << QString("%1 = :%2").arg(it.key(), p);
+            vals.insert(p, it.value());
+        }
+        auto st = m_conn->cachedStatement(QString("delete from %1 where %2").arg(table, conds.join(" and ")));
+        st->clearParams();
+        st->setParams(vals);
+        st->execute();
+    }
+    m_deleted[size_t(sr)] = 1;
+    const int at = m_cur;
+    Q_EMIT rowAboutToBeRemoved(at);
+    m_view.erase(m_view.begin() + at);
+    Q_EMIT rowRemoved(at);
+    m_cur = m_view.empty() ? -1 : std::min(at, recordCount() - 1);
+    m_eof = m_view.empty();
+    Q_EMIT currentChanged(m_cur);
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+void Dataset::emptyTable()
+{
+    if (!active()) {
+        open();
+        return;
+    }
+    cancel();
+    m_rows.clear();
+    m_deleted.clear();
+    rebuildView(false);
+}
+
+void Dataset::appendRecord(const QVariantList& values)
+{
+    append();
+    for (int i = 0; i < values.size() && i < fieldCount(); ++i)
+        if (!field(i)->isCalculated())
+            field(i)->setValue(values[i]);
+    post();
+}
+
+void Dataset::copyFrom(const Dataset& source)
+{
+    if (isMemoryTable() && m_defs.isEmpty() && m_fields.empty()) {
+        for (Field* f : source.fields())
+            if (!f->isCalculated())
+                addFieldDef(f->fieldName(), f->dataType(), f->size());
+    }
+    if (!active())
+        open();
+    QList<QPair<Field*, int>> map;
+    for (Field* f : fields())
+        if (!f->isCalculated())
+            if (Field* sf = source.findField(f->fieldName()))
+                map.append({f, sf->index()});
+    for (int r = 0; r < source.recordCount(); ++r) {
+        append();
+        for (const auto& m : map)
+            m.first->setValue(source.valueAt(r, m.second));
+        post();
+    }
+}
+
+// ---------------------------------------------------------------- master-detail
+
+QVariantList Dataset::masterKey() const
+{
+    QVariantList key;
+    if (!m_master || !m_master->active() || m_master->isEmpty())
+        return key;
+    for (const QString& n : m_masterFields.split(';', Qt::SkipEmptyParts))
+        if (Field* f = m_master->findField(n.trimmed()))
+            key << f->value();
+    return key;
+}
+
+void Dataset::setMasterSource(Dataset* master, const QString& masterFields, const QString& detailFields)
+{
+    for (auto& c : m_masterConn)
+        disconnect(c);
+    m_master = master;
+    m_masterFields = masterFields;
+    m_detailFields = detailFields.isEmpty() ? masterFields : detailFields;
+    if (!master) {
+        m_masterFields.clear();
+        m_detailFields.clear();
+        if (active())
+            rebuildView(true);
+        return;
+    }
+    m_masterConn[0] = connect(master, &Dataset::currentChanged, this, [this] { masterMoved(); });
+    m_masterConn[1] = connect(master, &Dataset::rowsReset, this, [this] { masterMoved(); });
+    m_masterConn[2] = connect(master, &Dataset::rowChanged, this, [this](int r) {
+        if (m_master && r == m_master->row())
+            masterMoved();
+    });
+    if (active())
+        masterMoved();
+}
+
+void Dataset::masterMoved()
+{
+    if (!active() || !m_master)
+        return;
+    const QVariantList key = masterKey();
+    if (m_masterKeyValid && key == m_lastMasterKey)
+        return;
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
+    bool paramMode = false;
+    if (!isMemoryTable()) {
+        const QStringList ps = paramNames();
+        for (const QString& p : ps)
+            if (m_master->findField(p))
+                paramMode = true;
+    }
+    if (paramMode) {
+        m_rows.clear();
+        m_deleted.clear();
+        fetch();
+    }
+    rebuildView(false);
+}

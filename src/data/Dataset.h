@@ -1,0 +1,200 @@
+#pragma once
+#include "DbError.h"
+#include "Field.h"
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class FbConnection;
+
+// Thrown to stop an action quietly (a handler refused it; nothing to tell the user).
+struct AbortAction {};
+
+// A table of rows with a current row: the result of a query (SQL built line by line, named parameters)
+// that can post into one table, or an in-memory table when it has no connection.
+// All rows are read at open; sorting, locating, filtering and master-detail work on them.
+class Dataset : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    enum LocateOption { CaseInsensitive = 1, PartialKey = 2 };
+
+    explicit Dataset(QObject* parent = nullptr);
+    explicit Dataset(FbConnection* connection, QObject* parent = nullptr);
+    ~Dataset() override;
+
+    QString name;                        // for messages and tests
+    FbConnection* connection() const { return m_conn; }
+    void setConnection(FbConnection* c) { m_conn = c; }
+    bool isMemoryTable() const { return m_conn == nullptr; }
+
+    // --- SQL text and parameters
+    QStringList& sql() { return m_sql; }
+    const QStringList& sql() const { return m_sql; }
+    void setSql(const QString& text);
+    void addSql(const QString& line) { m_sql << line; }
+    void clearSql() { m_sql.clear(); }
+    QString sqlText() const { return m_sql.join('\n'); }
+    QStringList paramNames() const;
+    void setParam(const QString& name, const QVariant& value);   // DbError when the SQL has no such parameter
+    QVariant param(const QString& name) const;
+    void clearParams() { m_params.clear(); }
+
+    // --- open, close, run
+    void open();
+    void close();
+    bool active() const { return m_state != State::Inactive; }
+    void refresh();                     // runs again, keeping the current row by key where possible
+    void refreshRecord();               // re-reads the current row by key (computed columns included)
+    qint64 execSql();                   // runs the SQL as a statement without result rows
+    State state() const { return m_state; }
+
+    // --- rows and navigation (positions are 0-based; recNo() is 1-based as the screens show it)
+    int recordCount() const { return int(m_view.size()); }
+    bool isEmpty() const { return m_view.empty(); }
+    int row() const { return m_cur; }
+    int recNo() const { return m_cur + 1; }
+    void setRow(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+
+    // --- fields
+    int fieldCount() const { return int(m_fields.size()); }
+    Field* field(int i) const { return m_fields[size_t(i)].get(); }
+    Field* findField(const QString& name) const;
+    Field& fieldByName(const QString& name) const;   // DbError when missing
+    QList<Field*> fields() const;
+    QVariant value(const QString& name) const { return fieldByName(name).value(); }
+    void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }
+    // Value of a field on a row of the current order, without moving.
+    QVariant valueAt(int row, int fieldIndex) const;
+    QString displayTextAt(int row, int fieldIndex) const;
+    // Drops every field object; the next open builds them again from the result.
+    void removeFields();
+    Field* addCalculatedField(const QString& name, FieldType type, int size = 0);
+
+    // --- editing
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void remove();                      // deletes the current row (and its table row)
+    bool modified() const { return m_modified; }
+
+    // Which table a query posts into and by which key (defaults: the first FROM table and its primary key).
+    void setUpdatingTable(const QString& table) { m_updTable = table.toUpper(); }
+    QString updatingTable() const;
+    void setKeyFields(const QString& fields) { m_keyFields = fields; }
+    QStringList keyFields() const;
+
+    // --- in-memory table definition
+    void addFieldDef(const QString& name, FieldType type, int size = 0, const QString& label = {});
+    void clearFieldDefs();
+    void emptyTable();                  // removes every row, keeps the table open
+    void appendRecord(const QVariantList& values);   // values in field order; posts at once
+    // Copies the rows (and, when this table has no fields, the field definitions) of another dataset.
+    void copyFrom(const Dataset& source);
+
+    // --- order, search, filter
+    void setIndexFieldNames(const QString& names);   // "A;B DESC", "CIS" for case-insensitive
+    QString indexFieldNames() const { return m_index; }
+    bool locate(const QString& fields, const QVariantList& values, int options = 0);
+    bool locate(const QString& field, const QVariant& value, int options = 0)
+    {
+        return locate(field, QVariantList{value}, options);
+    }
+    // Row of the current order whose fields match, without moving; -1 when none.
+    int find(const QString& fields, const QVariantList& values, int options = 0) const;
+    void setFilter(std::function<bool(const Dataset&, int storageRow)> filter);
+    void setFiltered(bool on);
+    bool filtered() const { return m_filtered; }
+    QVariant storageValue(int storageRow, const QString& field) const;
+
+    // --- master-detail: this dataset follows the master's current row
+    void setMasterSource(Dataset* master, const QString& masterFields = {}, const QString& detailFields = {});
+    Dataset* masterSource() const { return m_master; }
+    QString masterFields() const { return m_masterFields; }
+    QString detailFields() const { return m_detailFields; }
+
+    // --- handlers (the screens' events)
+    std::function<void(Dataset&)> beforeOpen, afterOpen, afterClose, afterScroll, beforeInsert, onNewRecord,
+        beforePost, afterPost, beforeDelete, afterDelete, onCalcFields;
+
+Q_SIGNALS:
+    void fieldsChanged();          // columns changed (open with other columns, fields removed)
+    void aboutToReset();
+    void rowsReset();              // every row may have changed
+    void rowAboutToBeInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowInserted(int row);
+    void rowRemoved(int row);
+    void rowChanged(int row);
+    void currentChanged(int row);
+    void stateChanged();
+
+private:
+    friend class Field;
+    using Row = QVariantList;
+
+    FbConnection* m_conn = nullptr;
+    QStringList m_sql;
+    QVariantMap m_params;
+    State m_state = State::Inactive;
+    std::vector<std::unique_ptr<Field>> m_fields;
+    struct Def {
+        QString name;
+        FieldType type;
+        int size;
+        QString label;
+    };
+    QList<Def> m_defs;
+    std::vector<Row> m_rows;           // storage (each row holds one slot per stored or calculated field)
+    std::vector<char> m_deleted;       // storage rows removed
+    std::vector<int> m_view;           // current order: storage rows shown
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    Row m_buffer;                      // row being edited or inserted
+    Row m_old;
+    std::vector<char> m_assigned;      // fields set since the edit began
+    int m_insertAt = -1;
+    bool m_modified = false;
+    Row* m_calcRow = nullptr;          // row whose calculated fields are being computed
+    QString m_updTable;
+    QString m_keyFields;
+    QString m_index;
+    std::function<bool(const Dataset&, int)> m_filter;
+    bool m_filtered = false;
+    Dataset* m_master = nullptr;
+    QString m_masterFields, m_detailFields;
+    QVariantList m_lastMasterKey;
+    bool m_masterKeyValid = false;
+    QMetaObject::Connection m_masterConn[3];
+
+    int slotCount() const;
+    const Row* currentRow() const;
+    Row* rowForRead() const;
+    void rebuildView(bool keepCurrent);
+    void sortView();
+    bool passes(int storageRow) const;
+    void computeCalc(Row& r);
+    void checkBrowse();
+    void setCurrent(int row, bool notify = true);
+    void buildFieldsFromDefs();
+    void fetch();
+    void masterMoved();
+    QVariantList masterKey() const;
+    QVariantMap keyValues(const Row& r) const;
+    void postToDatabase();
+    void mergeReturned(Row& r, const QStringList& cols, const QVariantList& vals);
+    int compareRows(int a, int b) const;
+    void setState(State s);
+};
