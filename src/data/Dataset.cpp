@@ -84,27 +84,47 @@ Field* Dataset::addCalculatedField(const QString& name, FieldType type, int size
     return m_fields.back().get();
 }
 
-void Dataset::addFieldDef(const QString& name, FieldType type, int size, const QString& label)
+Field* Dataset::addFieldDef(const QString& name, FieldType type, int size, const QString& label,
+                            const QVariant& defaultValue)
 {
-    m_defs.append({name.toUpper(), type, size, label});
+    m_defs.append({name.toUpper(), type, size, label, defaultValue});
+    // The field exists at once, so screens can set its presentation before the table opens.
+    buildFieldsFromDefs();
+    return findField(name);
 }
 
 void Dataset::clearFieldDefs()
 {
+    if (active())
+        close();
     m_defs.clear();
+    buildFieldsFromDefs();
 }
 
 void Dataset::buildFieldsFromDefs()
 {
+    m_oldFields.clear();
+    for (auto& f : m_fields)
+        if (!f->isCalculated())
+            m_oldFields.push_back(std::move(f));
     std::vector<std::unique_ptr<Field>> calc;
     for (auto& f : m_fields)
-        if (f->isCalculated())
+        if (f && f->isCalculated())
             calc.push_back(std::move(f));
     m_fields.clear();
     for (const Def& d : m_defs) {
         auto f = std::make_unique<Field>(this, d.name, d.type, d.size, int(m_fields.size()), false);
         if (!d.label.isEmpty())
             f->setDisplayLabel(d.label);
+        f->defaultValue = d.defaultValue;
+        if (Field* old = findOldField(d.name)) {
+            f->displayFormat = old->displayFormat;
+            f->visible = old->visible;
+            f->displayWidth = old->displayWidth;
+            f->readOnly = old->readOnly;
+            if (old->displayLabel() != old->fieldName())
+                f->setDisplayLabel(old->displayLabel());
+        }
         m_fields.push_back(std::move(f));
     }
     for (auto& f : calc) {
@@ -115,7 +135,16 @@ void Dataset::buildFieldsFromDefs()
         nf->displayWidth = f->displayWidth;
         m_fields.push_back(std::move(nf));
     }
+    m_oldFields.clear();
     Q_EMIT fieldsChanged();
+}
+
+Field* Dataset::findOldField(const QString& name) const
+{
+    for (const auto& f : m_oldFields)
+        if (f && f->fieldName().compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- open / close
@@ -690,6 +719,9 @@ void Dataset::append()
     if (beforeInsert)
         beforeInsert(*this);
     m_buffer = Row(slotCount());
+    for (const auto& f : m_fields)
+        if (f->defaultValue.isValid())
+            m_buffer[f->storage()] = f->defaultValue;
     m_assigned.assign(m_fields.size(), 0);
     m_insertAt = recordCount();
     m_modified = false;

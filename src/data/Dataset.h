@@ -96,7 +96,8 @@ public:
     QStringList keyFields() const;
 
     // --- in-memory table definition
-    void addFieldDef(const QString& name, FieldType type, int size = 0, const QString& label = {});
+    Field* addFieldDef(const QString& name, FieldType type, int size = 0, const QString& label = {},
+                       const QVariant& defaultValue = {});
     void clearFieldDefs();
     void emptyTable();                  // removes every row, keeps the table open
     void appendRecord(const QVariantList& values);   // values in field order; posts at once
@@ -154,6 +155,7 @@ private:
         FieldType type;
         int size;
         QString label;
+        QVariant defaultValue;
     };
     QList<Def> m_defs;
     std::vector<Row> m_rows;           // storage (each row holds one slot per stored or calculated field)
@@ -189,6 +191,8 @@ private:
     void checkBrowse();
     void setCurrent(int row, bool notify = true);
     void buildFieldsFromDefs();
+    Field* findOldField(const QString& name) const;
+    std::vector<std::unique_ptr<Field>> m_oldFields;
     void fetch();
     void masterMoved();
     QVariantList masterKey() const;

@@ -36,6 +36,7 @@ public:
     bool visible = true;
     bool readOnly = false;
     bool required = false;
+    QVariant defaultValue;                  // put into new rows (in-memory tables)
     Qt::Alignment alignment() const;
     // Optional text of a value for display (the grids' and displayText's).
     std::function<QString(const Field&, const QVariant&)> onGetText;

@@ -6,9 +6,22 @@ namespace SqlText {
 static bool isNameStart(QChar c) { return c.isLetter() || c == '_'; }
 static bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == '_' || c == '$'; }
 
+// Stored code (procedures, triggers, blocks) uses ":NAME" for its own variables: no parameters there.
+static bool isStoredCode(const QString& sql)
+{
+    static const QRegularExpression code(
+        R"(^\s*(CREATE|ALTER|RECREATE|CREATE\s+OR\s+ALTER)\s+(PROCEDURE|TRIGGER|FUNCTION|PACKAGE)\b|^\s*EXECUTE\s+BLOCK\b)",
+        QRegularExpression::CaseInsensitiveOption);
+    return code.match(sql).hasMatch();
+}
+
 Parsed parse(const QString& sql)
 {
     Parsed r;
+    if (isStoredCode(sql)) {
+        r.sql = sql;
+        return r;
+    }
     r.sql.reserve(sql.size());
     const qsizetype n = sql.size();
     qsizetype i = 0;

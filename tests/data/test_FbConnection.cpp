@@ -14,6 +14,16 @@ TEST(SqlText, NamedParametersOutsideQuotesAndComments)
     EXPECT_TRUE(p.sql.contains("a = ? and b = ? and c = ?"));
 }
 
+TEST(SqlText, StoredCodeKeepsItsOwnVariables)
+{
+    const QString body = "create procedure p returns (r integer) as declare variable v integer; begin "
+                         "select max(id) from t into :v; r = :v; suspend; end";
+    const auto p = SqlText::parse(body);
+    EXPECT_TRUE(p.positions.isEmpty());
+    EXPECT_EQ(p.sql, body);
+    EXPECT_TRUE(SqlText::parse("execute block returns (x int) as begin x = 1; suspend; end").names.isEmpty());
+}
+
 TEST(SqlText, ScriptSplitsHonouringSetTermAndStrings)
 {
     const QString script = "create table t (a varchar(5) default 'a;b');\n"

@@ -1,0 +1,16 @@
+/* LISTA_STATUS: animal status (ANIMAIS.STATUS) with the grid colours and font styles
+   that show it: 1 alive, 2 slaughtered, 3 dead, 4 left the farm (exit to a
+   slaughterhouse, or missing from the registry extract), 5 disconnected,
+   6 number replaced by a re-identification in a collection.
+   Encoding: Windows-1252 (cp1252). */
+
+INSERT INTO LISTA_STATUS (ID_STATUS, DESCRICAO, COR_FUNDO, COR_LETRA, NEGRITO, ITALICO, RISCADO, SUBLINHADO) VALUES (1, 'VIVO', 'clWhite', 'clBlack', 'N', 'N', 'N', 'N');
+INSERT INTO LISTA_STATUS (ID_STATUS, DESCRICAO, COR_FUNDO, COR_LETRA, NEGRITO, ITALICO, RISCADO, SUBLINHADO) VALUES (2, 'ABATIDO', 'clWhite', 'clMaroon', 'N', 'N', 'N', 'N');
+INSERT INTO LISTA_STATUS (ID_STATUS, DESCRICAO, COR_FUNDO, COR_LETRA, NEGRITO, ITALICO, RISCADO, SUBLINHADO) VALUES (3, 'MORTO', 'clWhite', 'clRed', 'N', 'N', 'S', 'N');
+INSERT INTO LISTA_STATUS (ID_STATUS, DESCRICAO, COR_FUNDO, COR_LETRA, NEGRITO, ITALICO, RISCADO, SUBLINHADO) VALUES (4, 'SAIU DA PROPRIEDADE', 'clWhite', 'clNavy', 'N', 'N', 'N', 'N');
+INSERT INTO LISTA_STATUS (ID_STATUS, DESCRICAO, COR_FUNDO, COR_LETRA, NEGRITO, ITALICO, RISCADO, SUBLINHADO) VALUES (5, 'DESLIGADO', 'clWhite', 'clGray', 'N', 'S', 'N', 'N');
+INSERT INTO LISTA_STATUS (ID_STATUS, DESCRICAO, COR_FUNDO, COR_LETRA, NEGRITO, ITALICO, RISCADO, SUBLINHADO) VALUES (6, 'REIDENTIFICADO', 'clWhite', 'clPurple', 'N', 'S', 'N', 'N');
+
+ALTER SEQUENCE LISTA_STATUS_ID_STATUS_G RESTART WITH 6;
+
+COMMIT;

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the field collection with the form registry.
+void registrarFormulariosColeta();

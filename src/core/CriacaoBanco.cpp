@@ -1,0 +1,83 @@
+#include "CriacaoBanco.h"
+#include "data/Cp1252.h"
+#include "data/Script.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace CriacaoBanco {
+
+static QString lerRecurso(const QString& name)
+{
+    QFile f(":/" + name);
+    if (!f.open(QIODevice::ReadOnly))
+        throw DbError(QString("O arquivo interno \"%1\" não foi encontrado.").arg(name));
+    return Cp1252::decode(f.readAll());
+}
+
+static const char* const kDados[] = {"dados/lista_tipo_entrada.sql", "dados/lista_status.sql",
+                                     "dados/lista_tipo_morte.sql",   "dados/lista_causa_morte.sql",
+                                     "dados/lista_tipo_identificadores.sql", "dados/lista_raca.sql",
+                                     "dados/lista_municipios.sql"};
+
+QString scriptEsquema() { return lerRecurso("schema.sql"); }
+
+QStringList scriptsDados()
+{
+    QStringList out;
+    for (const char* n : kDados)
+        out << lerRecurso(QString::fromLatin1(n));
+    return out;
+}
+
+QByteArray impressao()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(scriptEsquema().toUtf8());
+    for (const QString& s : scriptsDados())
+        h.addData(s.toUtf8());
+    return h.result().toHex().left(16);
+}
+
+void criar(const QString& path)
+{
+    const QString temp = path + ".criando";
+    QFile::remove(temp);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    ConnectionParams p;
+    p.database = temp;
+    try {
+        FbConnection::createDatabase(p);
+        {
+            FbConnection c;
+            c.setParams(p);
+            c.open();
+            Script s(&c);
+            s.setSql(scriptEsquema());
+            s.execute();
+            for (const QString& dados : scriptsDados()) {
+                s.setSql(dados);
+                s.execute();
+            }
+            c.close();
+        }
+    } catch (...) {
+        QFile::remove(temp);
+        throw;
+    }
+    if (!QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        throw DbError(QString("Não foi possível gravar o banco de dados em \"%1\".").arg(path));
+    }
+}
+
+bool criarSeNecessario(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        return false;
+    criar(path);
+    return true;
+}
+
+} // namespace CriacaoBanco

@@ -1,0 +1,10 @@
+#include "Formularios.h"
+#include "Tfrm_NotasVersao.h"
+#include "Tfrm_Sobre.h"
+#include "widgets/FormRegistry.h"
+
+void registrarFormulariosCore()
+{
+    TELVA_REGISTER_FORM(Tfrm_Sobre);
+    TELVA_REGISTER_FORM(Tfrm_NotasVersao);
+}

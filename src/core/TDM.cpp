@@ -1,0 +1,618 @@
+#include "TDM.h"
+#include "TDMUpdate.h"
+#include "data/FbStatement.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SystemInfo.h"
+#include "widgets/Prompt.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTimer>
+#include <cxxabi.h>
+#include <typeinfo>
+
+int TentativasConexao = 1;
+QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
+QString ArquivoPDF;
+QColor CorDestaque(255, 128, 64);   // 4227327 ($4080FF) in the stored colour order
+QString SomenteCertificadas = QStringLiteral("S");
+QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
+bool CancelarImportacao = false;
+bool CancelarConversao = false;
+
+TDM* DM = nullptr;
+
+static const char* const kSisbovFormato = "00  00  0000  000000 - 0";
+static const char* const kSisbovExtrato = "000  00  000  000 000 - 0";
+
+TDM::TDM(QObject* parent) : QObject(parent)
+{
+    DM = this;
+    Conexao = new FbConnection(this);
+    Argumentos = QCoreApplication::arguments().mid(1);
+    criarDatasets();
+
+    TimerConectar = new QTimer(this);
+    TimerConectar->setInterval(2000);
+    TimerConectar->setSingleShot(true);
+    connect(TimerConectar, &QTimer::timeout, this, &TDM::TimerConectarTimer);
+    RelogioCaption = new QTimer(this);
+    RelogioCaption->setInterval(30000);
+    connect(RelogioCaption, &QTimer::timeout, this, &TDM::RelogioCaptionTimer);
+    RelogioCaption->start();
+
+    // creation handler
+    TentativasConexao = 1;
+    TimerConectar->start();
+    ArquivoPDF.clear();
+    CriarPastas();
+    CorDestaque = QColor(255, 128, 64);
+}
+
+TDM::~TDM()
+{
+    if (DM == this)
+        DM = nullptr;
+}
+
+// ---------------------------------------------------------------- datasets
+
+static Dataset* novaConsulta(TDM* owner, FbConnection* c, const char* name)
+{
+    auto* d = new Dataset(c, owner);
+    d->name = QString::fromLatin1(name);
+    d->setObjectName(d->name);
+    return d;
+}
+
+static Dataset* novaTabela(TDM* owner, const char* name)
+{
+    auto* d = new Dataset(owner);
+    d->name = QString::fromLatin1(name);
+    d->setObjectName(d->name);
+    return d;
+}
+
+// The sixteen fields of an animal row of a parsed extract (the worker tables take them without labels).
+static void camposAnimaisExtrato(Dataset* t, bool comApresentacao)
+{
+    auto lab = [&](const char* l) { return comApresentacao ? QString::fromUtf8(l) : QString(); };
+    t->addFieldDef("IDSISBOV", FieldType::Integer);
+    t->addFieldDef("CGC", FieldType::String, 20);
+    Field* n = t->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, lab("Nº Sisbov"));
+    Field* m = t->addFieldDef("NRO_MANEJO", FieldType::Integer, 0, lab("Nº Manejo"));
+    Field* dn = t->addFieldDef("DT_NASCIMENTO", FieldType::Date, 0, lab("Nascimento"));
+    Field* di = t->addFieldDef("DT_INCLUSAO", FieldType::Date, 0, lab("Inclusão"));
+    t->addFieldDef("RACA", FieldType::String, 31, lab("Raça"));
+    t->addFieldDef("SEXO", FieldType::String, 10, lab("Sexo"));
+    t->addFieldDef("ON_DT_IDENTIFICACAO", FieldType::Date, 0, lab("Identificação"));
+    t->addFieldDef("ON_DATA_LIBERACAO", FieldType::Date, 0, lab("Liberação"));
+    t->addFieldDef("ONLINE", FieldType::String, 20, lab("Atualizou OnLine?"),
+                   comApresentacao ? QVariant(QStringLiteral("Não")) : QVariant());
+    t->addFieldDef("IMPORTOU", FieldType::String, 1, {}, comApresentacao ? QVariant("N") : QVariant());
+    t->addFieldDef("STATUS", FieldType::String, 20, lab("Status"));
+    t->addFieldDef("DIA", FieldType::String, 40);
+    t->addFieldDef("NUMERO", FieldType::String, 60, lab("Número"));
+    t->addFieldDef("TIPO_IDENTIFICACAO", FieldType::String, 20, lab("Tipo Brinco"));
+    if (comApresentacao) {
+        n->displayFormat = kSisbovExtrato;
+        m->displayFormat = "000000";
+        dn->displayFormat = "dd/mm/yyyy";
+        di->displayFormat = "dd/mm/yyyy";
+    }
+}
+
+void TDM::criarDatasets()
+{
+    QryPesquisa = novaConsulta(this, Conexao, "QryPesquisa");
+    QryConsulta = novaConsulta(this, Conexao, "QryConsulta");
+    QryPrincipal = novaConsulta(this, Conexao, "QryPrincipal");
+    QrySegunda = novaConsulta(this, Conexao, "QrySegunda");
+    QryTerceira = novaConsulta(this, Conexao, "QryTerceira");
+    QryQuarta = novaConsulta(this, Conexao, "QryQuarta");
+    QryPesquisaApoio = novaConsulta(this, Conexao, "QryPesquisaApoio");
+    QryQuinta_ = novaConsulta(this, Conexao, "QryQuinta_");
+    QrySexta_ = novaConsulta(this, Conexao, "QrySexta_");
+    QrySetima_ = novaConsulta(this, Conexao, "QrySetima_");
+    QryHistorico = novaConsulta(this, Conexao, "QryHistorico");
+    QryPesquisa->afterOpen = [this](Dataset& d) { QryPesquisaAfterOpen(d); };
+    QryConsulta->afterOpen = [this](Dataset& d) { QryConsultaAfterOpen(d); };
+
+    QryConsulta->setSql("select\n"
+                        "    PR.COD_PROPRIEDADE,\n    PR.RAZAO_SOCIAL,\n    PR.ID_SISBOV,\n    PR.NIRF,\n"
+                        "    PR.ENDE_FAZ,\n    PR.CIDADE_FAZ,\n    PR.ESTADO_FAZ,\n"
+                        "    PT.COD_PROPRIETARIO,\n    PT.NOME_PRO,\n    PT.CPF_CGC,\n    PT.ENDE_PRO,\n"
+                        "    PT.CIDADE_PRO,\n    PT.ESTADO_PRO,\n    I.INSCRICAO\n"
+                        "from PROPRIEDADES PR\n"
+                        "join INSCRICOES I on I.COD_PROPRIEDADE = PR.COD_PROPRIEDADE\n"
+                        "join PROPRIETARIOS PT on PT.COD_PROPRIETARIO = I.COD_PROPRIETARIO\n"
+                        "where PR.TIPO = 'PROPRIEDADE'\n"
+                        "order by PR.RAZAO_SOCIAL, PT.NOME_PRO");
+
+    QryProxy = novaConsulta(this, Conexao, "QryProxy");
+    QryProxy->setSql("select ID, LOCAL, SERVIDOR, PORTA, USUARIO, SENHA from PROXY order by LOCAL, SERVIDOR");
+    QryMunicipios = novaConsulta(this, Conexao, "QryMunicipios");
+    QryMunicipios->setSql("select uf, municipio from lista_municipios where uf like :uf order by municipio");
+    QryMunicipios->afterOpen = [](Dataset& d) {
+        d.fieldByName("UF").setDisplayLabel("UF");
+        d.fieldByName("MUNICIPIO").setDisplayLabel("Município");
+    };
+    QryRacas = novaConsulta(this, Conexao, "QryRacas");
+    QryRacas->setSql("select codigo, upper(descricao) as descricao from lista_raca order by descricao");
+    QryRacas->afterOpen = [](Dataset& d) { d.fieldByName("DESCRICAO").readOnly = true; };
+    QryFundos_ = novaConsulta(this, Conexao, "QryFundos_");
+    QryFundos_->setSql("select first 1 FUNDO_ID, UTILIZACOES, FUNDO, DATA_HORA from LISTA_FUNDOS order by DATA_HORA");
+    QryFundos_->setKeyFields("FUNDO_ID");   // the table has no primary key
+    QryMunicipiosNovos_ = novaConsulta(this, Conexao, "QryMunicipiosNovos_");
+    QryMunicipiosNovos_->setSql("select codigo, uf, municipio from lista_municipios order by codigo");
+
+    Script = new class Script(Conexao);
+    ScriptAtualizacao = new class Script(Conexao);
+    ScriptAtualizacao->onError = ::Script::OnError::Skip;
+
+    // In-memory tables
+    MemTableRelacoes = novaTabela(this, "MemTableRelacoes");
+    {
+        Dataset* t = MemTableRelacoes;
+        t->addFieldDef("PROPRIEDADE_NOME", FieldType::String, 80, "Propriedade Rural");
+        t->addFieldDef("CERTIFICADORA", FieldType::String, 255, "Certificadora");
+        t->addFieldDef("PROPRIEDADE_NIRF", FieldType::String, 20, "NIRF");
+        t->addFieldDef("PROPRIEDADE_IDSISBOV", FieldType::Integer, 0, "ID Sisbov");
+        t->addFieldDef("PROPRIETARIO_NOME", FieldType::String, 40, "Produtor Rural");
+        t->addFieldDef("PROPRIETARIO_CGC", FieldType::String, 20, "CPF/CNPJ");
+        t->addFieldDef("CIDADE", FieldType::String, 255, "Cidade");
+        t->addFieldDef("UF", FieldType::String, 2);
+        t->addFieldDef("PDF_FEMEAS", FieldType::Integer, 0, "Fêmeas*");
+        t->addFieldDef("PDF_MACHOS", FieldType::Integer, 0, "Machos*");
+        t->addFieldDef("PDF_TOTAL", FieldType::Integer, 0, "Total*");
+        t->addFieldDef("TOTAL_ANIMAIS", FieldType::Integer, 0, "Total", 0);
+        t->addFieldDef("TOTAL_FEMEAS", FieldType::Integer, 0, "Fêmeas", 0);
+        t->addFieldDef("TOTAL_MACHOS", FieldType::Integer, 0, "Machos", 0);
+        t->addFieldDef("PROCESSADO", FieldType::String, 1, {}, "N");
+        t->addFieldDef("IMPORTADO", FieldType::String, 1, {}, "N");
+        t->addFieldDef("IMPORTAR", FieldType::String, 1, {}, "N");
+        t->addFieldDef("INSCRICAO", FieldType::String, 20);
+        t->open();
+        t->setIndexFieldNames("PROPRIETARIO_NOME");
+    }
+    MemTableAnimais = novaTabela(this, "MemTableAnimais");
+    camposAnimaisExtrato(MemTableAnimais, true);
+    MemTableAnimais->open();
+    MemTableAnimais->setIndexFieldNames("NRO_SISBOV");
+    MemTableAnimais->setMasterSource(MemTableRelacoes, "PROPRIEDADE_IDSISBOV;PROPRIETARIO_CGC", "IDSISBOV;CGC");
+    for (int i = 0; i < 10; ++i) {
+        Dataset* t = new Dataset(this);
+        t->name = QString("MemTable%1").arg(i + 1);
+        t->setObjectName(t->name);
+        camposAnimaisExtrato(t, false);
+        t->open();
+        t->setMasterSource(MemTableRelacoes, "PROPRIEDADE_IDSISBOV;PROPRIETARIO_CGC", "IDSISBOV;CGC");
+        MemTables[size_t(i)] = t;
+    }
+    MemTables[0]->setIndexFieldNames("NRO_SISBOV");
+
+    MemTableSolicitacao = novaTabela(this, "MemTableSolicitacao");
+    {
+        Dataset* t = MemTableSolicitacao;
+        t->addFieldDef("Certificadora", FieldType::String, 100);
+        t->addFieldDef("Certificadora_CNPJ", FieldType::String, 20);
+        t->addFieldDef("Solicitacao", FieldType::Integer, 0, "Solicitação");
+        t->addFieldDef("Data", FieldType::Date);
+        t->addFieldDef("NIRF", FieldType::String, 20);
+        t->addFieldDef("ID_SISBOV", FieldType::Integer);
+        t->addFieldDef("Propriedade", FieldType::String, 100);
+        t->addFieldDef("CPF", FieldType::String, 20);
+        t->addFieldDef("Proprietario", FieldType::String, 100);
+        t->addFieldDef("NRO_SISBOV", FieldType::BigInt)->displayFormat = kSisbovExtrato;
+        t->addFieldDef("MANEJO", FieldType::String, 6);
+        t->addFieldDef("STATUS", FieldType::String, 4, "Status");
+        t->addFieldDef("LOCAL", FieldType::String, 50, "Local");
+        t->addFieldDef("QTD_Autorizada", FieldType::Integer);
+        t->addFieldDef("QTD_Certificadora", FieldType::Integer);
+        t->addFieldDef("QTD_Uso", FieldType::Integer);
+        t->addFieldDef("QTD_Cancelada", FieldType::Integer);
+        t->open();
+    }
+    MemTableHistorico = novaTabela(this, "MemTableHistorico");
+    {
+        Dataset* t = MemTableHistorico;
+        t->addFieldDef("Data", FieldType::Date);
+        t->addFieldDef("STATUS", FieldType::String, 20, "Status");
+        t->addFieldDef("IDSISBOV", FieldType::Integer);
+        t->addFieldDef("CGC", FieldType::String, 20);
+        t->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, "Nº Sisbov")->displayFormat = kSisbovExtrato;
+        t->addFieldDef("NRO_MANEJO", FieldType::Integer, 0, "Nº Manejo")->displayFormat = "000000";
+        t->addFieldDef("ON_DT_IDENTIFICACAO", FieldType::Date, 0, "Identificação")->displayFormat = "dd/mm/yyyy";
+        t->addFieldDef("ON_DATA_LIBERACAO", FieldType::Date, 0, "Liberação")->displayFormat = "dd/mm/yyyy";
+        t->addFieldDef("DT_NASCIMENTO", FieldType::Date, 0, "Nascimento")->displayFormat = "dd/mm/yyyy";
+        t->addFieldDef("DT_INCLUSAO", FieldType::Date, 0, "Inclusão")->displayFormat = "dd/mm/yyyy";
+        t->addFieldDef("NUMERO", FieldType::String, 60, "Número");
+        t->addFieldDef("TIPO_IDENTIFICACAO", FieldType::String, 20, "Tipo Brinco");
+        t->addFieldDef("Operação", FieldType::String, 500);
+        t->addFieldDef("Dias", FieldType::Integer);
+        t->addFieldDef("Peso", FieldType::Integer);
+        t->addFieldDef("Meses", FieldType::Integer);
+        t->addFieldDef("ERA", FieldType::String, 20);
+        t->addFieldDef("Lote", FieldType::String, 60);
+        t->addFieldDef("Color", FieldType::String, 20);
+        t->open();
+        t->setIndexFieldNames("Data DESC");
+    }
+    mtCausaMorte_ = novaTabela(this, "mtCausaMorte_");
+    mtCausaMorte_->addFieldDef("CODIGO", FieldType::Integer);
+    mtCausaMorte_->addFieldDef("DESCRICAO", FieldType::String, 50);
+    mtCausaMorte_->addFieldDef("TIPO_MORTE", FieldType::Integer);
+    mtCausaMorte_->open();
+    for (const auto& [codigo, descricao, tipo] : causasMorte())
+        mtCausaMorte_->appendRecord({codigo, descricao, tipo});
+    mtMunicipiosNovos_ = novaTabela(this, "mtMunicipiosNovos_");
+    mtMunicipiosNovos_->addFieldDef("ID_Municipio", FieldType::Integer);
+    mtMunicipiosNovos_->addFieldDef("Municipio", FieldType::String, 40);
+    mtMunicipiosNovos_->addFieldDef("ID_UF", FieldType::SmallInt);
+    mtMunicipiosNovos_->addFieldDef("UF", FieldType::FixedChar, 2);
+    mtMunicipiosNovos_->addFieldDef("Capital", FieldType::SmallInt);
+    mtMunicipiosNovos_->addFieldDef("Latitude", FieldType::Double);
+    mtMunicipiosNovos_->addFieldDef("Longitude", FieldType::Double);
+    mtMunicipiosNovos_->open();
+    mtMunicipiosNovos_->setIndexFieldNames("ID_Municipio");
+}
+
+const QList<std::tuple<int, QString, int>>& TDM::causasMorte()
+{
+    static const QList<std::tuple<int, QString, int>> rows = {
+        {1, "Anaplasmose/Babesiose/Piroplasmose", 3},
+        {2, "Intoxicação", 2},
+        {3, "Deficiência Nutricional", 2},
+        {4, "Complicações pós parto/Parto distócico", 2},
+        {5, "Pleuropneumonia", 2},
+        {6, "Pododermatite", 3},
+        {7, "Distúrbios Metabólicos", 2},
+        {8, "Mastite crônica", 3},
+        {9, "Traumatismo/Fratura", 2},
+        {10, "Problemas Reprodutivos", 2},
+        {11, "Abate para consumo na propriedade", 1},
+        {12, "Septicemia", 3},
+        {13, "Acidente ofídico", 2},
+        {14, "Morte natural por idade avançada", 2},
+        {15, "Insuficiência Cardíaca", 2},
+        {16, "Doenças Bacterianas", 2},
+        {17, "Ingestão de corpo estranho", 2},
+        {18, "Brucelose", 3},
+        {19, "Botulismo", 3},
+        {20, "Abate para fechamento da propriedade", 1},
+        {21, "Afogamento/Atolamento", 2},
+        {22, "Descarga Elétrica", 2},
+        {23, "Neoplasia", 3},
+        {24, "Torção do abomaso", 3},
+        {25, "Timpanismo", 2},
+        {26, "Leucose", 3},
+        {27, "Doença Parasitária", 2},
+        {28, "Tuberculose", 3},
+        {29, "Abate", 1},
+        {30, "Abate no frigorífico SIF exportação", 1},
+        {31, "Mastite Septicêmica/Gangrenosa", 3},
+        {32, "Metrite", 3},
+        {33, "Abate Sanitário", 1},
+        {34, "Abate em frigorífico SIM, SIE e SIF não exportador", 1},
+        {35, "Ataque por Predadores", 2},
+        {36, "Raiva", 3},
+        {37, "Morte durante o transporte", 2},
+        {38, "Abigeato ou Desaparecimento", 4},
+        {39, "Hipotermia", 2},
+        {221, "Descarte", 3},
+        {222, "Debilidade por idade avançada", 2},
+        {223, "Informação indisponível", 4},
+        {224, "Raiva (por diagnóstico laboratorial)", 3},
+    };
+    return rows;
+}
+
+// ---------------------------------------------------------------- resets and formats
+
+void TDM::FecharQrys()
+{
+    FiltroProprietario.clear();
+    FiltroPropriedade.clear();
+    FiltroLoteExcluir.clear();
+    FiltroColetaOpcoes.clear();
+
+    QryPrincipal->close();
+    QryPrincipal->clearSql();
+    QryPrincipal->removeFields();
+    QryPrincipal->setMasterSource(nullptr);
+    QryPrincipal->setIndexFieldNames({});
+
+    for (Dataset* q : {QrySegunda, QryTerceira, QryQuarta, QryConsulta, QryPesquisaApoio, QryPesquisa}) {
+        q->close();
+        q->clearSql();
+        q->setMasterSource(nullptr);
+        q->setIndexFieldNames({});
+    }
+    QryMunicipios->close();
+}
+
+void TDM::FecharQry(Dataset* Qry)
+{
+    if (!Qry)
+        return;
+    Qry->close();
+    Qry->clearSql();
+    Qry->clearParams();
+    Qry->setMasterSource(nullptr);
+    Qry->setIndexFieldNames({});
+}
+
+static void formatosPadrao(Dataset& d, bool comDecimais)
+{
+    for (Field* f : d.fields()) {
+        switch (f->dataType()) {
+        case FieldType::BigInt:
+            if (f->fieldName() == "NRO_SISBOV")
+                f->displayFormat = kSisbovFormato;
+            break;
+        case FieldType::Date: f->displayFormat = "dd/mm/yyyy"; break;
+        case FieldType::DateTime: f->displayFormat = "dd/mm/yyyy hh:mm:ss"; break;
+        case FieldType::Double:
+            if (comDecimais)
+                f->displayFormat = "#,##0.00";
+            break;
+        default: break;
+        }
+    }
+}
+
+void TDM::QryPesquisaAfterOpen(Dataset& DataSet) { formatosPadrao(DataSet, true); }
+void TDM::QryConsultaAfterOpen(Dataset& DataSet) { formatosPadrao(DataSet, false); }
+
+// ---------------------------------------------------------------- folders
+
+void TDM::CriarPastas()
+{
+    PastaBackup = ProgramFolder::workingFolder("Backup");
+    PastaBanco = ProgramFolder::workingFolder("Banco");
+    PastaDownloads = ProgramFolder::workingFolder("Downloads");
+    PastaTools = ProgramFolder::workingFolder("Tools");
+    PastaSons = ProgramFolder::workingFolder("Sons");
+    PastaAtualizacoes = ProgramFolder::workingFolder("Atualizacoes");
+    PastaExp = ProgramFolder::workingFolder("Exp");
+    PastaImp = ProgramFolder::workingFolder("Imp");
+    // Removed one after the other and completely before they are made again.
+    RemoverPasta(PastaAtualizacoes);
+    RemoverPasta(PastaDownloads);
+    for (const QString& p : {PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes,
+                             PastaExp, PastaImp})
+        ProgramFolder::ensureFolder(p);
+}
+
+void TDM::RemoverPasta(const QString& Pasta) { ProgramFolder::removeFolder(Pasta); }
+
+// ---------------------------------------------------------------- connection
+
+AlvoConexao TDM::AlternarServidor(int tentativas, const AlvoConexao& atual)
+{
+    AlvoConexao a = atual;
+    switch (tentativas) {
+    case 2: a.servidor = "localhost"; break;
+    case 3:
+        a.servidor.clear();
+        a.porta = 3051;
+        break;
+    case 4: a.servidor = "localhost"; break;
+    case 5: a.servidor = "127.0.0.1"; break;
+    case 6: a.servidor.clear(); break;
+    default: break;
+    }
+    return a;
+}
+
+AlvoConexao TDM::AplicarArgumentos(const QStringList& args, const AlvoConexao& atual)
+{
+    AlvoConexao a = atual;
+    if (!args.isEmpty()) {
+        bool ok = false;
+        const int porta = args.first().trimmed().toInt(&ok);
+        if (ok && porta > 0 && porta < 65536)   // a port that is not a number is left out
+            a.porta = porta;
+    }
+    if (args.size() == 2)
+        a.servidor = args.at(1).trimmed();
+    return a;
+}
+
+ConnectionParams TDM::parametrosConexao(const AlvoConexao& alvo) const
+{
+    QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+    ConnectionParams p;
+    p.database = ProgramFolder::databaseFile();
+    p.user = ini.value("Banco/Usuario", "SYSDBA").toString();
+    p.password = ini.value("Banco/Senha", "masterkey").toString();
+    p.connectTimeoutSeconds = 5;
+    if (!alvo.servidor.isEmpty() || alvo.porta != 3050 || !Argumentos.isEmpty()) {
+        p.server = alvo.servidor.isEmpty() ? QStringLiteral("localhost") : alvo.servidor;
+        p.port = alvo.porta;
+    }
+    return p;
+}
+
+bool TDM::conectado() const { return Conexao->isOpen(); }
+
+void TDM::TimerConectarTimer()
+{
+    TimerConectar->stop();
+    m_alvo = AplicarArgumentos(Argumentos, m_alvo);
+    const bool primeiro = m_primeiroTick;
+    m_primeiroTick = false;
+    if (!Conexao->isOpen()) {
+        try {
+            Conexao->setParams(parametrosConexao(m_alvo));
+            Conexao->open();
+        } catch (...) {
+            // Silent: the next tick tries the next setting of the sequence.
+            ++TentativasConexao;
+            m_alvo = AlternarServidor(TentativasConexao, m_alvo);
+            TimerConectar->start();
+            return;
+        }
+    }
+    Q_UNUSED(primeiro);
+    passosNovaVersao();
+    try {
+        QryProxy->close();
+        QryProxy->open();
+    } catch (const DbError& e) {
+        EventosException(e);
+    }
+    Q_EMIT conexaoEstabelecida();
+}
+
+void TDM::passosNovaVersao()
+{
+    const QString marcador = ProgramFolder::file("_Novidades.txt");
+    const bool novaVersao = QFile::exists(marcador);
+    QStringList falhas;
+    if (novaVersao && DMUpdate) {
+        try {
+            DMUpdate->AtualizarBanco();
+        } catch (const DbError& e) {
+            falhas << e.fullText();
+        }
+    }
+    delete DMUpdate;
+    DMUpdate = nullptr;
+
+    ScriptAtualizacao->addSql("Commit;");
+    try {
+        ScriptAtualizacao->execute();
+    } catch (const DbError& e) {
+        falhas << e.fullText();
+    }
+    ScriptAtualizacao->clearSql();
+    if (!novaVersao)
+        return;
+
+    try {
+        CorrigeMunicipios();
+    } catch (const DbError& e) {
+        falhas << e.fullText();
+    }
+    try {
+        AtualizarCausasMorte();
+    } catch (const DbError& e) {
+        falhas << e.fullText();
+    }
+    if (falhas.isEmpty()) {
+        QFile::remove(ProgramFolder::file("Novidades.txt"));
+        QFile::rename(marcador, ProgramFolder::file("Novidades.txt"));
+    } else if (!m_avisouFalhaAtualizacao) {
+        m_avisouFalhaAtualizacao = true;
+        Prompt::warning(QStringLiteral("Telva Informa:"),
+                        QStringLiteral("A atualização da nova versão não foi concluída:\r\n\r\n") + falhas.join("\r\n") +
+                            QStringLiteral("\r\n\r\nEla será feita novamente na próxima vez que o Telva for aberto."));
+    }
+    Q_EMIT mostrarNotasVersao();
+}
+
+void TDM::AtualizarCausasMorte()
+{
+    if (!mtCausaMorte_->active())
+        mtCausaMorte_->open();
+    if (mtCausaMorte_->isEmpty())
+        return;
+    Transaction tx(*Conexao);
+    Script->setSql("delete from lista_causa_morte;commit;");
+    Script->execute();
+    Script->clearSql();
+    Dataset q(Conexao);
+    q.setSql("select\n    cm.codigo,\n    cm.descricao,\n    cm.tipo_morte\nfrom lista_causa_morte cm\nwhere 0=0");
+    q.open();
+    for (mtCausaMorte_->first(); !mtCausaMorte_->eof(); mtCausaMorte_->next()) {
+        q.append();
+        q.fieldByName("codigo").setValue(mtCausaMorte_->fieldByName("CODIGO").value());
+        q.fieldByName("descricao").setValue(mtCausaMorte_->fieldByName("DESCRICAO").value());
+        q.fieldByName("tipo_morte").setAsString(mtCausaMorte_->fieldByName("TIPO_MORTE").asString());
+        q.post();
+    }
+    tx.commit();
+}
+
+// ---------------------------------------------------------------- housekeeping and errors
+
+void TDM::RelogioCaptionTimer() { LiberarMemoria(); }
+
+void TDM::LiberarMemoria()
+{
+    QCoreApplication::processEvents();
+    SystemInfo::trimMemory();
+}
+
+void TDM::EventosException(const QString& message, const QString& className)
+{
+    if (!QFile::exists(ProgramFolder::file("MostrarErros.txt")))
+        return;
+    const QString title = QCoreApplication::applicationName().isEmpty() ? QStringLiteral("Telva")
+                                                                        : QCoreApplication::applicationName();
+    Prompt::plain(title, message + "\r\r" + className);
+}
+
+static QString nomeDaClasse(const std::exception& e)
+{
+    int status = 0;
+    char* d = abi::__cxa_demangle(typeid(e).name(), nullptr, nullptr, &status);
+    const QString n = status == 0 && d ? QString::fromLatin1(d) : QString::fromLatin1(typeid(e).name());
+    free(d);
+    return n;
+}
+
+void TDM::EventosException(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e))
+        EventosException(db->fullText(), nomeDaClasse(e));
+    else
+        EventosException(QString::fromLocal8Bit(e.what()), nomeDaClasse(e));
+}
+
+// ---------------------------------------------------------------- maintenance
+
+void TDM::ReprocessarAnimais()
+{
+    FecharQrys();
+    Transaction tx(*Conexao);
+    Script->setSql("update animais set sexo='Fêmea' where sexo='F';update animais set sexo='Macho' where sexo='M';commit;");
+    Script->execute();
+    Script->clearSql();
+    QryPrincipal->setSql("select rf.rdb$relation_name as Tabela, rf.rdb$field_name as Coluna\n"
+                         "from rdb$relation_fields rf\n"
+                         "where rf.rdb$field_name = 'NRO_SISBOV'\n"
+                         "  and exists (select 1 from rdb$relation_fields m\n"
+                         "              where m.rdb$relation_name = rf.rdb$relation_name and m.rdb$field_name = 'MANEJO')\n"
+                         "order by rf.rdb$relation_name");
+    QryPrincipal->open();
+    for (QryPrincipal->first(); !QryPrincipal->eof(); QryPrincipal->next())
+        Script->addSql("UPDATE " + QryPrincipal->fieldByName("Tabela").asString().trimmed() +
+                       " SET MANEJO = SUBSTRING(NRO_SISBOV FROM 9 FOR 6) where MANEJO IS NULL;");
+    Script->addSql("COMMIT;");
+    Script->execute();
+    Script->clearSql();
+    Script->setSql("UPDATE ANIMAIS SET ID_TIPO_ENTRADA = 4 WHERE ID_TIPO_ENTRADA IS NULL;COMMIT;");
+    Script->execute();
+    Script->clearSql();
+    FecharQrys();
+    AtualizarColetas();
+    tx.commit();
+}
+
+void TDM::AtualizarColetas()
+{
+    FecharQrys();
+    // One statement over all collections: quantity and total weight from their animals.
+    Conexao->execute("update coleta c set\n"
+                     "  c.pesototal = coalesce((select sum(ca.peso) from coleta_animais ca where ca.id_coleta = c.id_coleta), 0),\n"
+                     "  c.qtd = (select count(*) from coleta_animais ca where ca.id_coleta = c.id_coleta)");
+    FecharQrys();
+}
+
+void TDM::CorrigeMunicipios()
+{
+    // The built-in municipality list arrives with its own screen; the shipped database already has it.
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include "widgets/TextMemo.h"
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QProgressBar;
+
+// The main window: the menus that open every screen, the background picture, the status bar with
+// the progress of long routines, and the text buffers of the document conversions.
+class Tfrm_Principal : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit Tfrm_Principal(QWidget* parent = nullptr);
+    ~Tfrm_Principal() override;
+
+    // Opens one screen modally: resets the shared queries, creates the screen, shows it, frees it.
+    void CriarForm(QAction* MenuEscolhido, const QString& FormularioEscolhido);
+    // Shows the background picture shown least recently, and marks it shown now.
+    void TratarFundo();
+
+    QWidget* pnlFundo;
+    QLabel* Fundo;
+    TextMemo MemoPDF;
+    TextMemo MemoTXT;
+    QProgressBar* BarraProgresso;    // panel 0 of the status bar
+    QLabel* TextoStatus;             // panel 1 of the status bar
+    QAction* mni_Novidades = nullptr;
+    int alturafundo = 0;
+    int alturavarnel = 0;
+
+    // Every menu entry by its object name (for tests and for the start-up's release notes).
+    QAction* acao(const QString& objectName) const { return m_acoes.value(objectName); }
+    QList<QAction*> acoes() const { return m_acoes.values(); }
+    // The screen class each entry opens ("" for routines).
+    QString classeDaAcao(QAction* a) const { return m_classes.value(a); }
+    QString ultimoFormulario() const { return m_ultimo; }
+
+    // Focus highlighter of the edit screens.
+    void setFoco(bool ligado);
+
+    // Menu routines.
+    void mni_RetornarBrincoEstoqueClick();
+    void mni_DataHoraColetaClick();
+    void mni_ReprocessarManejoClick();
+    void mni_ManutencaoClick();
+    void mni_VerificarAtualizacoesClick();
+    void mni_ManualClick();
+    void mni_OcultarMostrarFundoClick();
+    void mni_RelatorioClick(bool inventario);
+    void mni_CotaHilton1Click();
+    void mni_ColetadeDados1Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QHash<QString, QAction*> m_acoes;
+    QHash<QAction*, QString> m_classes;
+    QString m_ultimo;
+    QPixmap m_fundoAtual;
+    bool m_mostrou = false;
+
+    void montarMenus();
+    QAction* entrada(QMenu* menu, const QString& caption, const QString& objectName);
+    QAction* formulario(QMenu* menu, const QString& caption, const QString& classe, const QString& objectName = {});
+    void mostrarFundo(const QPixmap& p);
+    void restaurarPosicao();
+    void salvarPosicao();
+};
+
+extern Tfrm_Principal* frm_Principal;
+
+// The picture shown when no background was registered.
+QPixmap fundoPadrao(const QSize& size);

@@ -1,0 +1,6 @@
+#include "Formularios.h"
+#include "widgets/FormRegistry.h"
+
+void registrarFormulariosCadastros()
+{
+}

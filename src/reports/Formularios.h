@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the screens of the reports with the form registry.
+void registrarFormulariosRelatorios();

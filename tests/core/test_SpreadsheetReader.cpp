@@ -1,0 +1,410 @@
+#include "core/SpreadsheetReader.h"
+
+#include <QFile>
+#include <functional>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Same type and same value: a 15-digit number that comes back as a double is a different cell.
+::testing::AssertionResult sameCell(const QVariant& expected, const QVariant& actual)
+{
+    if (expected.isNull() && actual.isNull())
+        return ::testing::AssertionSuccess();
+    if (expected.typeId() == actual.typeId() && expected == actual)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "expected " << (expected.isNull() ? "empty" : expected.typeName()) << "("
+           << SpreadsheetTable::displayText(expected).toStdString() << "), got "
+           << (actual.isNull() ? "empty" : actual.typeName()) << "("
+           << SpreadsheetTable::displayText(actual).toStdString() << ")";
+}
+
+QString fixture(const char* name) { return QStringLiteral(TELVA_TEST_DATA_DIR "/core/fixtures/") + name; }
+
+const char* const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// The parts of a small workbook, written into a ZIP package as given.
+struct Package {
+    std::vector<std::pair<std::string, QByteArray>> entries;
+
+    Package& add(const std::string& name, const QByteArray& data)
+    {
+        entries.emplace_back(name, data);
+        return *this;
+    }
+
+    static Package workbook(const QByteArray& sheetData, const QByteArray& sharedStrings = {},
+                            const QByteArray& styles = {}, const QByteArray& workbookPr = {})
+    {
+        Package p;
+        p.add("[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>");
+        p.add("_rels/.rels",
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+              "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+        p.add("xl/workbook.xml",
+              QByteArray("<workbook xmlns=\"") + kMain +
+                  "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">" + workbookPr +
+                  "<sheets><sheet name=\"Animais\" sheetId=\"1\" r:id=\"rId1\"/>"
+                  "<sheet name=\"Outra\" sheetId=\"2\" r:id=\"rId4\"/></sheets></workbook>");
+        p.add("xl/_rels/workbook.xml.rels",
+              "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+              "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+              "worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+              "<Relationship Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+              "worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
+              "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+              "sharedStrings\" Target=\"sharedStrings.xml\"/>"
+              "<Relationship Id=\"rId3\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+              "styles\" Target=\"styles.xml\"/></Relationships>");
+        p.add("xl/worksheets/sheet1.xml",
+              QByteArray("<worksheet xmlns=\"") + kMain + "\"><sheetData>" + sheetData + "</sheetData></worksheet>");
+        p.add("xl/worksheets/sheet2.xml",
+              QByteArray("<worksheet xmlns=\"") + kMain +
+                  "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>outra aba</t></is></c></row>"
+                  "</sheetData></worksheet>");
+        if (!sharedStrings.isEmpty())
+            p.add("xl/sharedStrings.xml", QByteArray("<sst xmlns=\"") + kMain + "\">" + sharedStrings + "</sst>");
+        if (!styles.isEmpty())
+            p.add("xl/styles.xml", QByteArray("<styleSheet xmlns=\"") + kMain + "\">" + styles + "</styleSheet>");
+        return p;
+    }
+
+    bool write(const QString& path) const
+    {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+        if (!z)
+            return false;
+        for (const auto& [name, data] : entries) {
+            zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
+            if (!s || zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) {
+                zip_source_free(s);
+                zip_discard(z);
+                return false;
+            }
+        }
+        return zip_close(z) == 0;
+    }
+};
+
+// The package with a few bytes inside the compressed data of one entry flipped.
+QByteArray corruptEntry(QByteArray zip, const char* entry)
+{
+    const qsizetype name = zip.indexOf(entry);
+    const qsizetype header = zip.lastIndexOf(QByteArray("PK\x03\x04", 4), name);
+    const auto u16 = [&](qsizetype at) { return int(uchar(zip[at])) | int(uchar(zip[at + 1])) << 8; };
+    const qsizetype data = header + 30 + u16(header + 26) + u16(header + 28);
+    for (qsizetype i = data + 4; i < data + 8; ++i)
+        zip[i] = char(zip[i] ^ 0x5A);
+    return zip;
+}
+
+class SpreadsheetReaderTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+    QString write(const Package& p, const QString& name = QStringLiteral("planilha.xlsx"))
+    {
+        const QString path = file(name);
+        EXPECT_TRUE(p.write(path));
+        return path;
+    }
+    QString writeBytes(const QByteArray& bytes, const QString& name)
+    {
+        QFile f(file(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+};
+
+const QByteArray kStyles =
+    "<numFmts count=\"3\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy;@\"/>"
+    "<numFmt numFmtId=\"165\" formatCode=\"&quot;Dia &quot;0\"/>"
+    "<numFmt numFmtId=\"166\" formatCode=\"[$-416]d\\-mmm\\-yy\"/></numFmts>"
+    // cellStyleXfs are not cell styles: counting them would shift every index below.
+    "<cellStyleXfs count=\"1\"><xf numFmtId=\"14\"/></cellStyleXfs>"
+    "<cellXfs count=\"9\"><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"22\"/><xf numFmtId=\"21\"/>"
+    "<xf numFmtId=\"164\"/><xf numFmtId=\"10\"/><xf numFmtId=\"166\"/><xf numFmtId=\"165\"/>"
+    "<xf numFmtId=\"4\"/></cellXfs>";
+
+const QByteArray kStrings =
+    "<si><t>Nº Sisbov</t></si><si><t>Nascimento</t></si>"
+    "<si><r><t>Linha</t></r><r><rPr><b/></rPr><t xml:space=\"preserve\"> um_x000D_</t></r>"
+    "<rPh sb=\"0\" eb=\"1\"><t>fonética</t></rPh></si>"
+    "<si><t/></si>";
+
+} // namespace
+
+// ---- XLSX -----------------------------------------------------------------------------------------------------
+
+TEST_F(SpreadsheetReaderTest, XlsxCellsOfEveryKind)
+{
+    const QByteArray sheet =
+        "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"B1\" t=\"s\"><v>1</v></c>"
+        "<c r=\"C1\" t=\"inlineStr\"><is><t>Peso</t></is></c></row>"
+        "<row r=\"2\"><c r=\"A2\"><v>105000123456789</v></c><c r=\"B2\" s=\"1\"><v>44270</v></c>"
+        "<c r=\"C2\" s=\"8\"><v>350.5</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>1.05000123456789E+14</v></c><c r=\"B3\" s=\"2\"><v>44270.604224537</v></c>"
+        "<c r=\"C3\" t=\"b\"><v>1</v></c></row>"
+        "<row r=\"4\"><c r=\"A4\" t=\"str\"><f>A1&amp;\"x\"</f><v>Nº Sisbovx</v></c><c r=\"B4\"><f>1+1</f><v>2</v></c>"
+        "<c r=\"C4\" t=\"e\"><v>#N/A</v></c></row>"
+        "<row><c><v>7</v></c><c t=\"inlineStr\"><is><r><t>Jo</t></r><r><t>ão</t></r></is></c><c t=\"s\"><v>3</v></c></row>"
+        "<row r=\"8\"><c r=\"D8\" s=\"3\"><v>0.75</v></c></row>"
+        "<row r=\"9\"><c r=\"B9\" t=\"s\"><v>2</v></c><c r=\"C9\" s=\"4\"><v>44270</v></c></row>"
+        "<row r=\"10\"><c r=\"A10\" s=\"5\"><v>0.125</v></c><c r=\"B10\" s=\"6\"><v>44270</v></c>"
+        "<c r=\"C10\" s=\"7\"><v>5</v></c></row>"
+        "<row r=\"11\"><c r=\"A11\" s=\"1\"/><c r=\"B11\" t=\"inlineStr\"><is><t>A_x0042_</t></is></c>"
+        "<c r=\"C11\"><v>-0.5</v></c></row>"
+        "<row r=\"12\" spans=\"1:3\"><c r=\"A12\" s=\"1\"><v></v></c></row>";
+    const QString path = write(Package::workbook(sheet, kStrings, kStyles));
+
+    const SpreadsheetReadResult r = SpreadsheetReader::read(path);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.sheetNames, (QStringList{"Animais", "Outra"}));
+    EXPECT_EQ(r.sheetName, "Animais");
+
+    struct Case {
+        int row, column;
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {0, 0, QString("Nº Sisbov"), "Nº Sisbov"},
+        {0, 1, QString("Nascimento"), "Nascimento"},
+        {0, 2, QString("Peso"), "Peso"},
+        {1, 0, qlonglong(105000123456789), "105000123456789"},
+        {1, 1, QDate(2021, 3, 15), "15/03/2021"},
+        {1, 2, 350.5, "350,5"},
+        {2, 0, qlonglong(105000123456789), "105000123456789"},     // written with an exponent
+        {2, 1, QDateTime(QDate(2021, 3, 15), QTime(14, 30, 5)), "15/03/2021 14:30:05"},
+        {2, 2, true, "Verdadeiro"},
+        {3, 0, QString("Nº Sisbovx"), "Nº Sisbovx"},               // a formula's cached text
+        {3, 1, qlonglong(2), "2"},                                 // a formula's cached number
+        {3, 2, QString("#N/A"), "#N/A"},
+        {4, 0, qlonglong(7), "7"},                                 // row and cells without references
+        {4, 1, QString("João"), "João"},
+        {4, 2, QVariant(), ""},                                    // an empty shared string
+        {5, 0, QVariant(), ""},                                    // missing rows 6 and 7
+        {7, 3, QTime(18, 0), "18:00:00"},
+        {8, 1, QString("Linha um\r"), "Linha um\r"},                // rich runs, phonetic text left out
+        {8, 2, QDate(2021, 3, 15), "15/03/2021"},                  // custom "dd/mm/yyyy;@"
+        {9, 0, 0.125, "0,125"},                                    // percent is not a date
+        {9, 1, QDate(2021, 3, 15), "15/03/2021"},                  // custom "[$-416]d-mmm-yy"
+        {9, 2, qlonglong(5), "5"},                                 // "Dia "0: letters in quotes say nothing
+        {10, 0, QVariant(), ""},                                   // a styled cell without a value
+        {10, 1, QString("AB"), "AB"},
+        {10, 2, -0.5, "-0,5"},
+        {11, 0, QVariant(), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(sameCell(c.value, r.table.value(c.row, c.column))) << "row " << c.row << " column " << c.column;
+        EXPECT_EQ(r.table.text(c.row, c.column), QString::fromUtf8(c.text)) << "row " << c.row << " column " << c.column;
+    }
+    // Styled empty cells do not widen the table.
+    EXPECT_EQ(r.table.rowCount(), 11);
+    EXPECT_EQ(r.table.columnCount(), 4);
+}
+
+TEST_F(SpreadsheetReaderTest, XlsxDate1904System)
+{
+    const QByteArray sheet = "<row r=\"1\"><c r=\"A1\" s=\"1\"><v>42808</v></c><c r=\"B1\" s=\"2\"><v>0.5</v></c></row>";
+    for (const char* flag : {"1", "true"}) {
+        const QString path = write(Package::workbook(sheet, {}, kStyles,
+                                                     QByteArray("<workbookPr date1904=\"") + flag + "\"/>"));
+        const SpreadsheetReadResult r = SpreadsheetReader::read(path);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_TRUE(sameCell(QDate(2021, 3, 15), r.table.value(0, 0))) << flag;
+        EXPECT_TRUE(sameCell(QDateTime(QDate(1904, 1, 1), QTime(12, 0)), r.table.value(0, 1))) << flag;
+    }
+}
+
+TEST_F(SpreadsheetReaderTest, XlsxSheetByNameOrIndex)
+{
+    const QString path = write(Package::workbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"));
+    struct Case {
+        std::function<SpreadsheetReadResult()> read;
+        bool ok;
+        const char* textOrMessage;
+    } cases[] = {
+        {[&] { return SpreadsheetReader::read(path, 1); }, true, "outra aba"},
+        {[&] { return SpreadsheetReader::read(path, QString("Outra")); }, true, "outra aba"},
+        {[&] { return SpreadsheetReader::read(path, QString("Animais")); }, true, "1"},
+        {[&] { return SpreadsheetReader::read(path, QString("Vendas")); }, false, "não tem a aba \"Vendas\""},
+        {[&] { return SpreadsheetReader::read(path, 2); }, false, "não tem a aba de número 3"},
+    };
+    for (const Case& c : cases) {
+        const SpreadsheetReadResult r = c.read();
+        EXPECT_EQ(r.ok, c.ok) << c.textOrMessage;
+        if (c.ok)
+            EXPECT_EQ(r.table.text(0, 0), QString::fromUtf8(c.textOrMessage));
+        else
+            EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.textOrMessage))) << r.error.toStdString();
+    }
+}
+
+// ---- Files that are not sound ----------------------------------------------------------------------------------
+
+TEST_F(SpreadsheetReaderTest, BadFilesGiveAMessage)
+{
+    const QString good = write(Package::workbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"), "boa.xlsx");
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray goodBytes = goodFile.readAll();
+
+    auto withSheet = [&](const QByteArray& sheetXml) {
+        Package p = Package::workbook("");
+        for (auto& [name, data] : p.entries)
+            if (name == "xl/worksheets/sheet1.xml")
+                data = sheetXml;
+        return p;
+    };
+    auto without = [&](const std::string& entry) {
+        Package p = Package::workbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+        std::erase_if(p.entries, [&](const auto& e) { return e.first == entry; });
+        return p;
+    };
+    Package escaping = Package::workbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    escaping.add("../../fora.xml", "<x/>");
+    Package escapingTarget = Package::workbook("");
+    for (auto& [name, data] : escapingTarget.entries)
+        if (name == "xl/_rels/workbook.xml.rels")
+            data.replace("worksheets/sheet1.xml", "../../../etc/passwd");
+
+    struct Case {
+        const char* what;
+        QString path;
+        const char* message;
+    } cases[] = {
+        {"missing file", file("nada.xlsx"), "não foi encontrado"},
+        {"a folder", dir.path(), "não foi encontrado"},
+        {"text file", writeBytes("Nº Sisbov;Peso\n105000123456789;350\n", "lista.xls"), "não é uma planilha"},
+        {"empty file", writeBytes("", "vazia.xlsx"), "não é uma planilha"},
+        {"cut short", writeBytes(goodBytes.left(goodBytes.size() / 2), "cortada.xlsx"), "danificada"},
+        {"damaged compressed data", writeBytes(corruptEntry(goodBytes, "xl/worksheets/sheet1.xml"), "crc.xlsx"),
+         "danificada"},
+        {"a zip that is not a workbook", write(without("xl/workbook.xml"), "zip.xlsx"), "danificada"},
+        {"broken sheet XML", write(withSheet("<worksheet><sheetData><row><c><v>1</v></row>"), "xml.xlsx"),
+         "danificada"},
+        {"bad cell reference",
+         write(withSheet(QByteArray("<worksheet xmlns=\"") + kMain +
+                         "\"><sheetData><row r=\"1\"><c r=\"1A\"><v>1</v></c></row></sheetData></worksheet>"),
+               "ref.xlsx"),
+         "danificada"},
+        {"cell beyond Excel's last column",
+         write(withSheet(QByteArray("<worksheet xmlns=\"") + kMain +
+                         "\"><sheetData><row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row></sheetData></worksheet>"),
+               "col.xlsx"),
+         "danificada"},
+        {"shared string that does not exist",
+         write(withSheet(QByteArray("<worksheet xmlns=\"") + kMain +
+                         "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>5</v></c></row></sheetData></worksheet>"),
+               "sst.xlsx"),
+         "danificada"},
+        {"entry outside the package", write(escaping, "fora.xlsx"), "fora do pacote"},
+        {"relationship outside the package", write(escapingTarget, "alvo.xlsx"), "fora do pacote"},
+        {"xls header with garbage",
+         writeBytes(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x07'), "lixo.xls"),
+         "danificada"},
+    };
+    for (const Case& c : cases) {
+        const SpreadsheetReadResult r = SpreadsheetReader::read(c.path);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.error.toStdString();
+        EXPECT_EQ(r.table.rowCount(), 0) << c.what;
+    }
+}
+
+// ---- Workbooks saved by another program ------------------------------------------------------------------------
+
+// planilha_animais.xls and .xlsx were saved by LibreOffice Calc from the same sheet: "Animais" with a title row,
+// a SISBOV number typed as a number, date and date-time cells, a decimal with "#,##0.00", accented text, a
+// SISBOV number typed as text, empty cells, two empty rows and one text cell alone in G6; then a sheet "Segunda".
+TEST(SpreadsheetReaderFixtures, SameCellsFromXlsAndXlsx)
+{
+    struct Case {
+        int row, column;
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {0, 0, QString("Nº Sisbov"), "Nº Sisbov"},
+        {0, 4, QString("Raça"), "Raça"},
+        {1, 0, qlonglong(105000123456789), "105000123456789"},
+        {1, 1, QDate(2021, 3, 15), "15/03/2021"},
+        {1, 2, QDateTime(QDate(2021, 3, 15), QTime(14, 30, 5)), "15/03/2021 14:30:05"},
+        {1, 3, 350.5, "350,5"},
+        {1, 4, QString("NELORE AÇÃO"), "NELORE AÇÃO"},
+        {2, 0, QString("105000000000003"), "105000000000003"},
+        {2, 1, QVariant(), ""},
+        {2, 3, qlonglong(412), "412"},
+        {2, 4, QString("Mestiço"), "Mestiço"},
+        {3, 0, QVariant(), ""},
+        {5, 6, QString("fim"), "fim"},
+    };
+    for (const char* name : {"planilha_animais.xls", "planilha_animais.xlsx"}) {
+        const SpreadsheetReadResult r = SpreadsheetReader::read(fixture(name));
+        ASSERT_TRUE(r.ok) << name << ": " << r.error.toStdString();
+        EXPECT_EQ(r.sheetNames, (QStringList{"Animais", "Segunda"})) << name;
+        EXPECT_EQ(r.table.rowCount(), 6) << name;
+        EXPECT_EQ(r.table.columnCount(), 7) << name;
+        for (const Case& c : cases) {
+            EXPECT_TRUE(sameCell(c.value, r.table.value(c.row, c.column)))
+                << name << " row " << c.row << " column " << c.column;
+            EXPECT_EQ(r.table.text(c.row, c.column), QString::fromUtf8(c.text))
+                << name << " row " << c.row << " column " << c.column;
+        }
+        const SpreadsheetReadResult second = SpreadsheetReader::read(fixture(name), QString("Segunda"));
+        ASSERT_TRUE(second.ok) << name;
+        EXPECT_EQ(second.table.text(0, 0), QString("olá")) << name;
+    }
+}
+
+TEST(SpreadsheetReaderFixtures, WorkbookUnderTheOtherExtension)
+{
+    // Users rename files; the content decides how a workbook is read.
+    QTemporaryDir dir;
+    for (const auto& [from, to] : {std::pair{"planilha_animais.xls", "animais.xlsx"},
+                                   std::pair{"planilha_animais.xlsx", "animais.xls"}}) {
+        const QString copy = dir.filePath(to);
+        ASSERT_TRUE(QFile::copy(fixture(from), copy));
+        const SpreadsheetReadResult r = SpreadsheetReader::read(copy);
+        ASSERT_TRUE(r.ok) << to << ": " << r.error.toStdString();
+        EXPECT_EQ(r.table.text(1, 0), QString("105000123456789")) << to;
+    }
+}
+
+TEST(SpreadsheetFormats, DateFormatCodes)
+{
+    struct Case {
+        int id;
+        const char* code;
+        bool date;
+    } cases[] = {
+        {14, "", true},
+        {22, "", true},
+        {21, "", true},
+        {0, "", false},
+        {4, "", false},
+        {49, "", false},
+        {164, "dd/mm/yyyy", true},
+        {164, "hh:mm:ss", true},
+        {164, "[h]:mm", true},
+        {164, "mmm-yy", true},
+        {164, "[$-416]dddd, d \"de\" mmmm \"de\" yyyy", true},
+        {164, "#,##0.00", false},
+        {164, "0.00%", false},
+        {164, "\"Dia \"0", false},
+        {164, "[Red]0.00;[Blue]-0.00", false},
+        {164, "0.00E+00", false},
+        {164, "@", false},
+        {164, "General", false},
+        {164, "_-* #,##0.00_-;\\-* #,##0.00_-", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SpreadsheetReader::isDateFormat(c.id, QString::fromUtf8(c.code)), c.date) << c.id << " " << c.code;
+}
