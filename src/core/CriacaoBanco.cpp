@@ -6,10 +6,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+// The scripts are compiled into the core library; a static library's resources must be registered
+// by hand, or the linker drops them.
+static void iniciarRecursos()
+{
+    static bool feito = false;
+    if (!feito) {
+        Q_INIT_RESOURCE(resources);
+        feito = true;
+    }
+}
+
 namespace CriacaoBanco {
 
 static QString lerRecurso(const QString& name)
 {
+    iniciarRecursos();
     QFile f(":/" + name);
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QString("O arquivo interno \"%1\" não foi encontrado.").arg(name));

@@ -229,7 +229,7 @@ std::filesystem::path fsPath(const QString& path)
 #endif
 }
 
-// Writes the cells of one workbook; owns the libxlsxwriter objects while they live.
+// Writes typed cells into one sheet, with one number format object per format code.
 class SheetBuilder {
 public:
     SheetBuilder(lxw_workbook* wb, lxw_worksheet* ws, const SpreadsheetWriteOptions& options)

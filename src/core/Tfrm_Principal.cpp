@@ -10,6 +10,7 @@
 #include "widgets/FormRegistry.h"
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
+#include "widgets/StretchedPicture.h"
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -56,10 +57,6 @@ Tfrm_Principal::Tfrm_Principal(QWidget* parent) : QMainWindow(parent)
     frm_Principal = this;
     setObjectName("frm_Principal");
     setWindowTitle(QString::fromUtf8("Telva - Versão ERAs"));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, kVerdeEscuro);
-    setPalette(pal);
-    setAutoFillBackground(true);
     QFont font("Tahoma");
     font.setPointSize(8);
     setFont(font);
@@ -67,13 +64,15 @@ Tfrm_Principal::Tfrm_Principal(QWidget* parent) : QMainWindow(parent)
     pnlFundo = new QWidget(this);
     pnlFundo->setObjectName("pnlFundo");
     pnlFundo->setEnabled(false);
+    QPalette pal = pnlFundo->palette();
+    pal.setColor(QPalette::Window, kVerdeEscuro);
+    pnlFundo->setPalette(pal);
+    pnlFundo->setAutoFillBackground(true);
     auto* lay = new QVBoxLayout(pnlFundo);
     lay->setContentsMargins(0, 0, 0, 0);
-    Fundo = new QLabel(pnlFundo);
+    Fundo = new StretchedPicture(pnlFundo);
     Fundo->setObjectName("Fundo");
-    Fundo->setAlignment(Qt::AlignCenter);
-    Fundo->setMinimumSize(1, 1);
-    Fundo->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    Fundo->fallback = fundoPadrao;
     lay->addWidget(Fundo);
     setCentralWidget(pnlFundo);
 
@@ -93,7 +92,6 @@ Tfrm_Principal::Tfrm_Principal(QWidget* parent) : QMainWindow(parent)
     montarMenus();
     resize(960, 627 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     restaurarPosicao();
-    mostrarFundo(QPixmap());
 
     if (DM) {
         connect(DM, &TDM::conexaoEstabelecida, this, &Tfrm_Principal::TratarFundo);
@@ -307,22 +305,6 @@ void Tfrm_Principal::CriarForm(QAction* MenuEscolhido, const QString& Formulario
 
 // ---------------------------------------------------------------- background
 
-void Tfrm_Principal::mostrarFundo(const QPixmap& p)
-{
-    m_fundoAtual = p;
-    const QSize sz = Fundo->size().isEmpty() ? QSize(960, 580) : Fundo->size();
-    if (p.isNull())
-        Fundo->setPixmap(fundoPadrao(sz));
-    else
-        Fundo->setPixmap(p.scaled(sz, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
-void Tfrm_Principal::resizeEvent(QResizeEvent* e)
-{
-    QMainWindow::resizeEvent(e);
-    mostrarFundo(m_fundoAtual);
-}
-
 void Tfrm_Principal::TratarFundo()
 {
     if (!DM || !DM->conectado())
@@ -339,7 +321,7 @@ void Tfrm_Principal::TratarFundo()
         const QByteArray bytes = q->fieldByName("FUNDO").asBytes();
         if (!bytes.isEmpty())
             p.loadFromData(bytes);
-        mostrarFundo(p);
+        Fundo->setPixmap(p);
         q->edit();
         q->fieldByName("UTILIZACOES").setValue(q->fieldByName("UTILIZACOES").asInteger() + 1);
         q->fieldByName("DATA_HORA").setValue(Clock::now());

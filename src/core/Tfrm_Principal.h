@@ -7,6 +7,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class StretchedPicture;
 
 // The main window: the menus that open every screen, the background picture, the status bar with
 // the progress of long routines, and the text buffers of the document conversions.
@@ -22,7 +23,7 @@ public:
     void TratarFundo();
 
     QWidget* pnlFundo;
-    QLabel* Fundo;
+    StretchedPicture* Fundo;
     TextMemo MemoPDF;
     TextMemo MemoTXT;
     QProgressBar* BarraProgresso;    // panel 0 of the status bar
@@ -56,19 +57,16 @@ public:
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QHash<QString, QAction*> m_acoes;
     QHash<QAction*, QString> m_classes;
     QString m_ultimo;
-    QPixmap m_fundoAtual;
     bool m_mostrou = false;
 
     void montarMenus();
     QAction* entrada(QMenu* menu, const QString& caption, const QString& objectName);
     QAction* formulario(QMenu* menu, const QString& caption, const QString& classe, const QString& objectName = {});
-    void mostrarFundo(const QPixmap& p);
     void restaurarPosicao();
     void salvarPosicao();
 };

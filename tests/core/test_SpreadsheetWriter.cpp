@@ -359,8 +359,9 @@ TEST(SpreadsheetDates, SerialDayNumbers)
         EXPECT_EQ(SpreadsheetWriter::excelSerial(c.date), c.serial1900) << c.date.toString().toStdString();
         EXPECT_EQ(SpreadsheetReader::dateFromSerial(c.serial1900), c.date) << c.serial1900;
         // The 1904 system counts from 01/01/1904, 1462 days later.
-        if (c.date.year() >= 1904)
+        if (c.date.year() >= 1904) {
             EXPECT_EQ(SpreadsheetReader::dateFromSerial(c.serial1900 - 1462, true), c.date) << c.serial1900;
+        }
     }
     EXPECT_EQ(SpreadsheetWriter::excelSerial(QDate(1899, 12, 31)), -1);
     EXPECT_EQ(SpreadsheetWriter::excelSerial(QDate()), -1);

@@ -1,0 +1,77 @@
+// Time from start-up to a shown, connected main window on a database of 100,000 animals.
+#include "ProgramFixture.h"
+#include "TestDatabase.h"
+#include "core/TDMUpdate.h"
+#include "core/TDM_Certificadora.h"
+#include "core/Tfrm_Principal.h"
+#include "data/FbStatement.h"
+#include "reports/TDM_Relatorios.h"
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+static QString g_banco;
+
+static void prepararBanco(const QString& pasta)
+{
+    QDir().mkpath(pasta + "/Banco");
+    g_banco = pasta + "/Banco/Banco.fdb";
+    { TestDatabase modelo; }
+    QFile::copy(TestDatabase::templatePath(), g_banco);
+    QFile::setPermissions(g_banco, QFile::ReadOwner | QFile::WriteOwner);
+    ConnectionParams p;
+    p.database = g_banco;
+    FbConnection c;
+    c.setParams(p);
+    c.open();
+    c.execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc) values (1, 'ANA', '111.444.777-35')");
+    c.execute("insert into propriedades (cod_propriedade, razao_social, tipo) values (1, 'BOA VISTA', 'PROPRIEDADE')");
+    Transaction tx(c);
+    FbStatement st(c, "insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, utilizado, status, manejo) "
+                      "values (:n, 1, 1, 'USO', 1, :m)");
+    for (int i = 0; i < 100000; ++i) {
+        st.setParam("n", qlonglong(105000000000000LL + qlonglong(i) * 10));
+        st.setParam("m", QString("%1").arg(i, 6, 10, QChar('0')));
+        st.execute();
+    }
+    tx.commit();
+}
+
+static void BM_StartupToConnectedMainWindow(benchmark::State& state)
+{
+    for (auto _ : state) {
+        new TDMUpdate(qApp);
+        auto* rel = new TDM_Relatorios(qApp);
+        auto* dm = new TDM(qApp);
+        dm->Argumentos.clear();
+        auto* cert = new TDM_Certificadora(qApp);
+        auto* w = new Tfrm_Principal;
+        w->show();
+        dm->TimerConectarTimer();   // the first tick, without waiting its two seconds
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(dm->conectado());
+        state.PauseTiming();
+        delete w;
+        delete cert;
+        delete dm;
+        delete rel;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupToConnectedMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    qputenv("VARNEL_HOME", dir.path().toLocal8Bit());
+    registrarTodosFormularios();
+    prepararBanco(dir.path());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,326 @@
+#include "ProgramFixture.h"
+#include "collection/TDM_Coleta.h"
+#include "core/Tfrm_Principal.h"
+#include "widgets/StretchedPicture.h"
+#include "platform/ProgramFolder.h"
+#include "widgets/FormRegistry.h"
+#include "widgets/PlaceholderForm.h"
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QBuffer>
+#include <QSettings>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Caption path of every action, e.g. "Cadastro > Animais > Cadastro de Animais".
+void caminhos(QMenu* m, const QString& prefixo, QHash<QAction*, QString>& out)
+{
+    for (QAction* a : m->actions()) {
+        if (a->isSeparator())
+            continue;
+        const QString p = prefixo + " > " + a->text();
+        if (a->menu())
+            caminhos(a->menu(), p, out);
+        else
+            out.insert(a, p);
+    }
+}
+
+QHash<QAction*, QString> todasEntradas(Tfrm_Principal& w)
+{
+    QHash<QAction*, QString> out;
+    for (QAction* a : w.menuBar()->actions()) {
+        if (a->menu())
+            caminhos(a->menu(), a->text(), out);
+        else
+            out.insert(a, a->text());
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(MainWindow, CaptionAndMenuTree)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    EXPECT_EQ(w.windowTitle(), "Telva - Versão ERAs");
+    const auto entradas = todasEntradas(w);
+    QHash<QString, QAction*> porCaminho;
+    for (auto it = entradas.begin(); it != entradas.end(); ++it)
+        porCaminho.insert(it.value(), it.key());
+
+    struct Entry { const char* path; const char* cls; bool visible; bool ticked; };
+    const Entry expected[] = {
+        {"Cadastro > Estoque de Brincos", "Tfrm_EstoquesCadastro", true, false},
+        {"Cadastro > Editar Solicitação Importada", "Tfrm_EstoqueEditarSolicitacao", true, false},
+        {"Cadastro > Animais > Cadastro de Animais", "Tfrm_AnimaisCadastro", true, false},
+        {"Cadastro > Animais > Alterar Animais", "Tfrm_AnimaisEditar", true, false},
+        {"Cadastro > Lotes de Animais", "Tfrm_LoteCadastro", true, false},
+        {"Cadastro > Produtor", "Tfrm_ProprietariosCadastro", true, false},
+        {"Cadastro > Propriedade", "Tfrm_PropriedadesCadastro", true, false},
+        {"Cadastro > Vínculos / Inscrição Estadual", "Tfrm_InscricoesCadastro", true, false},
+        {"Cadastro > Lista de Aptas da BND", "Tfrm_AtualizacaoAptas", false, false},
+        {"Cadastro > Frigorífico", "Tfrm_FrigorificosCadastro", true, false},
+        {"Cadastro > Fabricante de Identificadores", "Tfrm_FabricantesCadastro", true, false},
+        {"Cadastro > Rede com Servidor Proxy (Internet)", "Tfrm_ProxyCadastro", true, false},
+        {"Cadastro > Tratamento Sanitário > Categorias", "Tfrm_TratoCategoriaCadastro", true, false},
+        {"Cadastro > Tratamento Sanitário > Veículos", "Tfrm_TratoVeiculoCadastro", true, false},
+        {"Cadastro > Tratamento Sanitário > Produto Sanitário", "Tfrm_TratoProdutoCadastro", true, false},
+        {"Cadastro > Tratamento Sanitário > Realizar Trato Sanitário", "Tfrm_TratoCadastro", true, false},
+        {"Pesquisas > Animais", "Tfrm_AnimaisPesquisa", true, false},
+        {"Pesquisas > Alteração de Animais", "Tfrm_AnimaisPesquisaAlteracoes", true, true},
+        {"Pesquisas > Reidentificação de Animais", "Tfrm_AnimaisPesquisaReidentificacoes", true, true},
+        {"Pesquisas > Comunicados", "Tfrm_MovimentacaoAnimaisPesquisa", true, true},
+        {"Pesquisas > Registro de Mortes", "Tfrm_AnimaisMortesPesquisa", true, true},
+        {"Pesquisas > Coletas", "Tfrm_ColetaPesquisa", true, false},
+        {"Pesquisas > Tratamento Sanitário > Tipo de Dosagem", "Tfrm_TratoTipoDosagemPesquisa", true, false},
+        {"Pesquisas > Tratamento Sanitário > Tratamentos Realizados", "Tfrm_TratoPesquisa", true, false},
+        {"Comunicados > Alteração de Posse de Animais", "Tfrm_AlteracaoPosse_Pesquisa", true, true},
+        {"Comunicados > Planilha de Inserção - 2ª Via ou Eletrônica", "Tfrm_PlanilhaInsercaoEletronica", true, false},
+        {"Comunicados > Reprocessar Solicitações para Organizar Planilhas", "", true, false},
+        {"Relatórios > Relatório de Pesagem e Resumo do Ganho de Peso", "Tfrm_RelatorioResumoGanhoPeso", true, false},
+        {"Rotinas > Coleta de Dados", "Tfrm_ColetaCompleta", true, false},
+        {"Rotinas > Vincular Chip ao Brinco", "Tfrm_VincularChipBrinco", true, false},
+        {"Ajuda > Sobre", "Tfrm_Sobre", true, false},
+        {"Ajuda > Notas da Versão Atual", "Tfrm_NotasVersao", true, false},
+        {"Ajuda > Conversão de Documentos > Conversor PDF para TXT", "Tfrm_PDF2TXT", true, false},
+        {"Ajuda > Conversão de Documentos > Gerar Atualização da Lista de Aptas", "", true, false},
+        {"Ajuda > Consulta OFF de Animais", "Tfrm_AnimaisConsultaOFF", false, false},
+        {"Ajuda > Cadastro do Plano de Fundo do Sistema", "Tfrm_FundosPersonalizados", true, false},
+        {"Verificar Atualizações", "", true, false},
+    };
+    for (const Entry& e : expected) {
+        QAction* a = porCaminho.value(QString::fromUtf8(e.path));
+        ASSERT_NE(a, nullptr) << e.path;
+        EXPECT_EQ(w.classeDaAcao(a).toStdString(), e.cls) << e.path;
+        EXPECT_EQ(a->isVisible(), e.visible) << e.path;
+        EXPECT_EQ(a->isChecked(), e.ticked) << e.path;
+    }
+    EXPECT_EQ(porCaminho.value("Ajuda > Ocultar/Mostrar Fundo")->shortcut(), QKeySequence(Qt::Key_F12));
+}
+
+TEST(MainWindow, EveryScreenEntryOpensItsFormThroughCriarForm)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    const auto entradas = todasEntradas(w);
+    int abertas = 0;
+    for (auto it = entradas.begin(); it != entradas.end(); ++it) {
+        const QString classe = w.classeDaAcao(it.key());
+        if (classe.isEmpty() || classe == "Tfrm_ColetaCompleta")
+            continue;
+        p.dm().QryPesquisa->setSql("select 1 from rdb$database");
+        p.dm().QryPesquisa->open();
+        FormScript forms;
+        QString aberta;
+        bool pesquisaFechada = false;
+        forms.then([&](QDialog* f) {
+            aberta = f->objectName();
+            pesquisaFechada = !p.dm().QryPesquisa->active();
+            if (auto* ph = qobject_cast<PlaceholderForm*>(f)) {
+                aberta = ph->screenClass();
+                EXPECT_EQ(f->windowTitle(), QString(it.key()->text()).remove('&')) << it.value().toStdString();
+            } else {
+                aberta = QString::fromLatin1(f->metaObject()->className());
+            }
+            f->reject();
+        });
+        it.key()->trigger();
+        EXPECT_EQ(aberta, classe) << it.value().toStdString();
+        EXPECT_TRUE(pesquisaFechada) << "the shared queries are reset before " << classe.toStdString();
+        ++abertas;
+    }
+    EXPECT_GT(abertas, 60);
+}
+
+TEST(MainWindow, CollectionEntryWrapsTheWindowInItsDataModule)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    FormScript forms;
+    bool moduloExistia = false;
+    forms.then([&](QDialog* f) {
+        moduloExistia = DM_Coleta != nullptr;
+        f->reject();
+    });
+    w.acao("mni_ColetadeDados1")->trigger();
+    EXPECT_TRUE(moduloExistia);
+    EXPECT_EQ(DM_Coleta, nullptr);
+}
+
+TEST(MainWindow, PositionAndSizeAreKeptInVarnelIni)
+{
+    ProgramFixture p;
+    {
+        Tfrm_Principal w;
+        w.show();
+        w.setGeometry(40, 50, 900, 600);
+        w.close();
+    }
+    QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+    EXPECT_EQ(ini.value("frm_Principal/Width").toInt(), 900);
+    EXPECT_EQ(ini.value("frm_Principal/Height").toInt(), 600);
+    Tfrm_Principal again;
+    EXPECT_EQ(again.size(), QSize(900, 600));
+}
+
+TEST(MainWindow, F12TwiceRestoresTheHeight)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    w.show();
+    QApplication::processEvents();
+    const int h = w.height();
+    w.mni_OcultarMostrarFundoClick();
+    EXPECT_FALSE(w.pnlFundo->isVisible());
+    EXPECT_LT(w.height(), h);
+    w.mni_OcultarMostrarFundoClick();
+    EXPECT_TRUE(w.pnlFundo->isVisible());
+    EXPECT_EQ(w.height(), h);
+}
+
+TEST(MainWindow, BackgroundsRotateLeastRecentlyShownFirst)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    for (int i = 0; i < 3; ++i) {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(QColor(i * 80, 0, 0));
+        QByteArray png;
+        QBuffer b(&png);
+        b.open(QIODevice::WriteOnly);
+        img.save(&b, "PNG");
+        p.conn().execute("insert into lista_fundos (fundo, utilizacoes) values (:f, 0)", {{"f", png}});
+    }
+    QList<QRgb> vistos;
+    for (int i = 0; i < 4; ++i) {
+        w.TratarFundo();
+        vistos << w.Fundo->pixmap().toImage().pixel(0, 0);
+        QTest::qWait(5);
+    }
+    EXPECT_EQ(QSet<QRgb>(vistos.begin(), vistos.begin() + 3).size(), 3) << "each picture once";
+    EXPECT_EQ(vistos[3], vistos[0]);
+    EXPECT_EQ(p.conn().scalar("select sum(utilizacoes) from lista_fundos").toInt(), 4);
+}
+
+TEST(MainWindow, EntriesThatDoNothingOpenNothing)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    PromptScript prompts;
+    FormScript forms;
+    w.acao("mni_ReprocessarSolicitacoes")->trigger();
+    w.acao("mni_GerarAtualizacaoAptas")->trigger();
+    EXPECT_TRUE(prompts.shown().empty());
+    EXPECT_TRUE(forms.shownClasses().isEmpty());
+}
+
+TEST(MainWindow, ReportEntryWithoutChoiceReportsNothing)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    PromptScript prompts;
+    FormScript forms;
+    forms.reject();   // the producer x farm chooser closed without a choice
+    SomenteCertificadas = "N";
+    w.acao("mni_AnimaisVivos1")->trigger();
+    EXPECT_EQ(forms.shownClasses().size(), 1);
+    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_TRUE(prompts.shown().empty());
+}
+
+class RetornarBrinco : public ::testing::Test {
+protected:
+    ProgramFixture p;
+    Tfrm_Principal w;
+    FbConnection& c = p.conn();
+    void SetUp() override
+    {
+        c.execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc) values (1, 'ANA', '111.444.777-35')");
+        c.execute("insert into propriedades (cod_propriedade, razao_social, tipo) values (1, 'BOA VISTA', 'PROPRIEDADE')");
+        c.execute("insert into coleta (id_coleta, cod_propriedade, cod_proprietario, data) values (1, 1, 1, current_date)");
+        // old number 105000000000010 re-identified by the new 105000000000028
+        for (qlonglong n : {105000000000010LL, 105000000000028LL})
+            c.execute("insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, utilizado, status, sexo, raca, "
+                      "data_nasc, id_lote) values (:n, 1, 1, 'USO', 6, 'Macho', 'NE', '2020-01-10', null)",
+                      {{"n", n}});
+        c.execute("update animais set status = 1 where nro_sisbov = 105000000000028");
+        for (qlonglong n : {105000000000010LL, 105000000000028LL})
+            c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (1, :n)", {{"n", n}});
+        c.execute("insert into reidentificacao (id, cod_propriedade, cod_proprietario) values (1, 1, 1)");
+        c.execute("insert into reidentificacao_animais (reidentificacao_id, data_reidentificacao, sisbov_antigo, sisbov_novo) "
+                  "values (1, current_date, 105000000000010, 105000000000028)");
+    }
+};
+
+TEST_F(RetornarBrinco, ReidentifiedNumberGoesBackToStockAndTheOldOneLivesAgain)
+{
+    PromptScript prompts;
+    prompts.input("105000000000028")
+        .answer(Prompt::Yes, "10  50  0000  000002 - 8")
+        .answer(Prompt::Ok, "Sisbov Antigo: 105000000000010");
+    w.mni_RetornarBrincoEstoqueClick();
+    prompts.expectAllUsed();
+    EXPECT_EQ(prompts.shown().back().text,
+              "Confira se a correção funcionou!\rSisbov Novo: 105000000000028\rSisbov Antigo: 105000000000010");
+    const auto novo = c.rows("select utilizado, data_nasc, raca, sexo, status, id_lote from animais where nro_sisbov = 105000000000028");
+    EXPECT_EQ(novo[0][0].toString(), "CERT");
+    for (int i = 1; i < 6; ++i)
+        EXPECT_TRUE(novo[0][i].isNull()) << i;
+    EXPECT_EQ(c.scalar("select status from animais where nro_sisbov = 105000000000010").toInt(), 1);
+    EXPECT_EQ(c.scalar("select count(*) from coleta_animais").toInt(), 0);
+    EXPECT_EQ(c.scalar("select count(*) from reidentificacao_animais").toInt(), 0);
+}
+
+TEST_F(RetornarBrinco, InvalidUnknownOrUnconfirmedNumbersChangeNothing)
+{
+    struct Case { QString typed; Prompt::Button confirm; const char* message; };
+    const Case cases[] = {
+        {"105000000000029", Prompt::NoButton, "Nº Sisbov Incorreto!"},          // wrong check digit
+        {"10500000000002", Prompt::NoButton, "Nº Sisbov Incorreto!"},           // 14 digits
+        {"1 or 1=1", Prompt::NoButton, "Nº Sisbov Incorreto!"},
+        {"105000000000036", Prompt::NoButton, "Número não encontrado: 105000000000036"},
+        {"105000000000028", Prompt::No, nullptr},
+    };
+    for (const Case& k : cases) {
+        PromptScript prompts;
+        prompts.input(k.typed);
+        if (k.confirm != Prompt::NoButton)
+            prompts.answer(k.confirm);
+        if (k.message)
+            prompts.answer(Prompt::Ok, QString::fromUtf8(k.message));
+        w.mni_RetornarBrincoEstoqueClick();
+        prompts.expectAllUsed(k.typed.toUtf8().constData());
+        EXPECT_EQ(c.scalar("select utilizado from animais where nro_sisbov = 105000000000028").toString(), "USO");
+        EXPECT_EQ(c.scalar("select count(*) from coleta_animais").toInt(), 2);
+    }
+}
+
+TEST(MainWindow, CollectionTimesResetAsksFirst)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    FbConnection& c = p.conn();
+    c.execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc) values (1, 'ANA', '111.444.777-35')");
+    c.execute("insert into propriedades (cod_propriedade, razao_social, tipo) values (1, 'BOA VISTA', 'PROPRIEDADE')");
+    c.execute("insert into coleta (id_coleta, cod_propriedade, cod_proprietario, data) values (1, 1, 1, '2021-03-05')");
+    c.execute("insert into animais (nro_sisbov, cod_propriedade, cod_proprietario) values (105000000000010, 1, 1)");
+    c.execute("insert into coleta_animais (id_coleta, nro_sisbov, data_hora) values (1, 105000000000010, '2021-04-01 10:00:00')");
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::No, "Tem certeza que deseja continuar?").answer(Prompt::Ok, "Processo Cancelado!");
+        w.mni_DataHoraColetaClick();
+        prompts.expectAllUsed();
+        EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
+    }
+    EXPECT_EQ(c.scalar("select data_hora from coleta_animais").toDateTime().date(), QDate(2021, 4, 1));
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes);
+    w.mni_DataHoraColetaClick();
+    EXPECT_EQ(c.scalar("select data_hora from coleta_animais").toDateTime(), QDateTime(QDate(2021, 3, 5), QTime(0, 0)));
+}

@@ -1,0 +1,212 @@
+#include "ProgramFixture.h"
+#include "core/TDMUpdate.h"
+#include "core/Tfrm_Principal.h"
+#include "data/FbStatement.h"
+#include "platform/ProgramFolder.h"
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+TEST(ConnectionFallback, SequenceWithAndWithoutCommandLine)
+{
+    struct Case {
+        QStringList args;
+        std::vector<std::pair<const char*, int>> expected;   // attempts 1..7
+    };
+    const Case cases[] = {
+        {{}, {{"", 3050}, {"localhost", 3050}, {"", 3051}, {"localhost", 3051}, {"127.0.0.1", 3051}, {"", 3051}, {"", 3051}}},
+        {{"3052"},
+         {{"", 3052}, {"localhost", 3052}, {"", 3052}, {"localhost", 3052}, {"127.0.0.1", 3052}, {"", 3052}, {"", 3052}}},
+        {{"3052", "servidor"},
+         {{"servidor", 3052}, {"servidor", 3052}, {"servidor", 3052}, {"servidor", 3052}, {"servidor", 3052},
+          {"servidor", 3052}, {"servidor", 3052}}},
+        {{"3052", "servidor", "extra"},
+         {{"", 3052}, {"localhost", 3052}, {"", 3052}, {"localhost", 3052}, {"127.0.0.1", 3052}, {"", 3052}, {"", 3052}}},
+        {{"abc"}, {{"", 3050}, {"localhost", 3050}, {"", 3051}, {"localhost", 3051}, {"127.0.0.1", 3051}, {"", 3051}, {"", 3051}}},
+    };
+    for (const Case& c : cases) {
+        AlvoConexao alvo;
+        int tentativas = 1;
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            alvo = TDM::AplicarArgumentos(c.args, alvo);   // every tick, before the attempt
+            EXPECT_EQ(alvo.servidor.toStdString(), c.expected[i].first) << c.args.join(' ').toStdString() << " attempt " << i + 1;
+            EXPECT_EQ(alvo.porta, c.expected[i].second) << c.args.join(' ').toStdString() << " attempt " << i + 1;
+            ++tentativas;   // the attempt failed
+            alvo = TDM::AlternarServidor(tentativas, alvo);
+        }
+    }
+}
+
+TEST(Startup, NoServerReachableKeepsRetryingSilently)
+{
+    PromptScript prompts;   // any message fails the test
+    ProgramFixture p(false);
+    QFile::remove(ProgramFolder::databaseFile());   // nothing to connect to, neither file nor server
+    for (int i = 0; i < 7; ++i) {
+        p.dm().TimerConectarTimer();
+        EXPECT_TRUE(p.dm().TimerConectar->isActive()) << "attempt " << i + 1;
+    }
+    EXPECT_EQ(TentativasConexao, 8);
+    EXPECT_EQ(p.dm().alvo(), (AlvoConexao{"", 3051}));
+    EXPECT_FALSE(p.dm().conectado());
+    EXPECT_EQ(p.dm().TimerConectar->interval(), 2000);
+}
+
+TEST(Startup, NewVersionStepsRunOnceAndRenameTheMarker)
+{
+    PromptScript prompts;
+    FormScript forms;
+    ProgramFixture p(false);
+    QFile marker(ProgramFolder::file("_Novidades.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.write("Versão nova: melhorias.");
+    marker.close();
+    p.conn().setParams(p.dm().parametrosConexao({}));
+    p.conn().open();
+    p.conn().execute("delete from lista_causa_morte");
+    p.conn().execute("insert into lista_causa_morte (codigo, descricao, tipo_morte) values (500, 'VELHA', 1)");
+    p.conn().close();
+
+    Tfrm_Principal w;   // start-up shows the notes through its menu entry
+    QString notas;
+    forms.then([&](QDialog* f) {
+        notas = f->findChild<QPlainTextEdit*>("MemoLog") ? f->findChild<QPlainTextEdit*>("MemoLog")->toPlainText() : QString();
+        f->reject();
+    });
+    p.conectar();
+    EXPECT_TRUE(p.dm().conectado());
+    EXPECT_FALSE(QFile::exists(ProgramFolder::file("_Novidades.txt")));
+    EXPECT_TRUE(QFile::exists(ProgramFolder::file("Novidades.txt")));
+    EXPECT_EQ(forms.shownClasses(), QStringList{"Tfrm_NotasVersao"});
+    EXPECT_TRUE(notas.contains("melhorias"));
+    EXPECT_EQ(p.conn().scalar("select count(*) from lista_causa_morte").toInt(), 43);
+    EXPECT_EQ(p.conn().scalar("select descricao from lista_causa_morte where codigo = 224").toString(),
+              "Raiva (por diagnóstico laboratorial)");
+    EXPECT_EQ(DMUpdate, nullptr) << "the upgrade module lives only until the first connection";
+}
+
+TEST(Startup, WithoutMarkerNothingOfTheNewVersionRuns)
+{
+    PromptScript prompts;
+    FormScript forms;   // no release notes may open
+    ProgramFixture p(false);
+    p.conectar();
+    EXPECT_TRUE(p.dm().conectado());
+    EXPECT_TRUE(forms.shownClasses().isEmpty());
+    EXPECT_FALSE(p.dm().TimerConectar->isActive()) << "connected: no more ticks";
+}
+
+TEST(Startup, WorkingFoldersAreMadeAndTheTwoTemporaryOnesEmptied)
+{
+    ProgramFixture p(false);
+    QFile f(PastaDownloads + "velho.pdf");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    p.dm().CriarPastas();
+    for (const QString& n : ProgramFolder::workingFolderNames())
+        EXPECT_TRUE(QDir(ProgramFolder::workingFolder(n)).exists()) << n.toStdString();
+    EXPECT_FALSE(QFile::exists(PastaDownloads + "velho.pdf"));
+    EXPECT_TRUE(PastaExp.endsWith("/Exp/"));
+}
+
+TEST(Startup, UncaughtErrorsShowOnlyWithTheMarkerFile)
+{
+    ProgramFixture p(false);
+    {
+        PromptScript prompts;   // nothing may be shown
+        p.dm().EventosException(DbError("Falha de teste"));
+        EXPECT_TRUE(prompts.shown().empty());
+    }
+    QFile m(ProgramFolder::file("MostrarErros.txt"));
+    ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+    m.close();
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Falha de teste");
+    p.dm().EventosException(DbError("Falha de teste"));
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].text, "Falha de teste\r\rDbError");
+    EXPECT_EQ(prompts.shown()[0].title, "Telva");
+}
+
+TEST(SharedQueries, FecharQrysResetsTheSevenAndKeepsMunicipalitiesSql)
+{
+    ProgramFixture p;
+    TDM& dm = p.dm();
+    const QString municipiosSql = dm.QryMunicipios->sqlText();
+    dm.QryMunicipios->setParam("uf", "SP");
+    dm.QryMunicipios->open();
+    FiltroProprietario = "1";
+    FiltroPropriedade = "2";
+    FiltroLoteExcluir = "3";
+    FiltroColetaOpcoes = ";Vivos;";
+    SomenteCertificadas = "N";
+    for (Dataset* q : {dm.QryPrincipal, dm.QrySegunda, dm.QryTerceira, dm.QryQuarta, dm.QryConsulta,
+                       dm.QryPesquisaApoio, dm.QryPesquisa}) {
+        q->setSql("select codigo, descricao from lista_raca");
+        q->open();
+        q->setIndexFieldNames("DESCRICAO");
+    }
+    dm.QryPrincipal->addCalculatedField("EXTRA", FieldType::Integer);
+    dm.QrySegunda->setMasterSource(dm.QryPesquisa, "CODIGO");
+
+    dm.FecharQrys();
+    for (Dataset* q : {dm.QryPrincipal, dm.QrySegunda, dm.QryTerceira, dm.QryQuarta, dm.QryConsulta,
+                       dm.QryPesquisaApoio, dm.QryPesquisa}) {
+        EXPECT_FALSE(q->active()) << q->name.toStdString();
+        EXPECT_TRUE(q->sqlText().isEmpty()) << q->name.toStdString();
+        EXPECT_TRUE(q->indexFieldNames().isEmpty()) << q->name.toStdString();
+        EXPECT_EQ(q->masterSource(), nullptr) << q->name.toStdString();
+    }
+    EXPECT_EQ(dm.QryPrincipal->fieldCount(), 0) << "the edit query loses its field objects";
+    EXPECT_FALSE(dm.QryMunicipios->active());
+    EXPECT_EQ(dm.QryMunicipios->sqlText(), municipiosSql);
+    EXPECT_TRUE(FiltroProprietario.isEmpty() && FiltroPropriedade.isEmpty() && FiltroLoteExcluir.isEmpty() &&
+                FiltroColetaOpcoes.isEmpty());
+    EXPECT_EQ(SomenteCertificadas, "N") << "kept across screens";
+    SomenteCertificadas = "S";
+}
+
+TEST(SharedQueries, DisplayFormatsAfterOpen)
+{
+    ProgramFixture p;
+    TDM& dm = p.dm();
+    const char* sql = "select cast(105000123456789 as bigint) as nro_sisbov, cast(105000123456789 as bigint) as outro,\n"
+                      " cast('2021-03-05' as date) as dia, cast('2021-03-05 14:07:09' as timestamp) as quando,\n"
+                      " cast(1234.5 as double precision) as peso, cast(1234.5 as numeric(15,2)) as valor from rdb$database";
+    dm.QryPesquisa->setSql(sql);
+    dm.QryPesquisa->open();
+    dm.QryConsulta->setSql(sql);
+    dm.QryConsulta->open();
+    Dataset* pq = dm.QryPesquisa;
+    EXPECT_EQ(pq->fieldByName("NRO_SISBOV").displayText(), "10  50  0012  345678 - 9");
+    EXPECT_EQ(pq->fieldByName("OUTRO").displayText(), "105000123456789");
+    EXPECT_EQ(pq->fieldByName("DIA").displayText(), "05/03/2021");
+    EXPECT_EQ(pq->fieldByName("QUANDO").displayText(), "05/03/2021 14:07:09");
+    EXPECT_EQ(pq->fieldByName("PESO").displayText(), "1.234,50");
+    EXPECT_EQ(pq->fieldByName("VALOR").displayFormat, "") << "fixed point keeps its format";
+    EXPECT_EQ(dm.QryConsulta->fieldByName("NRO_SISBOV").displayText(), "10  50  0012  345678 - 9");
+    EXPECT_EQ(dm.QryConsulta->fieldByName("PESO").displayFormat, "") << "the chooser query formats no floats";
+}
+
+TEST(Maintenance, ReprocessarAnimaisNormalisesSexManagementAndEntryType)
+{
+    ProgramFixture p;
+    FbConnection& c = p.conn();
+    c.execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc) values (1, 'ANA', '111.444.777-35')");
+    c.execute("insert into propriedades (cod_propriedade, razao_social, tipo) values (1, 'BOA VISTA', 'PROPRIEDADE')");
+    c.execute("insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, sexo, manejo, id_tipo_entrada) "
+              "values (105000123456789, 1, 1, 'F', null, null)");
+    c.execute("insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, sexo, manejo, id_tipo_entrada) "
+              "values (105000111111112, 1, 1, 'M', '999999', 2)");
+    p.dm().ReprocessarAnimais();
+    const auto r = c.rows("select sexo, manejo, id_tipo_entrada from animais order by nro_sisbov desc");
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0][0].toString(), "Fêmea");
+    EXPECT_EQ(r[0][1].toString(), "345678");
+    EXPECT_EQ(r[0][2].toInt(), 4);
+    EXPECT_EQ(r[1][0].toString(), "Macho");
+    EXPECT_EQ(r[1][1].toString(), "999999") << "a management number already set is kept";
+    EXPECT_EQ(r[1][2].toInt(), 2);
+}
