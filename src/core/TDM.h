@@ -103,6 +103,15 @@ public:
     void CorrigeMunicipios();
     void AtualizarColetas();
 
+    // --- the registry's PDF documents (extract of living animals, numbering requests)
+    void ConverterExtratoVivosPDF(const QString& Arquivo);
+    void ImportarBND();
+    void ImportarSolicitacoes(const QString& Arquivo, const QString& IDSisbov, const QString& CGC);
+    void ImportarSolicitacoesResumo(const QString& PSisbov, const QString& PCGC);
+    void ImportarSolicitacoesListagem(const QString& PSisbov, const QString& PCGC);
+    // The last failure of the routines above ("" when they ended well); callers show it.
+    QString ErroDocumento;
+
     // The built-in causes of death (43 rows).
     static const QList<std::tuple<int, QString, int>>& causasMorte();
 

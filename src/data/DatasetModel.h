@@ -3,8 +3,8 @@
 #include <QColor>
 #include <QPointer>
 #include <functional>
+#include "Dataset.h"
 
-class Dataset;
 class Field;
 
 // Shows a Dataset in a view: one column per visible field (or per listed column), titles from the

@@ -1,0 +1,209 @@
+#include "DBGrid.h"
+#include "data/Dataset.h"
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+DBGrid::DBGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAlternatingRowColors(false);
+    verticalHeader()->setDefaultSectionSize(20);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setHighlightSections(false);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (!m_sortOnClick || !m_ds || !m_model)
+            return;
+        Field* f = m_model->fieldOfColumn(section);
+        if (!f)
+            return;
+        m_sortDesc = (m_sortField == f->fieldName()) ? !m_sortDesc : false;
+        m_sortField = f->fieldName();
+        m_ds->setIndexFieldNames(m_sortField + (m_sortDesc ? " DESC" : ""));
+    });
+}
+
+void DBGrid::setDataset(Dataset* ds)
+{
+    if (m_ds)
+        disconnect(m_ds, nullptr, this, nullptr);
+    m_ds = ds;
+    delete m_model;
+    m_model = ds ? new DatasetModel(ds, this) : nullptr;
+    setModel(m_model);
+    if (!ds)
+        return;
+    connect(ds, &Dataset::currentChanged, this, &DBGrid::followDataset);
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+        applyWidths();
+        followDataset(m_ds->row());
+    });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { followDataset(m_ds->row()); });
+    applyWidths();
+    followDataset(ds->row());
+}
+
+void DBGrid::setColumns(const QList<DatasetModel::Column>& columns)
+{
+    if (m_model)
+        m_model->setColumns(columns);
+    applyWidths();
+}
+
+QList<DatasetModel::Column> DBGrid::columns() const { return m_model ? m_model->columns() : QList<DatasetModel::Column>(); }
+
+QStringList DBGrid::visibleFields() const
+{
+    QStringList out;
+    if (!m_model)
+        return out;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        if (Field* f = m_model->fieldOfColumn(c))
+            out << f->fieldName();
+    }
+    return out;
+}
+
+QStringList DBGrid::visibleTitles() const
+{
+    QStringList out;
+    if (!m_model)
+        return out;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c) && m_model->fieldOfColumn(c))
+            out << m_model->headerData(c, Qt::Horizontal).toString();
+    return out;
+}
+
+void DBGrid::setEditable(bool on)
+{
+    if (m_model)
+        m_model->editable = on;
+    setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                          QAbstractItemView::AnyKeyPressed)
+                       : QAbstractItemView::NoEditTriggers);
+}
+
+void DBGrid::setCellStyle(DatasetModel::CellStyle style)
+{
+    if (m_model)
+        m_model->setCellStyle(std::move(style));
+}
+
+void DBGrid::applyWidths()
+{
+    if (!m_model)
+        return;
+    const auto cols = m_model->columns();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        int w = c < cols.size() ? cols[c].width : 0;
+        if (w <= 0)
+            if (Field* f = m_model->fieldOfColumn(c))
+                w = f->displayWidth > 0 ? f->displayWidth * 8 : 0;
+        if (w > 0)
+            setColumnWidth(c, w);
+    }
+}
+
+void DBGrid::followDataset(int row)
+{
+    if (m_syncing || !m_model)
+        return;
+    m_syncing = true;
+    if (row >= 0 && row < m_model->rowCount()) {
+        const int col = currentIndex().isValid() ? currentIndex().column() : 0;
+        const QModelIndex idx = m_model->index(row, std::max(0, std::min(col, m_model->columnCount() - 1)));
+        setCurrentIndex(idx);
+        scrollTo(idx);
+    } else {
+        clearSelection();
+    }
+    m_syncing = false;
+}
+
+void DBGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.isValid() && previous.isValid() && current.column() != previous.column())
+        Q_EMIT columnEntered(current.column());
+    if (m_syncing || !m_ds || !current.isValid())
+        return;
+    if (current.row() != m_ds->row()) {
+        m_syncing = true;
+        m_ds->setRow(current.row());
+        m_syncing = false;
+    }
+}
+
+void DBGrid::keyPressEvent(QKeyEvent* e)
+{
+    Q_EMIT keyPressed(e->key());
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && state() != QAbstractItemView::EditingState) {
+        Q_EMIT enterPressed();
+        e->accept();
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void DBGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const QModelIndex idx = indexAt(e->pos());
+    if (idx.isValid() && (!m_model || !m_model->editable || !(m_model->flags(idx) & Qt::ItemIsEditable))) {
+        Q_EMIT rowDoubleClicked();
+        return;
+    }
+    QTableView::mouseDoubleClickEvent(e);
+}
+
+GridPanel::GridPanel(QWidget* parent) : QWidget(parent)
+{
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName("edtBusca");
+    m_search->setPlaceholderText(QString::fromUtf8("Pesquisar..."));
+    m_search->setClearButtonEnabled(true);
+    m_grid = new DBGrid(this);
+    m_grid->setSortOnTitleClick(true);
+    m_count = new QLabel(this);
+    m_count->setObjectName("lblRegistros");
+    lay->addWidget(m_search);
+    lay->addWidget(m_grid, 1);
+    lay->addWidget(m_count);
+    connect(m_search, &QLineEdit::textChanged, this, &GridPanel::applySearch);
+}
+
+void GridPanel::applySearch(const QString& text)
+{
+    Dataset* ds = m_grid->dataset();
+    if (!ds)
+        return;
+    const QString t = text.trimmed();
+    if (t.isEmpty()) {
+        ds->setFiltered(false);
+    } else {
+        const QStringList fields = m_grid->visibleFields();
+        ds->setFilter([fields, t](const Dataset& d, int storageRow) {
+            for (const QString& f : fields)
+                if (d.fieldByName(f).displayTextOf(d.storageValue(storageRow, f)).contains(t, Qt::CaseInsensitive))
+                    return true;
+            return false;
+        });
+        ds->setFiltered(true);
+    }
+    updateCount();
+}
+
+void GridPanel::updateCount()
+{
+    Dataset* ds = m_grid->dataset();
+    const int n = ds && ds->active() ? ds->recordCount() : 0;
+    m_count->setText(QString::fromUtf8("%1 registro(s)").arg(n));
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include "data/DatasetModel.h"
+#include <QTableView>
+
+class Dataset;
+class QLabel;
+class QLineEdit;
+
+// A grid bound to a Dataset: its columns (fields and titles), the current row kept in step with the
+// dataset both ways, double-click and Enter as signals, read-only unless made editable.
+class DBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit DBGrid(QWidget* parent = nullptr);
+
+    void setDataset(Dataset* ds);
+    Dataset* dataset() const { return m_ds; }
+    DatasetModel* datasetModel() const { return m_model; }
+    // Columns shown (field, title, width, colour); empty: every visible field.
+    void setColumns(const QList<DatasetModel::Column>& columns);
+    QList<DatasetModel::Column> columns() const;
+    // Field names and titles of the visible columns, in the order shown.
+    QStringList visibleFields() const;
+    QStringList visibleTitles() const;
+    void setEditable(bool on);
+    void setCellStyle(DatasetModel::CellStyle style);
+    // Clicking a title orders the rows by that column (again: descending).
+    void setSortOnTitleClick(bool on) { m_sortOnClick = on; }
+
+Q_SIGNALS:
+    void rowDoubleClicked();
+    void enterPressed();
+    void keyPressed(int key);
+    void columnEntered(int column);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    Dataset* m_ds = nullptr;
+    DatasetModel* m_model = nullptr;
+    bool m_sortOnClick = false;
+    bool m_syncing = false;
+    QString m_sortField;
+    bool m_sortDesc = false;
+    void followDataset(int row);
+    void applyWidths();
+};
+
+// A grid with a search line above it and the number of rows below it (the choosers' grid).
+class GridPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit GridPanel(QWidget* parent = nullptr);
+    DBGrid* grid() const { return m_grid; }
+    QLineEdit* searchLine() const { return m_search; }
+    QLabel* countLabel() const { return m_count; }
+    // Rows whose visible columns contain the searched text (ignoring case) stay; the others are hidden.
+    void applySearch(const QString& text);
+    void updateCount();
+
+private:
+    DBGrid* m_grid;
+    QLineEdit* m_search;
+    QLabel* m_count;
+};
