@@ -1,4 +1,10 @@
 #pragma once
 
-// Registers the screens of the registers (producers, farms, stock, animals, lots, movements...) with the form registry.
+// Registers the screens of the registers and animal records with the form registry.
 void registrarFormulariosCadastros();
+
+// One function per area, each in its own folder.
+void registrarFormulariosPropriedades();
+void registrarFormulariosEstoque();
+void registrarFormulariosAnimais();
+void registrarFormulariosLotes();

@@ -37,6 +37,12 @@ void DBGrid::setDataset(Dataset* ds)
     setModel(m_model);
     if (!ds)
         return;
+    // Columns, colours and editing chosen before the dataset was bound carry over.
+    if (m_style)
+        m_model->setCellStyle(m_style);
+    if (!m_columns.isEmpty())
+        m_model->setColumns(m_columns);
+    m_model->editable = editTriggers() != QAbstractItemView::NoEditTriggers;
     connect(ds, &Dataset::currentChanged, this, &DBGrid::followDataset);
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
@@ -49,6 +55,7 @@ void DBGrid::setDataset(Dataset* ds)
 
 void DBGrid::setColumns(const QList<DatasetModel::Column>& columns)
 {
+    m_columns = columns;
     if (m_model)
         m_model->setColumns(columns);
     applyWidths();
@@ -92,6 +99,7 @@ void DBGrid::setEditable(bool on)
 
 void DBGrid::setCellStyle(DatasetModel::CellStyle style)
 {
+    m_style = style;
     if (m_model)
         m_model->setCellStyle(std::move(style));
 }

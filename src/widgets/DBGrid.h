@@ -42,6 +42,8 @@ private:
     Dataset* m_ds = nullptr;
     DatasetModel* m_model = nullptr;
     bool m_sortOnClick = false;
+    DatasetModel::CellStyle m_style;
+    QList<DatasetModel::Column> m_columns;
     bool m_syncing = false;
     QString m_sortField;
     bool m_sortDesc = false;

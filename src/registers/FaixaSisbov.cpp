@@ -1,0 +1,154 @@
+#include "FaixaSisbov.h"
+#include "core/RotinasSisbov.h"
+#include "widgets/Prompt.h"
+#include <QLineEdit>
+#include <QTimer>
+
+namespace FaixaSisbov {
+
+QString formatarFaixa(const QString& d) { return RotinasSisbov::AplicarMascara(d, "*** ** ***  ***.*** - *"); }
+
+Condicao condicao(const QString& alias, const QString& inicial, const QString& final_, const QString& prefixo)
+{
+    Condicao c;
+    QString ini = RotinasSisbov::SoNumeros(inicial);
+    QString fim = RotinasSisbov::SoNumeros(final_);
+    c.inicial = inicial;
+    c.final_ = final_;
+    const QString pIni = prefixo + "_INI";
+    const QString pFim = prefixo + "_FIM";
+    if (ini.size() != fim.size() || inicial.trimmed().size() != final_.trimmed().size()) {
+        c.ok = false;
+        c.erro = QString::fromUtf8("Tamanhos dos Números Sisbov são Diferentes, revise!");
+        return c;
+    }
+    const int L = int(ini.size());
+    if (L == 0 || L > 15) {
+        c.ok = false;
+        c.erro = QString::fromUtf8("Número Sisbov Inválido!");
+        return c;
+    }
+    if (L == 6) {
+        c.linha = QString("      and %1.MANEJO BETWEEN :%2 and :%3").arg(alias, pIni, pFim);
+        c.params = {{pIni, ini}, {pFim, fim}};
+        return c;
+    }
+    if (L == 15) {
+        if (fim.toLongLong() < ini.toLongLong()) {
+            std::swap(ini, fim);
+            std::swap(c.inicial, c.final_);
+            c.trocou = true;
+        }
+        c.linha = QString("      and %1.NRO_SISBOV BETWEEN :%2 and :%3").arg(alias, pIni, pFim);
+        c.params = {{pIni, ini.toLongLong()}, {pFim, fim.toLongLong()}};
+        return c;
+    }
+    c.linha = QString("      and Substring(%1.NRO_SISBOV from %2 for %3) BETWEEN  :%4 and :%5")
+                  .arg(alias)
+                  .arg(15 - L)
+                  .arg(L)
+                  .arg(pIni, pFim);
+    c.params = {{pIni, ini}, {pFim, fim}};
+    return c;
+}
+
+} // namespace FaixaSisbov
+
+using FaixaSisbov::Variante;
+
+CaixasFaixaSisbov::CaixasFaixaSisbov(QLineEdit* inicial, QLineEdit* final_, Variante variante, QLineEdit* quantidade,
+                                     QObject* parent)
+    : QObject(parent ? parent : inicial), m_ini(inicial), m_fim(final_), m_qtd(quantidade), m_var(variante)
+{
+    for (QLineEdit* e : {m_ini, m_fim}) {
+        e->setMaxLength(variante == Variante::A ? 23 : 15);
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { verificar(e, e == m_fim); });
+    }
+}
+
+bool CaixasFaixaSisbov::sairInicial() { return verificar(m_ini, false); }
+bool CaixasFaixaSisbov::sairFinal() { return verificar(m_fim, true); }
+
+void CaixasFaixaSisbov::recusar(QLineEdit* box, const QString& mensagem, bool esvaziar, const QString& textoDeVolta)
+{
+    if (esvaziar)
+        box->clear();
+    else if (!textoDeVolta.isNull())
+        box->setText(textoDeVolta);
+    const QString titulo = box->window() ? box->window()->windowTitle() : QString();
+    Prompt::error(titulo, mensagem, box->window());
+    box->setFocus();
+}
+
+bool CaixasFaixaSisbov::verificar(QLineEdit* box, bool final_)
+{
+    if (m_verificando)
+        return true;
+    m_verificando = true;
+    struct Guard {
+        bool& f;
+        ~Guard() { f = false; }
+    } guard{m_verificando};
+    const QString text = box->text();
+    const QString digitos = RotinasSisbov::SoNumeros(text);
+    switch (m_var) {
+    case Variante::A: {
+        if (digitos.size() != 15)
+            return true;
+        box->setText(FaixaSisbov::formatarFaixa(digitos));
+        if (RotinasSisbov::NumSisbovNum(digitos.toLongLong()) != digitos) {
+            recusar(box, QString::fromUtf8("Número Sisbov Inválido!"), false, digitos);
+            return false;
+        }
+        return true;
+    }
+    case Variante::B:
+    case Variante::C: {
+        if (text.size() != 15)
+            return true;
+        const QString dv = RotinasSisbov::DigitoSisbov(text);
+        if (dv.isEmpty() || text.at(14) != dv.at(0)) {
+            recusar(box, QString::fromUtf8("Nº Sisbov Incorreto!"), false);
+            return false;
+        }
+        if (final_ && m_ini->text().size() == 15) {
+            const qlonglong a = m_ini->text().toLongLong();
+            const qlonglong b = m_fim->text().toLongLong();
+            if (b < a) {
+                const QString t = m_ini->text();
+                m_ini->setText(m_fim->text());
+                m_fim->setText(t);
+            }
+            if (m_var == Variante::B && m_qtd) {
+                const qlonglong n = m_fim->text().left(14).toLongLong() - m_ini->text().left(14).toLongLong() + 1;
+                m_qtd->setText(QString::number(n));
+            }
+        }
+        return true;
+    }
+    case Variante::D:
+        if (text.isEmpty())
+            return true;
+        if (!RotinasSisbov::SisbovValido(text)) {
+            recusar(box, QString::fromUtf8("Número Sisbov Inválido!"), true);
+            return false;
+        }
+        return true;
+    case Variante::E:
+    case Variante::F:
+    case Variante::G:
+        if (text.size() != 15)
+            return true;
+        if (!RotinasSisbov::SisbovValido(text)) {
+            if (m_var == Variante::E)
+                recusar(box, QString::fromUtf8("Número Sisbov Inválido!"), true);
+            else
+                recusar(box, m_var == Variante::F ? QString::fromUtf8("Nº Sisbov Incorreto!")
+                                                  : QString::fromUtf8("Número Sisbov Incorreto!"),
+                        false);
+            return false;
+        }
+        return true;
+    }
+    return true;
+}

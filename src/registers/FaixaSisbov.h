@@ -1,0 +1,55 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+class QLineEdit;
+
+// The SISBOV number-range boxes of the screens and the range condition of the searches.
+namespace FaixaSisbov {
+
+// The condition one search adds for a filled range: management numbers (6 digits), whole numbers
+// (15 digits, swapped into order), or the L digits that end before the check digit (any other length).
+struct Condicao {
+    bool ok = true;
+    QString erro;          // message when the ends cannot form a range
+    QString linha;         // "      and ..." with parameters
+    QVariantMap params;    // values of the parameters of `linha`
+    bool trocou = false;   // the ends were given in reverse order
+    QString inicial;       // the ends after a swap, as the boxes should show them
+    QString final_;
+};
+
+// `alias` is the table alias whose MANEJO and NRO_SISBOV columns are compared ("a" gives "a.NRO_SISBOV").
+Condicao condicao(const QString& alias, const QString& inicial, const QString& final_,
+                  const QString& prefixoParam = QStringLiteral("FAIXA"));
+
+// The number laid into "*** ** ***  ***.*** - *" (each star takes the next digit).
+QString formatarFaixa(const QString& digitos15);
+
+enum class Variante { A, B, C, D, E, F, G };
+
+} // namespace FaixaSisbov
+
+// The initial and final boxes of a number range, checked when each box is left, in one of the variants
+// the screens use (reformat, check digit with swap and count, strict...). Messages are titled with the
+// caption of the box's window.
+class CaixasFaixaSisbov : public QObject {
+    Q_OBJECT
+public:
+    CaixasFaixaSisbov(QLineEdit* inicial, QLineEdit* final_, FaixaSisbov::Variante variante,
+                      QLineEdit* quantidade = nullptr, QObject* parent = nullptr);
+    // The checks run when a box is left; tests call them directly. false: the box failed and keeps the focus.
+    bool sairInicial();
+    bool sairFinal();
+    FaixaSisbov::Variante variante() const { return m_var; }
+
+private:
+    QLineEdit* m_ini;
+    QLineEdit* m_fim;
+    QLineEdit* m_qtd;
+    FaixaSisbov::Variante m_var;
+    bool m_verificando = false;
+    bool verificar(QLineEdit* box, bool final_);
+    void recusar(QLineEdit* box, const QString& mensagem, bool esvaziar, const QString& textoDeVolta = {});
+};

@@ -1,0 +1,94 @@
+#include "PadraoConsulta.h"
+#include "core/TDM.h"
+#include "widgets/DBGrid.h"
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+PadraoConsulta::PadraoConsulta(QWidget* parent) : QDialog(parent)
+{
+    auto* lay = new QVBoxLayout(this);
+    auto* meio = new QHBoxLayout;
+    painel = new GridPanel(this);
+    Grid = painel->grid();
+    Grid->setObjectName("Grid");
+    meio->addWidget(painel, 1);
+    lay->addLayout(meio, 1);
+    auto* b = new QHBoxLayout;
+    b->addStretch(1);
+    btnSelecionar = new QPushButton(QStringLiteral("Selecionar"), this);
+    btnSelecionar->setObjectName("btnSelecionar");
+    btnSelecionar->setAutoDefault(false);
+    b->addWidget(btnSelecionar);
+    lay->addLayout(b);
+    connect(btnSelecionar, &QPushButton::clicked, this, &PadraoConsulta::btnSelecionarClick);
+    connect(Grid, &DBGrid::rowDoubleClicked, this, [this] {
+        if (m_escolheDuploClique)
+            btnSelecionarClick();
+    });
+    connect(Grid, &DBGrid::enterPressed, this, [this] {
+        if (m_escolheEnter)
+            btnSelecionarClick();
+    });
+    resize(860, 480);
+}
+
+void PadraoConsulta::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void PadraoConsulta::montarSql(Dataset& q)
+{
+    for (const QString& l : m_sql)
+        q.addSql(l);
+}
+
+void PadraoConsulta::FormShow()
+{
+    Dataset* q = DM->QryConsulta;
+    if (m_fecharAntes)
+        q->close();
+    q->close();
+    q->clearSql();
+    q->clearParams();
+    montarSql(*q);
+    q->open();
+    Grid->setDataset(q);
+    Grid->setColumns(m_colunas);
+    painel->updateCount();
+    if (!m_campoImagem.isEmpty()) {
+        connect(q, &Dataset::currentChanged, this, &PadraoConsulta::atualizarImagem, Qt::UniqueConnection);
+        atualizarImagem();
+    }
+    Grid->setFocus();
+}
+
+void PadraoConsulta::atualizarImagem()
+{
+    if (!imagem)
+        return;
+    Dataset* q = DM->QryConsulta;
+    QPixmap p;
+    if (q->active() && !q->isEmpty())
+        p.loadFromData(q->fieldByName(m_campoImagem).asBytes());
+    imagem->setPixmap(p.isNull() ? QPixmap() : p.scaled(imagem->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void PadraoConsulta::btnSelecionarClick()
+{
+    m_escolheu = true;
+    accept();
+}
+
+void PadraoConsulta::reject()
+{
+    if (!m_escolheu)
+        DM->QryConsulta->close();
+    QDialog::reject();
+}

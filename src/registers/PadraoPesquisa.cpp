@@ -1,0 +1,180 @@
+#include "PadraoPesquisa.h"
+#include "FaixaSisbov.h"
+#include "core/TDM.h"
+#include "widgets/Caixas.h"
+#include "widgets/DBGrid.h"
+#include "widgets/FormRegistry.h"
+#include "widgets/ModalForms.h"
+#include "widgets/Prompt.h"
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+PadraoPesquisa::PadraoPesquisa(QWidget* parent) : QDialog(parent)
+{
+    auto* lay = new QVBoxLayout(this);
+    grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
+    grpFiltros->setObjectName("grpFiltros");
+    m_layoutFiltros = new QGridLayout(grpFiltros);
+    lay->addWidget(grpFiltros);
+
+    auto* botoes = new QHBoxLayout;
+    btnBuscar = new QPushButton(QStringLiteral("Buscar..."), this);
+    btnBuscar->setObjectName("btnBuscar");
+    btnEditar = new QPushButton(QStringLiteral("Editar"), this);
+    btnEditar->setObjectName("btnEditar");
+    btnExcelResultadoLista = new QPushButton(QStringLiteral("Exportar para Excel"), this);
+    btnExcelResultadoLista->setObjectName("btnExcelResultadoLista");
+    btnExcluir = new QPushButton(QStringLiteral("Excluir"), this);
+    btnExcluir->setObjectName("btnExcluir");
+    btnExcluir->setVisible(false);
+    for (QPushButton* b : {btnBuscar, btnEditar, btnExcelResultadoLista, btnExcluir}) {
+        b->setAutoDefault(false);
+        botoes->addWidget(b);
+    }
+    btnBuscar->setDefault(true);
+    botoes->addStretch(1);
+    lay->addLayout(botoes);
+
+    auto* meio = new QHBoxLayout;
+    GridResultado = new DBGrid(this);
+    GridResultado->setObjectName("GridResultado");
+    GridResultado->setDataset(DM->QryPesquisa);
+    meio->addWidget(GridResultado, 3);
+    grpDetalhes = new QGroupBox(this);
+    grpDetalhes->setObjectName("grpDetalhes");
+    m_layoutDetalhes = new QGridLayout(grpDetalhes);
+    meio->addWidget(grpDetalhes, 1);
+    grpDetalhes->setVisible(false);
+    lay->addLayout(meio, 1);
+
+    connect(btnBuscar, &QPushButton::clicked, this, &PadraoPesquisa::btnBuscarClick);
+    connect(btnEditar, &QPushButton::clicked, this, &PadraoPesquisa::btnEditarClick);
+    connect(btnExcelResultadoLista, &QPushButton::clicked, this, &PadraoPesquisa::btnExcelResultadoListaClick);
+    connect(GridResultado, &DBGrid::rowDoubleClicked, this, &PadraoPesquisa::btnEditarClick);
+    connect(DM->QryPesquisa, &Dataset::currentChanged, this, &PadraoPesquisa::atualizarDetalhes);
+    connect(DM->QryPesquisa, &Dataset::rowsReset, this, &PadraoPesquisa::atualizarDetalhes);
+    resize(900, 560);
+}
+
+void PadraoPesquisa::adicionarFiltro(const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas)
+{
+    auto* l = new QLabel(rotulo, grpFiltros);
+    l->setBuddy(caixa);
+    m_layoutFiltros->addWidget(l, linha * 2, coluna, 1, colunas);
+    m_layoutFiltros->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
+}
+
+void PadraoPesquisa::adicionarDetalhe(const QString& rotulo, QWidget* caixa, const QString& coluna, int linha, int col)
+{
+    grpDetalhes->setVisible(true);
+    caixa->setEnabled(true);
+    if (auto* e = qobject_cast<QLineEdit*>(caixa))
+        e->setReadOnly(true);
+    auto* l = new QLabel(rotulo, grpDetalhes);
+    m_layoutDetalhes->addWidget(l, linha * 2, col);
+    m_layoutDetalhes->addWidget(caixa, linha * 2 + 1, col);
+    m_detalhes.append({caixa, coluna});
+}
+
+void PadraoPesquisa::atualizarDetalhes()
+{
+    Dataset* q = DM->QryPesquisa;
+    const bool linha = q->active() && !q->isEmpty();
+    for (const auto& d : m_detalhes) {
+        Field* f = linha ? q->findField(d.second) : nullptr;
+        Caixas::definirTexto(d.first, f ? f->asString() : QString());
+    }
+}
+
+void PadraoPesquisa::btnBuscarClick()
+{
+    Dataset* q = DM->QryPesquisa;
+    q->close();
+    q->clearSql();
+    q->clearParams();
+    for (const QString& l : m_select)
+        q->addSql(l);
+    q->addSql(m_condicaoBase);
+    int n = 0;
+    QVariantMap valores;
+    for (const Filtro& f : m_filtros) {
+        if (Caixas::vazia(f.caixa))
+            continue;
+        const QString texto = Caixas::texto(f.caixa);
+        const QString p = QString("FILTRO%1").arg(++n);
+        switch (f.operador) {
+        case Operador::Igual:
+            q->addSql(QString("and %1 = :%2").arg(f.expressao, p));
+            valores.insert(p, texto);
+            break;
+        case Operador::Comeca:
+            q->addSql(QString("and %1 like :%2").arg(f.expressao, p));
+            valores.insert(p, texto + "%");
+            break;
+        case Operador::Contem:
+            q->addSql(QString("and %1 like :%2").arg(f.expressao, p));
+            valores.insert(p, "%" + texto + "%");
+            break;
+        }
+    }
+    if (m_faixaInicial && m_faixaFinal && !m_faixaInicial->text().trimmed().isEmpty() &&
+        !m_faixaFinal->text().trimmed().isEmpty()) {
+        const FaixaSisbov::Condicao c =
+            FaixaSisbov::condicao(m_faixaAlias, m_faixaInicial->text(), m_faixaFinal->text());
+        if (!c.ok) {
+            Prompt::error(windowTitle(), c.erro, this);
+            return;
+        }
+        if (c.trocou) {
+            m_faixaInicial->setText(c.inicial);
+            m_faixaFinal->setText(c.final_);
+        }
+        q->addSql(c.linha);
+        for (auto it = c.params.begin(); it != c.params.end(); ++it)
+            valores.insert(it.key(), it.value());
+    }
+    if (!condicoesExtras(*q))
+        return;
+    q->addSql(m_ordem);
+    for (auto it = valores.begin(); it != valores.end(); ++it)
+        q->setParam(it.key(), it.value());
+    try {
+        q->open();
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e.fullText(), this);
+        return;
+    }
+    if (!q->isEmpty()) {
+        GridResultado->setFocus();
+    } else {
+        Prompt::error(windowTitle(), m_textoNenhum, this);
+        if (!m_filtros.isEmpty())
+            m_filtros.first().caixa->setFocus();
+    }
+}
+
+void PadraoPesquisa::btnEditarClick()
+{
+    Dataset* q = DM->QryPesquisa;
+    if (!q->active() || q->isEmpty() || m_classeCadastro.isEmpty())
+        return;
+    {
+        std::unique_ptr<QDialog> f(FormRegistry::create(m_classeCadastro));
+        ModalForms::exec(f.get());
+    }
+    q->refresh();
+}
+
+void PadraoPesquisa::btnExcelResultadoListaClick()
+{
+#ifdef TELVA_EXCELGRID_PRONTO
+    DM->ExcelGrid(btnExcelResultadoLista, m_nomeArquivo, windowTitle(), m_textoErroExportacao, GridResultado,
+                  DM->QryPesquisa);
+#endif
+}

@@ -1,0 +1,31 @@
+#include "Tfrm_ProprietariosConsulta.h"
+
+Tfrm_ProprietariosConsulta::Tfrm_ProprietariosConsulta(QWidget* parent) : PadraoConsulta(parent)
+{
+    setObjectName("frm_ProprietariosConsulta");
+    setWindowTitle(QString::fromUtf8("Consulta de Proprietários"));
+    m_fecharAntes = false;
+    m_escolheDuploClique = true;
+    m_escolheEnter = false;
+    m_sql = {
+        "select pt.COD_PROPRIETARIO,",
+        "       pt.CPF_CGC,",
+        "       pt.FONE_PRO,",
+        "       pt.NOME_PRO,",
+        "       pt.CEL_PRO,",
+        "       pt.BAIRRO_PRO,",
+        "       pt.ENDE_PRO,",
+        "       pt.CEP_PRO,",
+        "       pt.ESTADO_PRO,",
+        "       pt.CIDADE_PRO,",
+        "       pt.E_MAIL_PRO",
+        "from PROPRIETARIOS pt",
+        "where pt.COD_PROPRIETARIO is not null",
+        "order by pt.NOME_PRO asc"};
+    m_colunas = {
+        {"COD_PROPRIETARIO", QString::fromUtf8("#")},
+        {"CPF_CGC", QString::fromUtf8("CPF/CNPJ")},
+        {"NOME_PRO", QString::fromUtf8("Proprietário Rural")},
+        {"CIDADE_PRO", QString::fromUtf8("Cidade")},
+        {"ESTADO_PRO", QString::fromUtf8("UF")}};
+}

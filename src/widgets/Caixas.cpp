@@ -1,0 +1,122 @@
+#include "Caixas.h"
+#include "MaskEdit.h"
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QValidator>
+
+namespace {
+
+class CaseValidator : public QValidator {
+public:
+    CaseValidator(int mode, const QString& allowed, QObject* parent) : QValidator(parent), m_mode(mode), m_allowed(allowed) {}
+    State validate(QString& input, int&) const override
+    {
+        if (m_mode == 1)
+            input = input.toUpper();
+        else if (m_mode == 2)
+            input = input.toLower();
+        if (!m_allowed.isEmpty())
+            for (QChar c : input)
+                if (!m_allowed.contains(c))
+                    return Invalid;
+        return Acceptable;
+    }
+
+private:
+    int m_mode;   // 0 as typed, 1 upper, 2 lower
+    QString m_allowed;
+};
+
+void aplicar(QLineEdit* e, int mode, const QString& allowed, int maxLength)
+{
+    e->setValidator(new CaseValidator(mode, allowed, e));
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+}
+
+} // namespace
+
+namespace Caixas {
+
+void maiusculas(QLineEdit* e, int maxLength) { aplicar(e, 1, {}, maxLength); }
+void minusculas(QLineEdit* e, int maxLength) { aplicar(e, 2, {}, maxLength); }
+void digitos(QLineEdit* e, int maxLength) { aplicar(e, 0, QStringLiteral("0123456789"), maxLength); }
+void permitidos(QLineEdit* e, const QString& chars, int maxLength, bool upper)
+{
+    aplicar(e, upper ? 1 : 0, chars, maxLength);
+}
+
+void maiusculas(QComboBox* b, int maxLength)
+{
+    b->setEditable(true);
+    b->setInsertPolicy(QComboBox::NoInsert);
+    aplicar(b->lineEdit(), 1, {}, maxLength);
+}
+
+QString texto(const QWidget* box)
+{
+    if (auto* m = qobject_cast<const MaskEdit*>(box))
+        return m->maskedText();
+    if (auto* e = qobject_cast<const QLineEdit*>(box))
+        return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(box))
+        return c->currentText();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(box))
+        return t->toPlainText();
+    if (auto* d = qobject_cast<const QDateEdit*>(box))
+        return d->date().toString("dd/MM/yyyy");
+    if (auto* s = qobject_cast<const QSpinBox*>(box))
+        return QString::number(s->value());
+    return {};
+}
+
+void definirTexto(QWidget* box, const QString& text)
+{
+    if (auto* m = qobject_cast<MaskEdit*>(box)) {
+        m->setMaskedText(text);
+    } else if (auto* e = qobject_cast<QLineEdit*>(box)) {
+        e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(box)) {
+        const int i = c->findText(text, Qt::MatchExactly);
+        if (i >= 0)
+            c->setCurrentIndex(i);
+        else if (c->isEditable())
+            c->setEditText(text);
+        else
+            c->setCurrentIndex(-1);
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(box)) {
+        t->setPlainText(text);
+    } else if (auto* d = qobject_cast<QDateEdit*>(box)) {
+        d->setDate(QDate::fromString(text, "dd/MM/yyyy"));
+    } else if (auto* s = qobject_cast<QSpinBox*>(box)) {
+        s->setValue(text.toInt());
+    }
+}
+
+bool vazia(const QWidget* box)
+{
+    if (auto* m = qobject_cast<const MaskEdit*>(box))
+        return m->isBlank();
+    return texto(box).trimmed().isEmpty();
+}
+
+void limpar(QWidget* box)
+{
+    if (auto* m = qobject_cast<MaskEdit*>(box))
+        m->clear();
+    else if (auto* e = qobject_cast<QLineEdit*>(box))
+        e->clear();
+    else if (auto* c = qobject_cast<QComboBox*>(box)) {
+        c->setCurrentIndex(-1);
+        if (c->isEditable())
+            c->setEditText({});
+    } else if (auto* t = qobject_cast<QPlainTextEdit*>(box))
+        t->clear();
+    else if (auto* s = qobject_cast<QSpinBox*>(box))
+        s->setValue(s->minimum());
+}
+
+} // namespace Caixas

@@ -1,0 +1,27 @@
+#pragma once
+#include <QString>
+
+class QComboBox;
+class QLineEdit;
+class QWidget;
+
+// Small settings of the edit boxes that the screens repeat: letter case, length, allowed characters,
+// and reading or writing any kind of box as text.
+namespace Caixas {
+
+void maiusculas(QLineEdit* e, int maxLength = 0);     // typed letters become upper case
+void minusculas(QLineEdit* e, int maxLength = 0);     // typed letters become lower case
+void digitos(QLineEdit* e, int maxLength = 0);        // digits only
+// Only the characters listed may be typed (upper-cased first when `upper`).
+void permitidos(QLineEdit* e, const QString& chars, int maxLength = 0, bool upper = false);
+void maiusculas(QComboBox* b, int maxLength = 0);     // an editable combo box that types upper case
+
+// Text of a box as stored: line edits (masked ones with their literals, "" when nothing typed),
+// combo boxes (the shown text), text editors, spin boxes, date boxes (dd/mm/yyyy).
+QString texto(const QWidget* box);
+void definirTexto(QWidget* box, const QString& text);
+// A box is empty when its text holds nothing (masked boxes: no digit; combo boxes: no text shown).
+bool vazia(const QWidget* box);
+void limpar(QWidget* box);
+
+} // namespace Caixas

@@ -1,0 +1,28 @@
+#pragma once
+#include <QLineEdit>
+
+// A box with an edit mask written the way the screens write it: "(00)0000 - 0000;1;_", where "0" is a
+// required digit, "9" an optional digit, "L"/"l" a letter, "A"/"a" a letter or digit, "C"/"c" any character,
+// "!", ">" and "<" as usual, "\" a literal, then ";1" (literals kept in the text) and ";_" (the blank).
+class MaskEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MaskEdit(QWidget* parent = nullptr);
+    explicit MaskEdit(const QString& mask, QWidget* parent = nullptr);
+
+    // Sets the mask; the box is emptied, as when the mask of a box is changed.
+    void setEditMask(const QString& delphiMask);
+    QString editMask() const { return m_mask; }
+    // The text as stored: the typed characters with the mask's literals; "" when no digit or letter was typed.
+    QString maskedText() const;
+    // Puts a stored (formatted) text back into the box.
+    void setMaskedText(const QString& text);
+    bool isBlank() const;   // nothing typed (no digit)
+    void clearMask() { setEditMask({}); }
+
+    // The mask in the form the widget library takes.
+    static QString toQtMask(const QString& delphiMask);
+
+private:
+    QString m_mask;
+};

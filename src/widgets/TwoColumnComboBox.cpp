@@ -1,0 +1,112 @@
+#include "TwoColumnComboBox.h"
+#include <QAbstractItemView>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStyledItemDelegate>
+#include <QStylePainter>
+
+namespace {
+
+constexpr int kCodeLeft = 2, kCodeRight = 38;
+constexpr int kTextLeft = 42, kTextRight = 398;
+constexpr int kListWidth = 400;
+
+class TwoColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TwoColumnComboBox::drawItem(painter, option.rect, index.data(Qt::DisplayRole).toString(), option.palette,
+                                    option.state & QStyle::State_Selected);
+    }
+};
+
+} // namespace
+
+TwoColumnComboBox::TwoColumnComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(false);
+    setItemDelegate(new TwoColumnDelegate(this));
+    view()->setMinimumWidth(kListWidth);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int) { clearHeadingChoice(this); });
+}
+
+void TwoColumnComboBox::setHeading(const QString& code, const QString& text)
+{
+    clear();
+    addItem(code + QLatin1Char(';') + text + QLatin1Char(';'));
+    setCurrentIndex(-1);
+}
+
+void TwoColumnComboBox::addRow(const QString& code, const QString& text)
+{
+    addItem(code + QLatin1Char(';') + text + QLatin1Char(';'));
+}
+
+QString TwoColumnComboBox::code() const
+{
+    if (currentIndex() <= 0)
+        return {};
+    return fieldsOf(itemText(currentIndex())).value(0);
+}
+
+bool TwoColumnComboBox::setCode(const QString& code)
+{
+    for (int i = 1; i < count(); ++i)
+        if (fieldsOf(itemText(i)).value(0) == code) {
+            setCurrentIndex(i);
+            return true;
+        }
+    setCurrentIndex(-1);
+    return false;
+}
+
+QStringList TwoColumnComboBox::fieldsOf(const QString& itemText)
+{
+    QStringList f = itemText.split(QLatin1Char(';'));
+    if (!f.isEmpty() && f.last().isEmpty())
+        f.removeLast();
+    return f;
+}
+
+void TwoColumnComboBox::drawItem(QPainter* painter, const QRect& rect, const QString& itemText,
+                                 const QPalette& palette, bool selected, bool fill)
+{
+    painter->save();
+    if (fill)
+        painter->fillRect(rect, palette.brush(selected ? QPalette::Highlight : QPalette::Base));
+    painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+    const QStringList f = fieldsOf(itemText);
+    const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
+    const QRect codeCell(rect.left() + kCodeLeft, rect.top(), kCodeRight - kCodeLeft, rect.height());
+    const QRect textCell(rect.left() + kTextLeft, rect.top(), kTextRight - kTextLeft, rect.height());
+    if (f.size() > 0) {
+        painter->setClipRect(codeCell.intersected(rect));
+        painter->drawText(codeCell, flags, f.at(0));
+    }
+    if (f.size() > 1) {
+        painter->setClipRect(textCell.intersected(rect));
+        painter->drawText(textCell, flags, f.at(1));
+    }
+    painter->restore();
+}
+
+void TwoColumnComboBox::clearHeadingChoice(QComboBox* box)
+{
+    if (box && box->currentIndex() == 0)
+        box->setCurrentIndex(-1);
+}
+
+void TwoColumnComboBox::paintEvent(QPaintEvent*)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opt;
+    initStyleOption(&opt);
+    const QString text = opt.currentText;
+    opt.currentText.clear();
+    p.drawComplexControl(QStyle::CC_ComboBox, opt);
+    if (currentIndex() < 0)
+        return;
+    QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    drawItem(&p, edit, text, palette(), false, false);
+}

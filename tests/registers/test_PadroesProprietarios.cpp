@@ -1,0 +1,215 @@
+#include "ProgramFixture.h"
+#include "widgets/FileDialogs.h"
+#include "core/SpreadsheetReader.h"
+#include "registers/producers/Tfrm_ProprietariosCadastro.h"
+#include "registers/producers/Tfrm_ProprietariosPesquisa.h"
+#include "widgets/DBGrid.h"
+#include "widgets/MaskEdit.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void preencher(Tfrm_ProprietariosCadastro& f, const QString& cpf, const QString& nome)
+{
+    f.edtCGC->setMaskedText(cpf);
+    f.edtProprietario->setText(nome);
+    f.edtEndereco->setText("RUA A, 1");
+    f.edtBairro->setText("CENTRO");
+    f.BoxUF->setCurrentText("MS");
+    f.BoxMunicipio->setCurrentText("CAMPO GRANDE");
+    f.edtCEP->setMaskedText("79000-000");
+}
+
+} // namespace
+
+class Proprietarios : public ::testing::Test {
+protected:
+    ProgramFixture p;
+    FbConnection& c = p.conn();
+    int inserir(const QString& cpf, const QString& nome, const QString& cidade = "DOURADOS")
+    {
+        return c.scalar("insert into proprietarios (cpf_cgc, nome_pro, cidade_pro, estado_pro, ende_pro, bairro_pro, "
+                        "cep_pro) values (:c, :n, :ci, 'MS', 'RUA B', 'VILA', '79800-000') returning cod_proprietario",
+                        {{"c", cpf}, {"n", nome}, {"ci", cidade}})
+            .toInt();
+    }
+};
+
+TEST_F(Proprietarios, FromTheMenuTheFormWaitsForNovo)
+{
+    Tfrm_ProprietariosCadastro f;
+    f.show();
+    EXPECT_EQ(f.windowTitle(), "Cadastro de Proprietários");
+    EXPECT_TRUE(f.btnNovo->isEnabled() && f.btnNovo->isVisible());
+    EXPECT_FALSE(f.btnSalvar->isEnabled());
+    EXPECT_FALSE(f.btnCancelar->isEnabled());
+    EXPECT_FALSE(f.grpDados->isEnabled());
+    EXPECT_EQ(f.BoxPessoa->currentText(), "FÍSICA");
+    EXPECT_EQ(f.edtCGC->editMask(), "000.000.000-00;1;_");
+    f.btnNovoClick();
+    EXPECT_TRUE(f.grpDados->isEnabled());
+    EXPECT_FALSE(f.btnNovo->isEnabled());
+}
+
+TEST_F(Proprietarios, NewProducerIsSavedWithItsCodeAndTheFormReturnsToIdle)
+{
+    Tfrm_ProprietariosCadastro f;
+    f.show();
+    f.btnNovoClick();
+    preencher(f, "111.444.777-35", "JOSÉ SANT'ANA");
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Proprietário Cadastrada com Sucesso!\r\rCódigo ");
+    f.btnSalvarClick();
+    prompts.expectAllUsed();
+    EXPECT_EQ(prompts.shown()[0].title, "Telva Tagmora Informa:");
+    const auto r = c.rows("select cod_proprietario, cpf_cgc, nome_pro, cidade_pro, estado_pro, cep_pro, fone_pro "
+                          "from proprietarios");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(prompts.shown()[0].text.endsWith("Código " + r[0][0].toString()));
+    EXPECT_EQ(r[0][1].toString(), "111.444.777-35");
+    EXPECT_EQ(r[0][2].toString(), "JOSÉ SANT'ANA");
+    EXPECT_EQ(r[0][3].toString(), "CAMPO GRANDE");
+    EXPECT_EQ(r[0][4].toString(), "MS");
+    EXPECT_EQ(r[0][5].toString(), "79000 - 000");
+    EXPECT_EQ(r[0][6].toString(), "") << "an empty telephone box stores no mask";
+    EXPECT_FALSE(f.grpDados->isEnabled());
+    EXPECT_TRUE(f.edtProprietario->text().isEmpty());
+}
+
+TEST_F(Proprietarios, RequiredBoxesTakeTheFocusWithoutMessage)
+{
+    Tfrm_ProprietariosCadastro f;
+    f.show();
+    f.btnNovoClick();
+    PromptScript prompts;   // no message expected
+    f.edtCGC->setMaskedText("111.444.777-35");
+    f.btnSalvarClick();
+    EXPECT_EQ(f.focusWidget(), f.edtProprietario);
+    f.edtProprietario->setText("ANA");
+    f.edtEndereco->setText("RUA");
+    f.edtBairro->setText("B");
+    f.btnSalvarClick();
+    EXPECT_EQ(f.focusWidget(), f.BoxUF);
+    EXPECT_EQ(c.scalar("select count(*) from proprietarios").toInt(), 0);
+}
+
+TEST_F(Proprietarios, InvalidCpfIsRefusedAgainOnSave)
+{
+    Tfrm_ProprietariosCadastro f;
+    f.show();
+    f.btnNovoClick();
+    preencher(f, "111.444.777-36", "ANA");
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "CPF/CNPJ está incorreto: ");
+    f.btnSalvarClick();
+    prompts.expectAllUsed();
+    EXPECT_EQ(prompts.shown()[0].title, "Cadastro de Proprietários");
+    EXPECT_EQ(c.scalar("select count(*) from proprietarios").toInt(), 0);
+}
+
+TEST_F(Proprietarios, DuplicateAsksAndYesOverwritesKeepingTheCode)
+{
+    const int codigo = inserir("111.444.777-35", "ANTIGO");
+    for (Prompt::Button resposta : {Prompt::No, Prompt::Yes}) {
+        Tfrm_ProprietariosCadastro f;
+        f.show();
+        f.btnNovoClick();
+        preencher(f, "111.444.777-35", "NOVO NOME");
+        PromptScript prompts;
+        prompts.answer(resposta, "Já existe um Proprietário com Este ID do Sisbov. Deseja Atualizar com estes Dados?");
+        if (resposta == Prompt::Yes)
+            prompts.answer(Prompt::Ok, "Código " + QString::number(codigo));
+        f.btnSalvarClick();
+        prompts.expectAllUsed();
+        EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
+        EXPECT_EQ(c.scalar("select count(*) from proprietarios").toInt(), 1);
+        EXPECT_EQ(c.scalar("select nome_pro from proprietarios").toString(),
+                  resposta == Prompt::Yes ? "NOVO NOME" : "ANTIGO");
+        if (resposta == Prompt::No)
+            EXPECT_TRUE(f.grpDados->isEnabled()) << "a No keeps the boxes as they were";
+    }
+}
+
+TEST_F(Proprietarios, SearchFiltersEditAndCancel)
+{
+    inserir("11.222.333/0001-81", "AGRO SANT'ANA LTDA", "CAMPO GRANDE");
+    inserir("111.444.777-35", "BENEDITO", "DOURADOS");
+    Tfrm_ProprietariosPesquisa s;
+    s.show();
+    EXPECT_EQ(s.windowTitle(), "Pesquisa de Proprietários");
+    struct Case { const char* cgc; const char* nome; const char* cidade; int rows; };
+    const Case cases[] = {
+        {"", "", "", 2},
+        {"11.", "", "", 1},         // begins with the formatted text
+        {"222", "", "", 0},        // digits inside the number do not match
+        {"", "SANT'ANA", "", 1},     // contains, apostrophe included
+        {"", "", "GRANDE", 1},
+        {"111.444", "BENE", "DOURADOS", 1},
+    };
+    for (const Case& k : cases) {
+        s.edtCGC->setText(k.cgc);
+        s.edtProprietario->setText(QString::fromUtf8(k.nome));
+        s.edtCidade->setText(k.cidade);
+        PromptScript prompts;
+        if (k.rows == 0)
+            prompts.answer(Prompt::Ok, "Nenhum Proprietário Encontrado com os Filtros Selecionados!");
+        s.btnBuscarClick();
+        prompts.expectAllUsed(k.nome);
+        EXPECT_EQ(p.dm().QryPesquisa->recordCount(), k.rows) << k.cgc << "/" << k.nome << "/" << k.cidade;
+    }
+    // Edit the current row: the form loads it, saves, closes; the search shows the change.
+    s.edtCGC->clear();
+    s.edtProprietario->setText("BENE");
+    s.edtCidade->clear();
+    s.btnBuscarClick();
+    FormScript forms;
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Proprietário Cadastrada com Sucesso!");
+    forms.then([](QDialog* d) {
+        auto* f = qobject_cast<Tfrm_ProprietariosCadastro*>(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_FALSE(f->btnNovo->isVisible());
+        EXPECT_FALSE(f->btnFechar->isVisible());
+        EXPECT_EQ(f->BoxPessoa->currentText(), "FÍSICA");
+        EXPECT_EQ(f->edtCGC->maskedText(), "111.444.777-35");
+        EXPECT_EQ(f->BoxMunicipio->currentText(), "DOURADOS");
+        f->edtProprietario->setText("BENEDITO II");
+        f->btnSalvarClick();
+        EXPECT_FALSE(f->isVisible()) << "an edit form closes after saving";
+    });
+    s.btnEditarClick();
+    prompts.expectAllUsed();
+    EXPECT_EQ(p.dm().QryPesquisa->fieldByName("NOME_PRO").asString(), "BENEDITO II");
+
+    // Cancel in edit mode closes without saving.
+    forms.then([](QDialog* d) {
+        auto* f = qobject_cast<Tfrm_ProprietariosCadastro*>(d);
+        f->edtProprietario->setText("OUTRO");
+        f->btnCancelarClick();
+    });
+    s.btnEditarClick();
+    EXPECT_EQ(c.scalar("select count(*) from proprietarios where nome_pro = 'OUTRO'").toInt(), 0);
+}
+
+TEST_F(Proprietarios, CompanyOpensWithTheCnpjMaskAndChangingPersonEmptiesTheBox)
+{
+    inserir("11.222.333/0001-81", "AGRO LTDA");
+    Tfrm_ProprietariosPesquisa s;
+    s.btnBuscarClick();
+    FormScript forms;
+    forms.then([](QDialog* d) {
+        auto* f = qobject_cast<Tfrm_ProprietariosCadastro*>(d);
+        EXPECT_EQ(f->BoxPessoa->currentText(), "JURÍDICA");
+        EXPECT_EQ(f->edtCGC->maskedText(), "11.222.333/0001-81");
+        f->BoxPessoa->setCurrentIndex(0);
+        EXPECT_TRUE(f->edtCGC->isBlank());
+        f->reject();
+    });
+    s.btnEditarClick();
+}
