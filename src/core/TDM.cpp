@@ -18,8 +18,8 @@ QString ArquivoPDF;
 QColor CorDestaque(255, 128, 64);   // 4227327 ($4080FF) in the stored colour order
 QString SomenteCertificadas = QStringLiteral("S");
 QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
-bool CancelarImportacao = false;
-bool CancelarConversao = false;
+std::atomic<bool> CancelarImportacao{false};
+std::atomic<bool> CancelarConversao{false};
 
 TDM* DM = nullptr;
 

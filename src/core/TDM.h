@@ -2,13 +2,22 @@
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "data/Script.h"
+#include "RotinasSisbov.h"
+#include "SpreadsheetWriter.h"
 #include <QColor>
 #include <QObject>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <exception>
 
+class DBGrid;
+class QComboBox;
+class QPainter;
+class QPixmap;
+class QRect;
 class QTimer;
+class QWidget;
 
 // Values one screen hands to another (module-level in the data module's unit).
 extern int TentativasConexao;
@@ -17,7 +26,7 @@ extern QString ArquivoPDF;
 extern QColor CorDestaque;
 extern QString SomenteCertificadas;
 extern QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
-extern bool CancelarImportacao, CancelarConversao;
+extern std::atomic<bool> CancelarImportacao, CancelarConversao;   // set by cancel buttons while a routine runs
 
 // Server and port of one connection attempt ("" = the database file on this computer).
 struct AlvoConexao {
@@ -114,6 +123,146 @@ public:
 
     // The built-in causes of death (43 rows).
     static const QList<std::tuple<int, QString, int>>& causasMorte();
+
+    // =============================================================================================
+    // Value routines, spreadsheet export and small services every screen calls
+    // (TDMRotinas.cpp, TDMPlanilhas.cpp)
+    // =============================================================================================
+public:
+    // --- SISBOV numbers, registry dates, ages and names (RotinasSisbov.h tells the details)
+    static QString SoNumeros(const QString& Texto) { return RotinasSisbov::SoNumeros(Texto); }
+    static bool EhNumero(const QString& Texto) { return RotinasSisbov::EhNumero(Texto); }
+    static QString DigitoSisbov(const QString& Texto) { return RotinasSisbov::DigitoSisbov(Texto); }
+    static QString DigitoSisbovNum(qint64 Numero) { return RotinasSisbov::DigitoSisbovNum(Numero); }
+    static QString NumSisbovNum(qint64 Numero) { return RotinasSisbov::NumSisbovNum(Numero); }
+    static bool SisbovValido(const QString& Sisbov) { return RotinasSisbov::SisbovValido(Sisbov); }
+    static bool SisbovValidoNumero(qint64 Sisbov) { return RotinasSisbov::SisbovValidoNumero(Sisbov); }
+    static bool DigitoNirf(const QString& snirf) { return RotinasSisbov::DigitoNirf(snirf); }
+    static QDate DataSisbovDate(const QString& Data) { return RotinasSisbov::DataSisbovDate(Data); }
+    static QString DataSisbovStr(const QString& Data) { return RotinasSisbov::DataSisbovStr(Data); }
+    static QString DataSisbovString(const QString& Data) { return RotinasSisbov::DataSisbovString(Data); }
+    static QString DifDias(const QDateTime& DataVenc, const QDateTime& DataAtual)
+    {
+        return RotinasSisbov::DifDias(DataVenc, DataAtual);
+    }
+    static bool NumeroPar(qint64 Numero) { return RotinasSisbov::NumeroPar(Numero); }
+    static bool NumeroImPar(qint64 Numero) { return RotinasSisbov::NumeroImPar(Numero); }
+    static double telva_meses(const QDateTime& T1, const QDateTime& T2, bool Truncar = true)
+    {
+        return RotinasSisbov::telva_meses(T1, T2, Truncar);
+    }
+    static double telva_meses(const QDate& T1, const QDate& T2, bool Truncar = true)
+    {
+        return RotinasSisbov::telva_meses(T1, T2, Truncar);
+    }
+    static QString telva_eraanimal(int Idade) { return RotinasSisbov::telva_eraanimal(Idade); }
+    static QString telva_hilton(int Idade, int Identificado, int MaxIdade, int MaxIdentificado)
+    {
+        return RotinasSisbov::telva_hilton(Idade, Identificado, MaxIdade, MaxIdentificado);
+    }
+    static QString UltimaPalavra(const QString& Name) { return RotinasSisbov::UltimaPalavra(Name); }
+    static int PrimeiraLetraPalavra(const QString& Palavra) { return RotinasSisbov::PrimeiraLetraPalavra(Palavra); }
+    static QString AjustaStr(const QString& str, int tam) { return RotinasSisbov::AjustaStr(str, tam); }
+    static QString TrocaCaracterEspecial(const QString& aTexto, bool aLimExt)
+    {
+        return RotinasSisbov::TrocaCaracterEspecial(aTexto, aLimExt);
+    }
+    static QString NomeAbreviado(const QString& Nome, int TamanhoMaximo)
+    {
+        return RotinasSisbov::NomeAbreviado(Nome, TamanhoMaximo);
+    }
+    static QStringList SeparaNomes(const QString& Nome, QStringList n = {})
+    {
+        return RotinasSisbov::SeparaNomes(Nome, std::move(n));
+    }
+    static int VerTamanhoNome(const QStringList& Nomes) { return RotinasSisbov::VerTamanhoNome(Nomes); }
+    static int ObterMaiorNome(const QStringList& Nomes) { return RotinasSisbov::ObterMaiorNome(Nomes); }
+    static QString ReduzNome(const QStringList& Nomes, int TamanhoMaximo)
+    {
+        return RotinasSisbov::ReduzNome(Nomes, TamanhoMaximo);
+    }
+
+    // --- breeds: code of a description and description of a code, both by the beginning of the text,
+    // ignoring case; the argument unchanged when nothing matches. The list is read from LISTA_RACA
+    // (through QryRacas) on first use and kept; RecarregarRacas reads it again.
+    QString RetornaRacaDescricao(const QString& raca);
+    QString RetornaRacaCodigo(const QString& raca);
+    const QList<RotinasSisbov::Raca>& Racas();
+    void RecarregarRacas();
+
+    // --- spreadsheet export of grids: the save dialog at the Desktop (title Titulo, filter
+    // "Arquivo Excel|*.xlsx"), then the grid's visible columns in grid order over every row of its
+    // dataset (Qry when the grid has none), with the title row, progress in the status bar and
+    // "Arquivo Exportado com Sucesso!" at the end. Botao (may be null) is disabled while the file is
+    // written. A chosen name that does not end in ".xlsx" gets ".xlsx" appended.
+    // True when the file was written; false on cancel, and on failure after the reason was shown.
+    bool ExcelGrid(QWidget* Botao, const QString& NomeArquivo, const QString& Titulo, const QString& TextoException,
+                   DBGrid* Grid, Dataset* Qry);
+    bool ExcelDBGrid(QWidget* Botao, const QString& NomeArquivo, const QString& Titulo,
+                     const QString& TextoException, DBGrid* Grid, Dataset* Qry);
+    // The same, suggesting NomeArquivo as it is (an in-memory table's grid); the chosen name is cut at its
+    // ".x..." extension before ".xlsx" is added (SpreadsheetWriter::exportPath).
+    bool ExcelTable(QWidget* Botao, const QString& NomeArquivo, const QString& Titulo,
+                    const QString& TextoException, DBGrid* Grid, Dataset* Qry);
+    // How a cell of a text grid is stored (StringGridSource): GridRow 1 is the title row.
+    static SpreadsheetSource::Kind ExcelCellFormat(int GridRow, const QString& Value);
+    // Writes any source with the export's settings and the status-bar progress; the writer's result.
+    SpreadsheetWriteResult ExportarPlanilha(const SpreadsheetSource& Fonte, const QString& Arquivo);
+
+    // --- progress bar of the main window's status bar (ignored while there is no main window); each
+    // call lets pending window events through, so cancel buttons work inside long loops
+    void ProgressoMaximo(int Maximo);
+    void ProgressoPosicao(int Posicao);
+    void ProgressoMaximoPosicao(int Maximo, int Posicao);
+
+    // --- programs, files, pages, waiting
+    // The user's login name with the first letter in capitals and the rest in small letters ("" unknown).
+    static QString UsuarioPC();
+    // Starts the command line and returns at once; false when it could not be started.
+    bool Executar(const QString& Comando);
+    // Starts the command line and waits for it to end, at most LimiteMs (then the program is stopped).
+    // True when it ended by itself within the limit.
+    static constexpr int kLimiteEsperaPadrao = 30 * 60 * 1000;
+    bool ExecutarEsperar(const QString& Comando, int LimiteMs = kLimiteEsperaPadrao);
+    void Sleep(int Tempo);
+    // Opens a file or address with the program associated with it; a failure is explained in a message
+    // titled "Telva Informa:". True when it was opened.
+    bool ExecFile(const QString& F);
+    // The explanation ExecFile gives for a failure code (2 file not found, 3 path not found, 5 access
+    // denied, 31 no associated program, ...); "" for other codes.
+    static QString MensagemExecFile(int Codigo);
+    // Opens a page of the on-line manual (or any address) in the browser; nothing for an empty address.
+    bool Help(const QString& URL);
+
+    // --- folders
+    // Copies a folder with everything in it, replacing files of the same name. When DirDest exists the
+    // copy goes inside it (DirDest/<name of DirOrigem>), else DirDest becomes the copy. A failure is
+    // shown as "Houve um erro na cópia: " and the reason, titled "Telva Informa:".
+    bool CopiarDir(const QString& DirOrigem, const QString& DirDest);
+    // Deletes every file directly inside the folder; subfolders and their contents stay; errors ignored.
+    static void LimpaPasta(const QString& Pasta);
+
+    // --- two-column lookup boxes (TwoColumnComboBox draws itself this way)
+    static void Box2ColunasIndex0(QComboBox* Box);
+    static void Box2Colunas(QComboBox* Box, int Index, QPainter* Canvas, const QRect& Rect, bool Selecionado);
+
+    // --- datasets, pictures, municipalities, focus
+    // Adds a read-only calculated field of kind "Integer", "String", "Date" or "Float" named and labelled
+    // Nome, unless the dataset already has a field of that name. std::invalid_argument for another kind.
+    static Field* CriarFieldCalculada(Dataset* Qry, const QString& Tipo, const QString& Nome);
+    // Names of the municipalities of a state, in the order of QryMunicipios (which is closed again).
+    QStringList PreencheMunicipios(const QString& UF);
+    // The picture held in a blob field; false (and an empty picture) when the field is null or no picture.
+    static bool ImagemDoBlob(QPixmap& Bitmap, const Field& Blob);
+    // The main window's focus highlighter on or off.
+    void Foco(bool Ativado);
+
+private:
+    QList<RotinasSisbov::Raca> m_racas;
+    bool m_racasLidas = false;
+    bool exportarGrade(QWidget* Botao, const QString& nomeSugerido, const QString& Titulo, DBGrid* Grid,
+                       Dataset* Qry, bool normalizarNome);
+    // =============================================================================================
 
 Q_SIGNALS:
     void conexaoEstabelecida();

@@ -118,6 +118,11 @@ void Dataset::buildFieldsFromDefs()
             f->setDisplayLabel(d.label);
         f->defaultValue = d.defaultValue;
         if (Field* old = findOldField(d.name)) {
+            f->setScale(old->scale());
+            f->editMask = old->editMask;
+            f->required = old->required;
+            f->onGetText = old->onGetText;
+            f->onChange = old->onChange;
             f->displayFormat = old->displayFormat;
             f->visible = old->visible;
             f->displayWidth = old->displayWidth;

@@ -173,8 +173,6 @@ void PadraoPesquisa::btnEditarClick()
 
 void PadraoPesquisa::btnExcelResultadoListaClick()
 {
-#ifdef TELVA_EXCELGRID_PRONTO
     DM->ExcelGrid(btnExcelResultadoLista, m_nomeArquivo, windowTitle(), m_textoErroExportacao, GridResultado,
                   DM->QryPesquisa);
-#endif
 }

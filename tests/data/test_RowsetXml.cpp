@@ -1,0 +1,305 @@
+#include "data/Dataset.h"
+#include "data/RowsetXml.h"
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTime>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+static void PrintTo(const QVariant& v, std::ostream* os)
+{
+    *os << (v.isNull() ? "null" : v.typeName()) << "(" << v.toString().toStdString() << ")";
+}
+
+namespace {
+
+// The age classes of a collection, as the collection window keeps them.
+std::unique_ptr<Dataset> faixasIdades()
+{
+    auto t = std::make_unique<Dataset>();
+    t->addFieldDef("Inicio", FieldType::Integer, 0, QString::fromUtf8("Início"));
+    t->addFieldDef("Fim", FieldType::Integer);
+    t->open();
+    t->appendRecord({0, 12});
+    t->appendRecord({13, 24});
+    t->appendRecord({25, QVariant()});
+    return t;
+}
+
+struct Tipo {
+    const char* nome;
+    FieldType tipo;
+    int tamanho;
+    int escala;
+};
+
+const Tipo kTipos[] = {
+    {"PEQUENO", FieldType::SmallInt, 0, 0},   {"INTEIRO", FieldType::Integer, 0, 0},
+    {"SISBOV", FieldType::BigInt, 0, 0},      {"PESO", FieldType::Numeric, 0, 2},
+    {"MEDIA", FieldType::Double, 0, 0},       {"DATA", FieldType::Date, 0, 0},
+    {"HORA", FieldType::Time, 0, 0},          {"DATA_HORA", FieldType::DateTime, 0, 0},
+    {"NOME", FieldType::String, 40, 0},       {"STATUS", FieldType::FixedChar, 20, 0},
+    {"OBS", FieldType::Memo, 0, 0},           {"FOTO", FieldType::Blob, 0, 0},
+    {"ATIVO", FieldType::Boolean, 0, 0},
+};
+
+std::unique_ptr<Dataset> tabelaDeTodosOsTipos()
+{
+    auto t = std::make_unique<Dataset>();
+    for (const Tipo& k : kTipos)
+        t->addFieldDef(k.nome, k.tipo, k.tamanho);
+    for (const Tipo& k : kTipos)
+        t->fieldByName(k.nome).setScale(k.escala);
+    t->open();
+    QByteArray binario("\x00\x01\xff\x10PNG", 7);
+    t->appendRecord({-32768, 2147483647, qlonglong(105150012781618), 1234.56, 0.1 + 0.2, QDate(2021, 3, 15),
+                     QTime(23, 59, 58), QDateTime(QDate(2020, 1, 10), QTime(7, 8, 9, 123)),
+                     QString::fromUtf8("Fêmea AÇÃO São João d'Oeste \"x\" <a> & b"), QString("A"),
+                     QString::fromUtf8("linha 1\r\nlinha 2\n\tfim  "), binario, true});
+    // Every value null.
+    t->appendRecord(QVariantList(t->fieldCount()));
+    // Empty texts are values, not nulls; zeros and false likewise.
+    t->appendRecord({0, 0, qlonglong(0), 0.0, -1.5e-7, QDate(1899, 12, 30), QTime(0, 0), QDateTime(QDate(2021, 1, 1), QTime(0, 0)),
+                     QString(""), QString(""), QString(""), QByteArray(""), false});
+    return t;
+}
+
+} // namespace
+
+TEST(RowsetXml, AgeClassesAreWrittenByteForByte)
+{
+    auto t = faixasIdades();
+    const QByteArray xml = RowsetXml::write(*t, {{"Inicio", "Fim"}});
+    const QByteArray esperado =
+        "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+        "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\r\n"
+        "  <s:Schema id='RowsetSchema'>\r\n"
+        "    <s:ElementType name='row' content='eltOnly' rs:updatable='true'>\r\n"
+        "      <s:AttributeType name='Inicio' rs:number='1' rs:nullable='true' rs:writeunknown='true'>\r\n"
+        "        <s:datatype dt:type='int' dt:maxLength='4' rs:precision='10' />\r\n"
+        "      </s:AttributeType>\r\n"
+        "      <s:AttributeType name='Fim' rs:number='2' rs:nullable='true' rs:writeunknown='true'>\r\n"
+        "        <s:datatype dt:type='int' dt:maxLength='4' rs:precision='10' />\r\n"
+        "      </s:AttributeType>\r\n"
+        "      <s:extends type='rs:rowbase' />\r\n"
+        "    </s:ElementType>\r\n"
+        "  </s:Schema>\r\n"
+        "  <rs:data>\r\n"
+        "    <z:row Inicio='0' Fim='12' />\r\n"
+        "    <z:row Inicio='13' Fim='24' />\r\n"
+        "    <z:row Inicio='25' />\r\n"
+        "  </rs:data>\r\n"
+        "</xml>\r\n";
+    EXPECT_EQ(xml.toStdString(), esperado.toStdString());
+}
+
+TEST(RowsetXml, EveryFieldTypeNullsAndAccentsSurviveTheRoundTrip)
+{
+    auto origem = tabelaDeTodosOsTipos();
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("Todos.xml");
+    RowsetXml::save(*origem, arquivo);
+
+    Dataset lida;
+    lida.addFieldDef("VELHO", FieldType::String, 10);   // an earlier structure is replaced
+    lida.open();
+    lida.appendRecord({"x"});
+    RowsetXml::load(lida, arquivo);
+
+    ASSERT_EQ(lida.fieldCount(), origem->fieldCount());
+    for (int c = 0; c < origem->fieldCount(); ++c) {
+        const Field* a = origem->field(c);
+        const Field* b = lida.field(c);
+        EXPECT_EQ(b->fieldName(), a->fieldName());
+        EXPECT_EQ(int(b->dataType()), int(a->dataType())) << a->fieldName().toStdString();
+        if (isTextType(a->dataType()) && a->dataType() != FieldType::Memo)
+            EXPECT_EQ(b->size(), a->size()) << a->fieldName().toStdString();
+        EXPECT_EQ(b->scale(), a->scale()) << a->fieldName().toStdString();
+    }
+    ASSERT_EQ(lida.recordCount(), origem->recordCount());
+    for (int r = 0; r < origem->recordCount(); ++r)
+        for (int c = 0; c < origem->fieldCount(); ++c) {
+            const QVariant a = origem->valueAt(r, c), b = lida.valueAt(r, c);
+            EXPECT_EQ(a.isNull(), b.isNull()) << "row " << r << " " << origem->field(c)->fieldName().toStdString();
+            EXPECT_EQ(a, b) << "row " << r << " " << origem->field(c)->fieldName().toStdString();
+        }
+    EXPECT_EQ(lida.recNo(), 1);
+}
+
+TEST(RowsetXml, HandWrittenFileWithOtherPrefixesMissingAttributesAndDatesWithoutTime)
+{
+    // Another writer: declaration and signature, double quotes, its own prefixes, the type on the
+    // attribute itself, a column named through rs:name, pending inserts, an original row version and a
+    // deleted row, and an attribute the schema does not declare.
+    const QByteArray xml =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<raiz xmlns:esq=\"uuid:bdc6e3f0-6da3-11d1-a2a3-00aa00c14882\" xmlns:tipo=\"uuid:C2F41010-65B3-11d1-A29F-00AA00C14882\"\n"
+        "      xmlns:conj=\"urn:schemas-microsoft-com:rowset\" xmlns:lin=\"#RowsetSchema\">\n"
+        "<esq:Schema id=\"RowsetSchema\"><esq:ElementType name=\"row\" content=\"eltOnly\">\n"
+        "  <esq:AttributeType name=\"c1\" conj:name=\"Nº Sisbov\" conj:number=\"2\">\n"
+        "    <esq:datatype tipo:type=\"i8\" tipo:maxLength=\"8\"/></esq:AttributeType>\n"
+        "  <esq:AttributeType name=\"ID\" conj:number=\"1\"><esq:datatype tipo:type=\"i4\"/></esq:AttributeType>\n"
+        "  <esq:AttributeType name=\"DATA_NASC\" conj:number=\"3\"><esq:datatype tipo:type=\"dateTime\"/></esq:AttributeType>\n"
+        "  <esq:AttributeType name=\"DATA_INCLUSAO\" conj:number=\"4\"><esq:datatype tipo:type=\"date\"/></esq:AttributeType>\n"
+        "  <esq:AttributeType name=\"PESO\" conj:number=\"5\" tipo:type=\"number\" conj:scale=\"2\"/>\n"
+        "  <esq:AttributeType name=\"RACA\" conj:number=\"6\"><esq:datatype tipo:type=\"string\" tipo:maxLength=\"31\"/></esq:AttributeType>\n"
+        "  <esq:AttributeType name=\"FOTO\" conj:number=\"7\"><esq:datatype tipo:type=\"bin.hex\" tipo:maxLength=\"2147483647\" conj:long=\"true\"/></esq:AttributeType>\n"
+        "  <esq:AttributeType name=\"ATIVO\" conj:number=\"8\"><esq:datatype tipo:type=\"boolean\"/></esq:AttributeType>\n"
+        "</esq:ElementType></esq:Schema>\n"
+        "<conj:data>\n"
+        "  <lin:row ID=\"1\" c1=\"105150012781618\" DATA_NASC=\"2019-05-04\" DATA_INCLUSAO=\"2020-02-01T10:11:12\"\n"
+        "           PESO=\"452.5\" RACA=\"NELORE&#13;&#10;MOCHO\" FOTO=\"00FF10\" ATIVO=\"1\" EXTRA=\"ignorado\"/>\n"
+        "  <lin:row ID=\"2\" DATA_NASC=\"2019-05-04T13:14:15.5Z\" ATIVO=\"False\"/>\n"
+        "  <conj:insert><lin:row ID=\"3\" RACA=\"\"/></conj:insert>\n"
+        "  <conj:update><conj:original><lin:row ID=\"4\" RACA=\"velha\"/></conj:original><lin:row ID=\"4\" RACA=\"nova\"/></conj:update>\n"
+        "  <conj:delete><lin:row ID=\"5\"/></conj:delete>\n"
+        "</conj:data></raiz>\n";
+
+    const RowsetXml::Rowset rs = RowsetXml::parse(xml);
+    QStringList nomes;
+    for (const auto& c : rs.columns)
+        nomes << c.name;
+    EXPECT_EQ(nomes.join(','), QString::fromUtf8("ID,Nº Sisbov,DATA_NASC,DATA_INCLUSAO,PESO,RACA,FOTO,ATIVO"));
+
+    Dataset t;
+    RowsetXml::fill(t, rs);
+    struct Esperado {
+        const char* campo;
+        int linha;
+        QVariant valor;
+    } casos[] = {
+        {"ID", 0, 1},
+        {"Nº SISBOV", 0, qlonglong(105150012781618)},
+        {"DATA_NASC", 0, QDateTime(QDate(2019, 5, 4), QTime(0, 0))},
+        {"DATA_INCLUSAO", 0, QDate(2020, 2, 1)},
+        {"PESO", 0, 452.5},
+        {"RACA", 0, QString("NELORE\r\nMOCHO")},
+        {"FOTO", 0, QByteArray("\x00\xff\x10", 3)},
+        {"ATIVO", 0, true},
+        {"ID", 1, 2},
+        {"Nº SISBOV", 1, QVariant()},
+        {"DATA_NASC", 1, QDateTime(QDate(2019, 5, 4), QTime(13, 14, 15, 500))},
+        {"DATA_INCLUSAO", 1, QVariant()},
+        {"PESO", 1, QVariant()},
+        {"RACA", 1, QVariant()},
+        {"FOTO", 1, QVariant()},
+        {"ATIVO", 1, false},
+        {"ID", 2, 3},
+        {"RACA", 2, QString("")},
+        {"ID", 3, 4},
+        {"RACA", 3, QString("nova")},
+    };
+    ASSERT_EQ(t.recordCount(), 4);   // the deleted row and the original version are not rows
+    for (const Esperado& e : casos) {
+        const Field* f = t.findField(QString::fromUtf8(e.campo));
+        ASSERT_NE(f, nullptr) << e.campo;
+        const QVariant v = t.valueAt(e.linha, f->index());
+        EXPECT_EQ(v.isNull(), e.valor.isNull()) << e.campo << " row " << e.linha;
+        if (!e.valor.isNull())
+            EXPECT_EQ(v, e.valor) << e.campo << " row " << e.linha;
+    }
+    EXPECT_EQ(int(t.findField("RACA")->dataType()), int(FieldType::String));
+    EXPECT_EQ(t.findField("RACA")->size(), 31);
+    EXPECT_EQ(int(t.findField("FOTO")->dataType()), int(FieldType::Blob));
+    EXPECT_EQ(t.findField("PESO")->scale(), 2);
+
+    // The older system's files: empty texts become nulls when asked.
+    const RowsetXml::Rowset vazios = RowsetXml::parse(xml, {true});
+    EXPECT_TRUE(vazios.rows[2][vazios.columnIndex("RACA")].isNull());
+}
+
+TEST(RowsetXml, ColumnNamesKeepTheirSpellingAndNamesThatAreNoXmlNamesTravelAside)
+{
+    Dataset t;
+    t.addFieldDef("nro_sisbov", FieldType::BigInt);
+    t.addFieldDef(QString::fromUtf8("Nº Manejo"), FieldType::Integer);
+    t.addFieldDef("c1", FieldType::String, 5);   // the name a renamed column would otherwise take
+    t.addFieldDef("1A", FieldType::String, 5);
+    t.open();
+    t.appendRecord({qlonglong(105150012781618), 12781, "a", "b"});
+
+    const QByteArray xml = RowsetXml::write(t, {{"nro_sisbov"}});
+    EXPECT_TRUE(xml.contains("name='nro_sisbov'"));
+    EXPECT_TRUE(xml.contains("nro_sisbov='105150012781618'"));
+
+    const RowsetXml::Rowset rs = RowsetXml::parse(xml);
+    QStringList nomes;
+    QVariantList valores;
+    for (int c = 0; c < rs.columns.size(); ++c)
+        nomes << rs.columns[c].name, valores << rs.rows[0][c];
+    EXPECT_EQ(nomes, (QStringList{"nro_sisbov", QString::fromUtf8("Nº MANEJO"), "C1", "1A"}));
+    EXPECT_EQ(valores, (QVariantList{qlonglong(105150012781618), 12781, "a", "b"}));
+}
+
+TEST(RowsetXml, PresentationSetOnTheTableSurvivesALoad)
+{
+    Dataset t;
+    Field* f = t.addFieldDef("NRO_MANEJO", FieldType::Integer, 0, QString::fromUtf8("Nº Manejo"));
+    f->displayFormat = "000000";
+    f->visible = false;
+    t.open();
+    auto faixas = faixasIdades();
+    Dataset fonte;
+    fonte.addFieldDef("NRO_MANEJO", FieldType::Integer);
+    fonte.open();
+    fonte.appendRecord({123});
+    RowsetXml::read(t, RowsetXml::write(fonte));
+    const Field& g = t.fieldByName("NRO_MANEJO");
+    EXPECT_EQ(g.displayLabel(), QString::fromUtf8("Nº Manejo"));
+    EXPECT_EQ(g.displayFormat, QString("000000"));
+    EXPECT_FALSE(g.visible);
+    EXPECT_EQ(t.displayTextAt(0, 0), QString("000123"));
+}
+
+TEST(RowsetXml, BrokenFilesRaiseAndLeaveTheTableAsItWas)
+{
+    struct Caso {
+        const char* oque;
+        QByteArray xml;
+        const char* mensagem;
+    } casos[] = {
+        {"cut short", RowsetXml::write(*faixasIdades()).left(300), "danificado"},
+        {"not a rowset", "<html><body>erro 404</body></html>", "tabela"},
+        {"empty file", "", "danificado"},
+        {"text in an integer column", RowsetXml::write(*faixasIdades()).replace("FIM='24'", "FIM='vinte'"), "vinte"},
+        {"impossible date",
+         "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+         "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+         "<s:ElementType name='row'><s:AttributeType name='D'><s:datatype dt:type='date'/></s:AttributeType>"
+         "</s:ElementType></s:Schema><rs:data><z:row D='2021-13-01'/></rs:data></xml>",
+         "2021-13-01"},
+    };
+    for (const Caso& c : casos) {
+        auto t = faixasIdades();
+        try {
+            RowsetXml::read(*t, c.xml);
+            ADD_FAILURE() << c.oque << ": no error";
+        } catch (const RowsetXmlError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << c.oque << ": " << e.message().toStdString();
+        }
+        EXPECT_EQ(t->fieldCount(), 2) << c.oque;
+        EXPECT_EQ(t->recordCount(), 3) << c.oque;
+    }
+}
+
+TEST(RowsetXml, ATextWithAControlCharacterIsRefusedAndTheOldFileKept)
+{
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("T.xml");
+    auto bom = faixasIdades();
+    RowsetXml::save(*bom, arquivo);
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray antes = f.readAll();
+    f.close();
+
+    Dataset t;
+    t.addFieldDef("NOME", FieldType::String, 10);
+    t.open();
+    t.appendRecord({QString("a\x01" "b")});
+    EXPECT_THROW(RowsetXml::save(t, arquivo), RowsetXmlError);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), antes);
+}
