@@ -1,7 +1,11 @@
 #include "CaixasUFMunicipio.h"
 #include "core/TDM.h"
 #include "widgets/Caixas.h"
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QTimer>
 
 QStringList municipiosDoEstado(const QString& uf)
 {
@@ -34,18 +38,40 @@ CaixasUFMunicipio::CaixasUFMunicipio(QComboBox* BoxUF, QComboBox* BoxMunicipio, 
     Caixas::maiusculas(m_mun, 80);
     m_mun->setCurrentIndex(-1);
     m_mun->setEditText({});
+    m_uf->installEventFilter(this);
     connect(m_uf, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_carregando)
-            BoxUFChange();
+        if (m_carregando)
+            return;
+        // Letters typed into the closed list choose as they go ("M" then "S"): the focus stays until
+        // the user leaves the box; a choice from the open list moves it on at once.
+        const bool digitando = m_letraDigitada;
+        preencherMunicipios();
+        if (!digitando)   // after the list has closed, or it takes the focus back
+            QTimer::singleShot(0, m_mun, [m = m_mun] { m->setFocus(); });
     });
 }
 
-void CaixasUFMunicipio::BoxUFChange()
+bool CaixasUFMunicipio::eventFilter(QObject* o, QEvent* e)
+{
+    // A letter typed into the closed list (not a choice from the open list).
+    if (e->type() == QEvent::KeyPress && o == m_uf && !static_cast<QKeyEvent*>(e)->text().trimmed().isEmpty()) {
+        m_letraDigitada = true;
+        QTimer::singleShot(0, this, [this] { m_letraDigitada = false; });
+    }
+    return QObject::eventFilter(o, e);
+}
+
+void CaixasUFMunicipio::preencherMunicipios()
 {
     m_mun->clear();
     m_mun->addItems(municipiosDoEstado(m_uf->currentText()));
     m_mun->setCurrentIndex(-1);
     m_mun->setEditText({});
+}
+
+void CaixasUFMunicipio::BoxUFChange()
+{
+    preencherMunicipios();
     m_mun->setFocus();
 }
 

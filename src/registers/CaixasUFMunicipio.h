@@ -15,8 +15,13 @@ public:
     // Loads a stored state and city: each box takes the item equal to the text, or no choice.
     void definir(const QString& uf, const QString& cidade);
     void limpar();
+    void preencherMunicipios();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    bool m_letraDigitada = false;
     QComboBox* m_uf;
     QComboBox* m_mun;
     bool m_carregando = false;
