@@ -428,8 +428,10 @@ ConnectionParams TDM::parametrosConexao(const AlvoConexao& alvo) const
     p.user = ini.value("Banco/Usuario", "SYSDBA").toString();
     p.password = ini.value("Banco/Senha", "masterkey").toString();
     p.connectTimeoutSeconds = 5;
-    if (!alvo.servidor.isEmpty() || alvo.porta != 3050 || !Argumentos.isEmpty()) {
-        p.server = alvo.servidor.isEmpty() ? QStringLiteral("localhost") : alvo.servidor;
+    // No server: the file on this computer, opened directly (a port means nothing then). A server name
+    // goes through that server on the port.
+    if (!alvo.servidor.isEmpty()) {
+        p.server = alvo.servidor;
         p.port = alvo.porta;
     }
     return p;

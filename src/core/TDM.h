@@ -102,7 +102,7 @@ public:
     // The command line over whatever the sequence set: port (1st), server (2nd, only when exactly two).
     static AlvoConexao AplicarArgumentos(const QStringList& args, const AlvoConexao& atual);
     // Connection settings for an attempt: the database file of the program folder, directly when no
-    // server and no other port is named, else through the server.
+    // server is named, else through that server.
     ConnectionParams parametrosConexao(const AlvoConexao& alvo) const;
     AlvoConexao alvo() const { return m_alvo; }
     bool conectado() const;

@@ -15,6 +15,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setResizeContentsPrecision(200);
+    horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (!m_sortOnClick || !m_ds || !m_model)
             return;
@@ -114,8 +116,13 @@ void DBGrid::applyWidths()
         if (w <= 0)
             if (Field* f = m_model->fieldOfColumn(c))
                 w = f->displayWidth > 0 ? f->displayWidth * 8 : 0;
-        if (w > 0)
+        if (w > 0) {
             setColumnWidth(c, w);
+        } else {
+            // Wide enough for the title and the first rows, within reason.
+            resizeColumnToContents(c);
+            setColumnWidth(c, std::clamp(columnWidth(c) + 8, 40, 360));
+        }
     }
 }
 

@@ -39,6 +39,24 @@ TEST(ConnectionFallback, SequenceWithAndWithoutCommandLine)
     }
 }
 
+TEST(ConnectionFallback, LocalAttemptsOpenTheFileWhateverThePort)
+{
+    ProgramFixture p(false);
+    struct Case { AlvoConexao alvo; QString server; int port; };
+    const Case cases[] = {
+        {{"", 3050}, "", 3050},
+        {{"", 3051}, "", 3050},                 // a local attempt needs no port
+        {{"localhost", 3051}, "localhost", 3051},
+        {{"127.0.0.1", 3052}, "127.0.0.1", 3052},
+    };
+    for (const Case& c : cases) {
+        const ConnectionParams cp = p.dm().parametrosConexao(c.alvo);
+        EXPECT_EQ(cp.server, c.server);
+        EXPECT_EQ(cp.port, c.port);
+        EXPECT_EQ(cp.database, ProgramFolder::databaseFile());
+    }
+}
+
 TEST(Startup, NoServerReachableKeepsRetryingSilently)
 {
     PromptScript prompts;   // any message fails the test
