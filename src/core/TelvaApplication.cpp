@@ -1,10 +1,19 @@
 #include "TelvaApplication.h"
 #include "TDM.h"
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 TelvaApplication::TelvaApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Telva"));
     setApplicationDisplayName(QStringLiteral("Telva"));
+    // The standard dialogs (files, printing) speak Portuguese like the rest of the program.
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    auto* t = new QTranslator(this);
+    if (t->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(t);
 }
 
 bool TelvaApplication::notify(QObject* receiver, QEvent* event)
