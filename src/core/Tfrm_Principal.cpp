@@ -559,7 +559,8 @@ void Tfrm_Principal::mni_ManualClick()
     Shell::openUrl(manual);
 }
 
-void Tfrm_Principal::mni_RelatorioClick(bool inventario)
+// The report entries first ask for a certified farm and its producer; false when none was chosen.
+static bool escolherPropriedadeProdutor(int& prop, int& pro)
 {
     DM->FecharQrys();
     SomenteCertificadas = "S";
@@ -569,9 +570,17 @@ void Tfrm_Principal::mni_RelatorioClick(bool inventario)
     }
     Dataset* c = DM->QryConsulta;
     if (!c->active() || c->isEmpty())
+        return false;
+    prop = c->fieldByName("COD_PROPRIEDADE").asInteger();
+    pro = c->fieldByName("COD_PROPRIETARIO").asInteger();
+    return true;
+}
+
+void Tfrm_Principal::mni_RelatorioClick(bool inventario)
+{
+    int prop = 0, pro = 0;
+    if (!escolherPropriedadeProdutor(prop, pro))
         return;
-    const int prop = c->fieldByName("COD_PROPRIEDADE").asInteger();
-    const int pro = c->fieldByName("COD_PROPRIETARIO").asInteger();
     if (inventario)
         DM_Relatorios->InventarioAnimais(prop, pro);
     else
@@ -580,17 +589,9 @@ void Tfrm_Principal::mni_RelatorioClick(bool inventario)
 
 void Tfrm_Principal::mni_CotaHilton1Click()
 {
-    DM->FecharQrys();
-    SomenteCertificadas = "S";
-    {
-        std::unique_ptr<QDialog> chooser(FormRegistry::create("Tfrm_ConsultaERASxProdutor", "Selecionar ERA x Produtor"));
-        ModalForms::exec(chooser.get());
-    }
-    Dataset* c = DM->QryConsulta;
-    if (!c->active() || c->isEmpty())
+    int prop = 0, pro = 0;
+    if (!escolherPropriedadeProdutor(prop, pro))
         return;
-    const int prop = c->fieldByName("COD_PROPRIEDADE").asInteger();
-    const int pro = c->fieldByName("COD_PROPRIETARIO").asInteger();
     auto& dlg = DM_Relatorios->InputRelatorioCotaHilton;
     dlg.valores["Data_Base"] = Clock::today().toString("dd/MM/yyyy");
     if (!dlg.executar())
