@@ -1,0 +1,201 @@
+#include "EstoqueBrincos.h"
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+#include "data/FbStatement.h"
+#include <QMap>
+
+namespace EstoqueBrincos {
+
+namespace {
+
+// How often the long loops report progress and ask whether to stop.
+constexpr int kPasso = 256;
+
+// A number new to the stock is inserted; one already there is left as it is, except that a number
+// registered before its request was imported (no request, or the column's default 0) is given it.
+const char* const kGravarNumero =
+    "merge into ANIMAIS a\n"
+    "using (select cast(:NRO_SISBOV as bigint) as NRO_SISBOV from RDB$DATABASE) n\n"
+    "   on a.NRO_SISBOV = n.NRO_SISBOV\n"
+    "when matched and coalesce(a.SOLICITACAO, 0) = 0 then\n"
+    "   update set a.SOLICITACAO = coalesce(cast(:SOLICITACAO as integer), a.SOLICITACAO)\n"
+    "when not matched then\n"
+    "   insert (NRO_SISBOV, MANEJO, SOLICITACAO, UTILIZADO, COD_PROPRIEDADE, COD_PROPRIETARIO)\n"
+    "   values (n.NRO_SISBOV, :MANEJO, :SOLICITACAO, :UTILIZADO, :COD_PROPRIEDADE, :COD_PROPRIETARIO)";
+
+const char* const kResumo =
+    "select count(*),\n"
+    "       sum(iif(a.UTILIZADO = 'USO', 1, 0)),\n"
+    "       sum(iif(a.UTILIZADO = 'CANC', 1, 0)),\n"
+    "       sum(iif(a.UTILIZADO = 'CERT', 1, 0)),\n"
+    "       min(a.NRO_SISBOV),\n"
+    "       max(a.NRO_SISBOV)\n"
+    "from ANIMAIS a\n"
+    "where a.SOLICITACAO = :SOLICITACAO";
+
+} // namespace
+
+QString manejo(qint64 nroSisbov) { return QString::number(nroSisbov).mid(8, 6); }
+
+ResultadoGravacao gravarSolicitacoes(FbConnection& conexao, const std::vector<NumeroLancado>& numeros,
+                                     int codPropriedade, int codProprietario, const Progresso& progresso,
+                                     const Parar& parar)
+{
+    ResultadoGravacao r;
+    const int total = int(numeros.size());
+    auto avisar = [&](int maximo, int posicao) {
+        if (progresso)
+            progresso(maximo, posicao);
+        return parar && parar();
+    };
+
+    Transaction tx(conexao);
+    // Request number -> date of its first number in the document.
+    QMap<qint32, QDate> solicitacoes;
+    {
+        FbStatement gravar(conexao, kGravarNumero);
+        for (int i = 0; i < total; ++i) {
+            if (i % kPasso == 0 && avisar(total, i)) {
+                tx.rollback();
+                r.cancelado = true;
+                return r;
+            }
+            const NumeroLancado& n = numeros[size_t(i)];
+            if (n.solicitacao && !solicitacoes.contains(*n.solicitacao))
+                solicitacoes.insert(*n.solicitacao, n.data);
+            gravar.setParam("NRO_SISBOV", qlonglong(n.nroSisbov));
+            gravar.setParam("SOLICITACAO", n.solicitacao ? QVariant(*n.solicitacao) : QVariant());
+            gravar.setParam("MANEJO", manejo(n.nroSisbov));
+            gravar.setParam("UTILIZADO", n.status);
+            gravar.setParam("COD_PROPRIEDADE", codPropriedade);
+            gravar.setParam("COD_PROPRIETARIO", codProprietario);
+            gravar.execute();
+        }
+    }
+    if (avisar(total, total)) {
+        tx.rollback();
+        r.cancelado = true;
+        return r;
+    }
+
+    // The counts and range of each request are taken over all its numbers in ANIMAIS.
+    FbStatement resumo(conexao, kResumo);
+    int feitos = 0;
+    for (auto it = solicitacoes.cbegin(); it != solicitacoes.cend(); ++it) {
+        if (avisar(int(solicitacoes.size()), feitos++)) {
+            tx.rollback();
+            r.cancelado = true;
+            return r;
+        }
+        ResumoSolicitacao s;
+        s.solicitacao = it.key();
+        resumo.setParam("SOLICITACAO", it.key());
+        resumo.query([&](QVariantList& l) {
+            s.quantidade = l.value(0).toInt();
+            s.uso = l.value(1).toInt();
+            s.canceladas = l.value(2).toInt();
+            s.certificadora = l.value(3).toInt();
+            s.inicial = l.value(4).toLongLong();
+            s.final_ = l.value(5).toLongLong();
+            return false;
+        });
+        if (s.quantidade == 0)
+            continue;   // none of its numbers belongs to it (all were already another request's)
+        const QVariantMap valores = {{"SOLICITACAO", s.solicitacao},
+                                     {"QTD_AUTORIZADA", s.quantidade},
+                                     {"QTD_USO", s.uso},
+                                     {"QTD_CANCELADA", s.canceladas},
+                                     {"QTD_CERTIFICADORA", s.certificadora},
+                                     {"SISBOV_INICIAL", qlonglong(s.inicial)},
+                                     {"SISBOV_FINAL", qlonglong(s.final_)},
+                                     {"MANEJO_INICIAL", manejo(s.inicial)},
+                                     {"MANEJO_FINAL", manejo(s.final_)}};
+        const qint64 alterados = conexao.execute(
+            "update SOLICITACAO s set s.QTD_AUTORIZADA = :QTD_AUTORIZADA, s.QTD_USO = :QTD_USO, "
+            "s.QTD_CANCELADA = :QTD_CANCELADA, s.QTD_CERTIFICADORA = :QTD_CERTIFICADORA, "
+            "s.SISBOV_INICIAL = :SISBOV_INICIAL, s.SISBOV_FINAL = :SISBOV_FINAL, "
+            "s.MANEJO_INICIAL = :MANEJO_INICIAL, s.MANEJO_FINAL = :MANEJO_FINAL "
+            "where s.SOLICITACAO = :SOLICITACAO",
+            valores);
+        if (alterados == 0) {
+            if (!it.value().isValid())
+                throw DbError(QString::fromUtf8("O documento não traz a data da solicitação %1; nada foi salvo.")
+                                  .arg(s.solicitacao));
+            QVariantMap novos = valores;
+            novos.insert("DATA_SOLICITACAO", it.value());
+            novos.insert("COD_PROPRIEDADE", codPropriedade);
+            novos.insert("COD_PROPRIETARIO", codProprietario);
+            conexao.execute(
+                "insert into SOLICITACAO (SOLICITACAO, DATA_SOLICITACAO, COD_PROPRIEDADE, COD_PROPRIETARIO, "
+                "QTD_AUTORIZADA, QTD_USO, QTD_CANCELADA, QTD_CERTIFICADORA, SISBOV_INICIAL, SISBOV_FINAL, "
+                "MANEJO_INICIAL, MANEJO_FINAL) values (:SOLICITACAO, :DATA_SOLICITACAO, :COD_PROPRIEDADE, "
+                ":COD_PROPRIETARIO, :QTD_AUTORIZADA, :QTD_USO, :QTD_CANCELADA, :QTD_CERTIFICADORA, "
+                ":SISBOV_INICIAL, :SISBOV_FINAL, :MANEJO_INICIAL, :MANEJO_FINAL)",
+                novos);
+            s.nova = true;
+        }
+        r.solicitacoes << s;
+    }
+    if (avisar(int(solicitacoes.size()), int(solicitacoes.size()))) {
+        tx.rollback();
+        r.cancelado = true;
+        return r;
+    }
+    tx.commit();
+    return r;
+}
+
+PosicaoFolha posicaoNaFolha(int ordem, int linhasPorPagina)
+{
+    if (linhasPorPagina <= 0)
+        return {ordem, 1};
+    return {(ordem - 1) / linhasPorPagina + 1, (ordem - 1) % linhasPorPagina + 1};
+}
+
+int totalPaginas(int quantidade, int linhasPorPagina)
+{
+    if (quantidade <= 0)
+        return 1;
+    if (linhasPorPagina <= 0)
+        return quantidade;
+    return (quantidade + linhasPorPagina - 1) / linhasPorPagina;
+}
+
+int numerarSolicitacao(FbConnection& conexao, qint32 solicitacao, int linhasPorPagina, int codPropriedade,
+                       int codProprietario)
+{
+    Transaction tx(conexao);
+    // The position of each tag in the request's ascending order gives its page and line in one pass.
+    const QString folha = linhasPorPagina > 0
+                              ? QStringLiteral("a.PAGINA = (n.ORDEM - 1) / cast(:LINHAS as integer) + 1, "
+                                               "a.PAGINA_LINHA = mod(n.ORDEM - 1, cast(:LINHAS as integer)) + 1")
+                              : QStringLiteral("a.PAGINA = n.ORDEM, a.PAGINA_LINHA = 1");
+    QVariantMap parametros{{"SOLICITACAO", solicitacao}};
+    if (linhasPorPagina > 0)
+        parametros.insert("LINHAS", linhasPorPagina);
+    conexao.execute(QStringLiteral("merge into ANIMAIS a\n"
+                                   "using (select x.NRO_SISBOV, row_number() over (order by x.NRO_SISBOV) as ORDEM\n"
+                                   "       from ANIMAIS x where x.SOLICITACAO = :SOLICITACAO) n\n"
+                                   "   on a.NRO_SISBOV = n.NRO_SISBOV\n"
+                                   "when matched then update set ")
+                        + folha,
+                    parametros);
+    // Only tags still in stock follow the request to another farm or producer: a tag in use belongs
+    // to its animal, which may have moved since.
+    conexao.execute("update ANIMAIS a set a.COD_PROPRIEDADE = :COD_PROPRIEDADE, a.COD_PROPRIETARIO = :COD_PROPRIETARIO "
+                    "where a.SOLICITACAO = :SOLICITACAO and a.UTILIZADO = 'CERT' and "
+                    "(a.COD_PROPRIEDADE <> :COD_PROPRIEDADE or a.COD_PROPRIETARIO <> :COD_PROPRIETARIO)",
+                    {{"SOLICITACAO", solicitacao},
+                     {"COD_PROPRIEDADE", codPropriedade},
+                     {"COD_PROPRIETARIO", codProprietario}});
+    const int quantidade =
+        conexao.scalar("select count(*) from ANIMAIS a where a.SOLICITACAO = :SOLICITACAO", {{"SOLICITACAO", solicitacao}})
+            .toInt();
+    const int paginas = totalPaginas(quantidade, linhasPorPagina);
+    conexao.execute("update SOLICITACAO s set s.PAGINAS = :PAGINAS where s.SOLICITACAO = :SOLICITACAO",
+                    {{"PAGINAS", paginas}, {"SOLICITACAO", solicitacao}});
+    tx.commit();
+    return paginas;
+}
+
+} // namespace EstoqueBrincos

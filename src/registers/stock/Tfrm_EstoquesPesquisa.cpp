@@ -1,0 +1,303 @@
+#include "Tfrm_EstoquesPesquisa.h"
+#include "core/TDM.h"
+#include "registers/FaixaSisbov.h"
+#include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
+#include "widgets/Caixas.h"
+#include "widgets/DBGrid.h"
+#include "widgets/EditButton.h"
+#include "widgets/ModalForms.h"
+#include "widgets/Prompt.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frm_EstoquesPesquisa");
+    setWindowTitle(QString::fromUtf8("Pesquisa Estoque de Brincos"));
+    auto* lay = new QVBoxLayout(this);
+
+    grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
+    grpFiltros->setObjectName("grpFiltros");
+    auto* g = new QGridLayout(grpFiltros);
+    auto caixa = [this](const char* nome) {
+        auto* e = new QLineEdit(grpFiltros);
+        e->setObjectName(nome);
+        return e;
+    };
+    edtNProprietario = caixa("edtNProprietario");
+    Caixas::digitos(edtNProprietario, 9);
+    edtCGC = caixa("edtCGC");
+    Caixas::maiusculas(edtCGC, 20);
+    edtProprietario = new EditButton(grpFiltros);
+    edtProprietario->setObjectName("edtProprietario");
+    Caixas::maiusculas(edtProprietario, 100);
+    edtNPropriedade = caixa("edtNPropriedade");
+    Caixas::digitos(edtNPropriedade, 9);
+    edtIDSisbov = caixa("edtIDSisbov");
+    Caixas::digitos(edtIDSisbov, 18);
+    edtPropriedade = caixa("edtPropriedade");
+    Caixas::maiusculas(edtPropriedade, 100);
+    edtSisbovInicial = caixa("edtSisbovInicial");
+    edtSisbovFinal = caixa("edtSisbovFinal");
+    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
+        Caixas::permitidos(e, "0123456789 ", 15);
+        // A full box hands the focus on.
+        connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
+            if (t.size() >= 15)
+                focusNextChild();
+        });
+    }
+    edtSolicitacao = caixa("edtSolicitacao");
+    Caixas::digitos(edtSolicitacao, 9);
+    BoxSituacao = new QComboBox(grpFiltros);
+    BoxSituacao->setObjectName("BoxSituacao");
+    BoxSituacao->addItems({"Todos", "Usados", QString::fromUtf8("Disponíveis"), "Cancelados"});
+    BoxSituacao->setCurrentIndex(0);
+    auto rotulo = [&](const QString& texto, QWidget* w, int linha, int coluna, int colunas = 1) {
+        auto* l = new QLabel(texto, grpFiltros);
+        l->setBuddy(w);
+        g->addWidget(l, linha * 2, coluna, 1, colunas);
+        g->addWidget(w, linha * 2 + 1, coluna, 1, colunas);
+    };
+    rotulo("#", edtNProprietario, 0, 0);
+    rotulo("CPF/CNPJ", edtCGC, 0, 1);
+    rotulo(QString::fromUtf8("Proprietário"), edtProprietario, 0, 2, 2);
+    rotulo("#", edtNPropriedade, 1, 0);
+    rotulo("ID Sisbov", edtIDSisbov, 1, 1);
+    rotulo("Propriedade Rural", edtPropriedade, 1, 2, 2);
+    rotulo("Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
+    rotulo("Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
+    rotulo(QString::fromUtf8("Solicitação"), edtSolicitacao, 2, 3);
+    rotulo(QString::fromUtf8("Situação"), BoxSituacao, 2, 4);
+    btnBuscar = new QPushButton(QStringLiteral("Buscar..."), grpFiltros);
+    btnBuscar->setObjectName("btnBuscar");
+    btnBuscar->setAutoDefault(false);
+    btnBuscar->setDefault(true);
+    g->addWidget(btnBuscar, 1, 4);
+    g->setColumnStretch(0, 1);
+    g->setColumnStretch(1, 2);
+    g->setColumnStretch(2, 3);
+    g->setColumnStretch(3, 2);
+    g->setColumnStretch(4, 1);
+    lay->addWidget(grpFiltros);
+
+    auto* meio = new QHBoxLayout;
+    GridEstoque = new DBGrid(this);
+    GridEstoque->setObjectName("GridEstoque");
+    GridEstoque->setDataset(DM->QryPesquisa);
+    DatasetModel::Column numero;
+    numero.field = "NRO_SISBOV";
+    numero.title = QString::fromUtf8("Nº Sisbov");
+    numero.width = 190;
+    GridEstoque->setColumns({numero,
+                             {"MANEJO", "Manejo"},
+                             {"SOLICITACAO", QString::fromUtf8("Solicitação")},
+                             {"UTILIZADO", "Utilizado"},
+                             {"RACA", QString::fromUtf8("Cód")},
+                             {"RACA_NOME", QString::fromUtf8("Raça")},
+                             {"SEXO", "Sexo"},
+                             {"DATA_NASC", "Nascimento"},
+                             {"DATA_INCLUSAO", QString::fromUtf8("Inclusão")},
+                             {"STATUS", "Status"}});
+    meio->addWidget(GridEstoque, 3);
+
+    grpSolicitacao = new QGroupBox(QString::fromUtf8("Solicitação"), this);
+    grpSolicitacao->setObjectName("grpSolicitacao");
+    auto* s = new QGridLayout(grpSolicitacao);
+    auto cabecalho = [&](const QString& texto, const QString& coluna, int linha, int col, int colunas = 1) {
+        auto* e = new QLineEdit(grpSolicitacao);
+        e->setObjectName("cab" + coluna);
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::ClickFocus);
+        s->addWidget(new QLabel(texto, grpSolicitacao), linha * 2, col, 1, colunas);
+        s->addWidget(e, linha * 2 + 1, col, 1, colunas);
+        m_cabecalho.append({e, coluna});
+    };
+    cabecalho(QString::fromUtf8("Solicitação"), "SOLICITACAO", 0, 0);
+    cabecalho("Data", "DATA_SOLICITACAO", 0, 1);
+    cabecalho("#", "COD_PROPRIETARIO", 1, 0);
+    cabecalho("CPF/CNPJ", "CPF_CGC", 1, 1);
+    cabecalho(QString::fromUtf8("Proprietário"), "NOME_PRO", 2, 0, 2);
+    cabecalho("#", "COD_PROPRIEDADE", 3, 0);
+    cabecalho("ID Sisbov", "ID_SISBOV", 3, 1);
+    cabecalho("Propriedade Rural", "RAZAO_SOCIAL", 4, 0, 2);
+    cabecalho("Sisbov/Manejo Inicial", "SISBOV_INICIAL", 5, 0);
+    cabecalho("Sisbov/Manejo Final", "SISBOV_FINAL", 5, 1);
+    cabecalho("TOTAL", "QTD_AUTORIZADA", 6, 0);
+    cabecalho("CERT", "QTD_CERTIFICADORA", 6, 1);
+    cabecalho("USO", "QTD_USO", 7, 0);
+    cabecalho("CANC", "QTD_CANCELADA", 7, 1);
+    s->setRowStretch(16, 1);
+    meio->addWidget(grpSolicitacao, 1);
+    lay->addLayout(meio, 1);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    btnExcelAnimais = new QPushButton(QString::fromUtf8("Exportar para Excel"), this);
+    btnExcelAnimais->setObjectName("btnExcelAnimais");
+    btnExcelAnimais->setAutoDefault(false);
+    rodape->addWidget(btnExcelAnimais);
+    lay->addLayout(rodape);
+
+    connect(btnBuscar, &QPushButton::clicked, this, &Tfrm_EstoquesPesquisa::btnBuscarClick);
+    connect(btnExcelAnimais, &QPushButton::clicked, this, &Tfrm_EstoquesPesquisa::btnExcelAnimaisClick);
+    connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_EstoquesPesquisa::edtProprietarioClickBtn);
+    for (auto sinal : {&Dataset::rowsReset, &Dataset::fieldsChanged})
+        connect(DM->QrySegunda, sinal, this, &Tfrm_EstoquesPesquisa::mostrarSolicitacao);
+    connect(DM->QrySegunda, &Dataset::currentChanged, this, &Tfrm_EstoquesPesquisa::mostrarSolicitacao);
+    resize(1100, 650);
+}
+
+Tfrm_EstoquesPesquisa::~Tfrm_EstoquesPesquisa()
+{
+    // The request headers stop following the search result once the screen is gone.
+    if (DM)
+        DM->QrySegunda->setMasterSource(nullptr);
+}
+
+void Tfrm_EstoquesPesquisa::mostrarSolicitacao()
+{
+    Dataset* q = DM->QrySegunda;
+    const bool linha = q->active() && !q->isEmpty();
+    for (const auto& c : m_cabecalho) {
+        Field* f = linha ? q->findField(c.second) : nullptr;
+        c.first->setText(f ? f->displayText() : QString());
+    }
+}
+
+void Tfrm_EstoquesPesquisa::edtProprietarioClickBtn()
+{
+    DM->FecharQrys();
+    SomenteCertificadas = "S";
+    {
+        Tfrm_ConsultaERASxProdutor escolha;
+        ModalForms::exec(&escolha);
+    }
+    Dataset* q = DM->QryConsulta;
+    if (!q->active() || q->isEmpty())
+        return;
+    edtNProprietario->setText(q->fieldByName("COD_PROPRIETARIO").asString());
+    edtCGC->setText(q->fieldByName("CPF_CGC").asString());
+    edtProprietario->setText(q->fieldByName("NOME_PRO").asString());
+    edtNPropriedade->setText(q->fieldByName("COD_PROPRIEDADE").asString());
+    edtIDSisbov->setText(q->fieldByName("ID_SISBOV").asString());
+    edtPropriedade->setText(q->fieldByName("RAZAO_SOCIAL").asString());
+}
+
+void Tfrm_EstoquesPesquisa::btnBuscarClick()
+{
+    Dataset* q = DM->QryPesquisa;
+    Dataset* cab = DM->QrySegunda;
+    cab->setMasterSource(nullptr);
+    cab->close();
+    q->close();
+    q->clearSql();
+    q->clearParams();
+    q->addSql("select a.NRO_SISBOV,");
+    q->addSql("       a.MANEJO,");
+    q->addSql("       a.COD_PROPRIETARIO,");
+    q->addSql("       a.SOLICITACAO,");
+    q->addSql("       a.UTILIZADO,");
+    q->addSql("       case when a.UTILIZADO='USO' then a.RACA else null end as RACA,");
+    q->addSql("       case when a.UTILIZADO='USO' then (select lr.DESCRICAO from LISTA_RACA lr where lr.CODIGO = a.RACA)"
+              "else null end as RACA_NOME,");
+    q->addSql("       case when a.UTILIZADO='USO' then a.SEXO else null end as SEXO,");
+    q->addSql("       case when a.UTILIZADO='USO' then a.DATA_NASC else null end as DATA_NASC,");
+    q->addSql("       case when a.UTILIZADO='USO' then a.DATA_INCLUSAO else null end as DATA_INCLUSAO,");
+    q->addSql("       case when a.UTILIZADO='USO' then (select ls.DESCRICAO from LISTA_STATUS ls where ls.ID_STATUS = "
+              "a.STATUS) else null end as STATUS");
+    q->addSql("from ANIMAIS a");
+
+    // The producer and farm filters go by the request the number came in, not by the number's own
+    // row: a tag in use may belong to an animal that has moved since. A join on the request (whose
+    // number is unique) keeps the work proportional to the requests that match.
+    QStringList condicoes;
+    QVariantMap valores;
+    auto filtro = [&](QLineEdit* e, const QString& condicao, const QString& parametro, const QVariant& valor) {
+        if (e->text().trimmed().isEmpty())
+            return;
+        condicoes << "    and " + condicao;
+        valores.insert(parametro, valor);
+    };
+    filtro(edtNProprietario, "s.COD_PROPRIETARIO = :PROPRIETARIO", "PROPRIETARIO", edtNProprietario->text().toLongLong());
+    filtro(edtCGC, "pt.CPF_CGC like :CGC", "CGC", "%" + edtCGC->text() + "%");
+    filtro(edtProprietario, "pt.NOME_PRO like :NOME_PRO", "NOME_PRO", "%" + edtProprietario->text() + "%");
+    filtro(edtNPropriedade, "s.COD_PROPRIEDADE = :PROPRIEDADE", "PROPRIEDADE", edtNPropriedade->text().toLongLong());
+    filtro(edtIDSisbov, "pr.ID_SISBOV = :ID_SISBOV", "ID_SISBOV", edtIDSisbov->text().toLongLong());
+    filtro(edtPropriedade, "pr.RAZAO_SOCIAL like :RAZAO_SOCIAL", "RAZAO_SOCIAL", "%" + edtPropriedade->text() + "%");
+    if (!condicoes.isEmpty()) {
+        q->addSql("    join SOLICITACAO s on s.SOLICITACAO = a.SOLICITACAO");
+        q->addSql("    join PROPRIEDADES pr on pr.COD_PROPRIEDADE = s.COD_PROPRIEDADE");
+        q->addSql("    join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = s.COD_PROPRIETARIO");
+    }
+    q->addSql("    where a.NRO_SISBOV is not null");
+    for (const QString& c : condicoes)
+        q->addSql(c);
+
+    if (!edtSisbovInicial->text().trimmed().isEmpty() && !edtSisbovFinal->text().trimmed().isEmpty()) {
+        const FaixaSisbov::Condicao c = FaixaSisbov::condicao("a", edtSisbovInicial->text(), edtSisbovFinal->text());
+        if (!c.ok) {
+            Prompt::error(windowTitle(), c.erro, this);
+            return;
+        }
+        if (c.trocou) {
+            edtSisbovInicial->setText(c.inicial);
+            edtSisbovFinal->setText(c.final_);
+        }
+        q->addSql(c.linha);
+        for (auto it = c.params.begin(); it != c.params.end(); ++it)
+            valores.insert(it.key(), it.value());
+    }
+    if (!edtSolicitacao->text().trimmed().isEmpty()) {
+        q->addSql("      and a.SOLICITACAO = :SOLICITACAO");
+        valores.insert("SOLICITACAO", edtSolicitacao->text().toLongLong());
+    }
+    static const char* const situacoes[] = {nullptr, "USO", "CERT", "CANC"};
+    if (const int i = BoxSituacao->currentIndex(); i > 0 && i < 4) {
+        q->addSql("      and a.UTILIZADO = :UTILIZADO");
+        valores.insert("UTILIZADO", situacoes[i]);
+    }
+    q->addSql("order by a.SOLICITACAO asc, a.NRO_SISBOV asc");
+    try {
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            q->setParam(it.key(), it.value());
+        q->open();
+
+        // The header of the request of the current number, read again as the current number moves.
+        cab->clearSql();
+        cab->clearParams();
+        cab->addSql("select s.SOLICITACAO,");
+        for (const char* c : {"s.COD_PROPRIEDADE", "pr.RAZAO_SOCIAL", "pr.ID_SISBOV", "s.COD_PROPRIETARIO", "pt.NOME_PRO",
+                              "pt.CPF_CGC", "s.DATA_SOLICITACAO", "s.QTD_AUTORIZADA", "s.QTD_CERTIFICADORA", "s.QTD_USO",
+                              "s.QTD_CANCELADA", "s.SISBOV_INICIAL"})
+            cab->addSql(QString("       %1,").arg(c));
+        cab->addSql("       s.SISBOV_FINAL");
+        cab->addSql("from SOLICITACAO s,");
+        cab->addSql("     PROPRIEDADES pr,");
+        cab->addSql("     PROPRIETARIOS pt");
+        cab->addSql("where s.COD_PROPRIEDADE = pr.COD_PROPRIEDADE and");
+        cab->addSql("      s.COD_PROPRIETARIO = pt.COD_PROPRIETARIO and");
+        cab->addSql("      s.SOLICITACAO = :SOLICITACAO");
+        cab->addSql("order by pr.RAZAO_SOCIAL asc,pt.NOME_PRO asc, s.SOLICITACAO asc");
+        cab->setMasterSource(q, "SOLICITACAO", "SOLICITACAO");
+        cab->open();
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e.fullText().isEmpty() ? e.message() : e.fullText(), this);
+        return;
+    }
+    mostrarSolicitacao();
+    if (!q->isEmpty())
+        GridEstoque->setFocus();
+}
+
+void Tfrm_EstoquesPesquisa::btnExcelAnimaisClick()
+{
+    DM->ExcelGrid(btnExcelAnimais, QString::fromUtf8("Pesquisa de Estoque de Brincos.xls"), windowTitle(),
+                  QString::fromUtf8("Erro ao Exportar o Estoque de Brincos!"), GridEstoque, DM->QryPesquisa);
+}

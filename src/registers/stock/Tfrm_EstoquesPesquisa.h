@@ -1,0 +1,42 @@
+#pragma once
+#include <QDialog>
+
+class DBGrid;
+class EditButton;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// The tag stock search: numbers by producer, farm, range, request and state, with the header of the
+// request of the current number.
+class Tfrm_EstoquesPesquisa : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_EstoquesPesquisa(QWidget* parent = nullptr);
+    ~Tfrm_EstoquesPesquisa() override;
+
+    QGroupBox* grpFiltros;
+    QLineEdit* edtNProprietario;
+    QLineEdit* edtCGC;
+    EditButton* edtProprietario;
+    QLineEdit* edtNPropriedade;
+    QLineEdit* edtIDSisbov;
+    QLineEdit* edtPropriedade;
+    QLineEdit* edtSisbovInicial;
+    QLineEdit* edtSisbovFinal;
+    QLineEdit* edtSolicitacao;
+    QComboBox* BoxSituacao;
+    QPushButton* btnBuscar;
+    QPushButton* btnExcelAnimais;
+    DBGrid* GridEstoque;
+    QGroupBox* grpSolicitacao;   // the request of the current number (DM->QrySegunda)
+
+    void btnBuscarClick();
+    void btnExcelAnimaisClick();
+    void edtProprietarioClickBtn();
+
+private:
+    QList<QPair<QLineEdit*, QString>> m_cabecalho;   // box and column of DM->QrySegunda
+    void mostrarSolicitacao();
+};

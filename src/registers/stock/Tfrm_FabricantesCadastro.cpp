@@ -1,0 +1,196 @@
+#include "Tfrm_FabricantesCadastro.h"
+#include "FiguraLogotipo.h"
+#include "core/TDM.h"
+#include "data/Dataset.h"
+#include "platform/SpecialFolders.h"
+#include "registers/CaixasUFMunicipio.h"
+#include "registers/VerificacaoDocumentos.h"
+#include "widgets/Caixas.h"
+#include "widgets/EditButton.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/Prompt.h"
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCadastro(parent)
+{
+    setObjectName("frm_FabricantesCadastro");
+    definirTitulo(QString::fromUtf8("Cadastro de Fabricantes de Identificadores"),
+                  QString::fromUtf8("Fabricante de Identificadores"));
+    edtNFabricante = new QLineEdit(grpDados);
+    edtNFabricante->setObjectName("edtNFabricante");
+    edtNFabricante->setEnabled(false);
+    edtNFabricante->setFocusPolicy(Qt::NoFocus);
+    edtCGC = new MaskEdit("00.000.000/0000-00;1;_", grpDados);
+    edtCGC->setObjectName("edtCGC");
+    edtTelefone = new MaskEdit("(00)0000 - 0000;1;_", grpDados);
+    edtTelefone->setObjectName("edtTelefone");
+    edtFAX = new MaskEdit("(00)0000 - 0000;1;_", grpDados);
+    edtFAX->setObjectName("edtFAX");
+    edtFabricante = new QLineEdit(grpDados);
+    edtFabricante->setObjectName("edtFabricante");
+    Caixas::maiusculas(edtFabricante, 100);
+    edtBairro = new QLineEdit(grpDados);
+    edtBairro->setObjectName("edtBairro");
+    Caixas::maiusculas(edtBairro, 50);
+    edtEndereco = new QLineEdit(grpDados);
+    edtEndereco->setObjectName("edtEndereco");
+    Caixas::maiusculas(edtEndereco, 200);
+    BoxUF = new QComboBox(grpDados);
+    BoxUF->setObjectName("BoxUF");
+    BoxMunicipio = new QComboBox(grpDados);
+    BoxMunicipio->setObjectName("BoxMunicipio");
+    edtCEP = new MaskEdit("00000 - 000;1;_", grpDados);
+    edtCEP->setObjectName("edtCEP");
+    edtEmail = new QLineEdit(grpDados);
+    edtEmail->setObjectName("edtEmail");
+    Caixas::minusculas(edtEmail, 50);
+    BoxLinhas = new QComboBox(grpDados);
+    BoxLinhas->setObjectName("BoxLinhas");
+    BoxLinhas->addItems({"20", "25"});
+    BoxLinhas->setCurrentIndex(-1);
+    BoxLinhas->setFocusPolicy(Qt::ClickFocus);   // Tab passes it by
+    edtArquivo = new EditButton(grpDados);
+    edtArquivo->setObjectName("edtArquivo");
+    edtArquivo->setReadOnly(true);
+    edtArquivo->setToolTip(QString::fromUtf8("Clique no Botão para Pesquisar"));
+    edtArquivo->setButtonHint(QString::fromUtf8("Procurar Arquivo"));
+    LogoMarca = new FiguraLogotipo(grpDados);
+    LogoMarca->setObjectName("LogoMarca");
+    btnExcluir = new QPushButton(QString::fromUtf8("Excluir"), grpDados);
+    btnExcluir->setObjectName("btnExcluir");
+    btnExcluir->setToolTip(QString::fromUtf8("Remover o logotipo"));
+    btnExcluir->setAutoDefault(false);
+
+    adicionar("#", edtNFabricante, 0, 0);
+    adicionar("CNPJ", edtCGC, 0, 1);
+    adicionar("Telefone", edtTelefone, 0, 2);
+    adicionar("FAX", edtFAX, 0, 3);
+    adicionar(QString::fromUtf8("Razão Social"), edtFabricante, 1, 0, 3);
+    adicionar(QString::fromUtf8("Linhas/Página"), BoxLinhas, 1, 3);
+    adicionar("Bairro", edtBairro, 2, 0, 2);
+    adicionar(QString::fromUtf8("Endereço"), edtEndereco, 2, 2, 2);
+    adicionar("UF", BoxUF, 3, 0);
+    adicionar(QString::fromUtf8("Município"), BoxMunicipio, 3, 1, 2);
+    adicionar("CEP", edtCEP, 3, 3);
+    adicionar("Email", edtEmail, 4, 0, 4);
+    adicionar(QString::fromUtf8("Local do Logotipo do Fabricante"), edtArquivo, 5, 0, 4);
+    m_layoutDados->addWidget(LogoMarca, 0, 4, 11, 1);
+    m_layoutDados->addWidget(btnExcluir, 11, 4);
+    m_layoutDados->setColumnStretch(4, 1);
+    for (int c = 0; c < 4; ++c)
+        m_layoutDados->setColumnStretch(c, 1);
+    setTabOrder(edtCGC, edtTelefone);
+    setTabOrder(edtTelefone, edtFAX);
+    setTabOrder(edtFAX, edtFabricante);
+    setTabOrder(edtFabricante, edtBairro);
+    setTabOrder(edtBairro, edtEndereco);
+    setTabOrder(edtEndereco, BoxUF);
+    setTabOrder(BoxUF, BoxMunicipio);
+    setTabOrder(BoxMunicipio, edtCEP);
+    setTabOrder(edtCEP, edtEmail);
+    setTabOrder(edtEmail, edtArquivo);
+
+    m_tabela = "FABRICANTES";
+    m_alias = "f";
+    m_colunaCodigo = "ID";
+    m_ordem = "f.RAZAO_SOCIAL asc";
+    // The picture box stands for LOGOBMP: the pattern reads and writes it as empty, and the screen
+    // puts the bitmap in and out itself.
+    m_campos = {{"CPF_CGC", edtCGC},       {"TELEFONE", edtTelefone},    {"FAX", edtFAX},
+                {"RAZAO_SOCIAL", edtFabricante}, {"BAIRRO", edtBairro}, {"ENDERECO", edtEndereco},
+                {"UF", BoxUF},             {"CIDADE", BoxMunicipio},     {"CEP", edtCEP},
+                {"EMAIL", edtEmail},       {"LINHAS_PAGINA", BoxLinhas}, {"LOGOBMP", LogoMarca}};
+    m_obrigatorios = {edtCGC, edtFabricante, edtBairro, edtEndereco, BoxUF, BoxMunicipio, edtCEP};
+    m_caixaCodigo = edtNFabricante;
+    m_primeiraCaixa = edtCGC;
+    m_colunaChave = "CPF_CGC";
+    m_caixaChave = edtCGC;
+    m_textoDuplicado =
+        QString::fromUtf8("Já existe um Fabricante com Este CNPJ. Deseja Atualizar com estes Dados?");
+    m_textoSucesso = QString::fromUtf8("Fabricante Cadastrado com Sucesso!\r\rCódigo ");
+    m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
+    m_colunaUF = "UF";
+    m_colunaCidade = "CIDADE";
+
+    connect(edtArquivo, &EditButton::buttonClicked, this, &Tfrm_FabricantesCadastro::edtArquivoClickBtn);
+    connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_FabricantesCadastro::btnExcluirClick);
+    VerificacaoDocumentos::verificarAoSair(edtCGC);
+    resize(860, 460);
+}
+
+bool Tfrm_FabricantesCadastro::edtCGCExit() { return VerificacaoDocumentos::cpfCnpj(edtCGC); }
+
+bool Tfrm_FabricantesCadastro::validarDocumentos() { return edtCGCExit(); }
+
+void Tfrm_FabricantesCadastro::edtArquivoClickBtn()
+{
+    const QString arquivo = FileDialogs::openFile(QString::fromUtf8("Procurar Logomarca de Fabricante"),
+                                                  SpecialFolders::desktop(), "Bitmaps (*.bmp)", this);
+    if (arquivo.isEmpty())
+        return;
+    QImageReader leitor(arquivo);
+    const QImage figura = leitor.read();
+    if (figura.isNull()) {
+        Prompt::error(windowTitle(),
+                      QString::fromUtf8("O arquivo não traz uma figura que possa ser lida:\r%1\r\r%2")
+                          .arg(QDir::toNativeSeparators(arquivo), leitor.errorString()),
+                      this);
+        return;
+    }
+    LogoMarca->setImagem(figura);
+    edtArquivo->setText(QDir::toNativeSeparators(arquivo));
+}
+
+void Tfrm_FabricantesCadastro::btnExcluirClick()
+{
+    LogoMarca->limpar();
+    edtArquivo->clear();
+}
+
+void Tfrm_FabricantesCadastro::LimpaCampos()
+{
+    // The lines per page stay as they were: makers are usually entered one after another alike.
+    const int linhas = BoxLinhas->currentIndex();
+    PadraoCadastro::LimpaCampos();
+    BoxLinhas->setCurrentIndex(linhas);
+    m_linhasFora.clear();
+    LogoMarca->limpar();
+    edtArquivo->clear();
+}
+
+void Tfrm_FabricantesCadastro::carregar(Dataset& q)
+{
+    const int linhasAntes = BoxLinhas->currentIndex();
+    m_linhasFora.clear();
+    PadraoCadastro::carregar(q);
+    const Field& linhas = q.fieldByName("LINHAS_PAGINA");
+    if (linhas.isNull() || linhas.asInteger() == 20)
+        BoxLinhas->setCurrentIndex(0);
+    else if (linhas.asInteger() == 25)
+        BoxLinhas->setCurrentIndex(1);
+    else {
+        // A value the list does not offer is kept unless the user chooses another.
+        BoxLinhas->setCurrentIndex(linhasAntes);
+        m_linhasFora = linhas.value();
+        m_indiceComLinhasFora = linhasAntes;
+    }
+    QPixmap figura;
+    TDM::ImagemDoBlob(figura, q.fieldByName("LOGOBMP"));
+    LogoMarca->setImagem(figura.toImage());
+}
+
+void Tfrm_FabricantesCadastro::gravar(Dataset& q)
+{
+    PadraoCadastro::gravar(q);
+    if (m_linhasFora.isValid() && BoxLinhas->currentIndex() == m_indiceComLinhasFora)
+        q.fieldByName("LINHAS_PAGINA").setValue(m_linhasFora);
+    q.fieldByName("LOGOBMP").setValue(LogoMarca->vazia() ? QVariant() : QVariant(LogoMarca->bitmap()));
+}
