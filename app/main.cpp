@@ -8,6 +8,7 @@
 #include "core/Tfrm_Principal.h"
 #include "extracts/Formularios.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Sinais.h"
 #include "registers/Formularios.h"
 #include "reports/Formularios.h"
 #include "reports/TDM_Relatorios.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     new TDM(&app);
     new TDM_Certificadora(&app);
     Tfrm_Principal principal;
+    Sinais::instalar([&principal] { principal.close(); });
     principal.show();
     return app.exec();
 }

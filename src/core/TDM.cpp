@@ -2,6 +2,7 @@
 #include "TDMUpdate.h"
 #include "data/FbStatement.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Sinais.h"
 #include "platform/SystemInfo.h"
 #include "widgets/Prompt.h"
 #include <QCoreApplication>
@@ -458,6 +459,7 @@ void TDM::TimerConectarTimer()
         }
     }
     Q_UNUSED(primeiro);
+    Sinais::reinstalar();   // the engine took the termination signals when it opened the database
     passosNovaVersao();
     try {
         QryProxy->close();
