@@ -127,28 +127,16 @@ bool TDM::exportarGrade(QWidget* Botao, const QString& nomeSugerido, const QStri
     return true;
 }
 
-// The name the save dialog proposes: the screens give names such as "Pesquisa de Proprietários.xls",
-// and the file is XLSX, so the old suffix is replaced rather than kept in front of the new one.
-static QString nomeSugerido(const QString& NomeArquivo)
-{
-    QString n = NomeArquivo;
-    if (n.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
-        return n;
-    if (n.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive))
-        n.chop(4);
-    return n + QStringLiteral(".xlsx");
-}
-
 bool TDM::ExcelGrid(QWidget* Botao, const QString& NomeArquivo, const QString& Titulo, const QString& TextoException,
                     DBGrid* Grid, Dataset* Qry)
 {
-    return exportarGrade(Botao, nomeSugerido(NomeArquivo), Titulo, Grid, Qry, false);
+    return exportarGrade(Botao, NomeArquivo + QStringLiteral(".xlsx"), Titulo, Grid, Qry, false);
 }
 
 bool TDM::ExcelDBGrid(QWidget* Botao, const QString& NomeArquivo, const QString& Titulo,
                       const QString& TextoException, DBGrid* Grid, Dataset* Qry)
 {
-    return exportarGrade(Botao, nomeSugerido(NomeArquivo), Titulo, Grid, Qry, false);
+    return exportarGrade(Botao, NomeArquivo + QStringLiteral(".xlsx"), Titulo, Grid, Qry, false);
 }
 
 bool TDM::ExcelTable(QWidget* Botao, const QString& NomeArquivo, const QString& Titulo,

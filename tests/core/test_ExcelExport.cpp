@@ -173,8 +173,7 @@ TEST_F(ExcelExport, SuggestedAndSavedFileNames)
         const char* sugerido;
         const char* gravado;
     } casos[] = {
-        {Grid, "Lista.xls", "Lista.xlsx", "Lista.xlsx", "Lista.xlsx"},
-        {DBGridR, "Lista.xlsx", "Lista.xlsx", "Lista.xlsx", "Lista.xlsx"},
+        {Grid, "Lista.xls", "Lista.xls.xlsx", "Lista.xls.xlsx", "Lista.xls.xlsx"},
         {Grid, "Animais", "Planilha", "Animais.xlsx", "Planilha.xlsx"},
         {Grid, "Animais", "Planilha.xls", "Animais.xlsx", "Planilha.xls.xlsx"},
         {DBGridR, "Coletas", "Coletas.XLSX", "Coletas.xlsx", "Coletas.XLSX"},

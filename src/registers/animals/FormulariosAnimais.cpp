@@ -1,7 +1,9 @@
 #include "registers/Formularios.h"
+#include "Tfrm_AnimaisCadastro.h"
 #include "widgets/FormRegistry.h"
 
 // The screens of animal registration.
 void registrarFormulariosAnimais()
 {
+    TELVA_REGISTER_FORM(Tfrm_AnimaisCadastro);
 }

@@ -1,7 +1,11 @@
 #include "registers/Formularios.h"
+#include "Tfrm_LoteCadastro.h"
+#include "Tfrm_LoteConsulta.h"
 #include "widgets/FormRegistry.h"
 
 // The screens of lots and the lot chooser.
 void registrarFormulariosLotes()
 {
+    TELVA_REGISTER_FORM(Tfrm_LoteCadastro);
+    TELVA_REGISTER_FORM(Tfrm_LoteConsulta);
 }

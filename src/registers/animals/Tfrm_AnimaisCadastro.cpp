@@ -1,0 +1,1415 @@
+#include "Tfrm_AnimaisCadastro.h"
+#include "ManualOnline.h"
+#include "core/TDM.h"
+#include "data/FbStatement.h"
+#include "platform/SpecialFolders.h"
+#include "registers/FaixaSisbov.h"
+#include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
+#include "registers/lots/Tfrm_LoteConsulta.h"
+#include "widgets/Caixas.h"
+#include "widgets/Clock.h"
+#include "widgets/DBGrid.h"
+#include "widgets/EditButton.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/ModalForms.h"
+#include "widgets/Prompt.h"
+#include "widgets/TwoColumnComboBox.h"
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSet>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+const QString kCert = QStringLiteral("CERT");
+const QColor kAzulCeu(0xA6, 0xCA, 0xF0);      // 15780518
+const QColor kVerdeDinheiro(0xC0, 0xDC, 0xC0);   // 12639424
+const QColor kVermelho(0xFF, 0x00, 0x00);        // 255
+
+// The grid's editors: dates through a date box, text in capitals within the field's length.
+class EditorAnimais : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const auto* model = qobject_cast<const DatasetModel*>(index.model());
+        const Field* f = model ? model->fieldOfColumn(index.column()) : nullptr;
+        if (f && f->dataType() == FieldType::Date) {
+            auto* d = new QDateEdit(parent);
+            d->setDisplayFormat("dd/MM/yyyy");
+            d->setCalendarPopup(true);
+            return d;
+        }
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            Caixas::maiusculas(e, f ? f->size() : 0);
+        return w;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
+            const QDate v = index.data(Qt::EditRole).toDate();
+            d->setDate(v.isValid() ? v : Clock::today());
+            return;
+        }
+        QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
+            model->setData(index, d->date(), Qt::EditRole);
+            return;
+        }
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+};
+
+// While a loop runs, the window shows its progress but takes no input, so no second action starts
+// half-way through the first.
+class Ocupado {
+public:
+    explicit Ocupado(std::initializer_list<QWidget*> ws)
+    {
+        for (QWidget* w : ws) {
+            m_estados.append({QPointer<QWidget>(w), w->isEnabled()});
+            w->setEnabled(false);
+        }
+    }
+    ~Ocupado()
+    {
+        for (const auto& [w, on] : m_estados)
+            if (w)
+                w->setEnabled(on);
+    }
+
+private:
+    QList<QPair<QPointer<QWidget>, bool>> m_estados;
+};
+
+void deixarPassarEventos(int i)
+{
+    if (i % 100 == 0)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Bulk changes of the grid's table run in storage order: keeping the sort up to date after every row would
+// make a long list slow. The order the user chose comes back at the end.
+// With `todasAsLinhas` the search line's filter is lifted too, for work that must see every listed number.
+class SemOrdem {
+public:
+    explicit SemOrdem(Dataset* d, bool todasAsLinhas = false)
+        : m_d(d), m_indice(d->indexFieldNames()), m_filtrado(todasAsLinhas && d->filtered())
+    {
+        m_d->setIndexFieldNames({});
+        if (m_filtrado)
+            m_d->setFiltered(false);
+    }
+    ~SemOrdem()
+    {
+        if (m_filtrado)
+            m_d->setFiltered(true);
+        m_d->setIndexFieldNames(m_indice);
+    }
+
+private:
+    Dataset* m_d;
+    QString m_indice;
+    bool m_filtrado;
+};
+
+QString manejoDe(qint64 numero) { return QString::number(numero).mid(8, 6); }
+
+QGridLayout* grade(QGroupBox* g)
+{
+    auto* l = new QGridLayout(g);
+    l->setHorizontalSpacing(8);
+    l->setVerticalSpacing(2);
+    return l;
+}
+
+void colocar(QGridLayout* l, const QString& rotulo, QWidget* w, int linha, int coluna, int colunas = 1)
+{
+    auto* r = new QLabel(rotulo, w->parentWidget());
+    r->setBuddy(w);
+    l->addWidget(r, linha * 2, coluna, 1, colunas);
+    l->addWidget(w, linha * 2 + 1, coluna, 1, colunas);
+}
+
+QDateEdit* caixaData(const QString& nome, QWidget* pai)
+{
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(nome);
+    d->setDisplayFormat("dd/MM/yyyy");
+    d->setCalendarPopup(true);
+    return d;
+}
+
+// A date cell of an imported sheet: a date, an Excel day number or a typed date text. `vazia` tells an
+// empty cell from a cell that holds no valid date.
+bool lerData(const QVariant& v, Field& campo, QDate& data, bool& vazia)
+{
+    vazia = false;
+    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
+        vazia = true;
+        return true;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QDate: data = v.toDate(); break;
+    case QMetaType::QDateTime: data = v.toDateTime().date(); break;
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Int: {
+        const double serial = v.toDouble();
+        if (serial < 1 || serial > 2958465)
+            return false;
+        data = SpreadsheetReader::dateFromSerial(serial);
+        break;
+    }
+    case QMetaType::QString:
+        try {
+            data = campo.coerce(v.toString().trimmed()).toDate();
+        } catch (const DbError&) {
+            return false;
+        }
+        break;
+    default: return false;
+    }
+    return data.isValid() && data.year() >= 1900;
+}
+
+} // namespace
+
+Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frm_AnimaisCadastro");
+    setWindowTitle("Cadastrar Animais");
+    auto* principal = new QVBoxLayout(this);
+
+    // ---------------------------------------------------------------- "Dados Principais"
+    grpCabecalho = new QGroupBox("Dados Principais", this);
+    grpCabecalho->setObjectName("grpCabecalho");
+    {
+        auto* l = grade(grpCabecalho);
+        edtNProprietario = new QLineEdit(grpCabecalho);
+        edtNProprietario->setObjectName("edtNProprietario");
+        edtCGC = new QLineEdit(grpCabecalho);
+        edtCGC->setObjectName("edtCGC");
+        edtProprietario = new EditButton(grpCabecalho);
+        edtProprietario->setObjectName("edtProprietario");
+        edtNPropriedade = new QLineEdit(grpCabecalho);
+        edtNPropriedade->setObjectName("edtNPropriedade");
+        edtIDSisbov = new QLineEdit(grpCabecalho);
+        edtIDSisbov->setObjectName("edtIDSisbov");
+        edtPropriedade = new QLineEdit(grpCabecalho);
+        edtPropriedade->setObjectName("edtPropriedade");
+        // The header is filled by the producer x farm chooser only.
+        for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
+                             edtIDSisbov, edtPropriedade})
+            e->setReadOnly(true);
+        edtNProprietario->setFocusPolicy(Qt::ClickFocus);
+        edtNProprietario->setMaximumWidth(70);
+        edtNPropriedade->setMaximumWidth(70);
+        colocar(l, "#", edtNProprietario, 0, 0);
+        colocar(l, "CPF/CNPJ", edtCGC, 0, 1);
+        colocar(l, QString::fromUtf8("Proprietário"), edtProprietario, 0, 2, 2);
+        colocar(l, "#", edtNPropriedade, 0, 4);
+        colocar(l, "ID Sisbov", edtIDSisbov, 0, 5);
+        colocar(l, "Propriedade Rural", edtPropriedade, 0, 6, 2);
+        l->setColumnStretch(2, 2);
+        l->setColumnStretch(6, 2);
+    }
+    principal->addWidget(grpCabecalho);
+
+    // ---------------------------------------------------------------- "Lançar"
+    grpFaixaDadosPrincipais = new QGroupBox(QString::fromUtf8("Lançar"), this);
+    grpFaixaDadosPrincipais->setObjectName("grpFaixaDadosPrincipais");
+    {
+        QWidget* g = grpFaixaDadosPrincipais;
+        auto* l = grade(grpFaixaDadosPrincipais);
+        edtSisbovInicial = new QLineEdit(g);
+        edtSisbovInicial->setObjectName("edtSisbovInicial");
+        edtSisbovFinal = new QLineEdit(g);
+        edtSisbovFinal->setObjectName("edtSisbovFinal");
+        for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
+            Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
+            e->setMinimumWidth(130);
+            // A full box moves the cursor on, as typing the next number starts in the next box.
+            connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
+                if (t.size() == 15 && e->cursorPosition() == 15)
+                    focusNextChild();
+            });
+        }
+        edtQTD = new QLineEdit(g);
+        edtQTD->setObjectName("edtQTD");
+        edtQTD->setReadOnly(true);
+        edtQTD->setFocusPolicy(Qt::ClickFocus);
+        edtQTD->setMaximumWidth(70);
+        BoxSexo = new QComboBox(g);
+        BoxSexo->setObjectName("BoxSexo");
+        BoxSexo->addItems({"Macho", QString::fromUtf8("Fêmea")});
+        BoxRaca = new TwoColumnComboBox(g);
+        BoxRaca->setObjectName("BoxRaca");
+        BoxRaca->setMinimumWidth(180);
+        edtIdadeMeses = new QLineEdit("9", g);
+        edtIdadeMeses->setObjectName("edtIdadeMeses");
+        Caixas::digitos(edtIdadeMeses, 3);
+        edtIdadeMeses->setMaximumWidth(50);
+        edtNascimento = caixaData("edtNascimento", g);
+        edtIdentificacao = caixaData("edtIdentificacao", g);
+        edtNLote = new QLineEdit(g);
+        edtNLote->setObjectName("edtNLote");
+        edtNLote->setReadOnly(true);
+        edtNLote->setEnabled(false);
+        edtNLote->setMaximumWidth(60);
+        edtLote = new EditButton(g);
+        edtLote->setObjectName("edtLote");
+        edtLote->setReadOnly(true);
+        edtLote->setMinimumWidth(160);
+        btnAdicionar = new QPushButton("Adicionar!", g);
+        btnAdicionar->setObjectName("btnAdicionar");
+        btnAdicionar->setAutoDefault(false);
+        BoxTipoEntrada = new QComboBox(g);
+        BoxTipoEntrada->setObjectName("BoxTipoEntrada");
+        BoxTipoEntrada->addItems({"NASCIMENTO", "COMPRA", QString::fromUtf8("REIDENTIFICAÇÃO"), QString::fromUtf8("ADESÃO")});
+        Progresso = new QProgressBar(g);
+        Progresso->setObjectName("Progresso");
+        Progresso->setVisible(false);
+        colocar(l, "Sisbov Inicial", edtSisbovInicial, 0, 0);
+        colocar(l, "Sisbov Final", edtSisbovFinal, 0, 1);
+        colocar(l, "QTD", edtQTD, 0, 2);
+        colocar(l, "Sexo", BoxSexo, 0, 3);
+        colocar(l, QString::fromUtf8("Raça"), BoxRaca, 0, 4, 2);
+        colocar(l, "Meses", edtIdadeMeses, 0, 6);
+        colocar(l, "DT Nascimento", edtNascimento, 0, 7);
+        colocar(l, QString::fromUtf8("DT Identificação"), edtIdentificacao, 0, 8);
+        auto* caixaLote = new QWidget(g);
+        auto* loteLinha = new QHBoxLayout(caixaLote);
+        loteLinha->setContentsMargins(0, 0, 0, 0);
+        edtNLote->setParent(caixaLote);
+        edtLote->setParent(caixaLote);
+        loteLinha->addWidget(edtNLote);
+        loteLinha->addWidget(edtLote, 1);
+        colocar(l, "Lote", caixaLote, 1, 0, 3);
+        colocar(l, "Tipo da Entrada", BoxTipoEntrada, 1, 3, 2);
+        l->addWidget(btnAdicionar, 3, 5, 1, 2);
+        l->addWidget(Progresso, 3, 7, 1, 2);
+    }
+    principal->addWidget(grpFaixaDadosPrincipais);
+
+    // ---------------------------------------------------------------- "Cadastro de Animais"
+    grpAnimaisEdicao = new QGroupBox("Cadastro de Animais", this);
+    grpAnimaisEdicao->setObjectName("grpAnimaisEdicao");
+    {
+        QWidget* g = grpAnimaisEdicao;
+        auto* lay = new QHBoxLayout(g);
+        painelAnimais = new GridPanel(g);
+        GridAnimais = painelAnimais->grid();
+        GridAnimais->setObjectName("GridAnimais");
+        lay->addWidget(painelAnimais, 1);
+
+        auto* lado = new QWidget(g);
+        lado->setMaximumWidth(330);
+        auto* l = new QGridLayout(lado);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->setVerticalSpacing(2);
+        lblExplicacao = new QLabel(QString::fromUtf8(
+                                       "O tipo de Entrada se é Nascimento ou Compra é padrão para todos!\n\n"
+                                       "Será gerado uma nova coleta que será necessária para o uso no comunicado de "
+                                       "entrada.\n\n"
+                                       "O Lote também será padrão para todos conforme o escolhido."),
+                                   lado);
+        lblExplicacao->setObjectName("lblExplicacao");
+        lblExplicacao->setWordWrap(true);
+        edtNNascimento = caixaData("edtNNascimento", lado);
+        edtNIdentificacao = caixaData("edtNIdentificacao", lado);
+        edtNMesesNascimento = new QLineEdit("0", lado);
+        edtNMesesNascimento->setObjectName("edtNMesesNascimento");
+        Caixas::digitos(edtNMesesNascimento, 3);
+        edtNMesesNascimento->setFocusPolicy(Qt::ClickFocus);
+        edtNMesesNascimento->setMaximumWidth(50);
+        BoxNSexo = new QComboBox(lado);
+        BoxNSexo->setObjectName("BoxNSexo");
+        BoxNSexo->addItems({"Macho", QString::fromUtf8("Fêmea")});
+        BoxNRaca = new TwoColumnComboBox(lado);
+        BoxNRaca->setObjectName("BoxNRaca");
+        chkNascimento = new QCheckBox("DT Nascimento", lado);
+        chkNascimento->setObjectName("chkNascimento");
+        chkIdentificacao = new QCheckBox(QString::fromUtf8("DT Identificação"), lado);
+        chkIdentificacao->setObjectName("chkIdentificacao");
+        chkSexo = new QCheckBox("Sexo", lado);
+        chkSexo->setObjectName("chkSexo");
+        chkRaca = new QCheckBox(QString::fromUtf8("Raça"), lado);
+        chkRaca->setObjectName("chkRaca");
+        edtManejoInicial = new QLineEdit("1", lado);
+        edtManejoInicial->setObjectName("edtManejoInicial");
+        edtManejoFinal = new QLineEdit("1", lado);
+        edtManejoFinal->setObjectName("edtManejoFinal");
+        for (QLineEdit* e : {edtManejoInicial, edtManejoFinal})
+            Caixas::digitos(e, 6);
+        btnAplicar = new QPushButton("Aplicar", lado);
+        btnAplicar->setObjectName("btnAplicar");
+        btnAplicar->setToolTip(QString::fromUtf8("Aplicar os valores marcados à faixa de manejos"));
+        btnExcel = new QPushButton("Excel", lado);
+        btnExcel->setObjectName("btnExcel");
+        btnExcel->setToolTip(QString::fromUtf8("Gerar ou importar a lista em planilha Excel"));
+        btnExcluir = new QPushButton("Retirar Usados", lado);
+        btnExcluir->setObjectName("btnExcluir");
+        btnExcluir->setToolTip(QString::fromUtf8("Retirar Números já Utilizados"));
+        for (QPushButton* b : {btnAplicar, btnExcel, btnExcluir})
+            b->setAutoDefault(false);
+        auto* linhaMeses = new QHBoxLayout;
+        linhaMeses->addWidget(new QLabel("Meses", lado));
+        linhaMeses->addWidget(edtNMesesNascimento);
+        linhaMeses->addStretch(1);
+        int r = 0;
+        l->addWidget(lblExplicacao, r++, 0, 1, 2);
+        l->addWidget(chkNascimento, r, 0);
+        l->addWidget(edtNNascimento, r++, 1);
+        l->addWidget(chkIdentificacao, r, 0);
+        l->addWidget(edtNIdentificacao, r++, 1);
+        l->addLayout(linhaMeses, r++, 1);
+        l->addWidget(chkSexo, r, 0);
+        l->addWidget(BoxNSexo, r++, 1);
+        l->addWidget(chkRaca, r, 0);
+        l->addWidget(BoxNRaca, r++, 1);
+        l->addWidget(new QLabel("Manejo Inicial", lado), r, 0);
+        l->addWidget(new QLabel("Manejo Final", lado), r++, 1);
+        l->addWidget(edtManejoInicial, r, 0);
+        l->addWidget(edtManejoFinal, r++, 1);
+        l->addWidget(btnAplicar, r++, 0, 1, 2);
+        l->addWidget(btnExcel, r, 0);
+        l->addWidget(btnExcluir, r++, 1);
+        l->setRowStretch(r, 1);
+        lay->addWidget(lado);
+    }
+    principal->addWidget(grpAnimaisEdicao, 1);
+
+    // ---------------------------------------------------------------- bottom buttons
+    grpDB = new QWidget(this);
+    grpDB->setObjectName("grpDB");
+    {
+        auto* b = new QHBoxLayout(grpDB);
+        b->setContentsMargins(0, 0, 0, 0);
+        sTitleBarItems1 = new QToolButton(grpDB);
+        sTitleBarItems1->setObjectName("sTitleBarItems1");
+        sTitleBarItems1->setText("?");
+        b->addWidget(sTitleBarItems1);
+        b->addStretch(1);
+        btnSalvar = new QPushButton("Salvar", grpDB);
+        btnSalvar->setObjectName("btnSalvar");
+        btnNovo = new QPushButton("Novo!", grpDB);
+        btnNovo->setObjectName("btnNovo");
+        btnCancelar = new QPushButton("Cancelar", grpDB);
+        btnCancelar->setObjectName("btnCancelar");
+        btnFechar = new QPushButton("Fechar", grpDB);
+        btnFechar->setObjectName("btnFechar");
+        for (QPushButton* p : {btnSalvar, btnNovo, btnCancelar, btnFechar}) {
+            p->setAutoDefault(false);
+            b->addWidget(p);
+        }
+    }
+    principal->addWidget(grpDB);
+
+    // ---------------------------------------------------------------- the grid's table
+    MemTableAnimais = new Dataset(this);
+    MemTableAnimais->name = "MemTableAnimais";
+    MemTableAnimais->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, QString::fromUtf8("Nº Sisbov"));
+    MemTableAnimais->addFieldDef("MANEJO", FieldType::String, 6, "MANEJO");
+    MemTableAnimais->addFieldDef("NASCIMENTO", FieldType::Date, 0, "Nascimento");
+    MemTableAnimais->addFieldDef("IDENTIFICACAO", FieldType::Date, 0, QString::fromUtf8("Identificação"));
+    MemTableAnimais->addFieldDef("RACA", FieldType::String, 2, QString::fromUtf8("Raça Cód"));
+    MemTableAnimais->addFieldDef("RACA_DESCRICAO", FieldType::String, 80, QString::fromUtf8("Raça"));
+    MemTableAnimais->addFieldDef("SEXO", FieldType::String, 1, "Sexo");
+    MemTableAnimais->addFieldDef("UTILIZADO", FieldType::String, 4, "UTILIZADO");
+    MemTableAnimais->setIndexFieldNames("NRO_SISBOV");
+    MemTableAnimais->open();
+    // The number and the management number identify the tag: they are never typed over.
+    for (const char* f : {"NRO_SISBOV", "MANEJO", "RACA_DESCRICAO"})
+        MemTableAnimais->fieldByName(f).readOnly = true;
+    MemTableAnimais->fieldByName("UTILIZADO").visible = false;
+    MemTableAnimais->beforeInsert = [this](Dataset& d) { MemTableAnimaisBeforeInsert(d); };
+    MemTableAnimais->beforePost = [this](Dataset& d) { MemTableAnimaisBeforePost(d); };
+    MemTableAnimais->fieldByName("RACA").onChange = [this](Field&) { MemTableAnimaisRACAChange(); };
+
+    MemTableRacas = new Dataset(this);
+    MemTableRacas->name = "MemTableRacas";
+    MemTableRacas->addFieldDef("Codigo", FieldType::String, 2);
+    MemTableRacas->addFieldDef("Descricao", FieldType::String, 80);
+    MemTableRacas->open();
+
+    GridAnimais->setColumns({{"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 140, {}, true},
+                             {"MANEJO", "MANEJO", 70, {}, true},
+                             {"NASCIMENTO", "Nascimento", 95},
+                             {"IDENTIFICACAO", QString::fromUtf8("Identificação"), 95},
+                             {"RACA", QString::fromUtf8("Raça Cód"), 65},
+                             {"RACA_DESCRICAO", QString::fromUtf8("Raça"), 170, {}, true},
+                             {"SEXO", "Sexo", 50}});
+    GridAnimais->setDataset(MemTableAnimais);
+    GridAnimais->setEditable(true);
+    // A double-click applies the ticked values to the row; editing starts by typing or F2.
+    GridAnimais->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    GridAnimais->setItemDelegate(new EditorAnimais(GridAnimais));
+    const int idxUtilizado = MemTableAnimais->fieldByName("UTILIZADO").index();
+    GridAnimais->setCellStyle([this, idxUtilizado](int row, const Field& f, int role) -> QVariant {
+        if (role != Qt::BackgroundRole || MemTableAnimais->isEmpty() || !m_adicionarHabilitado)
+            return {};
+        if (MemTableAnimais->valueAt(row, idxUtilizado).toString() != kCert)
+            return kVermelho;
+        const QString n = f.fieldName();
+        if (n == "NRO_SISBOV" || n == "MANEJO" || n == "RACA_DESCRICAO")
+            return kAzulCeu;
+        return kVerdeDinheiro;
+    });
+    connect(MemTableAnimais, &Dataset::rowsReset, painelAnimais, &GridPanel::updateCount);
+    connect(MemTableAnimais, &Dataset::rowInserted, painelAnimais, &GridPanel::updateCount);
+    connect(MemTableAnimais, &Dataset::rowRemoved, painelAnimais, &GridPanel::updateCount);
+
+    faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::B, edtQTD, this);
+
+    // ---------------------------------------------------------------- handlers
+    connect(btnNovo, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnNovoClick);
+    connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnCancelarClick);
+    connect(btnFechar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnFecharClick);
+    connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnSalvarClick);
+    connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_AnimaisCadastro::edtProprietarioClickBtn);
+    connect(edtLote, &EditButton::buttonClicked, this, &Tfrm_AnimaisCadastro::edtLoteClickBtn);
+    connect(btnAdicionar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnAdicionarClick);
+    connect(btnAplicar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnAplicarClick);
+    connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnExcluirClick);
+    connect(btnExcel, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnExcelClick);
+    connect(sTitleBarItems1, &QToolButton::clicked, this, &Tfrm_AnimaisCadastro::sTitleBarItems1Click);
+    connect(GridAnimais, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisCadastro::GridAnimaisDblClick);
+    connect(GridAnimais, &QAbstractItemView::doubleClicked, this, &Tfrm_AnimaisCadastro::GridAnimaisDblClick);
+    // The month boxes follow what the user types; values the screen sets itself do not start a new round.
+    connect(edtIdadeMeses, &QLineEdit::textEdited, this, &Tfrm_AnimaisCadastro::edtIdadeMesesChange);
+    connect(edtIdadeMeses, &QLineEdit::editingFinished, this, &Tfrm_AnimaisCadastro::edtIdadeMesesChange);
+    connect(edtNascimento, &QDateEdit::editingFinished, this, &Tfrm_AnimaisCadastro::edtNascimentoExit);
+    connect(edtNNascimento, &QDateEdit::dateChanged, this, &Tfrm_AnimaisCadastro::edtNNascimentoChange);
+    connect(edtNIdentificacao, &QDateEdit::dateChanged, this, &Tfrm_AnimaisCadastro::edtNIdentificacaoChange);
+    connect(edtNMesesNascimento, &QLineEdit::textEdited, this, &Tfrm_AnimaisCadastro::edtNMesesNascimentoChange);
+
+    setTabOrder(edtSisbovInicial, edtSisbovFinal);
+    setTabOrder(edtSisbovFinal, BoxSexo);
+    setTabOrder(BoxSexo, BoxRaca);
+    setTabOrder(BoxRaca, edtIdadeMeses);
+    setTabOrder(edtIdadeMeses, edtNascimento);
+    setTabOrder(edtNascimento, edtIdentificacao);
+    setTabOrder(edtIdentificacao, edtLote);
+    setTabOrder(edtLote, BoxTipoEntrada);
+    setTabOrder(BoxTipoEntrada, btnAdicionar);
+    resize(1100, 720);
+}
+
+void Tfrm_AnimaisCadastro::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void Tfrm_AnimaisCadastro::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+int Tfrm_AnimaisCadastro::mesesEntre(const QDate& a, const QDate& b)
+{
+    if (!a.isValid() || !b.isValid())
+        return 0;
+    const qint64 ms = std::abs(a.daysTo(b)) * qint64(86400000);
+    return int(ms / qint64(2629800000));
+}
+
+// ------------------------------------------------------------------------------------------- opening
+
+void Tfrm_AnimaisCadastro::FormShow()
+{
+    const QDate hoje = Clock::today();
+    {
+        const QSignalBlocker b1(edtNIdentificacao);
+        edtNascimento->setDate(hoje);
+        edtIdentificacao->setDate(hoje);
+        edtNIdentificacao->setDate(hoje);
+    }
+    edtIdadeMesesChange();
+
+    DM->FecharQrys();
+    BoxRaca->setHeading(QString::fromUtf8("Cód"), QString::fromUtf8("Raça"));
+    MemTableRacas->emptyTable();
+    const auto racas = DM->Conexao->rows("select lr.CODIGO, lr.DESCRICAO from LISTA_RACA lr order by lr.DESCRICAO asc");
+    for (const QVariantList& r : racas) {
+        MemTableRacas->appendRecord({r.value(0).toString(), r.value(1).toString()});
+        BoxRaca->addRow(r.value(0).toString(), r.value(1).toString());
+    }
+    BoxNRaca->clear();
+    for (int i = 0; i < BoxRaca->count(); ++i)
+        BoxNRaca->addItem(BoxRaca->itemText(i));
+    BoxRaca->setCurrentIndex(-1);
+    BoxNRaca->setCurrentIndex(-1);
+    btnCancelarClick();
+}
+
+// ------------------------------------------------------------------------------------------- states
+
+void Tfrm_AnimaisCadastro::LimpaCampos()
+{
+    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
+                         edtIDSisbov, edtPropriedade, edtSisbovInicial, edtSisbovFinal, edtQTD, edtManejoInicial,
+                         edtManejoFinal, edtNLote, static_cast<QLineEdit*>(edtLote)})
+        e->clear();
+    for (QComboBox* b : {BoxSexo, static_cast<QComboBox*>(BoxRaca), BoxNSexo, static_cast<QComboBox*>(BoxNRaca)})
+        b->setCurrentIndex(-1);
+    BoxTipoEntrada->setCurrentIndex(0);
+    const QDate hoje = Clock::today();
+    {
+        m_ajustandoDatas = true;
+        edtIdentificacao->setDate(hoje);
+        edtNNascimento->setDate(hoje);
+        edtNIdentificacao->setDate(hoje);
+        m_ajustandoDatas = false;
+    }
+    for (QCheckBox* c : {chkNascimento, chkIdentificacao, chkSexo, chkRaca})
+        c->setChecked(false);
+    MemTableAnimais->cancel();
+    MemTableAnimais->emptyTable();
+    painelAnimais->updateCount();
+}
+
+void Tfrm_AnimaisCadastro::btnCancelarClick()
+{
+    grpCabecalho->setEnabled(false);
+    grpFaixaDadosPrincipais->setEnabled(false);
+    grpAnimaisEdicao->setEnabled(false);
+    LimpaCampos();
+    btnNovo->setEnabled(true);
+    btnCancelar->setEnabled(false);
+    btnSalvar->setEnabled(false);
+    btnNovo->setFocus();
+}
+
+void Tfrm_AnimaisCadastro::btnFecharClick() { close(); }
+
+void Tfrm_AnimaisCadastro::btnNovoClick()
+{
+    grpCabecalho->setEnabled(true);
+    btnNovo->setEnabled(false);
+    btnCancelar->setEnabled(true);
+    edtProprietarioClickBtn();
+}
+
+void Tfrm_AnimaisCadastro::edtProprietarioClickBtn()
+{
+    DM->FecharQrys();
+    SomenteCertificadas = "S";
+    {
+        Tfrm_ConsultaERASxProdutor consulta;
+        ModalForms::exec(&consulta);
+    }
+    Dataset* q = DM->QryConsulta;
+    if (!q->active() || q->isEmpty())
+        return;
+    edtNProprietario->setText(q->fieldByName("COD_PROPRIETARIO").asString());
+    edtCGC->setText(q->fieldByName("CPF_CGC").asString());
+    edtProprietario->setText(q->fieldByName("NOME_PRO").asString());
+    edtNPropriedade->setText(q->fieldByName("COD_PROPRIEDADE").asString());
+    edtIDSisbov->setText(q->fieldByName("ID_SISBOV").asString());
+    edtPropriedade->setText(q->fieldByName("RAZAO_SOCIAL").asString());
+    grpCabecalho->setEnabled(false);
+    grpFaixaDadosPrincipais->setEnabled(true);
+    edtSisbovInicial->setFocus();
+}
+
+bool Tfrm_AnimaisCadastro::edtSisbovInicialExit() { return faixaSisbov->sairInicial(); }
+bool Tfrm_AnimaisCadastro::edtSisbovFinalExit() { return faixaSisbov->sairFinal(); }
+
+void Tfrm_AnimaisCadastro::sTitleBarItems1Click() { ManualOnline::abrir(QStringLiteral("#_Toc818609"), this); }
+
+// ------------------------------------------------------------------------------------------- dates
+
+void Tfrm_AnimaisCadastro::edtIdadeMesesChange()
+{
+    if (m_ajustandoDatas)
+        return;
+    m_ajustandoDatas = true;
+    edtNascimento->setDate(edtIdentificacao->date().addMonths(-edtIdadeMeses->text().toInt()));
+    m_ajustandoDatas = false;
+}
+
+void Tfrm_AnimaisCadastro::edtNascimentoExit()
+{
+    if (m_ajustandoDatas)
+        return;
+    m_ajustandoDatas = true;
+    edtIdadeMeses->setText(QString::number(mesesEntre(edtNascimento->date(), edtIdentificacao->date())));
+    m_ajustandoDatas = false;
+}
+
+void Tfrm_AnimaisCadastro::edtNMesesNascimentoChange()
+{
+    if (m_ajustandoDatas)
+        return;
+    m_ajustandoDatas = true;
+    edtNNascimento->setDate(edtNIdentificacao->date().addMonths(-edtNMesesNascimento->text().toInt()));
+    m_ajustandoDatas = false;
+}
+
+void Tfrm_AnimaisCadastro::edtNNascimentoChange()
+{
+    if (m_ajustandoDatas)
+        return;
+    m_ajustandoDatas = true;
+    edtNMesesNascimento->setText(QString::number(mesesEntre(edtNNascimento->date(), edtNIdentificacao->date())));
+    m_ajustandoDatas = false;
+}
+
+void Tfrm_AnimaisCadastro::edtNIdentificacaoChange() { edtNNascimentoChange(); }
+
+// ------------------------------------------------------------------------------------------- lot
+
+void Tfrm_AnimaisCadastro::edtLoteClickBtn()
+{
+    FiltroProprietario = edtNProprietario->text();
+    FiltroPropriedade = edtNPropriedade->text();
+    {
+        Tfrm_LoteConsulta consulta;
+        ModalForms::exec(&consulta);
+    }
+    FiltroProprietario.clear();
+    FiltroPropriedade.clear();
+    Dataset* q = DM->QryConsulta;
+    if (!q->active() || q->isEmpty()) {
+        edtNLote->clear();
+        edtLote->clear();
+        return;
+    }
+    edtNLote->setText(q->fieldByName("ID_LOTE").asString());
+    edtLote->setText(q->fieldByName("NUMERO_LOTE").asString() + " - " + q->fieldByName("OBS").asString());
+}
+
+// ------------------------------------------------------------------------------------------- loading a range
+
+bool Tfrm_AnimaisCadastro::conferirFaixa()
+{
+    // The ends are checked again here: a box never left after typing, or a count from an earlier range,
+    // must not decide which numbers are loaded.
+    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
+        const QString t = e->text();
+        if (t.trimmed().isEmpty()) {
+            e->setFocus();
+            return false;
+        }
+        const bool digitos = t.size() == 15 && RotinasSisbov::SoNumeros(t) == t;
+        if (!digitos || RotinasSisbov::DigitoSisbov(t) != t.mid(14, 1)) {
+            Prompt::Request r;
+            r.kind = Prompt::Kind::Error;
+            r.title = windowTitle();
+            r.text = QString::fromUtf8("Nº Sisbov Incorreto!");
+            Prompt::show(r, this);
+            e->setFocus();
+            return false;
+        }
+    }
+    if (edtSisbovFinal->text().toLongLong() < edtSisbovInicial->text().toLongLong()) {
+        const QString t = edtSisbovInicial->text();
+        edtSisbovInicial->setText(edtSisbovFinal->text());
+        edtSisbovFinal->setText(t);
+    }
+    const qlonglong n = edtSisbovFinal->text().left(14).toLongLong() - edtSisbovInicial->text().left(14).toLongLong() + 1;
+    edtQTD->setText(QString::number(n));
+    return true;
+}
+
+bool Tfrm_AnimaisCadastro::ValidaCampos()
+{
+    if (edtQTD->text().trimmed().toLongLong() == 0) {
+        edtSisbovInicial->setFocus();
+        return false;
+    }
+    if (BoxSexo->currentIndex() < 0) {
+        BoxSexo->setFocus();
+        return false;
+    }
+    if (BoxRaca->currentIndex() <= 0) {
+        BoxRaca->setFocus();
+        return false;
+    }
+    if (edtIdadeMeses->text().trimmed().isEmpty() || edtIdadeMeses->text().toInt() == 0) {
+        edtIdadeMeses->setFocus();
+        return false;
+    }
+    if (!(edtIdentificacao->date() > edtNascimento->date())) {
+        edtNascimento->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void Tfrm_AnimaisCadastro::definirAdicionarHabilitado(bool on)
+{
+    m_adicionarHabilitado = on;
+    btnAdicionar->setEnabled(on);
+    GridAnimais->viewport()->update();
+}
+
+QString Tfrm_AnimaisCadastro::descricaoRaca(const QString& codigo) const
+{
+    const int r = MemTableRacas->find("Codigo", {codigo}, Dataset::CaseInsensitive);
+    if (r < 0)
+        return {};
+    return MemTableRacas->valueAt(r, MemTableRacas->fieldByName("Descricao").index()).toString();
+}
+
+void Tfrm_AnimaisCadastro::btnAdicionarClick()
+{
+    struct Fim {
+        bool& f;
+        ~Fim() { f = false; }
+    } fim{Adicionando};
+    Adicionando = true;
+    if (!conferirFaixa() || !ValidaCampos())
+        return;
+    MemTableAnimais->post();
+    definirAdicionarHabilitado(false);
+
+    const qlonglong inicio = edtSisbovInicial->text().toLongLong();
+    const qlonglong final_ = edtSisbovFinal->text().toLongLong();
+    // The numbers of a producer and farm are those of the tag requests made for them.
+    const auto linhas = DM->Conexao->rows(
+        "select a.NRO_SISBOV, a.UTILIZADO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.RACA, a.SEXO\n"
+        "from ANIMAIS a\n"
+        "where a.NRO_SISBOV between :inicio and :fim and\n"
+        "      exists (select 1 from SOLICITACAO s\n"
+        "              where s.SOLICITACAO = a.SOLICITACAO and\n"
+        "                    s.COD_PROPRIEDADE = :cod_propriedade and\n"
+        "                    s.COD_PROPRIETARIO = :cod_proprietario)\n"
+        "order by a.NRO_SISBOV",
+        {{"inicio", inicio},
+         {"fim", final_},
+         {"cod_propriedade", edtNPropriedade->text().toLongLong()},
+         {"cod_proprietario", edtNProprietario->text().toLongLong()}});
+    int emEstoque = 0;
+    for (const QVariantList& l : linhas)
+        if (l.value(1).toString() == kCert)
+            ++emEstoque;
+
+    bool carregar = true;
+    if (emEstoque != edtQTD->text().toLongLong()) {
+        Prompt::Request r;
+        r.kind = Prompt::Kind::Warning;
+        r.title = windowTitle();
+        r.text = QString::fromUtf8("A quantidade de animais da sequência diverge do total de números disponíveis "
+                                   "para uso.\r\n\r\nContinuar mesmo assim?");
+        r.buttons = Prompt::Yes | Prompt::No;
+        r.defaultButton = Prompt::No;
+        carregar = Prompt::show(r, this) == Prompt::Yes;
+    }
+
+    if (carregar) {
+        Ocupado ocupado({grpCabecalho, grpAnimaisEdicao, grpDB});
+        // Numbers hidden by the search line are listed too: they must not be added a second time.
+        SemOrdem semOrdem(MemTableAnimais, true);
+        const Field& fNro = MemTableAnimais->fieldByName("NRO_SISBOV");
+        QSet<qint64> listados;
+        for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
+            listados.insert(MemTableAnimais->valueAt(r, fNro.index()).toLongLong());
+        const QDate nascimento = edtNascimento->date();
+        const QDate identificacao = edtIdentificacao->date();
+        const QString raca = BoxRaca->code();
+        const QString racaDescricao = TwoColumnComboBox::fieldsOf(BoxRaca->currentText()).value(1);
+        const QString sexo = BoxSexo->currentText().left(1);
+        Progresso->setRange(0, int(linhas.size()));
+        Progresso->setValue(0);
+        Progresso->setVisible(true);
+        int i = 0;
+        for (const QVariantList& l : linhas) {
+            const qint64 numero = l.value(0).toLongLong();
+            ++i;
+            if (listados.contains(numero))
+                continue;
+            listados.insert(numero);
+            const QString utilizado = l.value(1).toString();
+            MemTableAnimais->append();
+            MemTableAnimais->setValue("UTILIZADO", utilizado);
+            MemTableAnimais->setValue("NRO_SISBOV", qlonglong(numero));
+            MemTableAnimais->setValue("MANEJO", manejoDe(numero));
+            if (utilizado != kCert) {
+                // A number already used or cancelled shows what is stored for it.
+                const QString racaGravada = l.value(4).toString().trimmed();
+                if (!racaGravada.isEmpty()) {
+                    MemTableAnimais->setValue("RACA", racaGravada);
+                    MemTableAnimais->setValue("RACA_DESCRICAO", descricaoRaca(racaGravada));
+                }
+                if (!l.value(2).isNull())
+                    MemTableAnimais->setValue("NASCIMENTO", l.value(2));
+                if (!l.value(3).isNull())
+                    MemTableAnimais->setValue("IDENTIFICACAO", l.value(3));
+                const QString sexoGravado = l.value(5).toString().trimmed();
+                if (!sexoGravado.isEmpty())
+                    MemTableAnimais->setValue("SEXO", sexoGravado.left(1).toUpper());
+            } else {
+                MemTableAnimais->setValue("NASCIMENTO", nascimento);
+                MemTableAnimais->setValue("IDENTIFICACAO", identificacao);
+                MemTableAnimais->setValue("RACA", raca);
+                MemTableAnimais->setValue("RACA_DESCRICAO", racaDescricao);
+                MemTableAnimais->setValue("SEXO", sexo);
+            }
+            MemTableAnimais->post();
+            Progresso->setValue(i);
+            deixarPassarEventos(i);
+        }
+        Progresso->setVisible(false);
+    }
+    if (carregar)
+        MemTableAnimais->first();
+    painelAnimais->updateCount();
+
+    grpAnimaisEdicao->setEnabled(!MemTableAnimais->isEmpty());
+    definirAdicionarHabilitado(true);
+    btnSalvar->setEnabled(true);
+    m_ajustandoDatas = true;
+    edtNNascimento->setDate(edtNascimento->date());
+    edtNIdentificacao->setDate(edtIdentificacao->date());
+    edtNMesesNascimento->setText(edtIdadeMeses->text());
+    m_ajustandoDatas = false;
+    edtNMesesNascimentoChange();
+    BoxNSexo->setCurrentIndex(BoxSexo->currentIndex());
+    BoxNRaca->setCurrentIndex(BoxRaca->currentIndex());
+}
+
+// ------------------------------------------------------------------------------------------- grid rules
+
+void Tfrm_AnimaisCadastro::MemTableAnimaisBeforeInsert(Dataset&)
+{
+    // Rows come only from the loading of a range, never from the grid.
+    if (!Adicionando)
+        throw AbortAction{};
+}
+
+void Tfrm_AnimaisCadastro::MemTableAnimaisBeforePost(Dataset& d)
+{
+    Field& raca = d.fieldByName("RACA");
+    if (d.fieldByName("RACA_DESCRICAO").asString().trimmed().isEmpty() || raca.asString().trimmed().size() > 2)
+        raca.clear();
+    Field& sexo = d.fieldByName("SEXO");
+    const QString s = sexo.asString();
+    if (s != "F" && s != "M")
+        sexo.clear();
+}
+
+void Tfrm_AnimaisCadastro::MemTableAnimaisRACAChange()
+{
+    if (m_ajustandoRaca || !m_adicionarHabilitado)
+        return;
+    Dataset* d = MemTableAnimais;
+    const QString codigo = d->fieldByName("RACA").asString();
+    if (codigo.size() != 2)
+        return;
+    m_ajustandoRaca = true;
+    const int r = MemTableRacas->find("Codigo", {codigo}, Dataset::CaseInsensitive);
+    if (r >= 0) {
+        d->setValue("RACA", MemTableRacas->valueAt(r, 0).toString());
+        d->setValue("RACA_DESCRICAO", MemTableRacas->valueAt(r, 1).toString());
+    } else {
+        d->fieldByName("RACA").clear();
+        d->fieldByName("RACA_DESCRICAO").clear();
+    }
+    m_ajustandoRaca = false;
+}
+
+void Tfrm_AnimaisCadastro::aplicarValores()
+{
+    Dataset* d = MemTableAnimais;
+    if (d->fieldByName("UTILIZADO").asString() != kCert)
+        return;
+    if (!chkSexo->isChecked() && !chkNascimento->isChecked() && !chkIdentificacao->isChecked() && !chkRaca->isChecked())
+        return;
+    d->edit();
+    if (chkSexo->isChecked())
+        d->setValue("SEXO", BoxNSexo->currentText().left(1));
+    if (chkNascimento->isChecked())
+        d->setValue("NASCIMENTO", edtNNascimento->date());
+    if (chkIdentificacao->isChecked())
+        d->setValue("IDENTIFICACAO", edtNIdentificacao->date());
+    if (chkRaca->isChecked()) {
+        d->setValue("RACA", BoxNRaca->code());
+        d->setValue("RACA_DESCRICAO", TwoColumnComboBox::fieldsOf(BoxNRaca->currentText()).value(1));
+    }
+    d->post();
+}
+
+void Tfrm_AnimaisCadastro::GridAnimaisDblClick()
+{
+    if (!MemTableAnimais->active() || MemTableAnimais->isEmpty() || MemTableAnimais->row() < 0)
+        return;
+    aplicarValores();
+}
+
+void Tfrm_AnimaisCadastro::btnAplicarClick()
+{
+    if (!chkSexo->isChecked() && !chkNascimento->isChecked() && !chkIdentificacao->isChecked() && !chkRaca->isChecked())
+        return;
+    MemTableAnimais->post();
+    int inicial = edtManejoInicial->text().toInt();
+    int final_ = edtManejoFinal->text().toInt();
+    if (final_ < inicial) {
+        std::swap(inicial, final_);
+        const QString t = edtManejoInicial->text();
+        edtManejoInicial->setText(edtManejoFinal->text());
+        edtManejoFinal->setText(t);
+    }
+    {
+        Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
+        SemOrdem semOrdem(MemTableAnimais);
+        // Each management number of the range goes to the first row that carries it, in number order.
+        const int fNro = MemTableAnimais->fieldByName("NRO_SISBOV").index();
+        const int fManejo = MemTableAnimais->fieldByName("MANEJO").index();
+        QMap<int, QPair<qint64, int>> primeiro;   // management number -> (SISBOV number, row)
+        for (int r = 0; r < MemTableAnimais->recordCount(); ++r) {
+            const QString manejo = MemTableAnimais->valueAt(r, fManejo).toString();
+            bool ok = false;
+            const int m = manejo.toInt(&ok);
+            if (!ok || manejo.size() != 6 || m < inicial || m > final_)
+                continue;
+            const qint64 n = MemTableAnimais->valueAt(r, fNro).toLongLong();
+            auto it = primeiro.find(m);
+            if (it == primeiro.end() || n < it->first)
+                primeiro.insert(m, {n, r});
+        }
+        Progresso->setRange(0, int(primeiro.size()));
+        Progresso->setVisible(true);
+        int i = 0;
+        for (auto it = primeiro.begin(); it != primeiro.end(); ++it) {
+            MemTableAnimais->setRow(it->second);
+            aplicarValores();
+            Progresso->setValue(++i);
+            deixarPassarEventos(i);
+        }
+        Progresso->setVisible(false);
+    }
+    MemTableAnimais->first();
+}
+
+void Tfrm_AnimaisCadastro::btnExcluirClick()
+{
+    MemTableAnimais->post();
+    {
+        SemOrdem semOrdem(MemTableAnimais);
+        const int fUtil = MemTableAnimais->fieldByName("UTILIZADO").index();
+        for (int r = MemTableAnimais->recordCount() - 1; r >= 0; --r)
+            if (MemTableAnimais->valueAt(r, fUtil).toString() != kCert) {
+                MemTableAnimais->setRow(r);
+                MemTableAnimais->remove();
+            }
+    }
+    MemTableAnimais->first();
+    painelAnimais->updateCount();
+}
+
+// ------------------------------------------------------------------------------------------- spreadsheet
+
+void Tfrm_AnimaisCadastro::btnExcelClick()
+{
+    MemTableAnimais->post();
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Question;
+    r.title = windowTitle();
+    r.text = QString::fromUtf8("<Sim> para Gerar um Arquivo Excel com os Animais abaixo listados\r\n"
+                               "<Não> para Importar a mesma lista editada manualmente");
+    r.buttons = Prompt::Yes | Prompt::No | Prompt::Cancel;
+    r.defaultButton = Prompt::Cancel;
+    switch (Prompt::show(r, this)) {
+    case Prompt::Yes:
+        DM->ExcelTable(btnExcel, QStringLiteral("Cadastro de Animais.xls"), windowTitle(),
+                       QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais);
+        break;
+    case Prompt::No: {
+        const QString arquivo = FileDialogs::openFile(QStringLiteral("Importar Cadastro de Animais"),
+                                                      SpecialFolders::desktop(),
+                                                      QStringLiteral("Arquivo do Excel (*.xlsx *.xls)"), this);
+        if (!arquivo.isEmpty())
+            importarArquivo(arquivo);
+        break;
+    }
+    default: break;
+    }
+}
+
+bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
+{
+    const SpreadsheetReadResult lido = SpreadsheetReader::read(arquivo);
+    if (!lido.ok) {
+        Prompt::error(windowTitle(), lido.error, this);
+        return false;
+    }
+    GridImportar = lido.table;
+    ImportarPlanilha();
+    return true;
+}
+
+void Tfrm_AnimaisCadastro::ImportarPlanilha()
+{
+    const SpreadsheetTable& t = GridImportar;
+    auto coluna = [&t](const QString& titulo) {
+        int pos = -1;
+        for (int c = 0; c < t.columnCount(); ++c)
+            if (t.text(0, c) == titulo)
+                pos = c;
+        return pos;
+    };
+    const int cSisbov = coluna(QString::fromUtf8("Nº Sisbov"));
+    const int cNascimento = coluna("Nascimento");
+    const int cIdentificacao = coluna(QString::fromUtf8("Identificação"));
+    const int cRacaCod = coluna(QString::fromUtf8("Raça Cód"));
+    const int cRaca = coluna(QString::fromUtf8("Raça"));
+    const int cSexo = coluna("Sexo");
+    if (cSisbov + cNascimento + cIdentificacao + cRaca + cSexo < 15) {
+        Prompt::Request r;
+        r.kind = Prompt::Kind::Question;
+        r.title = windowTitle();
+        r.text = QString::fromUtf8("Não há aparentemente colunas suficientes para importar, tentar assim mesmo?");
+        r.buttons = Prompt::Yes | Prompt::No;
+        r.defaultButton = Prompt::No;
+        if (Prompt::show(r, this) != Prompt::Yes)
+            return;
+    }
+    MemTableAnimais->post();
+    MemTableAnimais->first();
+    QStringList recusadas;
+    {
+        Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
+        SemOrdem semOrdem(MemTableAnimais);
+        Progresso->setRange(0, std::max(0, t.rowCount() - 1));
+        Progresso->setValue(0);
+        Progresso->setVisible(true);
+        if (cSisbov >= 0) {
+            const int fNro = MemTableAnimais->fieldByName("NRO_SISBOV").index();
+            const int fUtil = MemTableAnimais->fieldByName("UTILIZADO").index();
+            QHash<qint64, int> linhaDoNumero;
+            for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
+                linhaDoNumero.insert(MemTableAnimais->valueAt(r, fNro).toLongLong(), r);
+            Field& campoData = MemTableAnimais->fieldByName("NASCIMENTO");
+            auto celula = [&t](int r, int c) { return c >= 0 ? t.value(r, c) : QVariant(); };
+            auto texto = [&t](int r, int c) { return c >= 0 ? t.text(r, c).trimmed() : QString(); };
+            for (int r = 1; r < t.rowCount(); ++r) {
+                Progresso->setValue(r);
+                deixarPassarEventos(r);
+                const QString digitos = RotinasSisbov::SoNumeros(t.text(r, cSisbov));
+                if (digitos.isEmpty())
+                    continue;
+                const auto it = linhaDoNumero.constFind(digitos.toLongLong());
+                if (it == linhaDoNumero.constEnd() || MemTableAnimais->valueAt(*it, fUtil).toString() != kCert)
+                    continue;
+                // Both dates are read before anything is written: a row with a bad date is left as it was.
+                QDate nascimento, identificacao;
+                bool semNascimento = true, semIdentificacao = true;
+                QStringList erros;
+                if (!lerData(celula(r, cNascimento), campoData, nascimento, semNascimento))
+                    erros << QString::fromUtf8("Nascimento \"%1\"").arg(texto(r, cNascimento));
+                if (!lerData(celula(r, cIdentificacao), campoData, identificacao, semIdentificacao))
+                    erros << QString::fromUtf8("Identificação \"%1\"").arg(texto(r, cIdentificacao));
+                if (!erros.isEmpty()) {
+                    recusadas << QString::fromUtf8("Linha %1 (%2): %3").arg(r + 1).arg(digitos, erros.join(", "));
+                    continue;
+                }
+                MemTableAnimais->setRow(*it);
+                MemTableAnimais->edit();
+                if (!semNascimento)
+                    MemTableAnimais->setValue("NASCIMENTO", nascimento);
+                if (!semIdentificacao)
+                    MemTableAnimais->setValue("IDENTIFICACAO", identificacao);
+                const QString racaCod = texto(r, cRacaCod);
+                if (!racaCod.isEmpty())
+                    MemTableAnimais->setValue("RACA", racaCod);
+                const QString raca = texto(r, cRaca);
+                if (!raca.isEmpty())
+                    MemTableAnimais->setValue("RACA_DESCRICAO", raca);
+                const QString sexo = texto(r, cSexo);
+                if (!sexo.isEmpty())
+                    MemTableAnimais->setValue("SEXO", sexo.left(1).toUpper());
+                MemTableAnimais->post();
+            }
+        }
+        Progresso->setVisible(false);
+    }
+    MemTableAnimais->first();
+    if (recusadas.isEmpty()) {
+        Prompt::information(windowTitle(), QString::fromUtf8("Importação Finalizada."), this);
+        return;
+    }
+    const int limite = 30;
+    QString lista = QStringList(recusadas.mid(0, limite)).join("\r\n");
+    if (recusadas.size() > limite)
+        lista += QString::fromUtf8("\r\n... e mais %1 linha(s)").arg(recusadas.size() - limite);
+    Prompt::warning(windowTitle(),
+                    QString::fromUtf8("Importação Finalizada.\r\n\r\nAs linhas abaixo têm data inválida e não foram "
+                                      "importadas:\r\n") +
+                        lista,
+                    this);
+}
+
+// ------------------------------------------------------------------------------------------- save
+
+bool Tfrm_AnimaisCadastro::apto(int row) const
+{
+    const Dataset* d = MemTableAnimais;
+    auto valor = [d, row](const char* campo) { return d->valueAt(row, d->fieldByName(campo).index()); };
+    auto vazio = [](const QVariant& v) { return !v.isValid() || v.isNull() || v.toString().trimmed().isEmpty(); };
+    return valor("UTILIZADO").toString() == kCert && !vazio(valor("NASCIMENTO")) && !vazio(valor("IDENTIFICACAO")) &&
+           !vazio(valor("RACA")) && !vazio(valor("SEXO")) && !vazio(valor("RACA_DESCRICAO"));
+}
+
+int Tfrm_AnimaisCadastro::contarAptos() const
+{
+    int n = 0;
+    for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
+        if (apto(r))
+            ++n;
+    return n;
+}
+
+void Tfrm_AnimaisCadastro::btnSalvarClick()
+{
+    if (MemTableAnimais->isEmpty()) {
+        btnCancelarClick();
+        return;
+    }
+    MemTableAnimais->post();
+    const int n = contarAptos();
+    if (n == 0) {
+        Prompt::warning(windowTitle(),
+                        QString::fromUtf8("Não há registros aptos para o cadastro, revise e caso não queira continuar "
+                                          "clique em cancelar!"),
+                        this);
+        return;
+    }
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Question;
+    r.title = windowTitle();
+    r.text = QString::fromUtf8("Há %1 Registro(s) apto(s) para cadastro, deseja continuar?").arg(n);
+    r.buttons = Prompt::Yes | Prompt::No;
+    r.defaultButton = Prompt::No;
+    if (Prompt::show(r, this) == Prompt::Yes)
+        SalvarCadastro();
+}
+
+bool Tfrm_AnimaisCadastro::SalvarCadastro()
+{
+    struct Animal {
+        qint64 numero;
+        QDate nascimento, identificacao;
+        QString raca, sexo;
+    };
+    QList<Animal> animais;
+    {
+        const Dataset* d = MemTableAnimais;
+        const int fNro = d->fieldByName("NRO_SISBOV").index();
+        const int fNasc = d->fieldByName("NASCIMENTO").index();
+        const int fIdent = d->fieldByName("IDENTIFICACAO").index();
+        const int fRaca = d->fieldByName("RACA").index();
+        const int fSexo = d->fieldByName("SEXO").index();
+        for (int r = 0; r < d->recordCount(); ++r)
+            if (apto(r))
+                animais.append({d->valueAt(r, fNro).toLongLong(), d->valueAt(r, fNasc).toDate(),
+                                d->valueAt(r, fIdent).toDate(), d->valueAt(r, fRaca).toString(),
+                                d->valueAt(r, fSexo).toString() == "F" ? QString::fromUtf8("Fêmea")
+                                                                       : QStringLiteral("Macho")});
+    }
+    std::sort(animais.begin(), animais.end(), [](const Animal& a, const Animal& b) { return a.numero < b.numero; });
+
+    DM->FecharQrys();
+    FbConnection& c = *DM->Conexao;
+    const qlonglong proprietario = edtNProprietario->text().toLongLong();
+    const qlonglong propriedade = edtNPropriedade->text().toLongLong();
+    const QDate hoje = Clock::today();
+    const int tipoEntrada = BoxTipoEntrada->currentIndex() + 1;
+    const bool comLote = !edtNLote->text().trimmed().isEmpty();
+    const qlonglong lote = edtNLote->text().toLongLong();
+
+    // The number is taken from the stock only while it is still there: another screen or computer may
+    // have used it since the grid was loaded. The age class is the database's month difference between
+    // the dates just written.
+    QString atualizacao = "update ANIMAIS a set\n"
+                          "  a.COD_PROPRIETARIO = :COD_PROPRIETARIO,\n"
+                          "  a.COD_PROPRIEDADE = :COD_PROPRIEDADE,\n"
+                          "  a.DATA_NASC = :DATA_NASC,\n"
+                          "  a.DATA_IDENTIFICACAO = :DATA_IDENTIFICACAO,\n";
+    if (comLote)
+        atualizacao += "  a.ID_LOTE = :ID_LOTE,\n";
+    atualizacao += "  a.ID_COLETA_ENTRADA = :ID_COLETA,\n"
+                   "  a.RACA = :RACA,\n"
+                   "  a.SEXO = :SEXO,\n"
+                   "  a.STATUS = 1,\n"
+                   "  a.UTILIZADO = 'USO',\n"
+                   "  a.ID_TIPO_ENTRADA = :ID_TIPO_ENTRADA,\n"
+                   "  a.ORIGEM = 'S'\n"
+                   "where a.NRO_SISBOV = :NRO_SISBOV and a.UTILIZADO = 'CERT'\n"
+                   "returning a.ID_LOTE,\n"
+                   "       Case\n"
+                   "       when DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) >= 0 and "
+                   "DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) <= 12 then '0 a 12 Meses'\n"
+                   "       when DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) >= 13 and "
+                   "DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) <= 24 then '13 a 24 Meses'\n"
+                   "       when DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) >= 25 and "
+                   "DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) <= 36 then '25 a 36 Meses'\n"
+                   "       when DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) >= 37 then '+36 Meses'\n"
+                   "       end as ERAS";
+
+    QList<qint64> foraDeEstoque;
+    qlonglong idCadastro = 0, idColeta = 0;
+    bool gravou = false;
+    {
+        Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
+        Progresso->setRange(0, int(animais.size()));
+        Progresso->setValue(0);
+        Progresso->setVisible(true);
+        try {
+            Transaction tx(c);
+            idCadastro = c.scalar("insert into CADASTROS (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA) "
+                                  "values (:COD_PROPRIEDADE, :COD_PROPRIETARIO, :DATA) returning ID",
+                                  {{"COD_PROPRIEDADE", propriedade}, {"COD_PROPRIETARIO", proprietario}, {"DATA", hoje}})
+                             .toLongLong();
+            idColeta = c.scalar("insert into COLETA (DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, CADASTRO_ID, STATUS) "
+                                "values (:DATA, :COD_PROPRIEDADE, :COD_PROPRIETARIO, :CADASTRO_ID, 'A') "
+                                "returning ID_COLETA",
+                                {{"DATA", hoje},
+                                 {"COD_PROPRIEDADE", propriedade},
+                                 {"COD_PROPRIETARIO", proprietario},
+                                 {"CADASTRO_ID", idCadastro}})
+                           .toLongLong();
+            c.execute("update CADASTROS set ID_COLETA = :ID_COLETA where ID = :ID",
+                      {{"ID_COLETA", idColeta}, {"ID", idCadastro}});
+
+            auto animal = c.cachedStatement(atualizacao);
+            auto cadastro = c.cachedStatement(
+                "insert into CADASTROS_ANIMAIS (CADASTRO_ID, NRO_SISBOV, MANEJO, TIPO_ENTRADA_ID, DATA_NASC, "
+                "DATA_IDENTIFICACAO, RACA, SEXO, DATA_INCLUSAO) values (:CADASTRO_ID, :NRO_SISBOV, :MANEJO, "
+                ":TIPO_ENTRADA_ID, :DATA_NASC, :DATA_IDENTIFICACAO, :RACA, :SEXO, :DATA_INCLUSAO)");
+            auto coleta = c.cachedStatement(
+                "insert into COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, MANEJO, IDADE, ERA_ANIMAL, NOVENTENA, HILTON, "
+                "CADASTRADO, ID_LOTE) values (:ID_COLETA, :NRO_SISBOV, :MANEJO, 0, :ERA_ANIMAL, :NOVENTENA, "
+                ":HILTON, 'S', :ID_LOTE)");
+            int i = 0;
+            for (const Animal& a : animais) {
+                animal->clearParams();
+                animal->setParam("COD_PROPRIETARIO", proprietario);
+                animal->setParam("COD_PROPRIEDADE", propriedade);
+                animal->setParam("DATA_NASC", a.nascimento);
+                animal->setParam("DATA_IDENTIFICACAO", a.identificacao);
+                if (comLote)
+                    animal->setParam("ID_LOTE", lote);
+                animal->setParam("ID_COLETA", idColeta);
+                animal->setParam("RACA", a.raca);
+                animal->setParam("SEXO", a.sexo);
+                animal->setParam("ID_TIPO_ENTRADA", tipoEntrada);
+                animal->setParam("NRO_SISBOV", qlonglong(a.numero));
+                if (animal->execute() == 0) {
+                    foraDeEstoque << a.numero;
+                } else if (foraDeEstoque.isEmpty()) {
+                    // Once a number is missing nothing will be kept; the rest is only checked, to name them all.
+                    const QVariantList devolvido = animal->returned();
+                    const QString manejo = manejoDe(a.numero);
+                    cadastro->clearParams();
+                    cadastro->setParams({{"CADASTRO_ID", idCadastro},
+                                         {"NRO_SISBOV", qlonglong(a.numero)},
+                                         {"MANEJO", manejo},
+                                         {"TIPO_ENTRADA_ID", tipoEntrada},
+                                         {"DATA_NASC", a.nascimento},
+                                         {"DATA_IDENTIFICACAO", a.identificacao},
+                                         {"RACA", a.raca},
+                                         {"SEXO", a.sexo},
+                                         {"DATA_INCLUSAO", hoje}});
+                    cadastro->execute();
+                    coleta->clearParams();
+                    coleta->setParams({{"ID_COLETA", idColeta},
+                                       {"NRO_SISBOV", qlonglong(a.numero)},
+                                       {"MANEJO", manejo},
+                                       {"ERA_ANIMAL", devolvido.value(1)},
+                                       {"NOVENTENA", QString::fromUtf8("IMPOSSÍVEL")},
+                                       {"HILTON", QString::fromUtf8("NÃO")},
+                                       {"ID_LOTE", devolvido.value(0)}});
+                    coleta->execute();
+                }
+                Progresso->setValue(++i);
+                deixarPassarEventos(i);
+            }
+            if (foraDeEstoque.isEmpty()) {
+                tx.commit();
+                gravou = true;
+            } else {
+                tx.rollback();
+            }
+        } catch (const DbError& e) {
+            Progresso->setVisible(false);
+            Prompt::error(windowTitle(), e.fullText(), this);
+            return false;
+        }
+        Progresso->setVisible(false);
+    }
+
+    if (!gravou) {
+        marcarForaDeEstoque(foraDeEstoque);
+        const int limite = 30;
+        QStringList lista;
+        for (int i = 0; i < foraDeEstoque.size() && i < limite; ++i)
+            lista << QString::number(foraDeEstoque[i]);
+        if (foraDeEstoque.size() > limite)
+            lista << QString::fromUtf8("... e mais %1 número(s)").arg(foraDeEstoque.size() - limite);
+        Prompt::error(windowTitle(),
+                      QString::fromUtf8("Nenhum animal foi cadastrado: os números abaixo saíram do estoque depois de "
+                                        "listados.\r\n\r\n") +
+                          lista.join("\r\n") +
+                          QString::fromUtf8("\r\n\r\nEles agora aparecem em vermelho na lista; revise e salve "
+                                            "novamente."),
+                      this);
+        return false;
+    }
+
+    Prompt::information(windowTitle(),
+                        QString::fromUtf8("Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Cadastro = ") +
+                            QString::number(idColeta) + "\r\n\r\n" +
+                            QString::fromUtf8("Nº do Lote de Cadastro de Animais = ") + QString::number(idCadastro),
+                        this);
+    btnCancelarClick();
+    return true;
+}
+
+void Tfrm_AnimaisCadastro::marcarForaDeEstoque(const QList<qint64>& numeros)
+{
+    Dataset* d = MemTableAnimais;
+    for (qint64 n : numeros) {
+        QString estado = DM->Conexao->scalar("select a.UTILIZADO from ANIMAIS a where a.NRO_SISBOV = :n",
+                                             {{"n", qlonglong(n)}})
+                             .toString()
+                             .trimmed();
+        if (estado.isEmpty() || estado == kCert)
+            estado = QStringLiteral("USO");
+        if (d->locate("NRO_SISBOV", qlonglong(n))) {
+            d->edit();
+            d->setValue("UTILIZADO", estado);
+            d->post();
+        }
+    }
+    GridAnimais->viewport()->update();
+}
