@@ -13,11 +13,16 @@ class DatasetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     struct Column {
+        Column(const QString& field_ = {}, const QString& title_ = {}, int width_ = 0, const QColor& background_ = {},
+               bool readOnly_ = false)
+            : field(field_), title(title_), width(width_), background(background_), readOnly(readOnly_)
+        {
+        }
         QString field;
         QString title;           // empty: the field's display label
-        int width = 0;
+        int width;
         QColor background;       // column colour (invalid: the view's)
-        bool readOnly = false;
+        bool readOnly;
     };
 
     explicit DatasetModel(Dataset* dataset, QObject* parent = nullptr);

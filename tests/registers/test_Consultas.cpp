@@ -104,8 +104,9 @@ TEST_F(Consultas, EveryChooserReturnsTheChosenRowAndNothingOnEscOrCloseBox)
             const bool escolheu = gesto == 0 || (gesto == 3 && k.enterChooses) || (gesto == 4 && k.doubleClickChooses);
             Dataset* q = DM->QryConsulta;
             EXPECT_EQ(q->active() && !q->isEmpty(), escolheu) << nome.toStdString() << " gesture " << gesto;
-            if (escolheu)
+            if (escolheu) {
                 EXPECT_EQ(q->row(), q->recordCount() - 1) << "the chosen row stays current";
+            }
         }
     }
 }

@@ -287,8 +287,9 @@ TEST_F(Fabricantes, SearchFilters)
         for (int r = 0; r < q->recordCount(); ++r)
             achados << q->valueAt(r, q->fieldByName("RAZAO_SOCIAL").index()).toString();
         EXPECT_EQ(achados, k.fabricantes) << k.cgc << "/" << k.nome << "/" << k.cidade;
-        if (k.fabricantes.isEmpty())
+        if (k.fabricantes.isEmpty()) {
             EXPECT_EQ(s.focusWidget(), s.edtCGC);
+        }
     }
     s.edtCGC->clear();
     s.edtFabricante->clear();

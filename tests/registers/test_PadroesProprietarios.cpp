@@ -131,8 +131,9 @@ TEST_F(Proprietarios, DuplicateAsksAndYesOverwritesKeepingTheCode)
         EXPECT_EQ(c.scalar("select count(*) from proprietarios").toInt(), 1);
         EXPECT_EQ(c.scalar("select nome_pro from proprietarios").toString(),
                   resposta == Prompt::Yes ? "NOVO NOME" : "ANTIGO");
-        if (resposta == Prompt::No)
+        if (resposta == Prompt::No) {
             EXPECT_TRUE(f.grpDados->isEnabled()) << "a No keeps the boxes as they were";
+        }
     }
 }
 
