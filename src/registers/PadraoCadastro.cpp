@@ -88,8 +88,15 @@ void PadraoCadastro::showEvent(QShowEvent* e)
 void PadraoCadastro::montarSelect(Dataset& q) const
 {
     q.addSql(QString("select %1.%2,").arg(m_alias, m_colunaCodigo));
-    for (int i = 0; i < m_campos.size(); ++i)
-        q.addSql(QString("       %1.%2%3").arg(m_alias, m_campos[i].coluna, i + 1 < m_campos.size() ? "," : ""));
+    // The columns of the boxes, then those every save writes without a box (they must be in the row).
+    QStringList colunas;
+    for (const Campo& c : m_campos)
+        colunas << c.coluna;
+    for (auto it = m_valoresFixos.begin(); it != m_valoresFixos.end(); ++it)
+        if (!colunas.contains(it.key(), Qt::CaseInsensitive))
+            colunas << it.key();
+    for (int i = 0; i < colunas.size(); ++i)
+        q.addSql(QString("       %1.%2%3").arg(m_alias, colunas[i], i + 1 < colunas.size() ? "," : ""));
     q.addSql(QString("from %1 %2").arg(m_tabela, m_alias));
 }
 
@@ -239,4 +246,6 @@ void PadraoCadastro::btnSalvarClick()
     }
     Prompt::information(tituloMensagens(), m_textoSucesso + codigo, this);
     btnCancelarClick();
+    if (m_fecharAposSalvar)
+        close();
 }

@@ -60,6 +60,7 @@ protected:
     QString m_textoSucesso;           // the success message, followed by the code
     CaixasUFMunicipio* m_ufMunicipio = nullptr;
     QString m_colunaUF, m_colunaCidade;
+    bool m_fecharAposSalvar = false;  // the form closes after a successful save, new records too
 
     QGridLayout* m_layoutDados;
     QLabel* m_cabecalho;

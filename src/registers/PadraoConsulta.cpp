@@ -55,6 +55,8 @@ void PadraoConsulta::FormShow()
     if (m_fecharAntes)
         q->close();
     q->close();
+    // A search typed in the previous chooser filtered this shared query on that chooser's columns.
+    q->setFiltered(false);
     q->clearSql();
     q->clearParams();
     montarSql(*q);

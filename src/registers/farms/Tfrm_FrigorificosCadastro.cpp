@@ -1,0 +1,145 @@
+#include "Tfrm_FrigorificosCadastro.h"
+#include "CaixasFazenda.h"
+#include "core/Documentos.h"
+#include "core/InscricaoEstadual.h"
+#include "core/TDM.h"
+#include "registers/CaixasUFMunicipio.h"
+#include "registers/VerificacaoDocumentos.h"
+#include "widgets/Caixas.h"
+#include "widgets/MaskEdit.h"
+#include "widgets/Prompt.h"
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+
+Tfrm_FrigorificosCadastro::Tfrm_FrigorificosCadastro(QWidget* parent) : PadraoCadastro(parent)
+{
+    setObjectName("frm_FrigorificosCadastro");
+    definirTitulo(QString::fromUtf8("Cadastro de Frigorífico"), QString::fromUtf8("Cadastro de Frigorífico"));
+    edtNFrigorifico = new QLineEdit(grpDados);
+    edtNFrigorifico->setObjectName("edtNFrigorifico");
+    edtNFrigorifico->setEnabled(false);
+    edtNFrigorifico->setFocusPolicy(Qt::NoFocus);
+    edtCGC = new MaskEdit(Documentos::MascaraCnpj, grpDados);
+    edtCGC->setObjectName("edtCGC");
+    edtCGC->setMinimumWidth(edtCGC->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 32);
+    edtSIF = new QLineEdit(grpDados);
+    edtSIF->setObjectName("edtSIF");
+    Caixas::digitos(edtSIF, CaixasFazenda::kDigitosInteiro);
+    edtSIF->setToolTip(QString::fromUtf8("Números"));
+    edtInscricao = new QLineEdit(grpDados);
+    edtInscricao->setObjectName("edtInscricao");
+    Caixas::permitidos(edtInscricao, QStringLiteral("0123456789.-/"), 20);
+    edtInscricao->setToolTip(QString::fromUtf8("Números"));
+    edtTelefone = new MaskEdit("(00)0000 - 0000;1;_", grpDados);
+    edtTelefone->setObjectName("edtTelefone");
+    edtFrigorifico = new QLineEdit(grpDados);
+    edtFrigorifico->setObjectName("edtFrigorifico");
+    Caixas::maiusculas(edtFrigorifico, 100);
+    edt_NomeFantasia = new QLineEdit(grpDados);
+    edt_NomeFantasia->setObjectName("edt_NomeFantasia");
+    Caixas::maiusculas(edt_NomeFantasia, 100);
+    edtBairro = new QLineEdit(grpDados);
+    edtBairro->setObjectName("edtBairro");
+    Caixas::maiusculas(edtBairro, 50);
+    edtEndereco = new QLineEdit(grpDados);
+    edtEndereco->setObjectName("edtEndereco");
+    Caixas::maiusculas(edtEndereco, 200);
+    BoxUF = new QComboBox(grpDados);
+    BoxUF->setObjectName("BoxUF");
+    BoxMunicipio = new QComboBox(grpDados);
+    BoxMunicipio->setObjectName("BoxMunicipio");
+    edtCEP = new MaskEdit("00000 - 000;1;_", grpDados);
+    edtCEP->setObjectName("edtCEP");
+    edtEmail = new QLineEdit(grpDados);
+    edtEmail->setObjectName("edtEmail");
+    Caixas::minusculas(edtEmail, 50);
+
+    adicionar("#", edtNFrigorifico, 0, 0);
+    adicionar("CNPJ", edtCGC, 0, 1);
+    adicionar("SIF", edtSIF, 0, 2);
+    adicionar(QString::fromUtf8("Inscrição Estadual"), edtInscricao, 0, 3);
+    adicionar("Telefone", edtTelefone, 0, 4);
+    adicionar(QString::fromUtf8("Razão Social"), edtFrigorifico, 1, 0, 5);
+    adicionar("Nome Fantasia", edt_NomeFantasia, 2, 0, 5);
+    adicionar("Bairro", edtBairro, 3, 0, 2);
+    adicionar(QString::fromUtf8("Endereço"), edtEndereco, 3, 2, 3);
+    adicionar("UF", BoxUF, 4, 0);
+    adicionar(QString::fromUtf8("Município"), BoxMunicipio, 4, 1, 2);
+    adicionar("CEP", edtCEP, 4, 3);
+    adicionar("Email", edtEmail, 5, 0, 5);
+    setTabOrder(edtCGC, edtSIF);
+    setTabOrder(edtSIF, edtInscricao);
+    setTabOrder(edtInscricao, edtTelefone);
+    setTabOrder(edtTelefone, edtFrigorifico);
+    setTabOrder(edtFrigorifico, edt_NomeFantasia);
+    setTabOrder(edt_NomeFantasia, edtBairro);
+    setTabOrder(edtBairro, edtEndereco);
+    setTabOrder(edtEndereco, BoxUF);
+    setTabOrder(BoxUF, BoxMunicipio);
+    setTabOrder(BoxMunicipio, edtCEP);
+    setTabOrder(edtCEP, edtEmail);
+
+    m_tabela = "PROPRIEDADES";
+    m_alias = "f";
+    m_colunaCodigo = "COD_PROPRIEDADE";
+    m_ordem = "f.RAZAO_SOCIAL asc";
+    m_campos = {{"NIRF", edtCGC},          {"ID_SISBOV", edtSIF},       {"FRIG_INSCRICAO", edtInscricao},
+                {"FONE_FAZ", edtTelefone}, {"RAZAO_SOCIAL", edtFrigorifico}, {"NOME_FANTASIA", edt_NomeFantasia},
+                {"FRIG_BAIRRO", edtBairro}, {"ENDE_FAZ", edtEndereco},  {"ESTADO_FAZ", BoxUF},
+                {"CIDADE_FAZ", BoxMunicipio}, {"FRIG_CEP", edtCEP},     {"E_EMAIL_FAZ", edtEmail}};
+    m_obrigatorios = {edtCGC,   edtSIF, edtInscricao, edtFrigorifico, edt_NomeFantasia, edtBairro,
+                      edtEndereco, BoxUF, BoxMunicipio, edtCEP};
+    m_caixaCodigo = edtNFrigorifico;
+    m_primeiraCaixa = edtCGC;
+    m_colunaChave = "ID_SISBOV";
+    m_caixaChave = edtSIF;
+    // Farms keep their registry identifier in the same column: the SIF must only match slaughterhouses,
+    // or an overwrite would turn a farm into a slaughterhouse.
+    m_condicoesFixas = {"f.TIPO = 'FRIGORIFICO'"};
+    m_valoresFixos = {{"TIPO", QStringLiteral("FRIGORIFICO")}};
+    m_textoDuplicado =
+        QString::fromUtf8("Já existe um Frigorífico com Este SIF. Deseja Atualizar com estes Dados?");
+    m_textoSucesso = QString::fromUtf8("Frigorífico Cadastrado com Sucesso!\r\rCódigo ");
+    m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
+    m_colunaUF = "ESTADO_FAZ";
+    m_colunaCidade = "CIDADE_FAZ";
+    m_fecharAposSalvar = true;
+
+    VerificacaoDocumentos::verificarAoSair(edtCGC);
+    resize(720, 420);
+}
+
+bool Tfrm_FrigorificosCadastro::edtCGCExit() { return VerificacaoDocumentos::cpfCnpj(edtCGC); }
+
+bool Tfrm_FrigorificosCadastro::ValidaCampos()
+{
+    // The state registration is shown in its state's layout before it is checked.
+    const QString uf = BoxUF->currentText();
+    if (!TDM::SoNumeros(edtInscricao->text()).isEmpty() && !uf.isEmpty()) {
+        edtInscricao->setText(InscricaoEstadual::Formatar(edtInscricao->text(), uf));
+        const QString msg = InscricaoEstadual::Validar(edtInscricao->text(), uf);
+        if (!msg.isEmpty()) {
+            mostrarErro(QString::fromUtf8("Inscrição Incorreta: ") + msg);
+            edtInscricao->setFocus();
+            return false;
+        }
+    }
+    // The registration box also takes punctuation, and only a digit counts as filled.
+    for (QWidget* w : std::as_const(m_obrigatorios)) {
+        const bool vazia = w == edtInscricao ? TDM::SoNumeros(edtInscricao->text()).isEmpty() : Caixas::vazia(w);
+        if (vazia) {
+            w->setFocus();
+            return false;
+        }
+    }
+    return PadraoCadastro::ValidaCampos();
+}
+
+bool Tfrm_FrigorificosCadastro::validarDocumentos()
+{
+    // Checked again on saving: an invalid CNPJ or an SIF that the column cannot hold is never saved.
+    if (!edtCGCExit())
+        return false;
+    return CaixasFazenda::inteiroCabe(edtSIF, QStringLiteral("SIF Inválido!"));
+}

@@ -1,0 +1,63 @@
+#include "Tfrm_FrigorificosPesquisa.h"
+#include "widgets/Caixas.h"
+#include "widgets/DBGrid.h"
+#include <QGroupBox>
+#include <QLineEdit>
+
+Tfrm_FrigorificosPesquisa::Tfrm_FrigorificosPesquisa(QWidget* parent) : PadraoPesquisa(parent)
+{
+    setObjectName("frm_FrigorificosPesquisa");
+    setWindowTitle(QString::fromUtf8("Pesquisa de Frigoríficos"));
+    edtCGC = new QLineEdit(grpFiltros);
+    edtCGC->setObjectName("edtCGC");
+    edtCGC->setMaxLength(18);
+    edtSIF = new QLineEdit(grpFiltros);
+    edtSIF->setObjectName("edtSIF");
+    Caixas::digitos(edtSIF, 10);
+    edtFrigorifico = new QLineEdit(grpFiltros);
+    edtFrigorifico->setObjectName("edtFrigorifico");
+    Caixas::maiusculas(edtFrigorifico, 100);
+    edtCidade = new QLineEdit(grpFiltros);
+    edtCidade->setObjectName("edtCidade");
+    Caixas::maiusculas(edtCidade);
+    adicionarFiltro("CGC", edtCGC, 0, 0);
+    adicionarFiltro("SIF", edtSIF, 0, 1);
+    adicionarFiltro(QString::fromUtf8("Frigorífico"), edtFrigorifico, 0, 2);
+    adicionarFiltro("Cidade", edtCidade, 0, 3);
+
+    m_select = {"select f.COD_PROPRIEDADE,", "       f.NIRF,",         "       f.ID_SISBOV,",
+                "       f.FRIG_INSCRICAO,",  "       f.FONE_FAZ,",     "       f.RAZAO_SOCIAL,",
+                "       f.NOME_FANTASIA,",   "       f.FRIG_BAIRRO,",  "       f.ENDE_FAZ,",
+                "       f.ESTADO_FAZ,",      "       f.CIDADE_FAZ,",   "       f.FRIG_CEP,",
+                "       F.E_EMAIL_FAZ,",     "       F.TIPO",          "from PROPRIEDADES f"};
+    m_condicaoBase = "where f.cod_propriedade is not null and tipo = 'FRIGORIFICO'";
+    m_ordem = "order by f.razao_social asc";
+    // The CGC filter comes first: an empty result sends the focus there.
+    m_filtros = {{edtCGC, "f.nirf", Operador::Contem},
+                 {edtSIF, "f.id_sisbov", Operador::Igual},
+                 {edtFrigorifico, "f.razao_social", Operador::Contem},
+                 {edtCidade, "f.cidade_faz", Operador::Contem}};
+    m_textoNenhum = QString::fromUtf8("Nenhum Frigorífico Encontrado com os Filtros Selecionados!");
+    m_nomeArquivo = QString::fromUtf8("Pesquisa de Frigoríficos.xls");
+    m_textoErroExportacao = QString::fromUtf8("Erro ao exportar pesquisa de frigoríficos!");
+    m_classeCadastro = "Tfrm_FrigorificosCadastro";
+    GridResultado->setColumns({{"COD_PROPRIEDADE", "#"},
+                               {"RAZAO_SOCIAL", QString::fromUtf8("Frigoríficos")},
+                               {"NOME_FANTASIA", "Nome Fantasia"},
+                               {"NIRF", "CNPJ"},
+                               {"ID_SISBOV", "SIF"},
+                               {"CIDADE_FAZ", "Cidade"},
+                               {"ESTADO_FAZ", "UF"}});
+
+    auto detalhe = [this](const QString& rotulo, const QString& coluna, int linha) {
+        auto* w = new QLineEdit(grpDetalhes);
+        w->setObjectName("det" + coluna);
+        adicionarDetalhe(rotulo, w, coluna, linha, 0);
+    };
+    detalhe("Email", "E_EMAIL_FAZ", 0);
+    detalhe("Telefone", "FONE_FAZ", 1);
+    detalhe("Bairro", "FRIG_BAIRRO", 2);
+    detalhe(QString::fromUtf8("Endereço"), "ENDE_FAZ", 3);
+    detalhe(QString::fromUtf8("Inscrição"), "FRIG_INSCRICAO", 4);
+    detalhe("CEP", "FRIG_CEP", 5);
+}

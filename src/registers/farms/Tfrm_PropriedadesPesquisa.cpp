@@ -1,0 +1,81 @@
+#include "Tfrm_PropriedadesPesquisa.h"
+#include "data/Dataset.h"
+#include "widgets/Caixas.h"
+#include "widgets/DBGrid.h"
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+Tfrm_PropriedadesPesquisa::Tfrm_PropriedadesPesquisa(QWidget* parent) : PadraoPesquisa(parent)
+{
+    setObjectName("frm_PropriedadesPesquisa");
+    setWindowTitle(QStringLiteral("Pesquisa de Propriedades"));
+    edtIDSisbov = new QLineEdit(grpFiltros);
+    edtIDSisbov->setObjectName("edtIDSisbov");
+    Caixas::digitos(edtIDSisbov, 10);
+    edtNIRF = new QLineEdit(grpFiltros);
+    edtNIRF->setObjectName("edtNIRF");
+    Caixas::digitos(edtNIRF, 30);
+    edtPropriedade = new QLineEdit(grpFiltros);
+    edtPropriedade->setObjectName("edtPropriedade");
+    Caixas::maiusculas(edtPropriedade, 100);
+    edtCidade = new QLineEdit(grpFiltros);
+    edtCidade->setObjectName("edtCidade");
+    Caixas::maiusculas(edtCidade);
+    BoxFiltroTipo = new QComboBox(grpFiltros);
+    BoxFiltroTipo->setObjectName("BoxFiltroTipo");
+    BoxFiltroTipo->addItems({QStringLiteral("TODAS"), QStringLiteral("SOMENTE DO SISBOV"),
+                             QString::fromUtf8("NÃO CERTIFICADAS")});
+    BoxFiltroTipo->setCurrentIndex(-1);
+    adicionarFiltro("ID Sisbov", edtIDSisbov, 0, 0);
+    adicionarFiltro("NIRF/INCRA", edtNIRF, 0, 1);
+    adicionarFiltro("Somente Propriedades", BoxFiltroTipo, 0, 2);
+    adicionarFiltro("Propriedade Rural", edtPropriedade, 1, 0, 2);
+    adicionarFiltro("Cidade", edtCidade, 1, 2);
+    for (int c = 0; c < 3; ++c)
+        m_layoutFiltros->setColumnStretch(c, 1);
+
+    m_select = {"select pr.cod_propriedade,", "       pr.razao_social,", "       pr.nirf,",
+                "       pr.id_sisbov,",       "       pr.ende_faz,",     "       pr.cidade_faz,",
+                "       pr.estado_faz,",      "       pr.fone_faz,",     "       pr.e_email_faz,",
+                "       pr.localizador",      "from propriedades pr"};
+    m_condicaoBase = "where pr.cod_propriedade is not null and tipo = 'PROPRIEDADE'";
+    m_ordem = "order by pr.razao_social asc";
+    m_filtros = {{edtIDSisbov, "pr.id_sisbov", Operador::Igual},
+                 {edtNIRF, "pr.nirf", Operador::Igual},
+                 {edtPropriedade, "pr.razao_social", Operador::Contem},
+                 {edtCidade, "pr.cidade_faz", Operador::Contem}};
+    m_textoNenhum = QString::fromUtf8("Nenhuma Propriedade Encontrada com os Filtros Selecionados!");
+    m_nomeArquivo = QStringLiteral("Pesquisa de Propriedades.xls");
+    m_textoErroExportacao = QStringLiteral("Erro ao exportar pesquisa de propriedades!");
+    m_classeCadastro = "Tfrm_PropriedadesCadastro";
+    GridResultado->setColumns({{"COD_PROPRIEDADE", "#"},
+                               {"RAZAO_SOCIAL", "Propriedade Rural"},
+                               {"NIRF", "NIRF/INCRA"},
+                               {"ID_SISBOV", "Sisbov"},
+                               {"CIDADE_FAZ", "Cidade"},
+                               {"ESTADO_FAZ", "UF"}});
+
+    auto* email = new QLineEdit(grpDetalhes);
+    email->setObjectName("detE_EMAIL_FAZ");
+    adicionarDetalhe("Email", email, "E_EMAIL_FAZ", 0, 0);
+    auto* fone = new QLineEdit(grpDetalhes);
+    fone->setObjectName("detFONE_FAZ");
+    adicionarDetalhe("Telefone", fone, "FONE_FAZ", 1, 0);
+    auto* memo = new QPlainTextEdit(grpDetalhes);
+    memo->setObjectName("detLOCALIZADOR");
+    memo->setReadOnly(true);
+    adicionarDetalhe(QString::fromUtf8("Observação"), memo, "LOCALIZADOR", 2, 0);
+}
+
+bool Tfrm_PropriedadesPesquisa::condicoesExtras(Dataset& q)
+{
+    const QString tipo = BoxFiltroTipo->currentText();
+    if (tipo == QStringLiteral("SOMENTE DO SISBOV"))
+        q.addSql("and pr.id_sisbov is not null");
+    else if (tipo == QString::fromUtf8("NÃO CERTIFICADAS"))
+        q.addSql("and pr.id_sisbov is null");
+    return true;
+}
