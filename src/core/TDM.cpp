@@ -323,14 +323,36 @@ void TDM::FecharQrys()
     QryPrincipal->removeFields();
     QryPrincipal->setMasterSource(nullptr);
     QryPrincipal->setIndexFieldNames({});
+    restantesDoUso(QryPrincipal);
 
     for (Dataset* q : {QrySegunda, QryTerceira, QryQuarta, QryConsulta, QryPesquisaApoio, QryPesquisa}) {
         q->close();
         q->clearSql();
         q->setMasterSource(nullptr);
         q->setIndexFieldNames({});
+        restantesDoUso(q);
     }
     QryMunicipios->close();
+}
+
+void TDM::restantesDoUso(Dataset* q)
+{
+    // What one screen may have left on a shared query besides its text: a local filter (the choosers'
+    // search line), the table and key it posted into, its handlers.
+    q->setFiltered(false);
+    q->setFilter(nullptr);
+    q->setUpdatingTable({});
+    q->setKeyFields({});
+    q->beforeOpen = nullptr;
+    q->beforeInsert = nullptr;
+    q->onNewRecord = nullptr;
+    q->beforePost = nullptr;
+    q->afterPost = nullptr;
+    q->beforeDelete = nullptr;
+    q->afterDelete = nullptr;
+    q->afterScroll = nullptr;
+    q->afterClose = nullptr;
+    q->onCalcFields = nullptr;
 }
 
 void TDM::FecharQry(Dataset* Qry)
@@ -342,6 +364,7 @@ void TDM::FecharQry(Dataset* Qry)
     Qry->clearParams();
     Qry->setMasterSource(nullptr);
     Qry->setIndexFieldNames({});
+    restantesDoUso(Qry);
 }
 
 static void formatosPadrao(Dataset& d, bool comDecimais)

@@ -270,6 +270,7 @@ Q_SIGNALS:
 
 private:
     AlvoConexao m_alvo;
+    void restantesDoUso(Dataset* q);
     bool m_primeiroTick = true;
     bool m_avisouFalhaAtualizacao = false;
     void criarDatasets();

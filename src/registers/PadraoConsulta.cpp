@@ -85,6 +85,8 @@ void PadraoConsulta::atualizarImagem()
 void PadraoConsulta::btnSelecionarClick()
 {
     m_escolheu = true;
+    // The search line's filter is this dialog's; the caller gets the whole result, on the chosen row.
+    DM->QryConsulta->setFiltered(false);
     accept();
 }
 

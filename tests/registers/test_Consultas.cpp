@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <functional>
@@ -142,4 +143,19 @@ TEST_F(Consultas, MakerLogoFollowsTheRowAndIsBlankWhenEmpty)
     d.FormShow();
     ASSERT_NE(d.imagem, nullptr);
     EXPECT_TRUE(d.imagem->pixmap().isNull());
+}
+
+TEST_F(Consultas, SearchLineFiltersWhileOpenAndTheChosenRowStaysCurrentAfterwards)
+{
+    Tfrm_ProprietariosConsulta d;
+    rodar(d, [](PadraoConsulta& x) {
+        x.painel->searchLine()->setText("BRU");
+        EXPECT_EQ(DM->QryConsulta->recordCount(), 1);
+        x.btnSelecionar->click();
+    });
+    Dataset* q = DM->QryConsulta;
+    EXPECT_EQ(q->recordCount(), 2) << "the caller sees every row";
+    EXPECT_EQ(q->fieldByName("NOME_PRO").asString(), "BRUNO") << "the chosen one is current";
+    DM->FecharQrys();
+    EXPECT_FALSE(q->filtered());
 }
