@@ -119,4 +119,52 @@ void limpar(QWidget* box)
         s->setValue(s->minimum());
 }
 
+QLineEdit* novaCaixa(QWidget* pai, const QString& nome, int maxLength)
+{
+    auto* e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    if (maxLength > 0)
+        e->setMaxLength(maxLength);
+    return e;
+}
+
+QLineEdit* novaMaiuscula(QWidget* pai, const QString& nome, int maxLength)
+{
+    QLineEdit* e = novaCaixa(pai, nome);
+    maiusculas(e, maxLength);
+    return e;
+}
+
+QLineEdit* novaMinuscula(QWidget* pai, const QString& nome, int maxLength)
+{
+    QLineEdit* e = novaCaixa(pai, nome);
+    minusculas(e, maxLength);
+    return e;
+}
+
+MaskEdit* novaMascara(QWidget* pai, const QString& nome, const QString& mascara)
+{
+    auto* m = new MaskEdit(mascara, pai);
+    m->setObjectName(nome);
+    return m;
+}
+
+QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens)
+{
+    auto* b = new QComboBox(pai);
+    b->setObjectName(nome);
+    b->addItems(itens);
+    return b;
+}
+
+void ordemTab(std::initializer_list<QWidget*> caixas)
+{
+    QWidget* antes = nullptr;
+    for (QWidget* w : caixas) {
+        if (antes)
+            QWidget::setTabOrder(antes, w);
+        antes = w;
+    }
+}
+
 } // namespace Caixas

@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
+#include <initializer_list>
+
+class MaskEdit;
 class QComboBox;
 class QLineEdit;
 class QWidget;
@@ -23,5 +27,14 @@ void definirTexto(QWidget* box, const QString& text);
 // A box is empty when its text holds nothing (masked boxes: no digit; combo boxes: no text shown).
 bool vazia(const QWidget* box);
 void limpar(QWidget* box);
+
+// New boxes with their object names (the screens' boxes are found by these names).
+QLineEdit* novaCaixa(QWidget* pai, const QString& nome, int maxLength = 0);
+QLineEdit* novaMaiuscula(QWidget* pai, const QString& nome, int maxLength = 0);
+QLineEdit* novaMinuscula(QWidget* pai, const QString& nome, int maxLength = 0);
+MaskEdit* novaMascara(QWidget* pai, const QString& nome, const QString& mascara);
+QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens = {});
+// The Tab key goes through the boxes in this order.
+void ordemTab(std::initializer_list<QWidget*> caixas);
 
 } // namespace Caixas

@@ -26,3 +26,13 @@ public:
 private:
     QString m_mask;
 };
+
+// The masks the screens use.
+namespace Mascaras {
+inline const QString Telefone = QStringLiteral("(00)0000 - 0000;1;_");
+inline const QString Celular = QStringLiteral("(00)00000 - 0000;1;_");
+inline const QString Cep = QStringLiteral("00000 - 000;1;_");
+inline const QString Cpf = QStringLiteral("000.000.000-00;1;_");
+inline const QString Cnpj = QStringLiteral("00.000.000/0000-00;1;_");
+inline const QString Data = QStringLiteral("!99/99/0000;1;_");
+} // namespace Mascaras

@@ -578,13 +578,15 @@ TEST_F(Esquema, ARowWithOnlyItsRequiredColumnsTakesTheDefaults)
         for (size_t i = 0; i < k.expected.size(); ++i) {
             const auto& [col, want] = k.expected[i];
             const QVariant got = r[0][int(i)];
-            if (want.isNull())
+            if (want.isNull()) {
                 EXPECT_TRUE(got.isNull()) << col << " = " << got.toString().toStdString();
+            }
             else if (want.typeId() == QMetaType::Int)
                 EXPECT_TRUE(!got.isNull() && got.toLongLong() == want.toLongLong())
                     << col << " = " << got.toString().toStdString() << ", expected " << want.toInt();
-            else
+            else {
                 EXPECT_EQ(got.toString(), want.toString()) << col;
+            }
         }
     }
 }

@@ -190,10 +190,12 @@ TEST(InscricaoEstadual, TextosEspeciais)
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.uf << " " << c.texto);
         const QString motivo = Validar(QString::fromUtf8(c.texto), QString::fromUtf8(c.uf));
-        if (*c.motivoContem == 0)
+        if (*c.motivoContem == 0) {
             EXPECT_TRUE(motivo.isEmpty()) << motivo.toStdString();
-        else
+        }
+        else {
             EXPECT_TRUE(motivo.contains(QString::fromUtf8(c.motivoContem))) << motivo.toStdString();
+        }
     }
 }
 

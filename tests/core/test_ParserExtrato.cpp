@@ -104,10 +104,12 @@ void esperaTotais(const RelacaoExtrato& r, const Totais& t, const char* onde)
     EXPECT_EQ(r.TOTAL_MACHOS, t.machos) << onde;
     EXPECT_EQ(r.PDF_FEMEAS, t.pdfFemeas) << onde;
     EXPECT_EQ(r.PDF_MACHOS, t.pdfMachos) << onde;
-    if (t.pdfFemeas && t.pdfMachos)
+    if (t.pdfFemeas && t.pdfMachos) {
         EXPECT_EQ(r.PDF_TOTAL, *t.pdfFemeas + *t.pdfMachos) << onde;
-    else
+    }
+    else {
         EXPECT_FALSE(r.PDF_TOTAL.has_value()) << onde;
+    }
 }
 
 std::vector<qint64> numerosDe(const ResultadoExtrato& r, const QString& cgc)

@@ -241,10 +241,12 @@ TEST_F(SpreadsheetReaderTest, XlsxSheetByNameOrIndex)
     for (const Case& c : cases) {
         const SpreadsheetReadResult r = c.read();
         EXPECT_EQ(r.ok, c.ok) << c.textOrMessage;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(r.table.text(0, 0), QString::fromUtf8(c.textOrMessage));
-        else
+        }
+        else {
             EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.textOrMessage))) << r.error.toStdString();
+        }
     }
 }
 

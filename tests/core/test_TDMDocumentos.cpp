@@ -694,10 +694,12 @@ TEST(TDMDocumentos, CancelFlagsStopTheRoutines)
             alvo = c.flag;
             p.dm().ConverterExtratoVivosPDF(extrato);
             EXPECT_EQ(p.dm().ErroDocumento, "");
-            if (parou)
+            if (parou) {
                 EXPECT_LT(janela.MemoTXT.Count(), linhasCompletas);
-            else
+            }
+            else {
                 EXPECT_EQ(janela.MemoTXT.Count(), linhasCompletas);
+            }
             break;
         case Importacao: {
             p.dm().ConverterExtratoVivosPDF(extrato);

@@ -244,8 +244,9 @@ TEST(TDMRotinas, CopiarDirCopiesTheWholeTree)
         EXPECT_EQ(conteudoDe(copia), (QStringList{".oculto", "a.txt", "sub", "sub/b.txt"})) << c.oque;
         EXPECT_EQ(ler(copia + "/a.txt"), QByteArray("novo")) << c.oque;
         for (const QString& f : c.antes)
-            if (!f.startsWith("Origem/"))
+            if (!f.startsWith("Origem/")) {
                 EXPECT_EQ(ler(d.filePath(QString(c.destino) + "/" + f)), QByteArray("velho")) << c.oque;
+            }
     }
 
     struct Falha {
@@ -516,10 +517,12 @@ TEST(TDMRotinas, PicturesComeFromBlobFields)
     for (const Caso& c : casos) {
         t.setRow(c.linha);
         auto confere = [&](const QPixmap& px, const char* onde) {
-            if (c.tamanho.isValid())
+            if (c.tamanho.isValid()) {
                 EXPECT_EQ(px.size(), c.tamanho) << onde << " row " << c.linha;
-            else
+            }
+            else {
                 EXPECT_TRUE(px.isNull()) << onde << " row " << c.linha;
+            }
         };
         QPixmap bmp(3, 3);
         EXPECT_EQ(TDM::ImagemDoBlob(bmp, t.fieldByName("LOGOBMP")), c.tamanho.isValid()) << c.linha;

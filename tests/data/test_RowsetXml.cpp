@@ -114,8 +114,9 @@ TEST(RowsetXml, EveryFieldTypeNullsAndAccentsSurviveTheRoundTrip)
         const Field* b = lida.field(c);
         EXPECT_EQ(b->fieldName(), a->fieldName());
         EXPECT_EQ(int(b->dataType()), int(a->dataType())) << a->fieldName().toStdString();
-        if (isTextType(a->dataType()) && a->dataType() != FieldType::Memo)
+        if (isTextType(a->dataType()) && a->dataType() != FieldType::Memo) {
             EXPECT_EQ(b->size(), a->size()) << a->fieldName().toStdString();
+        }
         EXPECT_EQ(b->scale(), a->scale()) << a->fieldName().toStdString();
     }
     ASSERT_EQ(lida.recordCount(), origem->recordCount());
@@ -197,8 +198,9 @@ TEST(RowsetXml, HandWrittenFileWithOtherPrefixesMissingAttributesAndDatesWithout
         ASSERT_NE(f, nullptr) << e.campo;
         const QVariant v = t.valueAt(e.linha, f->index());
         EXPECT_EQ(v.isNull(), e.valor.isNull()) << e.campo << " row " << e.linha;
-        if (!e.valor.isNull())
+        if (!e.valor.isNull()) {
             EXPECT_EQ(v, e.valor) << e.campo << " row " << e.linha;
+        }
     }
     EXPECT_EQ(int(t.findField("RACA")->dataType()), int(FieldType::String));
     EXPECT_EQ(t.findField("RACA")->size(), 31);

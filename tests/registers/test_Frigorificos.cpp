@@ -155,8 +155,9 @@ TEST_F(Frigorificos, RequiredBoxesAndTheNumberChecksOnSave)
             prompts.answer(Prompt::Ok, QString::fromUtf8(k.mensagem));
         f.btnSalvarClick();
         prompts.expectAllUsed();
-        if (*k.mensagem)
+        if (*k.mensagem) {
             EXPECT_EQ(prompts.shown()[0].title, "Cadastro de Frigorífico");
+        }
         ASSERT_NE(f.focusWidget(), nullptr);
         EXPECT_EQ(f.focusWidget()->objectName(), k.foco);
         EXPECT_EQ(contar(), 0);
@@ -194,8 +195,9 @@ TEST_F(Frigorificos, SifMatchesOnlySlaughterhousesSoAFarmStaysAFarm)
             prompts.answer(Prompt::Ok, "Frigorífico Cadastrado com Sucesso!");
         f.btnSalvarClick();
         prompts.expectAllUsed();
-        if (k.pergunta)
+        if (k.pergunta) {
             EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
+        }
         const auto antigo = c.rows("select razao_social, tipo, localizador, certificadora from propriedades "
                                    "where cod_propriedade = :c", {{"c", existente}});
         EXPECT_EQ(antigo[0][0].toString(), k.sobrescreveu ? "NOVO" : "ANTIGO");
@@ -203,8 +205,9 @@ TEST_F(Frigorificos, SifMatchesOnlySlaughterhousesSoAFarmStaysAFarm)
         EXPECT_EQ(antigo[0][2].toString(), "LOC");
         EXPECT_EQ(antigo[0][3].toString(), "CERT");
         EXPECT_EQ(contar("tipo = 'FRIGORIFICO'"), k.frigorificos);
-        if (k.sobrescreveu)
+        if (k.sobrescreveu) {
             EXPECT_TRUE(prompts.shown()[1].text.endsWith("Código " + QString::number(existente)));
+        }
         EXPECT_EQ(f.isVisible(), k.resposta == Prompt::No) << "closes after a save, stays after a No";
     }
 }
@@ -250,8 +253,9 @@ TEST_F(Frigorificos, SearchFiltersAndEditFromTheResult)
         for (int r = 0; r < q->recordCount(); ++r)
             achados << q->valueAt(r, q->fieldByName("RAZAO_SOCIAL").index()).toString();
         EXPECT_EQ(achados, k.nomes);
-        if (k.nomes.isEmpty())
+        if (k.nomes.isEmpty()) {
             EXPECT_EQ(s.focusWidget(), s.edtCGC);
+        }
     }
     // The export proposes the screen's own name.
     {

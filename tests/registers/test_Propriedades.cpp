@@ -92,29 +92,33 @@ TEST_F(Propriedades, NaturalKeyIsTheOptionalIdentifierAndOnlyFarmsMatchIt)
             prompts.answer(Prompt::Ok, "Propriedade Cadastrada com Sucesso!\r\rCódigo ");
         f.btnSalvarClick();
         prompts.expectAllUsed();
-        if (k.pergunta)
+        if (k.pergunta) {
             EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
+        }
         EXPECT_EQ(contar(), k.linhas);
         const auto antiga = c.rows("select razao_social, tipo from propriedades where cod_propriedade = :c",
                                    {{"c", existente}});
         EXPECT_EQ(antiga[0][0].toString(), k.sobrescreveu ? "NOVA" : "ANTIGA");
         EXPECT_EQ(antiga[0][1].toString(), k.tipoExistente);
-        if (k.sobrescreveu)
+        if (k.sobrescreveu) {
             EXPECT_TRUE(prompts.shown()[1].text.endsWith("Código " + QString::number(existente)));
+        }
         if (k.linhas == 2) {
             // The new row: a farm by the column's default, identifier stored as a number or null.
             const auto nova = c.rows("select tipo, id_sisbov, frig_cep, fone_faz from propriedades where razao_social = 'NOVA'");
             ASSERT_EQ(nova.size(), 1);
             EXPECT_EQ(nova[0][0].toString(), "PROPRIEDADE");
             EXPECT_EQ(nova[0][1].isNull(), QString(k.idDigitado).isEmpty());
-            if (!QString(k.idDigitado).isEmpty())
+            if (!QString(k.idDigitado).isEmpty()) {
                 EXPECT_EQ(nova[0][1].toInt(), QString(k.idDigitado).toInt());
+            }
             EXPECT_EQ(nova[0][2].toString(), "") << "an untouched CEP box stores no mask";
             EXPECT_TRUE(prompts.shown().back().text.endsWith(
                 "Código " + c.scalar("select cod_propriedade from propriedades where razao_social = 'NOVA'").toString()));
         }
-        if (k.pergunta && k.resposta == Prompt::No)
+        if (k.pergunta && k.resposta == Prompt::No) {
             EXPECT_TRUE(f.grpDados->isEnabled()) << "a No keeps the form as it was";
+        }
         else {
             EXPECT_FALSE(f.grpDados->isEnabled()) << "back to idle after the save";
             EXPECT_TRUE(f.edtCEP->isBlank());
@@ -194,8 +198,9 @@ TEST_F(Propriedades, NirfCheckOnLeavingNirfOrTelephoneAndAgainOnSave)
         f.btnSalvarClick();
         prompts.expectAllUsed();
         EXPECT_EQ(contar(), k.invalido ? 0 : 1);
-        if (!k.invalido)
+        if (!k.invalido) {
             EXPECT_EQ(c.scalar("select nirf from propriedades").toString(), k.nirf);
+        }
     }
 }
 

@@ -206,18 +206,13 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
     grpCabecalho->setObjectName("grpCabecalho");
     {
         auto* l = grade(grpCabecalho);
-        edtNProprietario = new QLineEdit(grpCabecalho);
-        edtNProprietario->setObjectName("edtNProprietario");
-        edtCGC = new QLineEdit(grpCabecalho);
-        edtCGC->setObjectName("edtCGC");
+        edtNProprietario = Caixas::novaCaixa(grpCabecalho, "edtNProprietario");
+        edtCGC = Caixas::novaCaixa(grpCabecalho, "edtCGC");
         edtProprietario = new EditButton(grpCabecalho);
         edtProprietario->setObjectName("edtProprietario");
-        edtNPropriedade = new QLineEdit(grpCabecalho);
-        edtNPropriedade->setObjectName("edtNPropriedade");
-        edtIDSisbov = new QLineEdit(grpCabecalho);
-        edtIDSisbov->setObjectName("edtIDSisbov");
-        edtPropriedade = new QLineEdit(grpCabecalho);
-        edtPropriedade->setObjectName("edtPropriedade");
+        edtNPropriedade = Caixas::novaCaixa(grpCabecalho, "edtNPropriedade");
+        edtIDSisbov = Caixas::novaCaixa(grpCabecalho, "edtIDSisbov");
+        edtPropriedade = Caixas::novaCaixa(grpCabecalho, "edtPropriedade");
         // The header is filled by the producer x farm chooser only.
         for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
                              edtIDSisbov, edtPropriedade})
@@ -242,10 +237,8 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
     {
         QWidget* g = grpFaixaDadosPrincipais;
         auto* l = grade(grpFaixaDadosPrincipais);
-        edtSisbovInicial = new QLineEdit(g);
-        edtSisbovInicial->setObjectName("edtSisbovInicial");
-        edtSisbovFinal = new QLineEdit(g);
-        edtSisbovFinal->setObjectName("edtSisbovFinal");
+        edtSisbovInicial = Caixas::novaCaixa(g, "edtSisbovInicial");
+        edtSisbovFinal = Caixas::novaCaixa(g, "edtSisbovFinal");
         for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
             Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
             e->setMinimumWidth(130);
@@ -255,13 +248,11 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
                     focusNextChild();
             });
         }
-        edtQTD = new QLineEdit(g);
-        edtQTD->setObjectName("edtQTD");
+        edtQTD = Caixas::novaCaixa(g, "edtQTD");
         edtQTD->setReadOnly(true);
         edtQTD->setFocusPolicy(Qt::ClickFocus);
         edtQTD->setMaximumWidth(70);
-        BoxSexo = new QComboBox(g);
-        BoxSexo->setObjectName("BoxSexo");
+        BoxSexo = Caixas::novaLista(g, "BoxSexo");
         BoxSexo->addItems({"Macho", QString::fromUtf8("Fêmea")});
         BoxRaca = new TwoColumnComboBox(g);
         BoxRaca->setObjectName("BoxRaca");
@@ -272,8 +263,7 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
         edtIdadeMeses->setMaximumWidth(50);
         edtNascimento = caixaData("edtNascimento", g);
         edtIdentificacao = caixaData("edtIdentificacao", g);
-        edtNLote = new QLineEdit(g);
-        edtNLote->setObjectName("edtNLote");
+        edtNLote = Caixas::novaCaixa(g, "edtNLote");
         edtNLote->setReadOnly(true);
         edtNLote->setEnabled(false);
         edtNLote->setMaximumWidth(60);
@@ -284,8 +274,7 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
         btnAdicionar = new QPushButton("Adicionar!", g);
         btnAdicionar->setObjectName("btnAdicionar");
         btnAdicionar->setAutoDefault(false);
-        BoxTipoEntrada = new QComboBox(g);
-        BoxTipoEntrada->setObjectName("BoxTipoEntrada");
+        BoxTipoEntrada = Caixas::novaLista(g, "BoxTipoEntrada");
         BoxTipoEntrada->addItems({"NASCIMENTO", "COMPRA", QString::fromUtf8("REIDENTIFICAÇÃO"), QString::fromUtf8("ADESÃO")});
         Progresso = new QProgressBar(g);
         Progresso->setObjectName("Progresso");
@@ -343,8 +332,7 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
         Caixas::digitos(edtNMesesNascimento, 3);
         edtNMesesNascimento->setFocusPolicy(Qt::ClickFocus);
         edtNMesesNascimento->setMaximumWidth(50);
-        BoxNSexo = new QComboBox(lado);
-        BoxNSexo->setObjectName("BoxNSexo");
+        BoxNSexo = Caixas::novaLista(lado, "BoxNSexo");
         BoxNSexo->addItems({"Macho", QString::fromUtf8("Fêmea")});
         BoxNRaca = new TwoColumnComboBox(lado);
         BoxNRaca->setObjectName("BoxNRaca");
@@ -504,15 +492,7 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
     connect(edtNIdentificacao, &QDateEdit::dateChanged, this, &Tfrm_AnimaisCadastro::edtNIdentificacaoChange);
     connect(edtNMesesNascimento, &QLineEdit::textEdited, this, &Tfrm_AnimaisCadastro::edtNMesesNascimentoChange);
 
-    setTabOrder(edtSisbovInicial, edtSisbovFinal);
-    setTabOrder(edtSisbovFinal, BoxSexo);
-    setTabOrder(BoxSexo, BoxRaca);
-    setTabOrder(BoxRaca, edtIdadeMeses);
-    setTabOrder(edtIdadeMeses, edtNascimento);
-    setTabOrder(edtNascimento, edtIdentificacao);
-    setTabOrder(edtIdentificacao, edtLote);
-    setTabOrder(edtLote, BoxTipoEntrada);
-    setTabOrder(BoxTipoEntrada, btnAdicionar);
+    Caixas::ordemTab({edtSisbovInicial, edtSisbovFinal, BoxSexo, BoxRaca, edtIdadeMeses, edtNascimento, edtIdentificacao, edtLote, BoxTipoEntrada, btnAdicionar});
     resize(1100, 720);
 }
 

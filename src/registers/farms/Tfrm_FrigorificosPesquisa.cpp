@@ -8,18 +8,12 @@ Tfrm_FrigorificosPesquisa::Tfrm_FrigorificosPesquisa(QWidget* parent) : PadraoPe
 {
     setObjectName("frm_FrigorificosPesquisa");
     setWindowTitle(QString::fromUtf8("Pesquisa de Frigoríficos"));
-    edtCGC = new QLineEdit(grpFiltros);
-    edtCGC->setObjectName("edtCGC");
+    edtCGC = Caixas::novaCaixa(grpFiltros, "edtCGC");
     edtCGC->setMaxLength(18);
-    edtSIF = new QLineEdit(grpFiltros);
-    edtSIF->setObjectName("edtSIF");
+    edtSIF = Caixas::novaCaixa(grpFiltros, "edtSIF");
     Caixas::digitos(edtSIF, 10);
-    edtFrigorifico = new QLineEdit(grpFiltros);
-    edtFrigorifico->setObjectName("edtFrigorifico");
-    Caixas::maiusculas(edtFrigorifico, 100);
-    edtCidade = new QLineEdit(grpFiltros);
-    edtCidade->setObjectName("edtCidade");
-    Caixas::maiusculas(edtCidade);
+    edtFrigorifico = Caixas::novaMaiuscula(grpFiltros, "edtFrigorifico", 100);
+    edtCidade = Caixas::novaMaiuscula(grpFiltros, "edtCidade");
     adicionarFiltro("CGC", edtCGC, 0, 0);
     adicionarFiltro("SIF", edtSIF, 0, 1);
     adicionarFiltro(QString::fromUtf8("Frigorífico"), edtFrigorifico, 0, 2);

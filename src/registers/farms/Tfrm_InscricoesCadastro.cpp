@@ -152,10 +152,7 @@ Tfrm_InscricoesCadastro::Tfrm_InscricoesCadastro(QWidget* parent) : QDialog(pare
     for (QPushButton* b : {btnNovo, btnEditar, btnExcelResultadoLista, btnFechar, btnSalvar, btnCancelar})
         b->setAutoDefault(false);
 
-    setTabOrder(edtProprietario, edtInscricao);
-    setTabOrder(edtInscricao, edtPropriedade);
-    setTabOrder(edtPropriedade, btnSalvar);
-    setTabOrder(btnSalvar, btnCancelar);
+    Caixas::ordemTab({edtProprietario, edtInscricao, edtPropriedade, btnSalvar, btnCancelar});
 
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_InscricoesCadastro::btnNovoClick);
     connect(btnEditar, &QPushButton::clicked, this, &Tfrm_InscricoesCadastro::btnEditarClick);

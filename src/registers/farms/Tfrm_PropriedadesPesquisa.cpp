@@ -12,20 +12,13 @@ Tfrm_PropriedadesPesquisa::Tfrm_PropriedadesPesquisa(QWidget* parent) : PadraoPe
 {
     setObjectName("frm_PropriedadesPesquisa");
     setWindowTitle(QStringLiteral("Pesquisa de Propriedades"));
-    edtIDSisbov = new QLineEdit(grpFiltros);
-    edtIDSisbov->setObjectName("edtIDSisbov");
+    edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
     Caixas::digitos(edtIDSisbov, 10);
-    edtNIRF = new QLineEdit(grpFiltros);
-    edtNIRF->setObjectName("edtNIRF");
+    edtNIRF = Caixas::novaCaixa(grpFiltros, "edtNIRF");
     Caixas::digitos(edtNIRF, 30);
-    edtPropriedade = new QLineEdit(grpFiltros);
-    edtPropriedade->setObjectName("edtPropriedade");
-    Caixas::maiusculas(edtPropriedade, 100);
-    edtCidade = new QLineEdit(grpFiltros);
-    edtCidade->setObjectName("edtCidade");
-    Caixas::maiusculas(edtCidade);
-    BoxFiltroTipo = new QComboBox(grpFiltros);
-    BoxFiltroTipo->setObjectName("BoxFiltroTipo");
+    edtPropriedade = Caixas::novaMaiuscula(grpFiltros, "edtPropriedade", 100);
+    edtCidade = Caixas::novaMaiuscula(grpFiltros, "edtCidade");
+    BoxFiltroTipo = Caixas::novaLista(grpFiltros, "BoxFiltroTipo");
     BoxFiltroTipo->addItems({QStringLiteral("TODAS"), QStringLiteral("SOMENTE DO SISBOV"),
                              QString::fromUtf8("NÃO CERTIFICADAS")});
     BoxFiltroTipo->setCurrentIndex(-1);
@@ -58,11 +51,9 @@ Tfrm_PropriedadesPesquisa::Tfrm_PropriedadesPesquisa(QWidget* parent) : PadraoPe
                                {"CIDADE_FAZ", "Cidade"},
                                {"ESTADO_FAZ", "UF"}});
 
-    auto* email = new QLineEdit(grpDetalhes);
-    email->setObjectName("detE_EMAIL_FAZ");
+    auto* email = Caixas::novaCaixa(grpDetalhes, "detE_EMAIL_FAZ");
     adicionarDetalhe("Email", email, "E_EMAIL_FAZ", 0, 0);
-    auto* fone = new QLineEdit(grpDetalhes);
-    fone->setObjectName("detFONE_FAZ");
+    auto* fone = Caixas::novaCaixa(grpDetalhes, "detFONE_FAZ");
     adicionarDetalhe("Telefone", fone, "FONE_FAZ", 1, 0);
     auto* memo = new QPlainTextEdit(grpDetalhes);
     memo->setObjectName("detLOCALIZADOR");

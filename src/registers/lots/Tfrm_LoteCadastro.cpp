@@ -54,12 +54,10 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     setObjectName("frm_LoteCadastro");
     definirTitulo(QStringLiteral("Cadastro de Lote"), QStringLiteral("Lotes de Animais"));
 
-    edtIDLote = new QLineEdit(grpDados);
-    edtIDLote->setObjectName("edtIDLote");
+    edtIDLote = Caixas::novaCaixa(grpDados, "edtIDLote");
     edtIDLote->setReadOnly(true);
     edtIDLote->setFocusPolicy(Qt::NoFocus);
-    edtNProprietario = new QLineEdit(grpDados);
-    edtNProprietario->setObjectName("edtNProprietario");
+    edtNProprietario = Caixas::novaCaixa(grpDados, "edtNProprietario");
     edtNProprietario->setReadOnly(true);
     edtNProprietario->setFocusPolicy(Qt::NoFocus);
     edtProdutor = new EditButton(grpDados);
@@ -67,20 +65,14 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     edtProdutor->setReadOnly(true);
     // The producer and farm are chosen when a new lot is started, never changed afterwards.
     edtProdutor->setButtonEnabled(false);
-    edtNPropriedade = new QLineEdit(grpDados);
-    edtNPropriedade->setObjectName("edtNPropriedade");
+    edtNPropriedade = Caixas::novaCaixa(grpDados, "edtNPropriedade");
     edtNPropriedade->setReadOnly(true);
     edtNPropriedade->setFocusPolicy(Qt::NoFocus);
-    edtPropriedade = new QLineEdit(grpDados);
-    edtPropriedade->setObjectName("edtPropriedade");
+    edtPropriedade = Caixas::novaCaixa(grpDados, "edtPropriedade");
     edtPropriedade->setReadOnly(true);
     edtPropriedade->setFocusPolicy(Qt::NoFocus);
-    edtLote = new QLineEdit(grpDados);
-    edtLote->setObjectName("edtLote");
-    Caixas::maiusculas(edtLote, 20);
-    edtOBS = new QLineEdit(grpDados);
-    edtOBS->setObjectName("edtOBS");
-    Caixas::maiusculas(edtOBS, 100);
+    edtLote = Caixas::novaMaiuscula(grpDados, "edtLote", 20);
+    edtOBS = Caixas::novaMaiuscula(grpDados, "edtOBS", 100);
     rgTipo = grupoOpcoes("Tipo", m_tipo, rbCurral, "Curral", rbPasto, "Pasto", grpDados);
     rgTipo->setObjectName("rgTipo");
     rgStatus = grupoOpcoes(QString::fromUtf8("Situação"), m_status, rbAtivo, "Ativo", rbInativo, "Inativo", grpDados);
@@ -154,12 +146,7 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     sTitleBarItems1->setText("?");
     static_cast<QHBoxLayout*>(grpDB->layout())->insertWidget(0, sTitleBarItems1);
 
-    setTabOrder(edtLote, edtOBS);
-    setTabOrder(edtOBS, rbCurral);
-    setTabOrder(rbCurral, rbAtivo);
-    setTabOrder(rbAtivo, edtFaixaInicial);
-    setTabOrder(edtFaixaInicial, edtFaixaFinal);
-    setTabOrder(edtFaixaFinal, btnInserirFaixaIdade);
+    Caixas::ordemTab({edtLote, edtOBS, rbCurral, rbAtivo, edtFaixaInicial, edtFaixaFinal, btnInserirFaixaIdade});
 
     m_tabela = "LOTE";
     m_alias = "l";

@@ -8,45 +8,27 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-static const char* const kMascaraCpf = "000.000.000-00;1;_";
-static const char* const kMascaraCnpj = "00.000.000/0000-00;1;_";
 
 Tfrm_ProprietariosCadastro::Tfrm_ProprietariosCadastro(QWidget* parent) : PadraoCadastro(parent)
 {
     setObjectName("frm_ProprietariosCadastro");
     definirTitulo(QString::fromUtf8("Cadastro de Proprietários"), QStringLiteral("Produtor"));
-    edtNProprietario = new QLineEdit(grpDados);
-    edtNProprietario->setObjectName("edtNProprietario");
+    edtNProprietario = Caixas::novaCaixa(grpDados, "edtNProprietario");
     edtNProprietario->setEnabled(false);
     edtNProprietario->setFocusPolicy(Qt::NoFocus);
-    BoxPessoa = new QComboBox(grpDados);
-    BoxPessoa->setObjectName("BoxPessoa");
+    BoxPessoa = Caixas::novaLista(grpDados, "BoxPessoa");
     BoxPessoa->addItems({QString::fromUtf8("FÍSICA"), QString::fromUtf8("JURÍDICA")});
     BoxPessoa->setCurrentIndex(1);
-    edtCGC = new MaskEdit(kMascaraCnpj, grpDados);
-    edtCGC->setObjectName("edtCGC");
-    edtTelefone = new MaskEdit("(00)0000 - 0000;1;_", grpDados);
-    edtTelefone->setObjectName("edtTelefone");
-    edtProprietario = new QLineEdit(grpDados);
-    edtProprietario->setObjectName("edtProprietario");
-    Caixas::maiusculas(edtProprietario, 100);
-    edtCelular = new MaskEdit("(00)00000 - 0000;1;_", grpDados);
-    edtCelular->setObjectName("edtCelular");
-    edtBairro = new QLineEdit(grpDados);
-    edtBairro->setObjectName("edtBairro");
-    Caixas::maiusculas(edtBairro, 50);
-    edtEndereco = new QLineEdit(grpDados);
-    edtEndereco->setObjectName("edtEndereco");
-    Caixas::maiusculas(edtEndereco, 100);
-    BoxUF = new QComboBox(grpDados);
-    BoxUF->setObjectName("BoxUF");
-    BoxMunicipio = new QComboBox(grpDados);
-    BoxMunicipio->setObjectName("BoxMunicipio");
-    edtCEP = new MaskEdit("00000 - 000;1;_", grpDados);
-    edtCEP->setObjectName("edtCEP");
-    edtEmail = new QLineEdit(grpDados);
-    edtEmail->setObjectName("edtEmail");
-    Caixas::minusculas(edtEmail, 50);
+    edtCGC = Caixas::novaMascara(grpDados, "edtCGC", Mascaras::Cnpj);
+    edtTelefone = Caixas::novaMascara(grpDados, "edtTelefone", Mascaras::Telefone);
+    edtProprietario = Caixas::novaMaiuscula(grpDados, "edtProprietario", 100);
+    edtCelular = Caixas::novaMascara(grpDados, "edtCelular", Mascaras::Celular);
+    edtBairro = Caixas::novaMaiuscula(grpDados, "edtBairro", 50);
+    edtEndereco = Caixas::novaMaiuscula(grpDados, "edtEndereco", 100);
+    BoxUF = Caixas::novaLista(grpDados, "BoxUF");
+    BoxMunicipio = Caixas::novaLista(grpDados, "BoxMunicipio");
+    edtCEP = Caixas::novaMascara(grpDados, "edtCEP", Mascaras::Cep);
+    edtEmail = Caixas::novaMinuscula(grpDados, "edtEmail", 50);
 
     adicionar("#", edtNProprietario, 0, 0);
     adicionar("Pessoa", BoxPessoa, 0, 1);
@@ -60,16 +42,7 @@ Tfrm_ProprietariosCadastro::Tfrm_ProprietariosCadastro(QWidget* parent) : Padrao
     adicionar(QString::fromUtf8("Município"), BoxMunicipio, 3, 1, 2);
     adicionar("CEP", edtCEP, 3, 3);
     adicionar("Email", edtEmail, 4, 0, 4);
-    setTabOrder(BoxPessoa, edtCGC);
-    setTabOrder(edtCGC, edtTelefone);
-    setTabOrder(edtTelefone, edtProprietario);
-    setTabOrder(edtProprietario, edtCelular);
-    setTabOrder(edtCelular, edtBairro);
-    setTabOrder(edtBairro, edtEndereco);
-    setTabOrder(edtEndereco, BoxUF);
-    setTabOrder(BoxUF, BoxMunicipio);
-    setTabOrder(BoxMunicipio, edtCEP);
-    setTabOrder(edtCEP, edtEmail);
+    Caixas::ordemTab({BoxPessoa, edtCGC, edtTelefone, edtProprietario, edtCelular, edtBairro, edtEndereco, BoxUF, BoxMunicipio, edtCEP, edtEmail});
 
     m_tabela = "PROPRIETARIOS";
     m_alias = "pt";
@@ -97,7 +70,7 @@ Tfrm_ProprietariosCadastro::Tfrm_ProprietariosCadastro(QWidget* parent) : Padrao
 
 void Tfrm_ProprietariosCadastro::BoxPessoaChange()
 {
-    edtCGC->setEditMask(BoxPessoa->currentText() == QString::fromUtf8("FÍSICA") ? kMascaraCpf : kMascaraCnpj);
+    edtCGC->setEditMask(BoxPessoa->currentText() == QString::fromUtf8("FÍSICA") ? Mascaras::Cpf : Mascaras::Cnpj);
 }
 
 void Tfrm_ProprietariosCadastro::LimpaCampos()

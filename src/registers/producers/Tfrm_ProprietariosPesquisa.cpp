@@ -9,15 +9,10 @@ Tfrm_ProprietariosPesquisa::Tfrm_ProprietariosPesquisa(QWidget* parent) : Padrao
 {
     setObjectName("frm_ProprietariosPesquisa");
     setWindowTitle(QString::fromUtf8("Pesquisa de Proprietários"));
-    edtCGC = new QLineEdit(grpFiltros);
-    edtCGC->setObjectName("edtCGC");
+    edtCGC = Caixas::novaCaixa(grpFiltros, "edtCGC");
     edtCGC->setMaxLength(18);
-    edtProprietario = new QLineEdit(grpFiltros);
-    edtProprietario->setObjectName("edtProprietario");
-    Caixas::maiusculas(edtProprietario, 100);
-    edtCidade = new QLineEdit(grpFiltros);
-    edtCidade->setObjectName("edtCidade");
-    Caixas::maiusculas(edtCidade);
+    edtProprietario = Caixas::novaMaiuscula(grpFiltros, "edtProprietario", 100);
+    edtCidade = Caixas::novaMaiuscula(grpFiltros, "edtCidade");
     adicionarFiltro("CGC", edtCGC, 0, 0);
     adicionarFiltro(QString::fromUtf8("Proprietário"), edtProprietario, 0, 1);
     adicionarFiltro("Cidade", edtCidade, 0, 2);
@@ -46,7 +41,7 @@ Tfrm_ProprietariosPesquisa::Tfrm_ProprietariosPesquisa(QWidget* parent) : Padrao
         adicionarDetalhe(rotulo, w, coluna, l, c);
     };
     detalhe("Email", new QLineEdit(grpDetalhes), "E_MAIL_PRO", 0, 0);
-    detalhe("Telefone", new MaskEdit("(00)0000 - 0000;1;_", grpDetalhes), "FONE_PRO", 1, 0);
+    detalhe("Telefone", new MaskEdit(Mascaras::Telefone, grpDetalhes), "FONE_PRO", 1, 0);
     detalhe("Celular", new QLineEdit(grpDetalhes), "CEL_PRO", 2, 0);   // shown as stored: a mobile number is longer
     detalhe("Bairro", new QLineEdit(grpDetalhes), "BAIRRO_PRO", 3, 0);
     detalhe(QString::fromUtf8("Endereço"), new QLineEdit(grpDetalhes), "ENDE_PRO", 4, 0);

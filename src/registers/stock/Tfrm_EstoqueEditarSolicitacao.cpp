@@ -1,3 +1,4 @@
+#include "widgets/Caixas.h"
 #include "Tfrm_EstoqueEditarSolicitacao.h"
 #include "EstoqueBrincos.h"
 #include "core/TDM.h"
@@ -140,11 +141,9 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
     edtNFabricante = fixa("edtNFabricante");
     edtFabricante = escolha("edtFabricante");
     edtFabricanteCGC = fixa("edtFabricanteCGC");
-    BoxTipo = new QComboBox(grpDB);
-    BoxTipo->setObjectName("BoxTipo");
+    BoxTipo = Caixas::novaLista(grpDB, "BoxTipo");
     BoxTipo->setToolTip("Tipo");
-    edtData = new MaskEdit("!99/99/0000;1;_", grpDB);
-    edtData->setObjectName("edtData");
+    edtData = Caixas::novaMascara(grpDB, "edtData", Mascaras::Data);
     edtCERTIFICADORA_NOME = escolha("edtCERTIFICADORA_NOME");
     edtCertificadoraCNPJ = fixa("edtCertificadoraCNPJ");
     Progresso = new QProgressBar(grpDB);

@@ -55,8 +55,7 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     }
     edtSolicitacao = caixa("edtSolicitacao");
     Caixas::digitos(edtSolicitacao, 9);
-    BoxSituacao = new QComboBox(grpFiltros);
-    BoxSituacao->setObjectName("BoxSituacao");
+    BoxSituacao = Caixas::novaLista(grpFiltros, "BoxSituacao");
     BoxSituacao->addItems({"Todos", "Usados", QString::fromUtf8("Disponíveis"), "Cancelados"});
     BoxSituacao->setCurrentIndex(0);
     auto rotulo = [&](const QString& texto, QWidget* w, int linha, int coluna, int colunas = 1) {

@@ -24,36 +24,20 @@ Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCada
     setObjectName("frm_FabricantesCadastro");
     definirTitulo(QString::fromUtf8("Cadastro de Fabricantes de Identificadores"),
                   QString::fromUtf8("Fabricante de Identificadores"));
-    edtNFabricante = new QLineEdit(grpDados);
-    edtNFabricante->setObjectName("edtNFabricante");
+    edtNFabricante = Caixas::novaCaixa(grpDados, "edtNFabricante");
     edtNFabricante->setEnabled(false);
     edtNFabricante->setFocusPolicy(Qt::NoFocus);
-    edtCGC = new MaskEdit("00.000.000/0000-00;1;_", grpDados);
-    edtCGC->setObjectName("edtCGC");
-    edtTelefone = new MaskEdit("(00)0000 - 0000;1;_", grpDados);
-    edtTelefone->setObjectName("edtTelefone");
-    edtFAX = new MaskEdit("(00)0000 - 0000;1;_", grpDados);
-    edtFAX->setObjectName("edtFAX");
-    edtFabricante = new QLineEdit(grpDados);
-    edtFabricante->setObjectName("edtFabricante");
-    Caixas::maiusculas(edtFabricante, 100);
-    edtBairro = new QLineEdit(grpDados);
-    edtBairro->setObjectName("edtBairro");
-    Caixas::maiusculas(edtBairro, 50);
-    edtEndereco = new QLineEdit(grpDados);
-    edtEndereco->setObjectName("edtEndereco");
-    Caixas::maiusculas(edtEndereco, 200);
-    BoxUF = new QComboBox(grpDados);
-    BoxUF->setObjectName("BoxUF");
-    BoxMunicipio = new QComboBox(grpDados);
-    BoxMunicipio->setObjectName("BoxMunicipio");
-    edtCEP = new MaskEdit("00000 - 000;1;_", grpDados);
-    edtCEP->setObjectName("edtCEP");
-    edtEmail = new QLineEdit(grpDados);
-    edtEmail->setObjectName("edtEmail");
-    Caixas::minusculas(edtEmail, 50);
-    BoxLinhas = new QComboBox(grpDados);
-    BoxLinhas->setObjectName("BoxLinhas");
+    edtCGC = Caixas::novaMascara(grpDados, "edtCGC", Mascaras::Cnpj);
+    edtTelefone = Caixas::novaMascara(grpDados, "edtTelefone", Mascaras::Telefone);
+    edtFAX = Caixas::novaMascara(grpDados, "edtFAX", Mascaras::Telefone);
+    edtFabricante = Caixas::novaMaiuscula(grpDados, "edtFabricante", 100);
+    edtBairro = Caixas::novaMaiuscula(grpDados, "edtBairro", 50);
+    edtEndereco = Caixas::novaMaiuscula(grpDados, "edtEndereco", 200);
+    BoxUF = Caixas::novaLista(grpDados, "BoxUF");
+    BoxMunicipio = Caixas::novaLista(grpDados, "BoxMunicipio");
+    edtCEP = Caixas::novaMascara(grpDados, "edtCEP", Mascaras::Cep);
+    edtEmail = Caixas::novaMinuscula(grpDados, "edtEmail", 50);
+    BoxLinhas = Caixas::novaLista(grpDados, "BoxLinhas");
     BoxLinhas->addItems({"20", "25"});
     BoxLinhas->setCurrentIndex(-1);
     BoxLinhas->setFocusPolicy(Qt::ClickFocus);   // Tab passes it by
@@ -87,16 +71,7 @@ Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCada
     m_layoutDados->setColumnStretch(4, 1);
     for (int c = 0; c < 4; ++c)
         m_layoutDados->setColumnStretch(c, 1);
-    setTabOrder(edtCGC, edtTelefone);
-    setTabOrder(edtTelefone, edtFAX);
-    setTabOrder(edtFAX, edtFabricante);
-    setTabOrder(edtFabricante, edtBairro);
-    setTabOrder(edtBairro, edtEndereco);
-    setTabOrder(edtEndereco, BoxUF);
-    setTabOrder(BoxUF, BoxMunicipio);
-    setTabOrder(BoxMunicipio, edtCEP);
-    setTabOrder(edtCEP, edtEmail);
-    setTabOrder(edtEmail, edtArquivo);
+    Caixas::ordemTab({edtCGC, edtTelefone, edtFAX, edtFabricante, edtBairro, edtEndereco, BoxUF, BoxMunicipio, edtCEP, edtEmail, edtArquivo});
 
     m_tabela = "FABRICANTES";
     m_alias = "f";

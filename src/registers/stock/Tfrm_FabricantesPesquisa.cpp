@@ -12,15 +12,10 @@ Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesq
 {
     setObjectName("frm_FabricantesPesquisa");
     setWindowTitle(QString::fromUtf8("Pesquisa de Fabricantes"));
-    edtCGC = new QLineEdit(grpFiltros);
-    edtCGC->setObjectName("edtCGC");
+    edtCGC = Caixas::novaCaixa(grpFiltros, "edtCGC");
     edtCGC->setMaxLength(18);
-    edtFabricante = new QLineEdit(grpFiltros);
-    edtFabricante->setObjectName("edtFabricante");
-    Caixas::maiusculas(edtFabricante, 100);
-    edtCidade = new QLineEdit(grpFiltros);
-    edtCidade->setObjectName("edtCidade");
-    Caixas::maiusculas(edtCidade);
+    edtFabricante = Caixas::novaMaiuscula(grpFiltros, "edtFabricante", 100);
+    edtCidade = Caixas::novaMaiuscula(grpFiltros, "edtCidade");
     adicionarFiltro("CGC", edtCGC, 0, 0);
     adicionarFiltro("Fabricante", edtFabricante, 0, 1);
     adicionarFiltro("Cidade", edtCidade, 0, 2);
