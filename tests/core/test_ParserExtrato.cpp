@@ -1,4 +1,5 @@
 #include "PdfFixture.h"
+#include "SisbovTeste.h"
 #include "Seams.h"
 #include "core/ParserExtrato.h"
 
@@ -14,22 +15,10 @@ using namespace ParserExtrato;
 
 namespace {
 
-// The registry's check digit, written out here on its own so the fixtures do not lean on the code
-// under test.
-QString comDigito(const QString& base14)
-{
-    static const int pesos[14] = {7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    int soma = 0;
-    for (int i = 0; i < 14; ++i)
-        soma += base14.at(i).digitValue() * pesos[i];
-    const int d = 11 - soma % 11;
-    return base14 + QString::number(d >= 10 ? 0 : d);
-}
-
 // The 15-digit number of serial n (a registry number beginning with 105).
 QString numero(int n)
 {
-    return comDigito(QStringLiteral("105%1").arg(n, 11, 10, QLatin1Char('0')));
+    return sisbovComDigito(QStringLiteral("105%1").arg(n, 11, 10, QLatin1Char('0')));
 }
 
 QString comDigitoErrado(const QString& numero15)
@@ -345,7 +334,7 @@ TEST(ImportarBND, AnimalLineFilter)
     } cases[] = {
         {"right check digit", animal(10, "Nelore", "Macho"), true},
         {"wrong check digit", comDigitoErrado(numero(11)) + " 01/02/2020 Nelore Macho 03/04/2020", false},
-        {"does not begin with 105", comDigito("10415001278161") + " 01/02/2020 Nelore Macho 03/04/2020", false},
+        {"does not begin with 105", sisbovComDigito("10415001278161") + " 01/02/2020 Nelore Macho 03/04/2020", false},
         {"15th character not a digit", numero(12).left(14) + "X 01/02/2020 Nelore Macho 03/04/2020", false},
         {"short line", "105", false},
         {"other text", "Observação: animais sem brinco", false},

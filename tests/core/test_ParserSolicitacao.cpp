@@ -1,4 +1,5 @@
 #include "PdfFixture.h"
+#include "SisbovTeste.h"
 #include "core/ParserSolicitacao.h"
 
 #include <QTemporaryDir>
@@ -10,18 +11,6 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 using namespace ParserSolicitacao;
 
 namespace {
-
-// The registry's check digit, written out on its own so the fixtures do not lean on the code under test.
-qint64 completo(qint64 base14)
-{
-    static const int pesos[14] = {7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    const QString b = QString::number(base14);
-    int soma = 0;
-    for (int i = 0; i < 14; ++i)
-        soma += b.at(i).digitValue() * pesos[i];
-    const int d = 11 - soma % 11;
-    return base14 * 10 + (d >= 10 ? 0 : d);
-}
 
 QString texto(qint64 n)
 {
@@ -79,8 +68,8 @@ struct Faixa {
     QString fazenda = "Fazenda Boa Vista";
     QString produtor = "12345678900";
     QString nome = "José da Silva";
-    qint64 primeiro = completo(kBase);
-    qint64 ultimo = completo(kBase + 3);
+    qint64 primeiro = sisbovCompleto(kBase);
+    qint64 ultimo = sisbovCompleto(kBase + 3);
     QString contagens = "4 4 0 0";
 
     QString linha() const
@@ -121,9 +110,9 @@ QString entrada(qint64 numero, const QString& situacao)
 TEST(ImportarSolicitacoesResumo, StatesFromTheDatabase)
 {
     Banco banco;
-    banco.utilizado[completo(kBase + 1)] = "CANC";
-    banco.utilizado[completo(kBase + 2)] = "USO";
-    banco.utilizado[completo(kBase + 3)] = "CERT";
+    banco.utilizado[sisbovCompleto(kBase + 1)] = "CANC";
+    banco.utilizado[sisbovCompleto(kBase + 2)] = "USO";
+    banco.utilizado[sisbovCompleto(kBase + 3)] = "CERT";
     banco.inscricoes[{1234567, "123.456.789-00"}] = {"Fazenda Boa Vista", "José da Silva"};
     const QStringList linhas = cabecalhoResumo() << Faixa().linha();
     const ResultadoSolicitacao r = importarSolicitacoesResumo(linhas, "1234567", "123.456.789-00", banco.consultas());
@@ -134,10 +123,10 @@ TEST(ImportarSolicitacoesResumo, StatesFromTheDatabase)
         const char* status;
         const char* local;
     } esperado[] = {
-        {completo(kBase), "CERT", "Não utilizado"},
-        {completo(kBase + 1), "CANC", "Número Cancelado"},
-        {completo(kBase + 2), "USO", "Já Utilizado"},
-        {completo(kBase + 3), "USO", "Já Utilizado"},
+        {sisbovCompleto(kBase), "CERT", "Não utilizado"},
+        {sisbovCompleto(kBase + 1), "CANC", "Número Cancelado"},
+        {sisbovCompleto(kBase + 2), "USO", "Já Utilizado"},
+        {sisbovCompleto(kBase + 3), "USO", "Já Utilizado"},
     };
     ASSERT_EQ(r.numeros.size(), std::size(esperado));
     for (size_t i = 0; i < std::size(esperado); ++i) {
@@ -173,8 +162,8 @@ TEST(ImportarSolicitacoesResumo, PrintedCheckDigitsDoNotMatter)
         importarSolicitacoesResumo(cabecalhoResumo() << f.linha(), "1234567", "12345678900", banco.consultas());
     ASSERT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
     ASSERT_EQ(r.numeros.size(), 2u);
-    EXPECT_EQ(r.numeros[0].NRO_SISBOV, completo(kBase + 8));
-    EXPECT_EQ(r.numeros[1].NRO_SISBOV, completo(kBase + 9));
+    EXPECT_EQ(r.numeros[0].NRO_SISBOV, sisbovCompleto(kBase + 8));
+    EXPECT_EQ(r.numeros[1].NRO_SISBOV, sisbovCompleto(kBase + 9));
 }
 
 // Lines of other farms or producers are skipped; "0" and "0" take every line, each with the
@@ -184,14 +173,14 @@ TEST(ImportarSolicitacoesResumo, FarmAndProducerFilter)
     Faixa nossa;
     Faixa outraFazenda;
     outraFazenda.id = "7654321";
-    outraFazenda.primeiro = completo(kBase + 10);
-    outraFazenda.ultimo = completo(kBase + 10);
+    outraFazenda.primeiro = sisbovCompleto(kBase + 10);
+    outraFazenda.ultimo = sisbovCompleto(kBase + 10);
     outraFazenda.contagens = "1 1 0 0";
     Faixa empresa;
     empresa.produtor = "12345678000190";
     empresa.nome = "Agro Ltda";
-    empresa.primeiro = completo(kBase + 20);
-    empresa.ultimo = completo(kBase + 21);
+    empresa.primeiro = sisbovCompleto(kBase + 20);
+    empresa.ultimo = sisbovCompleto(kBase + 21);
     empresa.contagens = "2 2 0 0";
     const QStringList linhas = cabecalhoResumo() << nossa.linha() << outraFazenda.linha() << empresa.linha();
 
@@ -201,11 +190,11 @@ TEST(ImportarSolicitacoesResumo, FarmAndProducerFilter)
         std::vector<qint64> primeiros;   // first number of each range taken
         std::vector<std::pair<qint32, QString>> perguntas;
     } cases[] = {
-        {"our farm, producer typed with punctuation", "1234567", "123.456.789-00", {completo(kBase)},
+        {"our farm, producer typed with punctuation", "1234567", "123.456.789-00", {sisbovCompleto(kBase)},
          {{1234567, "123.456.789-00"}}},
-        {"our farm, company", "1234567", "12345678000190", {completo(kBase + 20)}, {{1234567, "12.345.678/0001-90"}}},
-        {"other farm", "7654321", "12345678900", {completo(kBase + 10)}, {{7654321, "123.456.789-00"}}},
-        {"any farm", "0", "0", {completo(kBase), completo(kBase + 10), completo(kBase + 20)},
+        {"our farm, company", "1234567", "12345678000190", {sisbovCompleto(kBase + 20)}, {{1234567, "12.345.678/0001-90"}}},
+        {"other farm", "7654321", "12345678900", {sisbovCompleto(kBase + 10)}, {{7654321, "123.456.789-00"}}},
+        {"any farm", "0", "0", {sisbovCompleto(kBase), sisbovCompleto(kBase + 10), sisbovCompleto(kBase + 20)},
          {{1234567, "123.456.789-00"}, {7654321, "123.456.789-00"}, {1234567, "12.345.678/0001-90"}}},
     };
     for (const Case& c : cases) {
@@ -252,14 +241,14 @@ TEST(ImportarSolicitacoesResumo, UnreadableLinesAndOversizedRanges)
         QString linha;
         const char* motivo;
     } cases[] = {
-        {"range longer than the counts", com([](Faixa& f) { f.ultimo = completo(kBase + 4); }), "5 números"},
-        {"misread last number", com([](Faixa& f) { f.ultimo = completo(kBase + 9000000); }), "mais do que as quantidades"},
-        {"last before first", com([](Faixa& f) { f.ultimo = completo(kBase - 1); }), "menor que o primeiro"},
+        {"range longer than the counts", com([](Faixa& f) { f.ultimo = sisbovCompleto(kBase + 4); }), "5 números"},
+        {"misread last number", com([](Faixa& f) { f.ultimo = sisbovCompleto(kBase + 9000000); }), "mais do que as quantidades"},
+        {"last before first", com([](Faixa& f) { f.ultimo = sisbovCompleto(kBase - 1); }), "menor que o primeiro"},
         {"count not a number", com([](Faixa& f) { f.contagens = "4 quatro 0 0"; }), "\"quatro\""},
         {"missing counts", com([](Faixa& f) { f.contagens = "4 4"; }), "\"\""},
         {"date", com([](Faixa& f) { f.data = "35/03/2021"; }), "35/03/2021"},
         {"farm identifier", com([](Faixa& f) { f.id = "12A4567"; }), "12A4567"},
-        {"number with a letter", com([](Faixa& f) { f.contagens = "4 4 0 0"; }).replace(texto(completo(kBase + 3)), "1050000000100X3"), "1050000000100X3"},
+        {"number with a letter", com([](Faixa& f) { f.contagens = "4 4 0 0"; }).replace(texto(sisbovCompleto(kBase + 3)), "1050000000100X3"), "1050000000100X3"},
     };
     for (const Case& c : cases) {
         Banco banco;
@@ -281,7 +270,7 @@ TEST(ImportarSolicitacoesResumo, ProducerNumberBeginningWith105)
         importarSolicitacoesResumo(cabecalhoResumo() << f.linha(), "1234567", "105.123.456-78", banco.consultas());
     ASSERT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
     ASSERT_EQ(r.numeros.size(), 4u);
-    EXPECT_EQ(r.numeros[0].NRO_SISBOV, completo(kBase));
+    EXPECT_EQ(r.numeros[0].NRO_SISBOV, sisbovCompleto(kBase));
     EXPECT_EQ(r.numeros[0].CPF, "10512345678");
 }
 
@@ -311,18 +300,18 @@ TEST(ImportarSolicitacoesListagem, StateOfEachEntry)
     QStringList linhas = cabecalhoListagem();
     Banco banco;
     for (size_t i = 0; i < std::size(cases); ++i) {
-        const qint64 n = completo(kBase + qint64(i));
+        const qint64 n = sisbovCompleto(kBase + qint64(i));
         if (cases[i].banco)
             banco.utilizado[n] = *cases[i].banco;
         // Each entry shares its line with a plain one, so lines of any printed word are read.
-        linhas << entrada(n, QString::fromUtf8(cases[i].impresso)) + " " + entrada(completo(kBase + 500 + qint64(i)), "CERT");
+        linhas << entrada(n, QString::fromUtf8(cases[i].impresso)) + " " + entrada(sisbovCompleto(kBase + 500 + qint64(i)), "CERT");
     }
     const ResultadoSolicitacao r = importarSolicitacoesListagem(linhas, "1234567", "12345678900", banco.consultas());
     ASSERT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
     ASSERT_EQ(r.numeros.size(), 2 * std::size(cases));
     for (size_t i = 0; i < std::size(cases); ++i) {
         const NumeroSolicitacao& n = r.numeros[2 * i];
-        EXPECT_EQ(n.NRO_SISBOV, completo(kBase + qint64(i)));
+        EXPECT_EQ(n.NRO_SISBOV, sisbovCompleto(kBase + qint64(i)));
         EXPECT_EQ(n.STATUS, QString::fromUtf8(cases[i].status)) << cases[i].impresso << " / " << cases[i].banco.value_or("-").toStdString();
         EXPECT_EQ(n.LOCAL, QString::fromUtf8(cases[i].local)) << cases[i].impresso << " / " << cases[i].banco.value_or("-").toStdString();
         EXPECT_EQ(r.numeros[2 * i + 1].STATUS, "CERT");
@@ -333,9 +322,9 @@ TEST(ImportarSolicitacoesListagem, StateOfEachEntry)
 TEST(ImportarSolicitacoesListagem, HeaderAndCounts)
 {
     QStringList linhas = cabecalhoListagem();
-    linhas << entrada(completo(kBase), "CERT") + " " + entrada(completo(kBase + 1), "USO") + " "
-                  + entrada(completo(kBase + 2), "CANC");
-    linhas << entrada(completo(kBase + 3), "CERT") + " " + entrada(completo(kBase + 4), "CERT");
+    linhas << entrada(sisbovCompleto(kBase), "CERT") + " " + entrada(sisbovCompleto(kBase + 1), "USO") + " "
+                  + entrada(sisbovCompleto(kBase + 2), "CANC");
+    linhas << entrada(sisbovCompleto(kBase + 3), "CERT") + " " + entrada(sisbovCompleto(kBase + 4), "CERT");
     linhas << "Total de números: 5";
     Banco banco;
     const ResultadoSolicitacao r = importarSolicitacoesListagem(linhas, "1234567", "123.456.789-00", banco.consultas());
@@ -344,7 +333,7 @@ TEST(ImportarSolicitacoesListagem, HeaderAndCounts)
     const QStringList status = {"CERT", "USO", "CANC", "CERT", "CERT"};
     for (size_t i = 0; i < 5; ++i) {
         const NumeroSolicitacao& n = r.numeros[i];
-        EXPECT_EQ(n.NRO_SISBOV, completo(kBase + qint64(i)));
+        EXPECT_EQ(n.NRO_SISBOV, sisbovCompleto(kBase + qint64(i)));
         EXPECT_EQ(n.STATUS, status.at(qsizetype(i)));
         EXPECT_EQ(n.Certificadora, "Certificadora Brasil Ltda");
         EXPECT_EQ(n.Solicitacao, 4567);
@@ -376,7 +365,7 @@ TEST(ImportarSolicitacoesListagem, ProducerAndFarmHeaderForms)
     };
     for (const Case& c : cases) {
         QStringList linhas = cabecalhoListagem(c.produtor, c.propriedade);
-        linhas << entrada(completo(kBase), "CERT");
+        linhas << entrada(sisbovCompleto(kBase), "CERT");
         Banco banco;
         const ResultadoSolicitacao r = importarSolicitacoesListagem(linhas, "1234567", c.cpf, banco.consultas());
         ASSERT_TRUE(r.erro.isEmpty()) << c.produtor.toStdString() << ": " << r.erro.toStdString();
@@ -406,7 +395,7 @@ TEST(ImportarSolicitacoesListagem, DocumentOfAnotherFarmIsRefused)
     };
     for (const Case& c : cases) {
         QStringList linhas = c.cabecalho;
-        linhas << entrada(completo(kBase), "CERT");
+        linhas << entrada(sisbovCompleto(kBase), "CERT");
         Banco banco;
         const ResultadoSolicitacao r = importarSolicitacoesListagem(linhas, c.sisbov, c.cgc, banco.consultas());
         if (*c.erro) {
@@ -423,7 +412,7 @@ TEST(ImportarSolicitacoesListagem, DocumentOfAnotherFarmIsRefused)
 // Numbers far apart are asked for in ranges of their own, never in one range spanning the gap.
 TEST(ImportarSolicitacoesListagem, FarApartNumbersAreLookedUpNearby)
 {
-    const qint64 a = completo(kBase), b = completo(kBase + 1), c = completo(98500000000000);
+    const qint64 a = sisbovCompleto(kBase), b = sisbovCompleto(kBase + 1), c = sisbovCompleto(98500000000000);
     Banco banco;
     banco.utilizado[b] = "USO";
     banco.utilizado[c] = "USO";
@@ -442,7 +431,7 @@ TEST(ImportarSolicitacoesListagem, UnreadableOrEmptyListing)
 {
     Banco banco;
     QStringList ruim = cabecalhoListagem();
-    ruim << entrada(completo(kBase), "CERT") + " 1050000X0001001 - USO";
+    ruim << entrada(sisbovCompleto(kBase), "CERT") + " 1050000X0001001 - USO";
     const ResultadoSolicitacao r1 = importarSolicitacoesListagem(ruim, "0", "0", banco.consultas());
     EXPECT_TRUE(r1.numeros.empty());
     EXPECT_TRUE(r1.erro.contains("linha 12")) << r1.erro.toStdString();
@@ -450,7 +439,7 @@ TEST(ImportarSolicitacoesListagem, UnreadableOrEmptyListing)
 
     QStringList dataRuim = cabecalhoListagem();
     dataRuim[4] = "Número Solicitação : 4567 Data Solicitação : 10/13/2022";
-    dataRuim << entrada(completo(kBase), "CERT");
+    dataRuim << entrada(sisbovCompleto(kBase), "CERT");
     const ResultadoSolicitacao r2 = importarSolicitacoesListagem(dataRuim, "0", "0", banco.consultas());
     EXPECT_TRUE(r2.numeros.empty());
     EXPECT_TRUE(r2.erro.contains("linha 5")) << r2.erro.toStdString();
@@ -465,7 +454,7 @@ TEST(ImportarSolicitacoes, WholeRoadFromPdf)
 {
     QTemporaryDir dir;
     Banco banco;
-    banco.utilizado[completo(kBase + 1)] = "USO";
+    banco.utilizado[sisbovCompleto(kBase + 1)] = "USO";
     banco.inscricoes[{1234567, "123.456.789-00"}] = {"Fazenda Boa Vista", "José da Silva"};
 
     const QString resumo = dir.filePath("resumo.pdf");
@@ -493,7 +482,7 @@ TEST(ImportarSolicitacoes, WholeRoadFromPdf)
     fl.columns({"CPF/CNPJ - Nome/Razão Social do Produtor :", "123.456.789-00 - José da Conceição"}, 20);
     fl.columns({"Número Sisbov", "Situação"}, 40);
     for (int i = 0; i < 60; ++i) {
-        fl.columns({texto(completo(kBase + i)), "-", i % 7 ? "CERT" : "CANC", texto(completo(kBase + 100 + i)), "-", "USO"}, 6);
+        fl.columns({texto(sisbovCompleto(kBase + i)), "-", i % 7 ? "CERT" : "CANC", texto(sisbovCompleto(kBase + 100 + i)), "-", "USO"}, 6);
         if (i == 40)
             fl.pageBreak();
     }
@@ -504,7 +493,7 @@ TEST(ImportarSolicitacoes, WholeRoadFromPdf)
     EXPECT_EQ(l.numeros[0].STATUS, "CANC");
     EXPECT_EQ(l.numeros[1].STATUS, "USO");
     EXPECT_EQ(l.numeros[2].STATUS, "USO");
-    EXPECT_EQ(l.numeros[3].NRO_SISBOV, completo(kBase + 101));
+    EXPECT_EQ(l.numeros[3].NRO_SISBOV, sisbovCompleto(kBase + 101));
     EXPECT_EQ(l.numeros[0].Proprietario, "JOSÉ DA CONCEIÇÃO");
     EXPECT_EQ(l.numeros[0].QTD_Cancelada, 9);
     EXPECT_EQ(l.numeros[0].QTD_Certificadora, 50);   // one printed CERT is in use in the database

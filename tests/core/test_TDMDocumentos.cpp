@@ -1,4 +1,5 @@
 #include "PdfFixture.h"
+#include "SisbovTeste.h"
 #include "ProgramFixture.h"
 #include "core/Tfrm_Principal.h"
 
@@ -16,22 +17,10 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-// The registry's check digit, written out here so the fixtures do not lean on the code under test.
-qint64 completo(qint64 base14)
-{
-    static const int pesos[14] = {7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    const QString b = QString::number(base14);
-    int soma = 0;
-    for (int i = 0; i < 14; ++i)
-        soma += b.at(i).digitValue() * pesos[i];
-    const int d = 11 - soma % 11;
-    return base14 * 10 + (d >= 10 ? 0 : d);
-}
-
 // Registry number of serial n.
 qint64 numero(int n)
 {
-    return completo(10500000000000 + n);
+    return sisbovCompleto(10500000000000 + n);
 }
 
 QString comDigitoErrado(qint64 numero15)
@@ -363,7 +352,7 @@ void cadastrosDaSolicitacao(FbConnection& c)
     for (const auto& [base, utilizado] : estoque)
         executar(c, "insert into ANIMAIS (NRO_SISBOV, COD_PROPRIETARIO, COD_PROPRIEDADE, UTILIZADO) "
                     "values (:N, 911, 911, :U)",
-                 {{"N", qlonglong(completo(base))}, {"U", utilizado}});
+                 {{"N", qlonglong(sisbovCompleto(base))}, {"U", utilizado}});
 }
 
 QStringList cabecalhoResumo()
@@ -385,10 +374,10 @@ QStringList resumo()
     return cabecalhoResumo()
         << QStringLiteral("12345 05/03/2021 12345678 - 1234567 - Fazenda Boa Vista 12345678900 - José da Silva "
                           "%1 - %2 4 4 0 0")
-               .arg(comDigitoErrado(completo(kBase)), comDigitoErrado(completo(kBase + 3)))
+               .arg(comDigitoErrado(sisbovCompleto(kBase)), comDigitoErrado(sisbovCompleto(kBase + 3)))
         << QStringLiteral("12399 06/03/2021 99999999 - 7654321 - Outra Fazenda 98765432100 - Outro Produtor "
                           "%1 - %2 2 2 0 0")
-               .arg(texto(completo(kBase + 100)), texto(completo(kBase + 101)));
+               .arg(texto(sisbovCompleto(kBase + 100)), texto(sisbovCompleto(kBase + 101)));
 }
 
 QStringList cabecalhoListagem(const QString& propriedade = "1234567 NIRF/INCRA : 12345678")
@@ -408,7 +397,7 @@ QStringList cabecalhoListagem(const QString& propriedade = "1234567 NIRF/INCRA :
 
 QString entrada(qint64 base, const char* situacao)
 {
-    return texto(completo(base)) + " - " + situacao;
+    return texto(sisbovCompleto(base)) + " - " + situacao;
 }
 
 QStringList listagem(const QString& propriedade = "1234567 NIRF/INCRA : 12345678")
@@ -445,7 +434,7 @@ void conferirNumeros(Dataset* t, const std::vector<Numero>& esperados, const cha
     EXPECT_EQ(t->row(), 0) << onde;
     for (int i = 0; i < t->recordCount(); ++i) {
         const Numero& n = esperados[size_t(i)];
-        EXPECT_EQ(t->valueAt(i, t->fieldByName("NRO_SISBOV").index()).toLongLong(), completo(n.base)) << onde << " " << i;
+        EXPECT_EQ(t->valueAt(i, t->fieldByName("NRO_SISBOV").index()).toLongLong(), sisbovCompleto(n.base)) << onde << " " << i;
         EXPECT_EQ(t->valueAt(i, t->fieldByName("STATUS").index()).toString(), n.status) << onde << " " << i;
         EXPECT_EQ(t->valueAt(i, t->fieldByName("LOCAL").index()), n.local) << onde << " " << i;
     }

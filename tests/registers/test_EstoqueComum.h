@@ -2,6 +2,7 @@
 // Shared helpers of the tag stock tests: numbers with their check digit, the two layouts of a numbering
 // request drawn as PDF, the producers and farms the requests belong to, and the chooser answers.
 #include "PdfFixture.h"
+#include "SisbovTeste.h"
 #include "ProgramFixture.h"
 #include "registers/PadraoConsulta.h"
 #include <QDate>
@@ -20,18 +21,6 @@ static inline void PrintTo(const QVariant& v, std::ostream* os)
 }
 
 namespace estoque {
-
-// The registry's check digit, written out here so the fixtures do not lean on the code under test.
-inline qint64 completo(qint64 base14)
-{
-    static const int pesos[14] = {7, 6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
-    const QString b = QString::number(base14);
-    int soma = 0;
-    for (int i = 0; i < 14; ++i)
-        soma += b.at(i).digitValue() * pesos[i];
-    const int d = 11 - soma % 11;
-    return base14 * 10 + (d >= 10 ? 0 : d);
-}
 
 constexpr qint64 kBase = 10500000001000;   // 14-digit base of the first number of the requests below
 
@@ -97,8 +86,8 @@ struct Faixa {
         const qint64 n = ultimo - primeiro + 1;
         return QStringLiteral("%1 %2 %3 - %4 - %5 %6 - %7 %8 - %9 %10 %10 0 0")
             .arg(solicitacao)
-            .arg(data, nirf, id, fazenda, produtor, nome, QString::number(completo(primeiro)),
-                 QString::number(completo(ultimo)))
+            .arg(data, nirf, id, fazenda, produtor, nome, QString::number(sisbovCompleto(primeiro)),
+                 QString::number(sisbovCompleto(ultimo)))
             .arg(n);
     }
 };
@@ -141,7 +130,7 @@ inline bool escreverListagem(const QString& arquivo, int solicitacao, const QLis
     for (int i = 0; i < entradas.size(); i += 2) {
         QStringList celulas;
         for (int j = i; j < std::min<int>(i + 2, entradas.size()); ++j)
-            celulas << QString::number(completo(entradas[j].first)) << "-" << entradas[j].second;
+            celulas << QString::number(sisbovCompleto(entradas[j].first)) << "-" << entradas[j].second;
         pdf.columns(celulas, 6);
     }
     return pdf.write(arquivo);

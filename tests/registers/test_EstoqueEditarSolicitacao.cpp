@@ -54,13 +54,13 @@ protected:
         for (int i = 0; i < quantidade; ++i)
             c.execute("insert into ANIMAIS (NRO_SISBOV, MANEJO, COD_PROPRIEDADE, COD_PROPRIETARIO, UTILIZADO, SOLICITACAO) "
                       "values (:N, '000000', 10, 1, 'CERT', :S)",
-                      {{"N", completo(kBase + deslocamento + i)}, {"S", numero}});
+                      {{"N", sisbovCompleto(kBase + deslocamento + i)}, {"S", numero}});
         c.execute("insert into SOLICITACAO (SOLICITACAO, DATA_SOLICITACAO, COD_PROPRIEDADE, COD_PROPRIETARIO, SISBOV_INICIAL, "
                   "SISBOV_FINAL, QTD_AUTORIZADA, QTD_USO, QTD_CANCELADA, QTD_CERTIFICADORA, COD_FABRICANTE) values "
                   "(:S, '2021-03-05', 10, 1, :I, :F, :Q, 0, 0, :Q, :FAB)",
                   {{"S", numero},
-                   {"I", completo(kBase + deslocamento)},
-                   {"F", completo(kBase + deslocamento + std::max(0, quantidade - 1))},
+                   {"I", sisbovCompleto(kBase + deslocamento)},
+                   {"F", sisbovCompleto(kBase + deslocamento + std::max(0, quantidade - 1))},
                    {"Q", quantidade},
                    {"FAB", fabricante}});
     }
@@ -153,10 +153,10 @@ TEST_F(EstoqueEditarSolicitacao, AnotherFarmReachesOnlyTheTagsInStock)
     c.execute("insert into PROPRIEDADES (COD_PROPRIEDADE, RAZAO_SOCIAL, TIPO, ID_SISBOV) values (30, 'OUTRA', 'PROPRIEDADE', 3333)");
     c.execute("insert into ANIMAIS (NRO_SISBOV, MANEJO, COD_PROPRIEDADE, COD_PROPRIETARIO, UTILIZADO, SOLICITACAO, RACA) "
               "values (:N, '000003', 20, 2, 'USO', 600, 'NE')",
-              {{"N", completo(kBase + 3)}});
+              {{"N", sisbovCompleto(kBase + 3)}});
     c.execute("insert into ANIMAIS (NRO_SISBOV, MANEJO, COD_PROPRIEDADE, COD_PROPRIETARIO, UTILIZADO, SOLICITACAO) "
               "values (:N, '000004', 10, 1, 'CANC', 600)",
-              {{"N", completo(kBase + 4)}});
+              {{"N", sisbovCompleto(kBase + 4)}});
 
     Tfrm_EstoqueEditarSolicitacao f;
     abrir(f, 600);

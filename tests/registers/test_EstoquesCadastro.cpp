@@ -38,8 +38,8 @@ protected:
     {
         c.execute("insert into ANIMAIS (NRO_SISBOV, MANEJO, COD_PROPRIEDADE, COD_PROPRIETARIO, UTILIZADO, SOLICITACAO, "
                   "RACA, SEXO, DATA_NASC) values (:N, :M, :P, :O, :U, :S, :R, :X, :D)",
-                  {{"N", completo(base)},
-                   {"M", manejoDe(completo(base))},
+                  {{"N", sisbovCompleto(base)},
+                   {"M", manejoDe(sisbovCompleto(base))},
                    {"P", propriedade},
                    {"O", proprietario},
                    {"U", utilizado},
@@ -166,9 +166,9 @@ TEST_F(EstoquesCadastro, SummaryDocumentSavedTwiceChangesNothingTheSecondTime)
     lancar(f, pdf);
     ASSERT_EQ(DM->MemTableSolicitacao->recordCount(), 30);
     const auto l = lista();
-    EXPECT_EQ(l[0], qMakePair(completo(kBase), QString::fromUtf8("CERT/Não utilizado")));
-    EXPECT_EQ(l[5], qMakePair(completo(kBase + 5), QString::fromUtf8("USO/Já Utilizado")));
-    EXPECT_EQ(l[7], qMakePair(completo(kBase + 7), QString::fromUtf8("USO/Já Utilizado")));
+    EXPECT_EQ(l[0], qMakePair(sisbovCompleto(kBase), QString::fromUtf8("CERT/Não utilizado")));
+    EXPECT_EQ(l[5], qMakePair(sisbovCompleto(kBase + 5), QString::fromUtf8("USO/Já Utilizado")));
+    EXPECT_EQ(l[7], qMakePair(sisbovCompleto(kBase + 7), QString::fromUtf8("USO/Já Utilizado")));
     EXPECT_EQ(f.lblResumo->text(), QString::fromUtf8("Números: 30    CERT: 28    USO: 2    CANC: 0"));
 
     // The grid's search line shows a part of the list; every number is saved all the same.
@@ -198,7 +198,7 @@ TEST_F(EstoquesCadastro, SummaryDocumentSavedTwiceChangesNothingTheSecondTime)
     ASSERT_EQ(linhas.size(), 30);
     for (int i = 0; i < 30; ++i) {
         const QVariantList& a = linhas[i];
-        const qint64 n = completo(kBase + i);
+        const qint64 n = sisbovCompleto(kBase + i);
         ASSERT_EQ(a[0].toLongLong(), n);
         EXPECT_EQ(a[1].toString(), manejoDe(n)) << i;
         if (i == 5) {
@@ -213,8 +213,8 @@ TEST_F(EstoquesCadastro, SummaryDocumentSavedTwiceChangesNothingTheSecondTime)
     const auto pedidos = solicitacoes(c);
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos[0].mid(1, 16),
-              (QVariantList{12345, QDate(2021, 3, 5), 10, 1, 29, 1, 0, 28, completo(kBase), completo(kBase + 29),
-                            manejoDe(completo(kBase)), manejoDe(completo(kBase + 29)), QVariant(), QVariant(),
+              (QVariantList{12345, QDate(2021, 3, 5), 10, 1, 29, 1, 0, 28, sisbovCompleto(kBase), sisbovCompleto(kBase + 29),
+                            manejoDe(sisbovCompleto(kBase)), manejoDe(sisbovCompleto(kBase + 29)), QVariant(), QVariant(),
                             QVariant(), QVariant()}));
 
     // Again: the summary now lists every number as used.
@@ -247,12 +247,12 @@ TEST_F(EstoquesCadastro, ListingDocumentSavesThePrintedStates)
     ASSERT_EQ(linhas.size(), 5);
     const QStringList estados = {"CERT", "CERT", "USO", "CANC", "CERT"};
     for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(linhas[i].mid(0, 6), (QVariantList{completo(kBase + 40 + i), manejoDe(completo(kBase + 40 + i)), 10, 1,
+        EXPECT_EQ(linhas[i].mid(0, 6), (QVariantList{sisbovCompleto(kBase + 40 + i), manejoDe(sisbovCompleto(kBase + 40 + i)), 10, 1,
                                                      4567, estados[i]}));
     const auto pedidos = solicitacoes(c);
     ASSERT_EQ(pedidos.size(), 1);
-    EXPECT_EQ(pedidos[0].mid(1, 10), (QVariantList{4567, QDate(2022, 2, 10), 10, 1, 5, 1, 1, 3, completo(kBase + 40),
-                                                   completo(kBase + 44)}));
+    EXPECT_EQ(pedidos[0].mid(1, 10), (QVariantList{4567, QDate(2022, 2, 10), 10, 1, 5, 1, 1, 3, sisbovCompleto(kBase + 40),
+                                                   sisbovCompleto(kBase + 44)}));
 }
 
 // Two requests in one document give two request rows, each with its own numbers.
@@ -277,10 +277,10 @@ TEST_F(EstoquesCadastro, TwoRequestsInOneDocument)
     prompts.expectAllUsed();
     const auto pedidos = solicitacoes(c);
     ASSERT_EQ(pedidos.size(), 2);
-    EXPECT_EQ(pedidos[0].mid(1, 10), (QVariantList{12345, QDate(2021, 3, 5), 10, 1, 3, 0, 0, 3, completo(kBase),
-                                                   completo(kBase + 2)}));
-    EXPECT_EQ(pedidos[1].mid(1, 10), (QVariantList{12346, QDate(2021, 4, 6), 10, 1, 4, 0, 0, 4, completo(kBase + 100),
-                                                   completo(kBase + 103)}));
+    EXPECT_EQ(pedidos[0].mid(1, 10), (QVariantList{12345, QDate(2021, 3, 5), 10, 1, 3, 0, 0, 3, sisbovCompleto(kBase),
+                                                   sisbovCompleto(kBase + 2)}));
+    EXPECT_EQ(pedidos[1].mid(1, 10), (QVariantList{12346, QDate(2021, 4, 6), 10, 1, 4, 0, 0, 4, sisbovCompleto(kBase + 100),
+                                                   sisbovCompleto(kBase + 103)}));
 }
 
 // "Cancelar" while the numbers are written stops the save with nothing written, the list still on the
@@ -338,7 +338,7 @@ TEST_F(EstoquesCadastro, DatabaseErrorPartWayRollsBack)
     c.execute("create exception E_RECUSADO 'numero recusado'");
     c.execute(QString("create trigger T_RECUSA for ANIMAIS before insert as begin "
                       "if (new.NRO_SISBOV = %1) then exception E_RECUSADO; end")
-                  .arg(completo(kBase + 20)));
+                  .arg(sisbovCompleto(kBase + 20)));
     Tfrm_EstoquesCadastro f;
     f.show();
     lancar(f, pdf);
@@ -394,7 +394,7 @@ TEST_F(EstoquesCadastro, MessageFollowsTheDocumentAndAnEmptyListSavesNothing)
     }
     Dataset* t = DM->MemTableSolicitacao;
     t->append();
-    t->fieldByName("NRO_SISBOV").setValue(completo(kBase + 70));
+    t->fieldByName("NRO_SISBOV").setValue(sisbovCompleto(kBase + 70));
     t->fieldByName("Solicitacao").setValue(777);
     t->fieldByName("Data").setValue(QDate(2023, 1, 2));
     t->fieldByName("STATUS").setValue("CERT");
@@ -404,7 +404,7 @@ TEST_F(EstoquesCadastro, MessageFollowsTheDocumentAndAnEmptyListSavesNothing)
     f.btnSalvarClick();
     prompts.expectAllUsed();
     EXPECT_EQ(c.rows("select NRO_SISBOV, COD_PROPRIEDADE, UTILIZADO, SOLICITACAO from ANIMAIS"),
-              (QList<QVariantList>{{completo(kBase + 70), 10, "CERT", 777}}));
+              (QList<QVariantList>{{sisbovCompleto(kBase + 70), 10, "CERT", 777}}));
 }
 
 // The list goes to a spreadsheet with the grid's titles and the rows the grid shows.

@@ -22,7 +22,7 @@ protected:
         cadastrarVinculos(c);
         auto tag = [&](int deslocamento, int propriedade, int proprietario, const char* utilizado, int solicitacao,
                        bool animal = false) {
-            const qint64 n = completo(kBase + deslocamento);
+            const qint64 n = sisbovCompleto(kBase + deslocamento);
             c.execute("insert into ANIMAIS (NRO_SISBOV, MANEJO, COD_PROPRIEDADE, COD_PROPRIETARIO, UTILIZADO, "
                       "SOLICITACAO, RACA, SEXO, DATA_NASC, DATA_INCLUSAO, STATUS) values (:N, :M, :P, :O, :U, :S, :R, "
                       ":X, :D, :I, :ST)",
@@ -55,8 +55,8 @@ protected:
                       {{"S", numero},
                        {"P", propriedade},
                        {"O", proprietario},
-                       {"I", completo(kBase + primeiro)},
-                       {"F", completo(kBase + ultimo)},
+                       {"I", sisbovCompleto(kBase + primeiro)},
+                       {"F", sisbovCompleto(kBase + ultimo)},
                        {"Q", qtd},
                        {"U", uso},
                        {"C", canc},
@@ -94,8 +94,8 @@ TEST_F(EstoquesPesquisa, FiltersByRequestProducerFarmRangeAndState)
     s.show();
     EXPECT_EQ(s.windowTitle(), "Pesquisa Estoque de Brincos");
     EXPECT_EQ(s.BoxSituacao->currentText(), "Todos");
-    const QString n1 = QString::number(completo(kBase + 1));
-    const QString n1001 = QString::number(completo(kBase + 1001));
+    const QString n1 = QString::number(sisbovCompleto(kBase + 1));
+    const QString n1001 = QString::number(sisbovCompleto(kBase + 1001));
     struct Case {
         const char* what;
         std::function<void(Tfrm_EstoquesPesquisa&)> filtrar;
@@ -189,7 +189,7 @@ TEST_F(EstoquesPesquisa, AnimalColumnsForTagsInUseAndTheRequestHeader)
         {2000, {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}, "", "", ""},
     };
     for (const Case& k : cases) {
-        ASSERT_TRUE(q->locate("NRO_SISBOV", completo(kBase + k.tag))) << k.tag;
+        ASSERT_TRUE(q->locate("NRO_SISBOV", sisbovCompleto(kBase + k.tag))) << k.tag;
         QVariantList animal;
         for (const char* f : {"RACA", "RACA_NOME", "SEXO", "DATA_NASC", "DATA_INCLUSAO", "STATUS"})
             animal << q->fieldByName(f).value();
@@ -198,7 +198,7 @@ TEST_F(EstoquesPesquisa, AnimalColumnsForTagsInUseAndTheRequestHeader)
         EXPECT_EQ(cabecalho("NOME_PRO"), k.produtor) << k.tag;
         EXPECT_EQ(cabecalho("QTD_AUTORIZADA"), k.total) << k.tag;
     }
-    ASSERT_TRUE(q->locate("NRO_SISBOV", completo(kBase + 4)));
+    ASSERT_TRUE(q->locate("NRO_SISBOV", sisbovCompleto(kBase + 4)));
     EXPECT_EQ(cabecalho("RAZAO_SOCIAL"), "BOA VISTA") << "the request's farm, not the animal's";
     EXPECT_EQ(cabecalho("DATA_SOLICITACAO"), "05/03/2021");
 }

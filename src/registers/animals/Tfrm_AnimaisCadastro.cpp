@@ -1,4 +1,5 @@
 #include "Tfrm_AnimaisCadastro.h"
+#include "registers/choosers/EscolhaEraProdutor.h"
 #include "ManualOnline.h"
 #include "core/TDM.h"
 #include "data/FbStatement.h"
@@ -603,19 +604,10 @@ void Tfrm_AnimaisCadastro::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
     SomenteCertificadas = "S";
-    {
-        Tfrm_ConsultaERASxProdutor consulta;
-        ModalForms::exec(&consulta);
-    }
-    Dataset* q = DM->QryConsulta;
-    if (!q->active() || q->isEmpty())
+    if (!escolherEraProdutor())
         return;
-    edtNProprietario->setText(q->fieldByName("COD_PROPRIETARIO").asString());
-    edtCGC->setText(q->fieldByName("CPF_CGC").asString());
-    edtProprietario->setText(q->fieldByName("NOME_PRO").asString());
-    edtNPropriedade->setText(q->fieldByName("COD_PROPRIEDADE").asString());
-    edtIDSisbov->setText(q->fieldByName("ID_SISBOV").asString());
-    edtPropriedade->setText(q->fieldByName("RAZAO_SOCIAL").asString());
+    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
+        .preencher(*DM->QryConsulta);
     grpCabecalho->setEnabled(false);
     grpFaixaDadosPrincipais->setEnabled(true);
     edtSisbovInicial->setFocus();

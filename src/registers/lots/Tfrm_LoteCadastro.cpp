@@ -1,4 +1,5 @@
 #include "Tfrm_LoteCadastro.h"
+#include "registers/choosers/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/animals/ManualOnline.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
@@ -180,19 +181,12 @@ void Tfrm_LoteCadastro::edtProdutorClickBtn()
                                         QStringLiteral("Somente Propriedades Certificadas?"), Prompt::Yes, this)
                               ? QStringLiteral("S")
                               : QStringLiteral("N");
-    {
-        Tfrm_ConsultaERASxProdutor consulta;
-        ModalForms::exec(&consulta);
-    }
-    Dataset* q = DM->QryConsulta;
-    if (!q->active() || q->isEmpty()) {
+    if (!escolherEraProdutor()) {
         btnCancelarClick();
         return;
     }
-    edtNProprietario->setText(q->fieldByName("COD_PROPRIETARIO").asString());
-    edtProdutor->setText(q->fieldByName("NOME_PRO").asString());
-    edtNPropriedade->setText(q->fieldByName("COD_PROPRIEDADE").asString());
-    edtPropriedade->setText(q->fieldByName("RAZAO_SOCIAL").asString());
+    Dataset* q = DM->QryConsulta;
+    CaixasEraProdutor{edtNProprietario, nullptr, edtProdutor, edtNPropriedade, nullptr, edtPropriedade}.preencher(*q);
     q->close();
     edtLote->setFocus();
 }

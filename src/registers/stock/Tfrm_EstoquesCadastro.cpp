@@ -1,4 +1,5 @@
 #include "Tfrm_EstoquesCadastro.h"
+#include "registers/choosers/EscolhaEraProdutor.h"
 #include "EstoqueBrincos.h"
 #include "core/TDM.h"
 #include "platform/ProgramFolder.h"
@@ -282,15 +283,11 @@ void Tfrm_EstoquesCadastro::edtProprietarioClickBtn() { PesquisaVinculo(); }
 void Tfrm_EstoquesCadastro::PesquisaVinculo()
 {
     SomenteCertificadas = "S";
-    {
-        Tfrm_ConsultaERASxProdutor escolha;
-        ModalForms::exec(&escolha);
-    }
-    Dataset* q = DM->QryConsulta;
-    if (!q->active() || q->isEmpty()) {
+    if (!escolherEraProdutor()) {
         btnCancelarClick();
         return;
     }
+    Dataset* q = DM->QryConsulta;
     const QString proprietario = q->fieldByName("COD_PROPRIETARIO").asString();
     const QString propriedade = q->fieldByName("COD_PROPRIEDADE").asString();
     if (proprietario != edtNProprietario->text() || propriedade != edtNPropriedade->text()) {
@@ -300,12 +297,8 @@ void Tfrm_EstoquesCadastro::PesquisaVinculo()
         painelNumeros->updateCount();
         atualizarResumo();
     }
-    edtNProprietario->setText(proprietario);
-    edtCGC->setText(q->fieldByName("CPF_CGC").asString());
-    edtProprietario->setText(q->fieldByName("NOME_PRO").asString());
-    edtNPropriedade->setText(propriedade);
-    edtIDSisbov->setText(q->fieldByName("ID_SISBOV").asString());
-    edtPropriedade->setText(q->fieldByName("RAZAO_SOCIAL").asString());
+    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
+        .preencher(*q);
 }
 
 void Tfrm_EstoquesCadastro::edtArquivoClickBtn()

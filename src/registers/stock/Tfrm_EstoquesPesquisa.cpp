@@ -1,4 +1,5 @@
 #include "Tfrm_EstoquesPesquisa.h"
+#include "registers/choosers/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
@@ -174,19 +175,10 @@ void Tfrm_EstoquesPesquisa::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
     SomenteCertificadas = "S";
-    {
-        Tfrm_ConsultaERASxProdutor escolha;
-        ModalForms::exec(&escolha);
-    }
-    Dataset* q = DM->QryConsulta;
-    if (!q->active() || q->isEmpty())
+    if (!escolherEraProdutor())
         return;
-    edtNProprietario->setText(q->fieldByName("COD_PROPRIETARIO").asString());
-    edtCGC->setText(q->fieldByName("CPF_CGC").asString());
-    edtProprietario->setText(q->fieldByName("NOME_PRO").asString());
-    edtNPropriedade->setText(q->fieldByName("COD_PROPRIEDADE").asString());
-    edtIDSisbov->setText(q->fieldByName("ID_SISBOV").asString());
-    edtPropriedade->setText(q->fieldByName("RAZAO_SOCIAL").asString());
+    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
+        .preencher(*DM->QryConsulta);
 }
 
 void Tfrm_EstoquesPesquisa::btnBuscarClick()
