@@ -5,7 +5,6 @@
 #include "data/FbStatement.h"
 #include "platform/SpecialFolders.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "registers/lots/Tfrm_LoteConsulta.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"

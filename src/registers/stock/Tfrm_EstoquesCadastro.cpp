@@ -4,7 +4,6 @@
 #include "core/TDM.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SpecialFolders.h"
-#include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
 #include "widgets/FileDialogs.h"

@@ -2,7 +2,6 @@
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
