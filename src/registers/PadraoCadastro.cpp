@@ -25,28 +25,33 @@ PadraoCadastro::PadraoCadastro(QWidget* parent) : QDialog(parent)
     grpDados->setObjectName("grpDados");
     m_layoutDados = new QGridLayout(grpDados);
     lay->addWidget(grpDados, 1);
-    grpDB = new QWidget(this);
-    grpDB->setObjectName("grpDB");
-    auto* b = new QHBoxLayout(grpDB);
-    b->setContentsMargins(0, 0, 0, 0);
-    btnNovo = new QPushButton(QStringLiteral("Novo!"), grpDB);
-    btnNovo->setObjectName("btnNovo");
-    btnSalvar = new QPushButton(QStringLiteral("Salvar"), grpDB);
-    btnSalvar->setObjectName("btnSalvar");
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), grpDB);
-    btnCancelar->setObjectName("btnCancelar");
-    btnFechar = new QPushButton(QStringLiteral("Fechar"), grpDB);
-    btnFechar->setObjectName("btnFechar");
-    for (QPushButton* p : {btnNovo, btnSalvar, btnCancelar, btnFechar}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
-    b->insertStretch(0, 1);
+    grpDB = criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
     lay->addWidget(grpDB);
     connect(btnNovo, &QPushButton::clicked, this, &PadraoCadastro::btnNovoClick);
     connect(btnSalvar, &QPushButton::clicked, this, &PadraoCadastro::btnSalvarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &PadraoCadastro::btnCancelarClick);
     connect(btnFechar, &QPushButton::clicked, this, &PadraoCadastro::btnFecharClick);
+}
+
+QWidget* PadraoCadastro::criarPainelBotoes(QWidget* pai, QPushButton*& novo, QPushButton*& salvar,
+                                           QPushButton*& cancelar, QPushButton*& fechar)
+{
+    auto* painel = new QWidget(pai);
+    painel->setObjectName("grpDB");
+    auto* b = new QHBoxLayout(painel);
+    b->setContentsMargins(0, 0, 0, 0);
+    b->addStretch(1);
+    const std::pair<QPushButton**, const char*> botoes[] = {
+        {&novo, "Novo!"}, {&salvar, "Salvar"}, {&cancelar, "Cancelar"}, {&fechar, "Fechar"}};
+    const char* const nomes[] = {"btnNovo", "btnSalvar", "btnCancelar", "btnFechar"};
+    int i = 0;
+    for (const auto& [botao, texto] : botoes) {
+        *botao = new QPushButton(QString::fromLatin1(texto), painel);
+        (*botao)->setObjectName(nomes[i++]);
+        (*botao)->setAutoDefault(false);
+        b->addWidget(*botao);
+    }
+    return painel;
 }
 
 void PadraoCadastro::definirTitulo(const QString& caption, const QString& tituloBarra)
@@ -58,10 +63,7 @@ void PadraoCadastro::definirTitulo(const QString& caption, const QString& titulo
 
 void PadraoCadastro::adicionar(const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas)
 {
-    auto* l = new QLabel(rotulo, grpDados);
-    l->setBuddy(caixa);
-    m_layoutDados->addWidget(l, linha * 2, coluna, 1, colunas);
-    m_layoutDados->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
+    Caixas::rotular(m_layoutDados, rotulo, caixa, linha, coluna, colunas);
 }
 
 bool PadraoCadastro::haLinhaDaPesquisa()

@@ -37,6 +37,9 @@ public:
     static bool haLinhaDaPesquisa();
     bool modoEdicao() const { return m_modoEdicao; }
     static QString tituloMensagens() { return QStringLiteral("Telva Tagmora Informa:"); }
+    // The bottom panel of an edit form: "Novo!", "Salvar", "Cancelar", "Fechar" on the right.
+    static QWidget* criarPainelBotoes(QWidget* pai, QPushButton*& novo, QPushButton*& salvar, QPushButton*& cancelar,
+                                      QPushButton*& fechar);
 
 protected:
     struct Campo {

@@ -64,10 +64,7 @@ PadraoPesquisa::PadraoPesquisa(QWidget* parent) : QDialog(parent)
 
 void PadraoPesquisa::adicionarFiltro(const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas)
 {
-    auto* l = new QLabel(rotulo, grpFiltros);
-    l->setBuddy(caixa);
-    m_layoutFiltros->addWidget(l, linha * 2, coluna, 1, colunas);
-    m_layoutFiltros->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
+    Caixas::rotular(m_layoutFiltros, rotulo, caixa, linha, coluna, colunas);
 }
 
 void PadraoPesquisa::adicionarDetalhe(const QString& rotulo, QWidget* caixa, const QString& coluna, int linha, int col)

@@ -2,6 +2,8 @@
 #include "MaskEdit.h"
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -155,6 +157,14 @@ QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens
     b->setObjectName(nome);
     b->addItems(itens);
     return b;
+}
+
+void rotular(QGridLayout* grade, const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas)
+{
+    auto* l = new QLabel(rotulo, grade->parentWidget());
+    l->setBuddy(caixa);
+    grade->addWidget(l, linha * 2, coluna, 1, colunas);
+    grade->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
 }
 
 void ordemTab(std::initializer_list<QWidget*> caixas)

@@ -6,6 +6,7 @@
 
 class MaskEdit;
 class QComboBox;
+class QGridLayout;
 class QLineEdit;
 class QWidget;
 
@@ -34,6 +35,8 @@ QLineEdit* novaMaiuscula(QWidget* pai, const QString& nome, int maxLength = 0);
 QLineEdit* novaMinuscula(QWidget* pai, const QString& nome, int maxLength = 0);
 MaskEdit* novaMascara(QWidget* pai, const QString& nome, const QString& mascara);
 QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens = {});
+// A caption above a box in a grid of boxes (each row of boxes takes two grid rows).
+void rotular(QGridLayout* grade, const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas = 1);
 // The Tab key goes through the boxes in this order.
 void ordemTab(std::initializer_list<QWidget*> caixas);
 

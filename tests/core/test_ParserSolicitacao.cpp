@@ -1,4 +1,5 @@
 #include "PdfFixture.h"
+#include "SolicitacaoTeste.h"
 #include "SisbovTeste.h"
 #include "core/ParserSolicitacao.h"
 
@@ -48,17 +49,7 @@ struct Banco {
 
 // ---- summary layout ----------------------------------------------------------------------------
 
-QStringList cabecalhoResumo()
-{
-    return {"MINISTÉRIO DA AGRICULTURA, PECUÁRIA E ABASTECIMENTO",
-            "SECRETARIA DE DEFESA AGROPECUÁRIA",
-            "SISBOV - Serviço de Rastreabilidade da Cadeia Produtiva de Bovinos e Bubalinos",
-            "Resumo Solicitação de Numeração",
-            "Nome Certificadora - CNPJ",
-            "Certificadora Brasil Ltda - 12.345.678/0001-90",
-            "Período: 01/01/2021 a 31/12/2021",
-            "Solicitação Data NIRF - Código - Propriedade Produtor - Nome Faixa Quantidades"};
-}
+QStringList cabecalhoResumo() { return cabecalhoResumoSolicitacao(); }
 
 struct Faixa {
     int solicitacao = 12345;

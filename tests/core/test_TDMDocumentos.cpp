@@ -1,4 +1,5 @@
 #include "PdfFixture.h"
+#include "SolicitacaoTeste.h"
 #include "SisbovTeste.h"
 #include "ProgramFixture.h"
 #include "core/Tfrm_Principal.h"
@@ -355,17 +356,7 @@ void cadastrosDaSolicitacao(FbConnection& c)
                  {{"N", qlonglong(sisbovCompleto(base))}, {"U", utilizado}});
 }
 
-QStringList cabecalhoResumo()
-{
-    return {"MINISTÉRIO DA AGRICULTURA, PECUÁRIA E ABASTECIMENTO",
-            "SECRETARIA DE DEFESA AGROPECUÁRIA",
-            "SISBOV - Serviço de Rastreabilidade da Cadeia Produtiva de Bovinos e Bubalinos",
-            "Resumo Solicitação de Numeração",
-            "Nome Certificadora - CNPJ",
-            "Certificadora Brasil Ltda - 12.345.678/0001-90",
-            "Período: 01/01/2021 a 31/12/2021",
-            "Solicitação Data NIRF - Código - Propriedade Produtor - Nome Faixa Quantidades"};
-}
+QStringList cabecalhoResumo() { return cabecalhoResumoSolicitacao(); }
 
 // The chosen farm's range kBase .. kBase + 3 (printed with wrong check digits, which do not matter),
 // and a range of another farm that is not imported.

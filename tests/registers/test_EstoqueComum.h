@@ -2,6 +2,7 @@
 // Shared helpers of the tag stock tests: numbers with their check digit, the two layouts of a numbering
 // request drawn as PDF, the producers and farms the requests belong to, and the chooser answers.
 #include "PdfFixture.h"
+#include "SolicitacaoTeste.h"
 #include "SisbovTeste.h"
 #include "ProgramFixture.h"
 #include "registers/PadraoConsulta.h"
@@ -58,17 +59,7 @@ inline void escolherVinculo(FormScript& forms, int propriedade, int proprietario
 
 // ---- summary layout ("Resumo Solicitação de Numeração"): one line per request range
 
-inline QStringList cabecalhoResumo()
-{
-    return {"MINISTÉRIO DA AGRICULTURA, PECUÁRIA E ABASTECIMENTO",
-            "SECRETARIA DE DEFESA AGROPECUÁRIA",
-            "SISBOV - Serviço de Rastreabilidade da Cadeia Produtiva de Bovinos e Bubalinos",
-            "Resumo Solicitação de Numeração",
-            "Nome Certificadora - CNPJ",
-            "Certificadora Brasil Ltda - 12.345.678/0001-90",
-            "Período: 01/01/2021 a 31/12/2021",
-            "Solicitação Data NIRF - Código - Propriedade Produtor - Nome Faixa Quantidades"};
-}
+inline QStringList cabecalhoResumo() { return cabecalhoResumoSolicitacao(); }
 
 struct Faixa {
     int solicitacao = 12345;

@@ -1,4 +1,6 @@
 #include "Tfrm_EstoquesCadastro.h"
+#include "registers/PadraoCadastro.h"
+#include "widgets/Caixas.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "EstoqueBrincos.h"
 #include "core/TDM.h"
@@ -81,10 +83,7 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     btnLancar->setObjectName("btnLancar");
     btnLancar->setAutoDefault(false);
     auto rotulo = [&](const QString& texto, QWidget* caixa, int linha, int coluna, int colunas = 1) {
-        auto* l = new QLabel(texto, grpNovo);
-        l->setBuddy(caixa);
-        g->addWidget(l, linha * 2, coluna, 1, colunas);
-        g->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
+        Caixas::rotular(g, texto, caixa, linha, coluna, colunas);
     };
     rotulo("#", edtNProprietario, 0, 0);
     rotulo("CPF/CNPJ", edtCGC, 0, 1);
@@ -135,23 +134,7 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     n->addLayout(rodape);
     lay->addWidget(grpNumeros, 1);
 
-    grpDB = new QWidget(this);
-    grpDB->setObjectName("grpDB");
-    auto* b = new QHBoxLayout(grpDB);
-    b->setContentsMargins(0, 0, 0, 0);
-    b->addStretch(1);
-    btnNovo = new QPushButton(QStringLiteral("Novo!"), grpDB);
-    btnNovo->setObjectName("btnNovo");
-    btnSalvar = new QPushButton(QStringLiteral("Salvar"), grpDB);
-    btnSalvar->setObjectName("btnSalvar");
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), grpDB);
-    btnCancelar->setObjectName("btnCancelar");
-    btnFechar = new QPushButton(QStringLiteral("Fechar"), grpDB);
-    btnFechar->setObjectName("btnFechar");
-    for (QPushButton* p : {btnNovo, btnSalvar, btnCancelar, btnFechar}) {
-        p->setAutoDefault(false);
-        b->addWidget(p);
-    }
+    grpDB = PadraoCadastro::criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
     lay->addWidget(grpDB);
 
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_EstoquesCadastro::btnNovoClick);

@@ -59,10 +59,7 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     BoxSituacao->addItems({"Todos", "Usados", QString::fromUtf8("Disponíveis"), "Cancelados"});
     BoxSituacao->setCurrentIndex(0);
     auto rotulo = [&](const QString& texto, QWidget* w, int linha, int coluna, int colunas = 1) {
-        auto* l = new QLabel(texto, grpFiltros);
-        l->setBuddy(w);
-        g->addWidget(l, linha * 2, coluna, 1, colunas);
-        g->addWidget(w, linha * 2 + 1, coluna, 1, colunas);
+        Caixas::rotular(g, texto, w, linha, coluna, colunas);
     };
     rotulo("#", edtNProprietario, 0, 0);
     rotulo("CPF/CNPJ", edtCGC, 0, 1);
