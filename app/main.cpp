@@ -39,7 +39,12 @@ int main(int argc, char** argv)
     new TDM(&app);
     new TDM_Certificadora(&app);
     Tfrm_Principal principal;
-    Sinais::instalar([&principal] { principal.close(); });
+    // A request to end (logout, kill) closes the main window, keeping its position, and ends every event
+    // loop, also those of open screens.
+    Sinais::instalar([&principal] {
+        principal.close();
+        QCoreApplication::quit();
+    });
     principal.show();
     return app.exec();
 }
