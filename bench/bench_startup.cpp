@@ -3,7 +3,7 @@
 #include "TestDatabase.h"
 #include "core/TDMUpdate.h"
 #include "core/TDM_Certificadora.h"
-#include "core/Tfrm_Principal.h"
+#include "shell/Tfrm_Principal.h"
 #include "data/FbStatement.h"
 #include "reports/TDM_Relatorios.h"
 #include <QApplication>

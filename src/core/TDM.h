@@ -4,6 +4,7 @@
 #include "data/Script.h"
 #include "RotinasSisbov.h"
 #include "SpreadsheetWriter.h"
+#include "widgets/TextMemo.h"
 #include <QColor>
 #include <QObject>
 #include <QStringList>
@@ -209,11 +210,20 @@ public:
     // Writes any source with the export's settings and the status-bar progress; the writer's result.
     SpreadsheetWriteResult ExportarPlanilha(const SpreadsheetSource& Fonte, const QString& Arquivo);
 
-    // --- progress bar of the main window's status bar (ignored while there is no main window); each
-    // call lets pending window events through, so cancel buttons work inside long loops
+    // --- progress of long routines: kept here and announced through progresso()/textoStatus(), which the
+    // main window shows in its status bar; each call lets pending window events through, so cancel
+    // buttons work inside long loops
     void ProgressoMaximo(int Maximo);
     void ProgressoPosicao(int Posicao);
     void ProgressoMaximoPosicao(int Maximo, int Posicao);
+    void TextoStatus(const QString& Texto);
+    int progressoMaximo() const { return m_progressoMaximo; }
+    int progressoPosicao() const { return m_progressoPosicao; }
+    QString textoStatus() const { return m_textoStatus; }
+
+    // The text of the last document conversion: MemoPDF (raw, not kept) and MemoTXT (cleaned lines).
+    TextMemo MemoPDF;
+    TextMemo MemoTXT;
 
     // --- programs, files, pages, waiting
     // The user's login name with the first letter in capitals and the rest in small letters ("" unknown).
@@ -254,8 +264,8 @@ public:
     QStringList PreencheMunicipios(const QString& UF);
     // The picture held in a blob field; false (and an empty picture) when the field is null or no picture.
     static bool ImagemDoBlob(QPixmap& Bitmap, const Field& Blob);
-    // The main window's focus highlighter on or off.
-    void Foco(bool Ativado);
+    // The focus highlighter of the edit screens on or off.
+    static void Foco(bool Ativado);
 
 private:
     QList<RotinasSisbov::Raca> m_racas;
@@ -267,9 +277,14 @@ private:
 Q_SIGNALS:
     void conexaoEstabelecida();
     void mostrarNotasVersao();   // after a new version was installed
+    void progresso(int maximo, int posicao);
+    void textoStatusAlterado(const QString& texto);
 
 private:
     AlvoConexao m_alvo;
+    int m_progressoMaximo = 100;
+    int m_progressoPosicao = 0;
+    QString m_textoStatus;
     void restantesDoUso(Dataset* q);
     bool m_primeiroTick = true;
     bool m_avisouFalhaAtualizacao = false;

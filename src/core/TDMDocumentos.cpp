@@ -5,7 +5,6 @@
 #include "core/ParserSolicitacao.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
-#include "core/Tfrm_Principal.h"
 #include "data/DbError.h"
 
 #include <QCoreApplication>
@@ -16,9 +15,6 @@
 
 namespace {
 
-// The cleaned lines of the last conversion when there is no main window to hold them (routines run
-// without the window, as in tests and batch use).
-QStringList g_linhasSemJanela;
 // Why the last extract conversion gave no text; ImportarBND repeats it instead of reporting an
 // empty extract.
 QString g_erroConversao;
@@ -27,29 +23,21 @@ QString g_erroConversao;
 // is where a cancel button of the calling screen gets to set its flag.
 void mostrarProgresso(int maximo, int posicao)
 {
-    if (frm_Principal) {
-        // A document of one line (or none) still draws an empty bar, not Qt's busy indicator.
-        const int max = std::max(1, maximo);
-        frm_Principal->BarraProgresso->setRange(0, max);
-        frm_Principal->BarraProgresso->setValue(std::clamp(posicao, 0, max));
-    }
-    QCoreApplication::processEvents();
+    // A document of one line (or none) still draws an empty bar, not a busy indicator.
+    if (DM)
+        DM->ProgressoMaximoPosicao(std::max(1, maximo), posicao);
 }
 
 void moverProgresso(int posicao)
 {
-    if (frm_Principal) {
-        QProgressBar* b = frm_Principal->BarraProgresso;
-        b->setValue(std::clamp(posicao, b->minimum(), b->maximum()));
-    }
-    QCoreApplication::processEvents();
+    if (DM)
+        DM->ProgressoPosicao(posicao);
 }
 
 void mostrarTexto(const QString& texto)
 {
-    if (frm_Principal)
-        frm_Principal->TextoStatus->setText(texto);
-    QCoreApplication::processEvents();
+    if (DM)
+        DM->TextoStatus(texto);
 }
 
 ParserComum::Progresso progressoBarraStatus()
@@ -65,21 +53,13 @@ ParserComum::Progresso progressoBarraStatus()
 // MemoTXT holds the cleaned lines.
 void guardarLinhas(const QStringList& linhas)
 {
-    if (frm_Principal) {
-        frm_Principal->MemoPDF.Clear();
-        frm_Principal->MemoTXT.Clear();
-        for (const QString& l : linhas)
-            frm_Principal->MemoTXT.Add(l);
-        g_linhasSemJanela.clear();
-    } else {
-        g_linhasSemJanela = linhas;
-    }
+    DM->MemoPDF.Clear();
+    DM->MemoTXT.Clear();
+    for (const QString& l : linhas)
+        DM->MemoTXT.Add(l);
 }
 
-QStringList linhasConvertidas()
-{
-    return frm_Principal ? frm_Principal->MemoTXT.Lines : g_linhasSemJanela;
-}
+QStringList linhasConvertidas() { return DM->MemoTXT.Lines; }
 
 QString mensagemDe(const DbError& e)
 {

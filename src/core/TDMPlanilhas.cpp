@@ -2,7 +2,6 @@
 #include "DatasetSpreadsheetSource.h"
 #include "StringGridSource.h"
 #include "TDM.h"
-#include "Tfrm_Principal.h"
 #include "platform/SpecialFolders.h"
 #include "widgets/DBGrid.h"
 #include "widgets/FileDialogs.h"
@@ -64,10 +63,8 @@ SpreadsheetSource::Kind TDM::ExcelCellFormat(int GridRow, const QString& Value)
 
 SpreadsheetWriteResult TDM::ExportarPlanilha(const SpreadsheetSource& Fonte, const QString& Arquivo)
 {
-    QLabel* status = frm_Principal ? frm_Principal->TextoStatus : nullptr;
-    const QString textoAnterior = status ? status->text() : QString();
-    if (status)
-        status->setText(QStringLiteral("Exportando..."));
+    const QString textoAnterior = m_textoStatus;
+    TextoStatus(QStringLiteral("Exportando..."));
     ProgressoMaximoPosicao(100, 0);
 
     SpreadsheetWriteOptions opcoes;   // title row, "TELVA Eras", "Telva - Versão ERAS", Verdadeiro/Falso
@@ -79,8 +76,7 @@ SpreadsheetWriteResult TDM::ExportarPlanilha(const SpreadsheetSource& Fonte, con
     const SpreadsheetWriteResult r = SpreadsheetWriter::write(Fonte, Arquivo, opcoes);
 
     ProgressoPosicao(0);
-    if (status && frm_Principal)
-        status->setText(textoAnterior);
+    TextoStatus(textoAnterior);
     return r;
 }
 

@@ -2,7 +2,6 @@
 // municipalities.
 #include "RotinasCompartilhadas.h"
 #include "TDM.h"
-#include "Tfrm_Principal.h"
 #include "platform/Shell.h"
 #include "platform/SystemInfo.h"
 #include "widgets/Prompt.h"
@@ -15,7 +14,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 #include <QProcess>
-#include <QProgressBar>
+#include <QApplication>
 #include <QUrl>
 #include <stdexcept>
 
@@ -53,49 +52,36 @@ QString TDM::RetornaRacaCodigo(const QString& raca) { return RotinasSisbov::Reto
 
 // ---------------------------------------------------------------------------------------------- progress
 
-// A new maximum below the position keeps the bar full instead of emptying it, as Qt would.
-static void definirMaximo(QProgressBar* b, int maximo)
-{
-    const int posicao = b->value();
-    b->setMaximum(maximo);
-    if (posicao >= b->minimum())
-        b->setValue(std::clamp(posicao, b->minimum(), std::max(b->minimum(), b->maximum())));
-}
-
 void TDM::ProgressoMaximo(int Maximo)
 {
-    try {
-        if (frm_Principal && frm_Principal->BarraProgresso)
-            definirMaximo(frm_Principal->BarraProgresso, Maximo);
-        QCoreApplication::processEvents();
-    } catch (...) {
-    }
+    // A new maximum below the position keeps the bar full instead of emptying it.
+    m_progressoMaximo = std::max(0, Maximo);
+    m_progressoPosicao = std::clamp(m_progressoPosicao, 0, m_progressoMaximo);
+    Q_EMIT progresso(m_progressoMaximo, m_progressoPosicao);
+    QCoreApplication::processEvents();
 }
 
 void TDM::ProgressoPosicao(int Posicao)
 {
-    try {
-        if (frm_Principal && frm_Principal->BarraProgresso) {
-            QProgressBar* b = frm_Principal->BarraProgresso;
-            // Outside the range Qt would keep the old position; the bar shows the nearest end instead.
-            b->setValue(std::clamp(Posicao, b->minimum(), std::max(b->minimum(), b->maximum())));
-        }
-        QCoreApplication::processEvents();
-    } catch (...) {
-    }
+    // Outside the range the bar shows the nearest end.
+    m_progressoPosicao = std::clamp(Posicao, 0, m_progressoMaximo);
+    Q_EMIT progresso(m_progressoMaximo, m_progressoPosicao);
+    QCoreApplication::processEvents();
 }
 
 void TDM::ProgressoMaximoPosicao(int Maximo, int Posicao)
 {
-    try {
-        if (frm_Principal && frm_Principal->BarraProgresso) {
-            QProgressBar* b = frm_Principal->BarraProgresso;
-            definirMaximo(b, Maximo);
-            b->setValue(std::clamp(Posicao, b->minimum(), std::max(b->minimum(), b->maximum())));
-        }
-        QCoreApplication::processEvents();
-    } catch (...) {
-    }
+    m_progressoMaximo = std::max(0, Maximo);
+    m_progressoPosicao = std::clamp(Posicao, 0, m_progressoMaximo);
+    Q_EMIT progresso(m_progressoMaximo, m_progressoPosicao);
+    QCoreApplication::processEvents();
+}
+
+void TDM::TextoStatus(const QString& Texto)
+{
+    m_textoStatus = Texto;
+    Q_EMIT textoStatusAlterado(Texto);
+    QCoreApplication::processEvents();
 }
 
 // ------------------------------------------------------------------------------- programs, files, pages
@@ -313,6 +299,9 @@ bool TDM::ImagemDoBlob(QPixmap& Bitmap, const Field& Blob)
 
 void TDM::Foco(bool Ativado)
 {
-    if (frm_Principal)
-        frm_Principal->setFoco(Ativado);
+    static const char* const kFoco =
+        "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QListView:focus, QComboBox:focus, "
+        "QDateEdit:focus, QSpinBox:focus { border: 2px solid #FF8C00; }";
+    if (qApp)
+        qApp->setStyleSheet(Ativado ? QString::fromLatin1(kFoco) : QString());
 }

@@ -3,7 +3,7 @@
 #include "core/SpreadsheetReader.h"
 #include "core/StringGridSource.h"
 #include "core/TDM.h"
-#include "core/Tfrm_Principal.h"
+#include "shell/Tfrm_Principal.h"
 #include "platform/SpecialFolders.h"
 #include "widgets/DBGrid.h"
 #include <QDirIterator>
@@ -223,7 +223,7 @@ TEST_F(ExcelExport, AFailedWriteIsExplainedAndNotReportedAsSuccess)
 TEST_F(ExcelExport, WideExportShowsProgressInTheStatusBarWithTheButtonDisabled)
 {
     Tfrm_Principal principal;
-    principal.TextoStatus->setText("Pronto");
+    programa.dm().TextoStatus("Pronto");
     auto t = animais(400);
     DBGrid grade;
     montarGrade(grade, t.get());

@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
 #include "core/TDMUpdate.h"
-#include "core/Tfrm_Principal.h"
+#include "shell/Tfrm_Principal.h"
 #include "data/FbStatement.h"
 #include "platform/ProgramFolder.h"
 #include <QDir>

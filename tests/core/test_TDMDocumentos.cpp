@@ -2,7 +2,7 @@
 #include "SolicitacaoTeste.h"
 #include "SisbovTeste.h"
 #include "ProgramFixture.h"
-#include "core/Tfrm_Principal.h"
+#include "shell/Tfrm_Principal.h"
 
 #include <QDir>
 #include <QFile>
@@ -302,15 +302,15 @@ TEST(TDMDocumentos, ExtractFromPdfToTables)
         std::unique_ptr<Tfrm_Principal> janela;
         if (comJanela) {
             janela = std::make_unique<Tfrm_Principal>();
-            janela->MemoPDF.Add("sobra de uma conversão anterior");
+            DM->MemoPDF.Add("sobra de uma conversão anterior");
         }
         ArquivoPDF.clear();
         p.dm().ConverterExtratoVivosPDF(path);
         EXPECT_EQ(p.dm().ErroDocumento, "") << onde;
         EXPECT_EQ(ArquivoPDF, path) << onde;
         if (janela) {
-            EXPECT_EQ(janela->MemoPDF.Count(), 0);
-            const QStringList& linhas = janela->MemoTXT.Lines;
+            EXPECT_EQ(DM->MemoPDF.Count(), 0);
+            const QStringList& linhas = DM->MemoTXT.Lines;
             EXPECT_TRUE(linhas.contains("Entidade Certificadora: Certificadora Brasil Ltda"));
             EXPECT_TRUE(linhas.contains("Município: Poxoréu UF: MT"));
             for (const QString& l : linhas)
@@ -450,7 +450,7 @@ TEST(TDMDocumentos, RequestLayoutsWithStockStates)
     p.dm().ImportarSolicitacoes(pathResumo, "1234567", "123.456.789-00");
     ASSERT_EQ(p.dm().ErroDocumento, "");
     EXPECT_EQ(ArquivoPDF, pathResumo);
-    EXPECT_EQ(janela.MemoTXT.Lines.value(3), "Resumo Solicitação de Numeração");
+    EXPECT_EQ(DM->MemoTXT.Lines.value(3), "Resumo Solicitação de Numeração");
     conferirNumeros(t,
                     {{kBase, "CERT", QString("Não utilizado")},
                      {kBase + 1, "CANC", QString("Número Cancelado")},
@@ -490,15 +490,15 @@ TEST(TDMDocumentos, RequestLayoutsWithStockStates)
     }
 
     // The layout parsers also run on text already in the buffer.
-    janela.MemoTXT.Clear();
+    DM->MemoTXT.Clear();
     for (const QString& l : resumo())
-        janela.MemoTXT.Add(l);
+        DM->MemoTXT.Add(l);
     p.dm().ImportarSolicitacoesResumo("1234567", "12345678900");
     EXPECT_EQ(p.dm().ErroDocumento, "");
     EXPECT_EQ(t->recordCount(), 4);
-    janela.MemoTXT.Clear();
+    DM->MemoTXT.Clear();
     for (const QString& l : listagem())
-        janela.MemoTXT.Add(l);
+        DM->MemoTXT.Add(l);
     p.dm().ImportarSolicitacoesListagem("1234567", "123.456.789-00");
     EXPECT_EQ(p.dm().ErroDocumento, "");
     EXPECT_EQ(t->recordCount(), 7);
@@ -618,7 +618,7 @@ TEST(TDMDocumentos, CancelFlagsStopTheRoutines)
 
     // The full run, for comparison.
     p.dm().ConverterExtratoVivosPDF(extrato);
-    const int linhasCompletas = janela.MemoTXT.Count();
+    const int linhasCompletas = DM->MemoTXT.Count();
     p.dm().ImportarBND();
     const int animaisCompletos = [&] {
         int n = 0;
@@ -675,10 +675,10 @@ TEST(TDMDocumentos, CancelFlagsStopTheRoutines)
             p.dm().ConverterExtratoVivosPDF(extrato);
             EXPECT_EQ(p.dm().ErroDocumento, "");
             if (parou) {
-                EXPECT_LT(janela.MemoTXT.Count(), linhasCompletas);
+                EXPECT_LT(DM->MemoTXT.Count(), linhasCompletas);
             }
             else {
-                EXPECT_EQ(janela.MemoTXT.Count(), linhasCompletas);
+                EXPECT_EQ(DM->MemoTXT.Count(), linhasCompletas);
             }
             break;
         case Importacao: {

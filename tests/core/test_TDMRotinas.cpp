@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
 #include "core/RotinasCompartilhadas.h"
 #include "core/TDM.h"
-#include "core/Tfrm_Principal.h"
+#include "shell/Tfrm_Principal.h"
 #include "data/RowsetXml.h"
 #include "platform/Shell.h"
 #include "widgets/StretchedPicture.h"

@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
 #include "TestDatabase.h"
 #include "collection/Formularios.h"
-#include "core/Formularios.h"
+#include "shell/Formularios.h"
 #include "core/TDMUpdate.h"
 #include "core/TDM_Certificadora.h"
 #include "extracts/Formularios.h"

@@ -1,5 +1,5 @@
 #include "Tfrm_Sobre.h"
-#include "VersaoPrograma.h"
+#include "core/VersaoPrograma.h"
 #include "platform/SystemInfo.h"
 #include <QGridLayout>
 #include <QLabel>

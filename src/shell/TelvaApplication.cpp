@@ -1,5 +1,5 @@
 #include "TelvaApplication.h"
-#include "TDM.h"
+#include "core/TDM.h"
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>

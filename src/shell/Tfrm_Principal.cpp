@@ -1,6 +1,6 @@
 #include "Tfrm_Principal.h"
-#include "RotinasSisbov.h"
-#include "TDM.h"
+#include "core/RotinasSisbov.h"
+#include "core/TDM.h"
 #include "collection/TDM_Coleta.h"
 #include "data/FbStatement.h"
 #include "platform/ProgramFolder.h"
@@ -99,6 +99,14 @@ Tfrm_Principal::Tfrm_Principal(QWidget* parent) : QMainWindow(parent)
             if (mni_Novidades)
                 mni_Novidades->trigger();
         });
+        connect(DM, &TDM::progresso, this, [this](int maximo, int posicao) {
+            BarraProgresso->setRange(0, maximo);
+            BarraProgresso->setValue(posicao);
+        });
+        connect(DM, &TDM::textoStatusAlterado, TextoStatus, &QLabel::setText);
+        BarraProgresso->setRange(0, DM->progressoMaximo());
+        BarraProgresso->setValue(DM->progressoPosicao());
+        TextoStatus->setText(DM->textoStatus());
     }
 }
 
@@ -356,15 +364,6 @@ void Tfrm_Principal::mni_OcultarMostrarFundoClick()
         pnlFundo->show();
         resize(width(), alturavarnel);
     }
-}
-
-void Tfrm_Principal::setFoco(bool ligado)
-{
-    static const char* const kFoco =
-        "QLineEdit:focus, QTextEdit:focus, QPlainTextEdit:focus, QListView:focus, QComboBox:focus, "
-        "QDateEdit:focus, QSpinBox:focus { border: 2px solid #FF8C00; }";
-    if (qApp)
-        qApp->setStyleSheet(ligado ? QString::fromLatin1(kFoco) : QString());
 }
 
 // ---------------------------------------------------------------- window position

@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
 #include "collection/TDM_Coleta.h"
-#include "core/Tfrm_Principal.h"
+#include "shell/Tfrm_Principal.h"
 #include "widgets/StretchedPicture.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/FormRegistry.h"

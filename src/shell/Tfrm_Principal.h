@@ -1,5 +1,4 @@
 #pragma once
-#include "widgets/TextMemo.h"
 #include <QHash>
 #include <QMainWindow>
 
@@ -9,8 +8,8 @@ class QMenu;
 class QProgressBar;
 class StretchedPicture;
 
-// The main window: the menus that open every screen, the background picture, the status bar with
-// the progress of long routines, and the text buffers of the document conversions.
+// The main window: the menus that open every screen, the background picture and the status bar with
+// the progress of long routines (announced by the data module).
 class Tfrm_Principal : public QMainWindow {
     Q_OBJECT
 public:
@@ -24,8 +23,6 @@ public:
 
     QWidget* pnlFundo;
     StretchedPicture* Fundo;
-    TextMemo MemoPDF;
-    TextMemo MemoTXT;
     QProgressBar* BarraProgresso;    // panel 0 of the status bar
     QLabel* TextoStatus;             // panel 1 of the status bar
     QAction* mni_Novidades = nullptr;
@@ -38,9 +35,6 @@ public:
     // The screen class each entry opens ("" for routines).
     QString classeDaAcao(QAction* a) const { return m_classes.value(a); }
     QString ultimoFormulario() const { return m_ultimo; }
-
-    // Focus highlighter of the edit screens.
-    void setFoco(bool ligado);
 
     // Menu routines.
     void mni_RetornarBrincoEstoqueClick();
