@@ -5,7 +5,8 @@ SERVICES_DIR=""
 
 free_port() {
   local p
-  for p in $(seq "$1" "$2"); do
+  # Random order: several test runs on one machine must not race for the same first free port.
+  for p in $(shuf -i "$1-$2"); do
     if ! (exec 3<>/dev/tcp/127.0.0.1/"$p") 2>/dev/null; then
       echo "$p"
       return 0
