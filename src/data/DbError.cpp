@@ -9,6 +9,54 @@ DbError::DbError(const QString& message, const QString& engineText, int sqlCode,
     : std::runtime_error(both(message, engineText)), m_message(message), m_engine(engineText), m_sqlCode(sqlCode),
       m_gdsCode(gdsCode)
 {
+    if (gdsCode)
+        m_gdsCodes << gdsCode;
 }
 
 QString DbError::fullText() const { return m_engine.isEmpty() ? m_message : m_message + "\n\n" + m_engine; }
+
+DbError& DbError::withSql(const QString& sql)
+{
+    m_sql = sql.trimmed();
+    return *this;
+}
+
+DbError& DbError::withCodes(const QList<long>& codes)
+{
+    if (!codes.isEmpty())
+        m_gdsCodes = codes;
+    return *this;
+}
+
+bool DbError::isConcurrencyConflict() const
+{
+    // isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_lock_timeout, isc_unique_key_violation, isc_no_dup
+    static const long kConflitos[] = {335544336L, 335545096L, 335544345L, 335544510L, 335544665L, 335544349L};
+    for (long c : m_gdsCodes)
+        for (long k : kConflitos)
+            if (c == k)
+                return true;
+    return false;
+}
+
+const QString& DbError::textoConflito()
+{
+    static const QString t = QStringLiteral(
+        "Outro usuário gravou os mesmos dados neste mesmo momento.\r\n"
+        "Nada foi gravado: confira os dados e tente novamente.");
+    return t;
+}
+
+QString DbError::userText() const { return isConcurrencyConflict() ? textoConflito() : m_message; }
+
+QString DbError::details() const
+{
+    QStringList partes;
+    if (isConcurrencyConflict())
+        partes << m_message;
+    if (!m_sql.isEmpty())
+        partes << m_sql;
+    if (!m_engine.isEmpty())
+        partes << m_engine;
+    return partes.join("\n\n");
+}

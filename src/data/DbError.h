@@ -1,20 +1,39 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <stdexcept>
 
-// A database failure: a Portuguese sentence for the user, with the engine's own text attached.
+// A database failure: a Portuguese sentence for the user, with the engine's own text and the statement
+// that failed attached as details.
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString& message, const QString& engineText = {}, int sqlCode = 0, long gdsCode = 0);
     QString message() const { return m_message; }       // what the program says
     QString engineText() const { return m_engine; }     // what Firebird said
-    QString fullText() const;                           // both, for message boxes
+    QString sql() const { return m_sql; }               // the statement that failed, when one did
+    QString fullText() const;                           // message and engine text
     int sqlCode() const { return m_sqlCode; }
     long gdsCode() const { return m_gdsCode; }
+    const QList<long>& gdsCodes() const { return m_gdsCodes; }   // every code of the engine's status
+
+    DbError& withSql(const QString& sql);
+    DbError& withCodes(const QList<long>& codes);
+
+    // Another user changed or inserted the same rows at the same moment (update conflict, deadlock, lock
+    // time-out, a key just inserted by someone else): nothing was saved and trying again is the remedy.
+    bool isConcurrencyConflict() const;
+    // What a message box says first: the concurrency sentence for a conflict, else the message.
+    QString userText() const;
+    // What goes into the details part of a message box: the statement and the engine's text.
+    QString details() const;
+
+    static const QString& textoConflito();
 
 private:
     QString m_message;
     QString m_engine;
+    QString m_sql;
     int m_sqlCode;
     long m_gdsCode;
+    QList<long> m_gdsCodes;
 };

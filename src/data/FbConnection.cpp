@@ -62,7 +62,17 @@ void FbConnection::rethrow(const QString& what)
         const intptr_t* v = e.getStatus()->getErrors();
         long gds = (v && v[0] == isc_arg_gds) ? long(v[1]) : 0;
         int sqlcode = v ? int(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v))) : 0;
-        throw DbError(what, Cp1252::decode(buf, int(strlen(buf))).trimmed(), sqlcode, gds);
+        // Every error code of the status vector: a conflict can stand behind a general first code.
+        QList<long> codigos;
+        for (const intptr_t* p = v; p && *p != isc_arg_end;) {
+            const intptr_t tipo = *p++;
+            if (tipo == isc_arg_gds)
+                codigos << long(*p);
+            if (tipo == isc_arg_cstring)
+                ++p;   // a length before the pointer
+            ++p;
+        }
+        throw DbError(what, Cp1252::decode(buf, int(strlen(buf))).trimmed(), sqlcode, gds).withCodes(codigos);
     } catch (const DbError&) {
         throw;
     } catch (const std::exception& e) {

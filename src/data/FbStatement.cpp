@@ -90,7 +90,15 @@ struct FbStatement::Private {
     explicit Private(FbConnection& c) : conn(c) {}
 
     ITransaction* readTx() { return conn.activeTransaction() ? conn.activeTransaction() : conn.readTransaction(); }
-    [[noreturn]] void fail(const QString& what) { FbConnection::rethrow(what + "\n" + sql.trimmed()); }
+    [[noreturn]] void fail(const QString& what)
+    {
+        try {
+            FbConnection::rethrow(what);
+        } catch (DbError& e) {
+            e.withSql(sql);
+            throw;
+        }
+    }
     void fillInput(fbi::Status& s, ITransaction* tra);
     QVariant readColumn(fbi::Status& s, ITransaction* tra, int i);
 };
@@ -572,7 +580,7 @@ qint64 FbStatement::execute()
     } catch (...) {
         if (own)
             d->conn.rollback(tra);
-        d->fail("Falha ao executar o comando no banco de dados:");
+        d->fail("Falha ao executar o comando no banco de dados.");
     }
     if (own)
         d->conn.commit(tra);
@@ -608,7 +616,7 @@ qint64 FbStatement::query(const std::function<bool(QVariantList& row)>& onRow)
     } catch (...) {
         if (rs)
             rs->release();
-        d->fail("Falha ao ler dados do banco de dados:");
+        d->fail("Falha ao ler dados do banco de dados.");
     }
     return count;
 }

@@ -243,7 +243,7 @@ void PadraoCadastro::btnSalvarClick()
         codigo = q->fieldByName(m_colunaCodigo).asString();
     } catch (const DbError& e) {
         q->cancel();
-        mostrarErro(e.fullText());
+        Prompt::error(windowTitle(), e, this);
         return;
     }
     Prompt::information(tituloMensagens(), m_textoSucesso + codigo, this);

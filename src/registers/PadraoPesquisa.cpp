@@ -144,7 +144,7 @@ void PadraoPesquisa::btnBuscarClick()
     try {
         q->open();
     } catch (const DbError& e) {
-        Prompt::error(windowTitle(), e.fullText(), this);
+        Prompt::error(windowTitle(), e, this);
         return;
     }
     if (!q->isEmpty()) {

@@ -478,7 +478,7 @@ void Tfrm_Principal::mni_RetornarBrincoEstoqueClick()
                             this);
     } catch (const DbError& e) {
         DM->QryPrincipal->cancel();
-        Prompt::error(app, e.fullText(), this);
+        Prompt::error(app, e, this);
     }
 }
 
@@ -499,7 +499,7 @@ void Tfrm_Principal::mni_DataHoraColetaClick()
         DM->Script->clearSql();
     } catch (const DbError& e) {
         DM->Script->clearSql();
-        Prompt::error(app, e.fullText(), this);
+        Prompt::error(app, e, this);
     }
 }
 
@@ -509,7 +509,7 @@ void Tfrm_Principal::mni_ReprocessarManejoClick()
         DM->ReprocessarAnimais();
     } catch (const DbError& e) {
         DM->Script->clearSql();
-        Prompt::error(kTituloRotinas, e.fullText(), this);
+        Prompt::error(kTituloRotinas, e, this);
         return;
     }
     Prompt::information(kTituloRotinas, "MANEJOS ATUALIZADOS COM SUCESSO!", this);

@@ -73,6 +73,8 @@ Button show(Request& r, QWidget* parent)
     QMessageBox box(parent ? parent : QApplication::activeWindow());
     box.setWindowTitle(r.title);
     box.setText(displayText(r.text));
+    if (!r.details.isEmpty())
+        box.setDetailedText(displayText(r.details));
     switch (r.kind) {
     case Kind::Information: box.setIcon(QMessageBox::Information); break;
     case Kind::Warning: box.setIcon(QMessageBox::Warning); break;
@@ -114,6 +116,16 @@ void information(const QString& t, const QString& x, QWidget* p) { simple(Kind::
 void warning(const QString& t, const QString& x, QWidget* p) { simple(Kind::Warning, t, x, p); }
 void error(const QString& t, const QString& x, QWidget* p) { simple(Kind::Error, t, x, p); }
 void plain(const QString& t, const QString& x, QWidget* p) { simple(Kind::Plain, t, x, p); }
+
+void error(const QString& title, const DbError& e, QWidget* parent)
+{
+    Request r;
+    r.kind = Kind::Error;
+    r.title = title;
+    r.text = e.userText();
+    r.details = e.details();
+    show(r, parent);
+}
 
 bool yesNo(const QString& title, const QString& text, Button def, QWidget* parent)
 {

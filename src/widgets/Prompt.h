@@ -1,4 +1,5 @@
 #pragma once
+#include "data/DbError.h"
 #include <QString>
 #include <functional>
 
@@ -16,6 +17,7 @@ struct Request {
     Kind kind = Kind::Information;
     QString title;
     QString text;           // "\r\n" and "\r" become line breaks when shown
+    QString details;        // behind the box's "details" button (statements, engine texts); "" for none
     Buttons buttons = Ok;
     Button defaultButton = Ok;
     // For Kind::Input: the instruction is `text`, the answer comes back in `value`.
@@ -29,6 +31,9 @@ Button show(Request& request, QWidget* parent = nullptr);
 void information(const QString& title, const QString& text, QWidget* parent = nullptr);
 void warning(const QString& title, const QString& text, QWidget* parent = nullptr);
 void error(const QString& title, const QString& text, QWidget* parent = nullptr);
+// A database failure: its Portuguese sentence in the box (the concurrency sentence when another user
+// saved the same data at the same moment), the statement and the engine's text as details.
+void error(const QString& title, const DbError& e, QWidget* parent = nullptr);
 void plain(const QString& title, const QString& text, QWidget* parent = nullptr);
 // Yes/No question; true for Yes.
 bool yesNo(const QString& title, const QString& text, Button defaultButton = Yes, QWidget* parent = nullptr);

@@ -238,3 +238,59 @@ TEST(FbServer, TcpConnectionWorks)
                   .left(4),
               "TCPv");
 }
+
+// Two office computers saving the same rows at one moment: the loser's error is recognised as a
+// concurrent change (whatever code leads the engine's status), and the engine's text stays out of the
+// sentence the user reads.
+TEST(FbServer, ConcurrentSavesAreRecognisedAsAConflictWithTheEngineTextAsDetails)
+{
+    if (!TestServer::available())
+        GTEST_SKIP() << "no test server (run through scripts/test)";
+    TempDatabase db;
+    db.conn().execute("create table T (ID integer not null primary key, V integer)");
+    db.conn().execute("insert into T (ID, V) values (1, 0)");
+    db.conn().close();
+    FbConnection a, b;
+    a.setParams(TestServer::params(db.path()));
+    ConnectionParams pb = TestServer::params(db.path());
+    pb.lockTimeoutSeconds = 1;   // the second user waits a moment for the first, then gives up
+    b.setParams(pb);
+    a.open();
+    b.open();
+
+    struct Caso {
+        const char* nome;
+        const char* segundo;
+    };
+    const Caso casos[] = {
+        {"update of a row the other user is updating", "update T set V = 2 where ID = 1"},
+        {"key the other user just inserted", "insert into T (ID, V) values (2, 9)"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        Transaction ta(a);
+        a.execute("update T set V = 1 where ID = 1");
+        a.execute("insert into T (ID, V) values (2, 1)");
+        try {
+            Transaction tb(b);
+            b.execute(caso.segundo);
+            tb.commit();
+            ADD_FAILURE() << "the second save went through";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.isConcurrencyConflict()) << e.fullText().toStdString();
+            EXPECT_EQ(e.userText(), DbError::textoConflito());
+            EXPECT_FALSE(e.userText().contains("deadlock"));
+            EXPECT_TRUE(e.details().contains(caso.segundo)) << e.details().toStdString();
+            EXPECT_FALSE(e.engineText().isEmpty());
+        }
+        ta.rollback();
+    }
+    // A failure of another kind is not a conflict: its own sentence leads.
+    try {
+        a.execute("insert into T (ID, V) values (null, 1)");
+        ADD_FAILURE() << "a null key was accepted";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.isConcurrencyConflict());
+        EXPECT_EQ(e.userText(), e.message());
+    }
+}

@@ -15,9 +15,11 @@ PromptScript::PromptScript()
         }
         Answer a = m_answers.front();
         m_answers.pop_front();
-        if (!a.expectText.isEmpty() && !r.text.contains(a.expectText)) {
-            ADD_FAILURE() << "prompt text \"" << r.text.toStdString() << "\" does not contain \""
-                          << a.expectText.toStdString() << "\"";
+        // The details part counts: a user reads it behind the box's button.
+        if (!a.expectText.isEmpty() && !r.text.contains(a.expectText) && !r.details.contains(a.expectText)) {
+            ADD_FAILURE() << "prompt text \"" << r.text.toStdString() << "\" (details \""
+                          << r.details.toStdString() << "\") does not contain \"" << a.expectText.toStdString()
+                          << "\"";
         }
         if (r.kind == Prompt::Kind::Input && a.button == Prompt::Ok)
             r.value = a.inputValue;
@@ -62,7 +64,7 @@ QStringList PromptScript::texts() const
 bool PromptScript::sawText(const QString& part) const
 {
     for (const auto& r : m_shown)
-        if (r.text.contains(part))
+        if (r.text.contains(part) || r.details.contains(part))
             return true;
     return false;
 }

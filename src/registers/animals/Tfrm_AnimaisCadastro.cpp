@@ -1333,7 +1333,7 @@ bool Tfrm_AnimaisCadastro::SalvarCadastro()
             }
         } catch (const DbError& e) {
             Progresso->setVisible(false);
-            Prompt::error(windowTitle(), e.fullText(), this);
+            Prompt::error(windowTitle(), e, this);
             return false;
         }
         Progresso->setVisible(false);

@@ -378,7 +378,7 @@ void Tfrm_InscricoesCadastro::btnSalvarClick()
         codigo = q->fieldByName("ID").asString();
     } catch (const DbError& e) {
         q->cancel();
-        Prompt::error(windowTitle(), e.fullText(), this);
+        Prompt::error(windowTitle(), e, this);
         return;
     }
     Prompt::information(QString::fromLatin1(kTituloMensagens),

@@ -380,7 +380,7 @@ void Tfrm_EstoqueEditarSolicitacao::escolher(QDialog* escolha, const QString& co
         q->post();
         tx.commit();
     } catch (const DbError& e) {
-        erro(e.fullText().isEmpty() ? e.message() : e.fullText());
+        Prompt::error(windowTitle(), e, this);
         q->cancel();
         q->refresh();
         return;
@@ -434,7 +434,7 @@ void Tfrm_EstoqueEditarSolicitacao::btnSalvarClick()
         EstoqueBrincos::numerarSolicitacao(*DM->Conexao, solicitacao, linhasPorPagina, propriedade, proprietario);
         tx.commit();
     } catch (const DbError& e) {
-        erro(e.fullText().isEmpty() ? e.message() : e.fullText());
+        Prompt::error(windowTitle(), e, this);
         Progresso->setValue(0);
         // A post that went through was rolled back with the rest: show what the database holds.
         if (q->state() == Dataset::State::Browse)

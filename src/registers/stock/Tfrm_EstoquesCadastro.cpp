@@ -13,6 +13,7 @@
 #include "widgets/Prompt.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <optional>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -359,6 +360,7 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
     m_cancelarGravacao = false;
     EstoqueBrincos::ResultadoGravacao r;
     QString falha;
+    std::optional<DbError> falhaBanco;
     try {
         r = EstoqueBrincos::gravarSolicitacoes(
             *DM->Conexao, numeros, edtNPropriedade->text().toInt(), edtNProprietario->text().toInt(),
@@ -369,7 +371,8 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
             },
             [this] { return m_cancelarGravacao; });
     } catch (const DbError& e) {
-        falha = e.fullText().isEmpty() ? e.message() : e.fullText();
+        falhaBanco = e;
+        falha = e.userText();
     } catch (const std::exception& e) {
         falha = QString::fromUtf8(e.what());
     }
@@ -379,7 +382,9 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
         // Nothing was written; the list stays for another try.
         estadoEscolhido();
         Progresso->setValue(0);
-        if (!falha.isEmpty())
+        if (falhaBanco)
+            Prompt::error(windowTitle(), *falhaBanco, this);
+        else if (!falha.isEmpty())
             erro(falha);
         else
             Prompt::information(windowTitle(), QString::fromUtf8("Gravação cancelada: nenhum número foi salvo."), this);

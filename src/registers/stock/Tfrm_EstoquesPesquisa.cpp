@@ -275,7 +275,7 @@ void Tfrm_EstoquesPesquisa::btnBuscarClick()
         cab->setMasterSource(q, "SOLICITACAO", "SOLICITACAO");
         cab->open();
     } catch (const DbError& e) {
-        Prompt::error(windowTitle(), e.fullText().isEmpty() ? e.message() : e.fullText(), this);
+        Prompt::error(windowTitle(), e, this);
         return;
     }
     mostrarSolicitacao();
