@@ -156,8 +156,14 @@ TEST_F(CertificadoraServidor, ARefusedLoginIsShownInABoxTitledWithTheProgram)
     EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
 }
 
-TEST_F(CertificadoraServidor, ServerClockAndARefusedConnection)
+TEST_F(CertificadoraServidor, CompressedStrictConnectionServerClockAndARefusedConnection)
 {
+    const QList<QVariantMap> compressao = cert->linhas("show session status like 'Compression'", {}, "x");
+    ASSERT_EQ(compressao.size(), 1);
+    EXPECT_EQ(compressao[0].value("Value"), "ON");
+    EXPECT_TRUE(cert->linhas("select @@SESSION.sql_mode as M", {}, "x").value(0).value("M").toString().contains(
+        "STRICT_ALL_TABLES"));
+
     const QDateTime servidor = cert->DataHora_Certificadora();
     const QDateTime agora = banco->valor("select now()").toDateTime();
     EXPECT_LE(std::abs(servidor.secsTo(agora)), 5);

@@ -40,7 +40,7 @@ struct Contexto {
 
 // One kind of operation: where its rows are here and there. The animal and GTA selects name their
 // columns as the server's tables do, so each row is copied column by column.
-struct Especie {
+struct Definicao {
     TipoOperacao tipo;
     const char* tabelaLocal;
     const char* chaveLocal;
@@ -151,9 +151,9 @@ QVariant idSisbovDoComunicado(const QVariantMap& h)
     return {};
 }
 
-const Especie& especie(TipoOperacao tipo)
+const Definicao& definicao(TipoOperacao tipo)
 {
-    static const Especie kEspecies[] = {
+    static const Definicao kDefinicoes[] = {
         {TipoOperacao::Alteracao, "ALTERACOES", "ID_ALTERACAO",
          "select a.ID_ALTERACAO as CHAVE, coalesce(a.ID_PROT, 0) as ID_PROT, a.COD_PROPRIEDADE, a.COD_PROPRIETARIO, "
          "a.DATA, a.MOTIVO, pr.ID_SISBOV, " TELVA_INSCRICAO("a.COD_PROPRIEDADE", "a.COD_PROPRIETARIO") " as INSCRICAO_ESTADUAL "
@@ -232,7 +232,7 @@ const Especie& especie(TipoOperacao tipo)
          "select count(*) from COMUNICADOS_GTAS g where g.ID_COMUNICADO = :CHAVE", "prot_digital_comunicados_gtas",
          cabecalhoComunicado, idSisbovDoComunicado},
     };
-    for (const Especie& e : kEspecies)
+    for (const Definicao& e : kDefinicoes)
         if (e.tipo == tipo)
             return e;
     throw DbError(QStringLiteral("Tipo de operação desconhecido."));
@@ -428,7 +428,7 @@ void confirmarNoServidor(TDM_Certificadora& cert, int idProt)
 
 // After the server committed, the local code could not be kept: the whole protocol is taken back so
 // no protocol stays filed for an operation that shows none here.
-void retirarDoServidor(TDM_Certificadora& cert, const Especie& e, int idProt, int numero)
+void retirarDoServidor(TDM_Certificadora& cert, const Definicao& e, int idProt, int numero)
 {
     const QString frase = QStringLiteral("Não foi possível retirar o protocolo %1 da certificadora.").arg(idProt);
     QSqlDatabase db = cert.Conexao();
@@ -445,7 +445,7 @@ void retirarDoServidor(TDM_Certificadora& cert, const Especie& e, int idProt, in
 }
 
 // Commits the local code after the server committed; should that fail, the protocol is taken back.
-void guardarLocal(Transaction& tx, TDM_Certificadora& cert, const Especie& e, int idProt, int numero)
+void guardarLocal(Transaction& tx, TDM_Certificadora& cert, const Definicao& e, int idProt, int numero)
 {
     try {
         tx.commit();
@@ -495,7 +495,7 @@ QString mensagemSucesso(TipoOperacao tipo, int idProt)
 
 int idProtLocal(FbConnection& local, const Operacao& operacao)
 {
-    const Especie& e = especie(operacao.tipo);
+    const Definicao& e = definicao(operacao.tipo);
     const QList<QVariantList> r =
         local.rows(QStringLiteral("select coalesce(ID_PROT, 0) from %1 where %2 = :CHAVE").arg(e.tabelaLocal, e.chaveLocal),
                    {{"CHAVE", operacao.chave}});
@@ -507,7 +507,7 @@ int idProtLocal(FbConnection& local, const Operacao& operacao)
 ResultadoEnvio enviar(FbConnection& local, TDM_Certificadora& cert, const Operacao& operacao,
                       const Progresso& progresso, const Parar& parar)
 {
-    const Especie& e = especie(operacao.tipo);
+    const Definicao& e = definicao(operacao.tipo);
     ResultadoEnvio r;
     const QList<QVariantMap> cab = linhasNomeadas(local, QString::fromUtf8(e.cabecalho), {{"CHAVE", operacao.chave}});
     if (cab.isEmpty())
@@ -606,7 +606,7 @@ ResultadoEnvio enviar(FbConnection& local, TDM_Certificadora& cert, const Operac
 
 ResultadoRemocao removerVinculo(FbConnection& local, TDM_Certificadora& cert, const Operacao& operacao)
 {
-    const Especie& e = especie(operacao.tipo);
+    const Definicao& e = definicao(operacao.tipo);
     const int idProt = idProtLocal(local, operacao);
     if (idProt == 0)
         return ResultadoRemocao::SemProtocolo;
