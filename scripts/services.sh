@@ -44,6 +44,57 @@ CONF
   echo "test services: Firebird server on 127.0.0.1:$port"
 }
 
+start_mariadb() {
+  if ! command -v mariadbd >/dev/null || ! command -v mariadb-install-db >/dev/null; then
+    echo "test services: no MariaDB server installed; the certifier database tests will be skipped"
+    return 0
+  fi
+  local dir="$SERVICES_DIR/mariadb"
+  mkdir -p "$dir"
+  local port
+  port=$(free_port 33060 33159)
+  # Throw-away settings: nothing here is durable, so the engine need not wait for the disk.
+  local opts=(--no-defaults --datadir="$dir/data" --user="$(id -un)" --innodb-flush-method=nosync
+              --innodb-flush-log-at-trx-commit=0 --innodb-buffer-pool-size=64M --innodb-log-file-size=8M)
+  if ! mariadb-install-db "${opts[@]}" --auth-root-authentication-method=normal --skip-test-db \
+    >"$dir/install.log" 2>&1; then
+    echo "test services: MariaDB data folder not made (see $dir/install.log); its tests will be skipped" >&2
+    return 0
+  fi
+  mariadbd "${opts[@]}" --bind-address=127.0.0.1 --port="$port" --socket="$dir/socket" \
+    --pid-file="$dir/mariadbd.pid" --skip-name-resolve --log-error="$dir/server.log" >/dev/null 2>&1 &
+  MARIADB_PID=$!
+  local i
+  for i in $(seq 1 100); do
+    if [ -S "$dir/socket" ] && (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then break; fi
+    sleep 0.1
+  done
+  if ! [ -S "$dir/socket" ]; then
+    echo "test services: MariaDB did not start; the certifier database tests will be skipped" >&2
+    tail -5 "$dir/server.log" >&2 2>/dev/null || true
+    return 0
+  fi
+  # Only the socket inside the private services folder admits root; the tests get a user of their own
+  # with a password made up for this run.
+  local password
+  password=$(head -c 18 /dev/urandom | base64 | tr -d '/+=')
+  if ! mariadb --no-defaults --socket="$dir/socket" -uroot <<SQL
+DELETE FROM mysql.global_priv WHERE User = 'root' AND Host <> 'localhost';
+FLUSH PRIVILEGES;
+CREATE USER 'telva'@'127.0.0.1' IDENTIFIED BY '$password';
+GRANT ALL PRIVILEGES ON *.* TO 'telva'@'127.0.0.1';
+SQL
+  then
+    echo "test services: MariaDB test user not made; its tests will be skipped" >&2
+    return 0
+  fi
+  export TELVA_TEST_MYSQL_HOST=127.0.0.1
+  export TELVA_TEST_MYSQL_PORT=$port
+  export TELVA_TEST_MYSQL_USER=telva
+  export TELVA_TEST_MYSQL_PASSWORD=$password
+  echo "test services: MariaDB server on 127.0.0.1:$port"
+}
+
 stop_services() {
   [ -z "${FIREBIRD_PID:-}" ] || kill "$FIREBIRD_PID" 2>/dev/null || true
   [ -z "${MARIADB_PID:-}" ] || kill "$MARIADB_PID" 2>/dev/null || true
@@ -55,4 +106,5 @@ start_services() {
   SERVICES_DIR=$(mktemp -d /tmp/telva-services.XXXXXX)
   trap stop_services EXIT
   start_firebird
+  start_mariadb
 }

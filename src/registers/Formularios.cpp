@@ -23,4 +23,5 @@ void registrarFormulariosCadastros()
     registrarFormulariosEstoque();
     registrarFormulariosAnimais();
     registrarFormulariosLotes();
+    registrarFormulariosProtocolo();
 }

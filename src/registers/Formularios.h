@@ -8,3 +8,4 @@ void registrarFormulariosPropriedades();
 void registrarFormulariosEstoque();
 void registrarFormulariosAnimais();
 void registrarFormulariosLotes();
+void registrarFormulariosProtocolo();
