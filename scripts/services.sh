@@ -95,10 +95,23 @@ SQL
   echo "test services: MariaDB server on 127.0.0.1:$port"
 }
 
+# Stops one server: a termination request first, then, if it is still there after a few seconds (the
+# Firebird server has been seen to ignore the first one), a kill that cannot be ignored.
+stop_pid() {
+  local pid=$1 i
+  [ -n "$pid" ] || return 0
+  kill "$pid" 2>/dev/null || return 0
+  for i in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
 stop_services() {
-  [ -z "${FIREBIRD_PID:-}" ] || kill "$FIREBIRD_PID" 2>/dev/null || true
-  [ -z "${MARIADB_PID:-}" ] || kill "$MARIADB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
+  stop_pid "${FIREBIRD_PID:-}"
+  stop_pid "${MARIADB_PID:-}"
   [ -z "$SERVICES_DIR" ] || rm -rf "$SERVICES_DIR"
 }
 
