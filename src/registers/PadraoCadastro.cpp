@@ -13,6 +13,18 @@
 PadraoCadastro::PadraoCadastro(QWidget* parent) : QDialog(parent)
 {
     auto* lay = new QVBoxLayout(this);
+    montarCabecalho(lay);
+    grpDados = new QGroupBox(this);
+    grpDados->setObjectName("grpDados");
+    m_layoutDados = new QGridLayout(grpDados);
+    lay->addWidget(grpDados, 1);
+    grpDB = criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
+    lay->addWidget(grpDB);
+    ligarBotoes();
+}
+
+void PadraoCadastro::montarCabecalho(QVBoxLayout* lay)
+{
     m_cabecalho = new QLabel(this);
     m_cabecalho->setObjectName("lblTituloBarra");
     QFont f = m_cabecalho->font();
@@ -21,12 +33,10 @@ PadraoCadastro::PadraoCadastro(QWidget* parent) : QDialog(parent)
     m_cabecalho->setFont(f);
     m_cabecalho->setVisible(false);
     lay->addWidget(m_cabecalho);
-    grpDados = new QGroupBox(this);
-    grpDados->setObjectName("grpDados");
-    m_layoutDados = new QGridLayout(grpDados);
-    lay->addWidget(grpDados, 1);
-    grpDB = criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
-    lay->addWidget(grpDB);
+}
+
+void PadraoCadastro::ligarBotoes()
+{
     connect(btnNovo, &QPushButton::clicked, this, &PadraoCadastro::btnNovoClick);
     connect(btnSalvar, &QPushButton::clicked, this, &PadraoCadastro::btnSalvarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &PadraoCadastro::btnCancelarClick);
