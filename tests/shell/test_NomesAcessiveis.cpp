@@ -1,5 +1,6 @@
 // Every screen the menu can open names each control a user acts on: screen readers read the name, and
 // tests and the user-road driver find controls by it.
+#include "Controles.h"
 #include "ProgramFixture.h"
 #include "widgets/FormRegistry.h"
 #include <QAbstractButton>
@@ -61,17 +62,6 @@ bool parteDeOutroControle(const QWidget* w, const QWidget* tela)
     return false;
 }
 
-// A button's caption is its name; any other control needs a name of its own (a name that a screen
-// reader would borrow from the titled frame around it says nothing about the box).
-QString nome(const QWidget* w)
-{
-    QString n = w->accessibleName();
-    if (n.isEmpty())
-        if (auto* b = qobject_cast<const QAbstractButton*>(w))
-            n = QString(b->text()).remove(QLatin1Char('&'));
-    return n.trimmed();
-}
-
 QString descrever(const QWidget* w, const QWidget* tela)
 {
     QStringList caminho;
@@ -90,7 +80,7 @@ QStringList semNome(const QWidget* tela)
 {
     QStringList out;
     for (const QWidget* w : tela->findChildren<QWidget*>())
-        if (controleDoUsuario(w) && !parteDeOutroControle(w, tela) && nome(w).isEmpty())
+        if (controleDoUsuario(w) && !parteDeOutroControle(w, tela) && nomeLido(w).isEmpty())
             out << descrever(w, tela);
     return out;
 }
