@@ -51,16 +51,12 @@ QWidget* PadraoCadastro::criarPainelBotoes(QWidget* pai, QPushButton*& novo, QPu
     auto* b = new QHBoxLayout(painel);
     b->setContentsMargins(0, 0, 0, 0);
     b->addStretch(1);
-    const std::pair<QPushButton**, const char*> botoes[] = {
-        {&novo, "Novo!"}, {&salvar, "Salvar"}, {&cancelar, "Cancelar"}, {&fechar, "Fechar"}};
-    const char* const nomes[] = {"btnNovo", "btnSalvar", "btnCancelar", "btnFechar"};
-    int i = 0;
-    for (const auto& [botao, texto] : botoes) {
-        *botao = new QPushButton(QString::fromLatin1(texto), painel);
-        (*botao)->setObjectName(nomes[i++]);
-        (*botao)->setAutoDefault(false);
-        b->addWidget(*botao);
-    }
+    novo = Caixas::novoBotao(painel, "btnNovo", "Novo!");
+    salvar = Caixas::novoBotao(painel, "btnSalvar", "Salvar");
+    cancelar = Caixas::novoBotao(painel, "btnCancelar", "Cancelar");
+    fechar = Caixas::novoBotao(painel, "btnFechar", "Fechar");
+    for (QPushButton* k : {novo, salvar, cancelar, fechar})
+        b->addWidget(k);
     return painel;
 }
 

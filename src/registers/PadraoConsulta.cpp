@@ -1,5 +1,6 @@
 #include "PadraoConsulta.h"
 #include "core/TDM.h"
+#include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
 #include <QEvent>
 #include <QHBoxLayout>
@@ -18,9 +19,7 @@ PadraoConsulta::PadraoConsulta(QWidget* parent) : QDialog(parent)
     lay->addLayout(m_meio, 1);
     auto* b = new QHBoxLayout;
     b->addStretch(1);
-    btnSelecionar = new QPushButton(QStringLiteral("Selecionar"), this);
-    btnSelecionar->setObjectName("btnSelecionar");
-    btnSelecionar->setAutoDefault(false);
+    btnSelecionar = Caixas::novoBotao(this, "btnSelecionar", "Selecionar");
     b->addWidget(btnSelecionar);
     lay->addLayout(b);
     ligarSinais();

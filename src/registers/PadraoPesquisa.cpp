@@ -31,20 +31,12 @@ PadraoPesquisa::PadraoPesquisa(QWidget* parent) : QDialog(parent)
 QHBoxLayout* PadraoPesquisa::montarBotoes()
 {
     auto* botoes = new QHBoxLayout;
-    const struct {
-        QPushButton** botao;
-        const char* nome;
-        QString texto;
-    } lista[] = {{&btnBuscar, "btnBuscar", "Buscar..."},
-                 {&btnEditar, "btnEditar", "Editar"},
-                 {&btnExcelResultadoLista, "btnExcelResultadoLista", "Exportar para Excel"},
-                 {&btnExcluir, "btnExcluir", "Excluir"}};
-    for (const auto& b : lista) {
-        *b.botao = new QPushButton(b.texto, this);
-        (*b.botao)->setObjectName(QString::fromLatin1(b.nome));
-        (*b.botao)->setAutoDefault(false);
-        botoes->addWidget(*b.botao);
-    }
+    btnBuscar = Caixas::novoBotao(this, "btnBuscar", "Buscar...");
+    btnEditar = Caixas::novoBotao(this, "btnEditar", "Editar");
+    btnExcelResultadoLista = Caixas::novoBotao(this, "btnExcelResultadoLista", "Exportar para Excel");
+    btnExcluir = Caixas::novoBotao(this, "btnExcluir", "Excluir");
+    for (QPushButton* b : {btnBuscar, btnEditar, btnExcelResultadoLista, btnExcluir})
+        botoes->addWidget(b);
     btnExcluir->setVisible(false);
     btnBuscar->setDefault(true);
     botoes->addStretch(1);

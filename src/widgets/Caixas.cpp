@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QValidator>
 
@@ -159,6 +160,14 @@ QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens
     auto* b = new QComboBox(pai);
     b->setObjectName(nome);
     b->addItems(itens);
+    return b;
+}
+
+QPushButton* novoBotao(QWidget* pai, const QString& nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
     return b;
 }
 

@@ -9,6 +9,7 @@ class QComboBox;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Small settings of the edit boxes that the screens repeat: letter case, length, allowed characters,
@@ -36,6 +37,8 @@ QLineEdit* novaMaiuscula(QWidget* pai, const QString& nome, int maxLength = 0);
 QLineEdit* novaMinuscula(QWidget* pai, const QString& nome, int maxLength = 0);
 MaskEdit* novaMascara(QWidget* pai, const QString& nome, const QString& mascara);
 QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens = {});
+// A button that Enter in a box does not press (the screens choose their default button themselves).
+QPushButton* novoBotao(QWidget* pai, const QString& nome, const QString& texto);
 // A caption above a box in a grid of boxes (each row of boxes takes two grid rows); the box is named
 // after the caption.
 void rotular(QGridLayout* grade, const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas = 1);

@@ -49,8 +49,6 @@ Tfrm_InscricoesCadastro::Tfrm_InscricoesCadastro(QWidget* parent) : QDialog(pare
     montarLista(lay);
     montarBotoesLista(lay);
     montarEdicao(lay);
-    for (QPushButton* b : {btnNovo, btnEditar, btnExcelResultadoLista, btnFechar, btnSalvar, btnCancelar})
-        b->setAutoDefault(false);
     Caixas::ordemTab({edtProprietario, edtInscricao, edtPropriedade, btnSalvar, btnCancelar});
     ligarSinais();
     resize(900, 600);
@@ -88,24 +86,13 @@ void Tfrm_InscricoesCadastro::montarLista(QVBoxLayout* lay)
     lay->addWidget(grpDados, 1);
 }
 
-namespace {
-
-QPushButton* botao(const QString& texto, const char* nome, QWidget* pai)
-{
-    auto* b = new QPushButton(texto, pai);
-    b->setObjectName(QString::fromLatin1(nome));
-    return b;
-}
-
-} // namespace
-
 void Tfrm_InscricoesCadastro::montarBotoesLista(QVBoxLayout* lay)
 {
     auto* botoesLista = new QHBoxLayout;
-    btnNovo = botao("Novo", "btnNovo", this);
-    btnEditar = botao("Editar", "btnEditar", this);
-    btnExcelResultadoLista = botao("Exportar para Excel", "btnExcelResultadoLista", this);
-    btnFechar = botao("Fechar", "btnFechar", this);
+    btnNovo = Caixas::novoBotao(this, "btnNovo", "Novo");
+    btnEditar = Caixas::novoBotao(this, "btnEditar", "Editar");
+    btnExcelResultadoLista = Caixas::novoBotao(this, "btnExcelResultadoLista", "Exportar para Excel");
+    btnFechar = Caixas::novoBotao(this, "btnFechar", "Fechar");
     for (QPushButton* b : {btnNovo, btnEditar, btnExcelResultadoLista})
         botoesLista->addWidget(b);
     botoesLista->addStretch(1);
@@ -159,8 +146,8 @@ void Tfrm_InscricoesCadastro::montarEdicao(QVBoxLayout* lay)
     Caixas::rotular(g, "UF", edtUF, 2, 0);
     for (int c = 1; c <= 4; ++c)
         g->setColumnStretch(c, 1);
-    btnSalvar = botao("Salvar", "btnSalvar", grpDB);
-    btnCancelar = botao("Cancelar", "btnCancelar", grpDB);
+    btnSalvar = Caixas::novoBotao(grpDB, "btnSalvar", "Salvar");
+    btnCancelar = Caixas::novoBotao(grpDB, "btnCancelar", "Cancelar");
     auto* botoesEdicao = new QHBoxLayout;
     botoesEdicao->addStretch(1);
     botoesEdicao->addWidget(btnSalvar);
