@@ -66,6 +66,6 @@ public:
 private:
     DBGrid* m_grid;
     QLineEdit* m_search;
-    void nomearBusca();
     QLabel* m_count;
+    void nomearBusca();
 };

@@ -46,9 +46,9 @@ bool controleDoUsuario(const QWidget* w)
            qobject_cast<const QTextEdit*>(w);
 }
 
-// Pieces of another control that it speaks for: a grid's headers and corner button, the typing line
-// of a spin or date box. Drop-down lists and calendars are windows of their own. The typing line of an
-// editable list is not such a piece: the user types into it, and a screen reader lands on it.
+// Controls inside another control that speaks for them: a grid's headers and corner button, the typing
+// line of a spin or date box. Drop-down lists and calendars are windows of their own. The typing line of
+// an editable list is different: the user types into it, and a screen reader lands on it.
 bool parteDeOutroControle(const QWidget* w, const QWidget* tela)
 {
     if (w->window() != tela)
