@@ -36,6 +36,9 @@ CaixasUFMunicipio::CaixasUFMunicipio(QComboBox* BoxUF, QComboBox* BoxMunicipio, 
     m_uf->addItems(estados());
     m_uf->setCurrentIndex(-1);
     Caixas::maiusculas(m_mun, 80);
+    // Screens label these boxes "UF" and "Município"; a screen reader needs the names either way.
+    Caixas::nomearSeFaltar(m_uf, QStringLiteral("UF"));
+    Caixas::nomearSeFaltar(m_mun, QStringLiteral("Município"));
     m_mun->setCurrentIndex(-1);
     m_mun->setEditText({});
     m_uf->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "FaixaSisbov.h"
 #include "core/RotinasSisbov.h"
+#include "widgets/Caixas.h"
 #include "widgets/Prompt.h"
 #include <QLineEdit>
 #include <QTimer>
@@ -19,13 +20,13 @@ Condicao condicao(const QString& alias, const QString& inicial, const QString& f
     const QString pFim = prefixo + "_FIM";
     if (ini.size() != fim.size() || inicial.trimmed().size() != final_.trimmed().size()) {
         c.ok = false;
-        c.erro = QString::fromUtf8("Tamanhos dos Números Sisbov são Diferentes, revise!");
+        c.erro = QStringLiteral("Tamanhos dos Números Sisbov são Diferentes, revise!");
         return c;
     }
     const int L = int(ini.size());
     if (L == 0 || L > 15) {
         c.ok = false;
-        c.erro = QString::fromUtf8("Número Sisbov Inválido!");
+        c.erro = QStringLiteral("Número Sisbov Inválido!");
         return c;
     }
     if (L == 6) {
@@ -60,6 +61,9 @@ CaixasFaixaSisbov::CaixasFaixaSisbov(QLineEdit* inicial, QLineEdit* final_, Vari
                                      QObject* parent)
     : QObject(parent ? parent : inicial), m_ini(inicial), m_fim(final_), m_qtd(quantidade), m_var(variante)
 {
+    Caixas::nomearSeFaltar(m_ini, QStringLiteral("Sisbov Inicial"));
+    Caixas::nomearSeFaltar(m_fim, QStringLiteral("Sisbov Final"));
+    Caixas::nomearSeFaltar(m_qtd, QStringLiteral("Quantidade"));
     for (QLineEdit* e : {m_ini, m_fim}) {
         e->setMaxLength(variante == Variante::A ? 23 : 15);
         connect(e, &QLineEdit::editingFinished, this, [this, e] { verificar(e, e == m_fim); });
@@ -97,7 +101,7 @@ bool CaixasFaixaSisbov::verificar(QLineEdit* box, bool final_)
             return true;
         box->setText(FaixaSisbov::formatarFaixa(digitos));
         if (RotinasSisbov::NumSisbovNum(digitos.toLongLong()) != digitos) {
-            recusar(box, QString::fromUtf8("Número Sisbov Inválido!"), false, digitos);
+            recusar(box, QStringLiteral("Número Sisbov Inválido!"), false, digitos);
             return false;
         }
         return true;
@@ -108,7 +112,7 @@ bool CaixasFaixaSisbov::verificar(QLineEdit* box, bool final_)
             return true;
         const QString dv = RotinasSisbov::DigitoSisbov(text);
         if (dv.isEmpty() || text.at(14) != dv.at(0)) {
-            recusar(box, QString::fromUtf8("Nº Sisbov Incorreto!"), false);
+            recusar(box, QStringLiteral("Nº Sisbov Incorreto!"), false);
             return false;
         }
         if (final_ && m_ini->text().size() == 15) {
@@ -130,7 +134,7 @@ bool CaixasFaixaSisbov::verificar(QLineEdit* box, bool final_)
         if (text.isEmpty())
             return true;
         if (!RotinasSisbov::SisbovValido(text)) {
-            recusar(box, QString::fromUtf8("Número Sisbov Inválido!"), true);
+            recusar(box, QStringLiteral("Número Sisbov Inválido!"), true);
             return false;
         }
         return true;
@@ -141,10 +145,10 @@ bool CaixasFaixaSisbov::verificar(QLineEdit* box, bool final_)
             return true;
         if (!RotinasSisbov::SisbovValido(text)) {
             if (m_var == Variante::E)
-                recusar(box, QString::fromUtf8("Número Sisbov Inválido!"), true);
+                recusar(box, QStringLiteral("Número Sisbov Inválido!"), true);
             else
-                recusar(box, m_var == Variante::F ? QString::fromUtf8("Nº Sisbov Incorreto!")
-                                                  : QString::fromUtf8("Número Sisbov Incorreto!"),
+                recusar(box, m_var == Variante::F ? QStringLiteral("Nº Sisbov Incorreto!")
+                                                  : QStringLiteral("Número Sisbov Incorreto!"),
                         false);
             return false;
         }

@@ -13,6 +13,18 @@
 PadraoCadastro::PadraoCadastro(QWidget* parent) : QDialog(parent)
 {
     auto* lay = new QVBoxLayout(this);
+    montarCabecalho(lay);
+    grpDados = new QGroupBox(this);
+    grpDados->setObjectName("grpDados");
+    m_layoutDados = new QGridLayout(grpDados);
+    lay->addWidget(grpDados, 1);
+    grpDB = criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
+    lay->addWidget(grpDB);
+    ligarBotoes();
+}
+
+void PadraoCadastro::montarCabecalho(QVBoxLayout* lay)
+{
     m_cabecalho = new QLabel(this);
     m_cabecalho->setObjectName("lblTituloBarra");
     QFont f = m_cabecalho->font();
@@ -21,12 +33,10 @@ PadraoCadastro::PadraoCadastro(QWidget* parent) : QDialog(parent)
     m_cabecalho->setFont(f);
     m_cabecalho->setVisible(false);
     lay->addWidget(m_cabecalho);
-    grpDados = new QGroupBox(this);
-    grpDados->setObjectName("grpDados");
-    m_layoutDados = new QGridLayout(grpDados);
-    lay->addWidget(grpDados, 1);
-    grpDB = criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
-    lay->addWidget(grpDB);
+}
+
+void PadraoCadastro::ligarBotoes()
+{
     connect(btnNovo, &QPushButton::clicked, this, &PadraoCadastro::btnNovoClick);
     connect(btnSalvar, &QPushButton::clicked, this, &PadraoCadastro::btnSalvarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &PadraoCadastro::btnCancelarClick);
@@ -41,16 +51,12 @@ QWidget* PadraoCadastro::criarPainelBotoes(QWidget* pai, QPushButton*& novo, QPu
     auto* b = new QHBoxLayout(painel);
     b->setContentsMargins(0, 0, 0, 0);
     b->addStretch(1);
-    const std::pair<QPushButton**, const char*> botoes[] = {
-        {&novo, "Novo!"}, {&salvar, "Salvar"}, {&cancelar, "Cancelar"}, {&fechar, "Fechar"}};
-    const char* const nomes[] = {"btnNovo", "btnSalvar", "btnCancelar", "btnFechar"};
-    int i = 0;
-    for (const auto& [botao, texto] : botoes) {
-        *botao = new QPushButton(QString::fromLatin1(texto), painel);
-        (*botao)->setObjectName(nomes[i++]);
-        (*botao)->setAutoDefault(false);
-        b->addWidget(*botao);
-    }
+    novo = Caixas::novoBotao(painel, "btnNovo", "Novo!");
+    salvar = Caixas::novoBotao(painel, "btnSalvar", "Salvar");
+    cancelar = Caixas::novoBotao(painel, "btnCancelar", "Cancelar");
+    fechar = Caixas::novoBotao(painel, "btnFechar", "Fechar");
+    for (QPushButton* k : {novo, salvar, cancelar, fechar})
+        b->addWidget(k);
     return painel;
 }
 

@@ -9,6 +9,7 @@ class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QVBoxLayout;
 
 // The edit form of a register: new records and edits in one form. With a current row in the search
 // result it edits that record (and closes after saving); otherwise it waits for "Novo!". Each screen
@@ -86,4 +87,6 @@ protected:
 private:
     bool m_mostrado = false;
     bool m_modoEdicao = false;
+    void montarCabecalho(QVBoxLayout* lay);
+    void ligarBotoes();
 };

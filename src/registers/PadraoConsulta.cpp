@@ -1,6 +1,8 @@
 #include "PadraoConsulta.h"
 #include "core/TDM.h"
+#include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -9,19 +11,23 @@
 PadraoConsulta::PadraoConsulta(QWidget* parent) : QDialog(parent)
 {
     auto* lay = new QVBoxLayout(this);
-    auto* meio = new QHBoxLayout;
+    m_meio = new QHBoxLayout;
     painel = new GridPanel(this);
     Grid = painel->grid();
     Grid->setObjectName("Grid");
-    meio->addWidget(painel, 1);
-    lay->addLayout(meio, 1);
+    m_meio->addWidget(painel, 1);
+    lay->addLayout(m_meio, 1);
     auto* b = new QHBoxLayout;
     b->addStretch(1);
-    btnSelecionar = new QPushButton(QStringLiteral("Selecionar"), this);
-    btnSelecionar->setObjectName("btnSelecionar");
-    btnSelecionar->setAutoDefault(false);
+    btnSelecionar = Caixas::novoBotao(this, "btnSelecionar", "Selecionar");
     b->addWidget(btnSelecionar);
     lay->addLayout(b);
+    ligarSinais();
+    resize(860, 480);
+}
+
+void PadraoConsulta::ligarSinais()
+{
     connect(btnSelecionar, &QPushButton::clicked, this, &PadraoConsulta::btnSelecionarClick);
     connect(Grid, &DBGrid::rowDoubleClicked, this, [this] {
         if (m_escolheDuploClique)
@@ -31,7 +37,25 @@ PadraoConsulta::PadraoConsulta(QWidget* parent) : QDialog(parent)
         if (m_escolheEnter)
             btnSelecionarClick();
     });
-    resize(860, 480);
+}
+
+void PadraoConsulta::mostrarFigura(const QString& nomeObjeto, const QString& campo)
+{
+    imagem = new QLabel(this);
+    imagem->setObjectName(nomeObjeto);
+    imagem->setFixedSize(180, 120);
+    imagem->setAlignment(Qt::AlignCenter);
+    imagem->setFrameShape(QFrame::StyledPanel);
+    m_meio->addWidget(imagem, 0, Qt::AlignTop);
+    m_campoImagem = campo;
+}
+
+void PadraoConsulta::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    // The list is what a chooser is about: it reads as the chooser's caption.
+    if (e->type() == QEvent::WindowTitleChange)
+        Grid->setAccessibleName(windowTitle());
 }
 
 void PadraoConsulta::showEvent(QShowEvent* e)

@@ -5,6 +5,7 @@
 
 class DBGrid;
 class GridPanel;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -33,10 +34,15 @@ protected:
     QString m_campoImagem;
     QList<DatasetModel::Column> m_colunas;
     virtual void montarSql(Dataset& q);
+    // A picture beside the list showing the current row's `campo`.
+    void mostrarFigura(const QString& nomeObjeto, const QString& campo);
     void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void atualizarImagem();
 
 private:
     bool m_mostrado = false;
     bool m_escolheu = false;
+    QHBoxLayout* m_meio;
+    void ligarSinais();
 };

@@ -22,28 +22,33 @@ PadraoPesquisa::PadraoPesquisa(QWidget* parent) : QDialog(parent)
     grpFiltros->setObjectName("grpFiltros");
     m_layoutFiltros = new QGridLayout(grpFiltros);
     lay->addWidget(grpFiltros);
+    lay->addLayout(montarBotoes());
+    lay->addLayout(montarResultado(), 1);
+    ligarSinais();
+    resize(900, 560);
+}
 
+QHBoxLayout* PadraoPesquisa::montarBotoes()
+{
     auto* botoes = new QHBoxLayout;
-    btnBuscar = new QPushButton(QStringLiteral("Buscar..."), this);
-    btnBuscar->setObjectName("btnBuscar");
-    btnEditar = new QPushButton(QStringLiteral("Editar"), this);
-    btnEditar->setObjectName("btnEditar");
-    btnExcelResultadoLista = new QPushButton(QStringLiteral("Exportar para Excel"), this);
-    btnExcelResultadoLista->setObjectName("btnExcelResultadoLista");
-    btnExcluir = new QPushButton(QStringLiteral("Excluir"), this);
-    btnExcluir->setObjectName("btnExcluir");
-    btnExcluir->setVisible(false);
-    for (QPushButton* b : {btnBuscar, btnEditar, btnExcelResultadoLista, btnExcluir}) {
-        b->setAutoDefault(false);
+    btnBuscar = Caixas::novoBotao(this, "btnBuscar", "Buscar...");
+    btnEditar = Caixas::novoBotao(this, "btnEditar", "Editar");
+    btnExcelResultadoLista = Caixas::novoBotao(this, "btnExcelResultadoLista", "Exportar para Excel");
+    btnExcluir = Caixas::novoBotao(this, "btnExcluir", "Excluir");
+    for (QPushButton* b : {btnBuscar, btnEditar, btnExcelResultadoLista, btnExcluir})
         botoes->addWidget(b);
-    }
+    btnExcluir->setVisible(false);
     btnBuscar->setDefault(true);
     botoes->addStretch(1);
-    lay->addLayout(botoes);
+    return botoes;
+}
 
+QHBoxLayout* PadraoPesquisa::montarResultado()
+{
     auto* meio = new QHBoxLayout;
     GridResultado = new DBGrid(this);
     GridResultado->setObjectName("GridResultado");
+    GridResultado->setAccessibleName(QStringLiteral("Resultado da Pesquisa"));
     GridResultado->setDataset(DM->QryPesquisa);
     meio->addWidget(GridResultado, 3);
     grpDetalhes = new QGroupBox(this);
@@ -51,15 +56,17 @@ PadraoPesquisa::PadraoPesquisa(QWidget* parent) : QDialog(parent)
     m_layoutDetalhes = new QGridLayout(grpDetalhes);
     meio->addWidget(grpDetalhes, 1);
     grpDetalhes->setVisible(false);
-    lay->addLayout(meio, 1);
+    return meio;
+}
 
+void PadraoPesquisa::ligarSinais()
+{
     connect(btnBuscar, &QPushButton::clicked, this, &PadraoPesquisa::btnBuscarClick);
     connect(btnEditar, &QPushButton::clicked, this, &PadraoPesquisa::btnEditarClick);
     connect(btnExcelResultadoLista, &QPushButton::clicked, this, &PadraoPesquisa::btnExcelResultadoListaClick);
     connect(GridResultado, &DBGrid::rowDoubleClicked, this, &PadraoPesquisa::btnEditarClick);
     connect(DM->QryPesquisa, &Dataset::currentChanged, this, &PadraoPesquisa::atualizarDetalhes);
     connect(DM->QryPesquisa, &Dataset::rowsReset, this, &PadraoPesquisa::atualizarDetalhes);
-    resize(900, 560);
 }
 
 void PadraoPesquisa::adicionarFiltro(const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas)
@@ -70,13 +77,21 @@ void PadraoPesquisa::adicionarFiltro(const QString& rotulo, QWidget* caixa, int 
 void PadraoPesquisa::adicionarDetalhe(const QString& rotulo, QWidget* caixa, const QString& coluna, int linha, int col)
 {
     grpDetalhes->setVisible(true);
+    if (caixa->objectName().isEmpty())
+        caixa->setObjectName("det" + coluna);
     caixa->setEnabled(true);
     if (auto* e = qobject_cast<QLineEdit*>(caixa))
         e->setReadOnly(true);
-    auto* l = new QLabel(rotulo, grpDetalhes);
-    m_layoutDetalhes->addWidget(l, linha * 2, col);
+    m_layoutDetalhes->addWidget(Caixas::novoRotulo(rotulo, caixa, grpDetalhes), linha * 2, col);
     m_layoutDetalhes->addWidget(caixa, linha * 2 + 1, col);
     m_detalhes.append({caixa, coluna});
+}
+
+QLineEdit* PadraoPesquisa::adicionarDetalhe(const QString& rotulo, const QString& coluna, int linha)
+{
+    auto* e = new QLineEdit(grpDetalhes);
+    adicionarDetalhe(rotulo, e, coluna, linha, 0);
+    return e;
 }
 
 void PadraoPesquisa::atualizarDetalhes()

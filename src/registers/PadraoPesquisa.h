@@ -7,6 +7,7 @@ class Dataset;
 class DBGrid;
 class QGridLayout;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -54,12 +55,17 @@ protected:
     QGridLayout* m_layoutFiltros;
     QGridLayout* m_layoutDetalhes;
     void adicionarFiltro(const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas = 1);
-    // A read-only box beside the grid that shows one column of the current row.
+    // A read-only box beside the grid that shows one column of the current row (named "det" + column
+    // unless it has a name); the second form makes a plain box for it in the first column.
     void adicionarDetalhe(const QString& rotulo, QWidget* caixa, const QString& coluna, int linha, int coluna_);
+    QLineEdit* adicionarDetalhe(const QString& rotulo, const QString& coluna, int linha);
     // Screens add conditions of their own here (lines and parameters).
     virtual bool condicoesExtras(Dataset& q) { return true; }
     void atualizarDetalhes();
 
 private:
     QList<QPair<QWidget*, QString>> m_detalhes;
+    QHBoxLayout* montarBotoes();
+    QHBoxLayout* montarResultado();
+    void ligarSinais();
 };

@@ -14,7 +14,7 @@ bool cpfCnpj(QLineEdit* box)
     const QString msg = Documentos::ValidarCpfCnpj(text);
     if (msg.isEmpty())
         return true;
-    Prompt::error(box->window()->windowTitle(), QString::fromUtf8("CPF/CNPJ está incorreto: ") + msg, box->window());
+    Prompt::error(box->window()->windowTitle(), QStringLiteral("CPF/CNPJ está incorreto: ") + msg, box->window());
     box->setFocus();
     return false;
 }

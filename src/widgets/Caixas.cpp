@@ -1,4 +1,5 @@
 #include "Caixas.h"
+#include "EditButton.h"
 #include "MaskEdit.h"
 #include <QComboBox>
 #include <QDateEdit>
@@ -6,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QValidator>
 
@@ -56,6 +58,8 @@ void maiusculas(QComboBox* b, int maxLength)
     b->setEditable(true);
     b->setInsertPolicy(QComboBox::NoInsert);
     aplicar(b->lineEdit(), 1, {}, maxLength);
+    // The typing line is new: it carries the name the box already has.
+    b->lineEdit()->setAccessibleName(b->accessibleName());
 }
 
 QString texto(const QWidget* box)
@@ -159,12 +163,65 @@ QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens
     return b;
 }
 
+QPushButton* novoBotao(QWidget* pai, const QString& nome, const QString& texto)
+{
+    auto* b = new QPushButton(texto, pai);
+    b->setObjectName(nome);
+    b->setAutoDefault(false);
+    return b;
+}
+
 void rotular(QGridLayout* grade, const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas)
 {
-    auto* l = new QLabel(rotulo, grade->parentWidget());
-    l->setBuddy(caixa);
-    grade->addWidget(l, linha * 2, coluna, 1, colunas);
+    grade->addWidget(novoRotulo(rotulo, caixa, grade->parentWidget()), linha * 2, coluna, 1, colunas);
     grade->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
+}
+
+QLabel* novoRotulo(const QString& texto, QWidget* caixa, QWidget* pai)
+{
+    auto* l = new QLabel(texto, pai ? pai : caixa->parentWidget());
+    l->setBuddy(caixa);
+    nomear(caixa, texto);
+    return l;
+}
+
+void nomear(QWidget* caixa, const QString& rotulo)
+{
+    // "&&" shows one "&"; a single "&" only marks the shortcut letter.
+    QString nome;
+    for (qsizetype i = 0; i < rotulo.size(); ++i) {
+        if (rotulo.at(i) == QLatin1Char('&')) {
+            if (i + 1 < rotulo.size() && rotulo.at(i + 1) == QLatin1Char('&'))
+                nome += rotulo.at(++i);
+            continue;
+        }
+        nome += rotulo.at(i);
+    }
+    nome = nome.trimmed();
+    if (nome.endsWith(QLatin1Char(':')))
+        nome = nome.chopped(1).trimmed();
+    caixa->setAccessibleName(nome);
+    if (auto* c = qobject_cast<QComboBox*>(caixa); c && c->lineEdit())
+        c->lineEdit()->setAccessibleName(nome);
+    if (auto* e = qobject_cast<EditButton*>(caixa))
+        e->nomearBotaoPelaCaixa(nome);
+}
+
+QString rotuloDe(const QWidget* caixa)
+{
+    const QWidget* janela = caixa->window();
+    for (const QLabel* l : janela->findChildren<QLabel*>())
+        if (l->buddy() == caixa)
+            return l->text();
+    return {};
+}
+
+void nomearSeFaltar(QWidget* caixa, const QString& padrao)
+{
+    if (!caixa || !caixa->accessibleName().isEmpty())
+        return;
+    const QString rotulo = rotuloDe(caixa);
+    nomear(caixa, rotulo.isEmpty() ? padrao : rotulo);
 }
 
 void ordemTab(std::initializer_list<QWidget*> caixas)

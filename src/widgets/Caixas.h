@@ -7,7 +7,9 @@
 class MaskEdit;
 class QComboBox;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 // Small settings of the edit boxes that the screens repeat: letter case, length, allowed characters,
@@ -35,8 +37,22 @@ QLineEdit* novaMaiuscula(QWidget* pai, const QString& nome, int maxLength = 0);
 QLineEdit* novaMinuscula(QWidget* pai, const QString& nome, int maxLength = 0);
 MaskEdit* novaMascara(QWidget* pai, const QString& nome, const QString& mascara);
 QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens = {});
-// A caption above a box in a grid of boxes (each row of boxes takes two grid rows).
+// A button that Enter in a box does not press (the screens choose their default button themselves).
+QPushButton* novoBotao(QWidget* pai, const QString& nome, const QString& texto);
+// A caption above a box in a grid of boxes (each row of boxes takes two grid rows); the box is named
+// after the caption.
 void rotular(QGridLayout* grade, const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas = 1);
+// A caption for a box that the caller lays out itself (beside the box's parent when `pai` is null);
+// the box is named after it.
+QLabel* novoRotulo(const QString& texto, QWidget* caixa, QWidget* pai = nullptr);
+
+// The accessible name screen readers read and tests find a box by: the caption without its "&" and
+// closing ":". An editable combo box's typing line and a chooser box's button take the name too.
+void nomear(QWidget* caixa, const QString& rotulo);
+// The text of the label whose buddy is this box, as a name ("" when no label points at it).
+QString rotuloDe(const QWidget* caixa);
+// Names a box from its label, or with `padrao` when it has none; a box already named keeps its name.
+void nomearSeFaltar(QWidget* caixa, const QString& padrao);
 // The Tab key goes through the boxes in this order.
 void ordemTab(std::initializer_list<QWidget*> caixas);
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent)
@@ -185,6 +186,7 @@ GridPanel::GridPanel(QWidget* parent) : QWidget(parent)
     m_search->setObjectName("edtBusca");
     m_search->setPlaceholderText(QString::fromUtf8("Pesquisar..."));
     m_search->setClearButtonEnabled(true);
+    nomearBusca();
     m_grid = new DBGrid(this);
     m_grid->setSortOnTitleClick(true);
     m_count = new QLabel(this);
@@ -193,6 +195,16 @@ GridPanel::GridPanel(QWidget* parent) : QWidget(parent)
     lay->addWidget(m_grid, 1);
     lay->addWidget(m_count);
     connect(m_search, &QLineEdit::textChanged, this, &GridPanel::applySearch);
+}
+
+void GridPanel::nomearBusca()
+{
+    m_search->setAccessibleName(QStringLiteral("Pesquisar"));
+    // The clear button inside the line shows an icon only.
+    for (QToolButton* b : m_search->findChildren<QToolButton*>()) {
+        b->setAccessibleName(QStringLiteral("Limpar Pesquisa"));
+        b->setToolTip(QStringLiteral("Limpar Pesquisa"));
+    }
 }
 
 void GridPanel::applySearch(const QString& text)

@@ -67,4 +67,5 @@ private:
     DBGrid* m_grid;
     QLineEdit* m_search;
     QLabel* m_count;
+    void nomearBusca();
 };

@@ -45,10 +45,29 @@ QString MaskEdit::toQtMask(const QString& delphiMask)
     return out + ";" + blank;
 }
 
+int MaskEdit::places(const QString& delphiMask)
+{
+    const QString body = delphiMask.split(';').value(0);
+    int n = 0;
+    for (qsizetype i = 0; i < body.size(); ++i) {
+        if (body.at(i) == QLatin1Char('\\'))
+            ++i;   // the next character is a literal
+        else if (QStringLiteral("09LlAaCc").contains(body.at(i)))
+            ++n;
+    }
+    return n;
+}
+
+void MaskEdit::showMask(const QString& delphiMask)
+{
+    m_inForce = delphiMask;
+    setInputMask(toQtMask(delphiMask));
+}
+
 void MaskEdit::setEditMask(const QString& delphiMask)
 {
     m_mask = delphiMask;
-    setInputMask(toQtMask(delphiMask));
+    showMask(delphiMask);
     clear();
 }
 
@@ -62,13 +81,13 @@ bool MaskEdit::isBlank() const
 
 QString MaskEdit::maskedText() const
 {
-    if (m_mask.isEmpty())
+    if (m_inForce.isEmpty())
         return text();
     if (isBlank())
         return {};
     // The typed characters in their places, literals kept, untyped places as blanks.
     QString shown = displayText();
-    const QStringList parts = m_mask.split(';');
+    const QStringList parts = m_inForce.split(';');
     const QChar blank = parts.size() >= 3 && !parts[2].isEmpty() ? parts[2].at(0) : QChar('_');
     shown.replace(blank, ' ');
     return shown.trimmed().isEmpty() ? QString() : shown;
@@ -85,5 +104,9 @@ void MaskEdit::setMaskedText(const QString& text)
     for (QChar c : text)
         if (c.isLetterOrNumber())
             typed += c;
+    const bool longer = !m_wider.isEmpty() && typed.size() > places(m_mask);
+    const QString& mask = longer ? m_wider : m_mask;
+    if (mask != m_inForce)
+        showMask(mask);
     setText(typed);
 }

@@ -19,12 +19,20 @@ public:
     void setMaskedText(const QString& text);
     bool isBlank() const;   // nothing typed (no digit)
     void clearMask() { setEditMask({}); }
+    // A stored text with more characters than the mask holds is put back in this wider mask instead of
+    // being cut short (a box that shows telephones and mobile numbers alike).
+    void setWiderMask(const QString& delphiMask) { m_wider = delphiMask; }
 
     // The mask in the form the widget library takes.
     static QString toQtMask(const QString& delphiMask);
+    // How many characters a mask takes (its digit, letter and character places).
+    static int places(const QString& delphiMask);
 
 private:
     QString m_mask;
+    QString m_wider;
+    QString m_inForce;   // the mask shown: m_mask, or m_wider while a longer text is shown
+    void showMask(const QString& delphiMask);
 };
 
 // The masks the screens use.

@@ -34,13 +34,15 @@ TwoColumnComboBox::TwoColumnComboBox(QWidget* parent) : QComboBox(parent)
 void TwoColumnComboBox::setHeading(const QString& code, const QString& text)
 {
     clear();
-    addItem(code + QLatin1Char(';') + text + QLatin1Char(';'));
+    addRow(code, text);
     setCurrentIndex(-1);
 }
 
 void TwoColumnComboBox::addRow(const QString& code, const QString& text)
 {
     addItem(code + QLatin1Char(';') + text + QLatin1Char(';'));
+    // A screen reader reads the two columns as words, not the stored "code;text;".
+    setItemData(count() - 1, QString(code + QLatin1Char(' ') + text).trimmed(), Qt::AccessibleTextRole);
 }
 
 QString TwoColumnComboBox::code() const

@@ -1,3 +1,4 @@
+#include "Controles.h"
 #include "ProgramFixture.h"
 #include "registers/choosers/Tfrm_CertificadorasConsulta.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
@@ -93,11 +94,11 @@ TEST_F(Consultas, EveryChooserReturnsTheChosenRowAndNothingOnEscOrCloseBox)
                 ASSERT_FALSE(q->isEmpty()) << nome.toStdString();
                 q->last();
                 switch (gesto) {
-                case 0: x.btnSelecionar->click(); break;
+                case 0: clicar(x.btnSelecionar); break;
                 case 1: QTest::keyClick(x.Grid, Qt::Key_Escape); break;
                 case 2: x.close(); break;   // the window's close box
                 case 3: QTest::keyClick(x.Grid, Qt::Key_Return); break;
-                case 4: Q_EMIT x.Grid->rowDoubleClicked(); break;
+                case 4: duploCliqueLinha(x.Grid, q->row()); break;
                 }
                 if (x.isVisible())
                     x.reject();
@@ -149,9 +150,10 @@ TEST_F(Consultas, SearchLineFiltersWhileOpenAndTheChosenRowStaysCurrentAfterward
 {
     Tfrm_ProprietariosConsulta d;
     rodar(d, [](PadraoConsulta& x) {
-        x.painel->searchLine()->setText("BRU");
+        digitar(controlePorNome<QLineEdit>(&x, "Pesquisar"), "bru");
         EXPECT_EQ(DM->QryConsulta->recordCount(), 1);
-        x.btnSelecionar->click();
+        EXPECT_EQ(controle<QLabel>(&x, "lblRegistros")->text(), "1 registro(s)");
+        clicar(controlePorNome<QPushButton>(&x, "Selecionar"));
     });
     Dataset* q = DM->QryConsulta;
     EXPECT_EQ(q->recordCount(), 2) << "the caller sees every row";

@@ -1,3 +1,4 @@
+#include "Controles.h"
 #include "ProgramFixture.h"
 #include "registers/farms/Tfrm_FrigorificosCadastro.h"
 #include "registers/farms/Tfrm_FrigorificosPesquisa.h"
@@ -294,4 +295,62 @@ TEST_F(Frigorificos, SearchFiltersAndEditFromTheResult)
     prompts.expectAllUsed();
     EXPECT_EQ(p.dm().QryPesquisa->fieldByName("RAZAO_SOCIAL").asString(), "FRIGO SANT'ANA S/A") << "refreshed";
     EXPECT_EQ(contar("razao_social = 'FRIGO SANT''ANA S/A' and tipo = 'FRIGORIFICO' and id_sisbov = 200"), 1);
+}
+
+// A user's road through the slaughterhouse's own controls, from "Novo!" to the form closing itself;
+// the state registration typed bare comes back in its state's layout.
+TEST_F(Frigorificos, MainRoadThroughTheWidgetsSavesAndCloses)
+{
+    Tfrm_FrigorificosCadastro f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    clicar(controlePorNome<QPushButton>(&f, "Novo!"));
+    EXPECT_EQ(QApplication::focusWidget(), f.edtCGC);
+    preencherPorNome(&f, {{"CNPJ", "11222333000181"},
+                          {"SIF", "4321"},
+                          {"Inscrição Estadual", "288326610"},
+                          {"Razão Social", "frigorifico sul"},
+                          {"Nome Fantasia", "frisul"},
+                          {"Bairro", "distrito industrial"},
+                          {"Endereço", "av. das industrias, 500"},
+                          {"UF", "MS"},
+                          {"Município", "campo grande"},
+                          {"CEP", "79000000"}});
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Frigorífico Cadastrado com Sucesso!");
+    clicar(controlePorNome<QPushButton>(&f, "Salvar"));
+    prompts.expectAllUsed();
+    EXPECT_FALSE(f.isVisible());
+    const auto r = c.rows("select tipo, nirf, id_sisbov, frig_inscricao, razao_social, cidade_faz, frig_cep "
+                          "from propriedades");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(emTexto(r[0]), (QStringList{"FRIGORIFICO", "11.222.333/0001-81", "4321", "28.832.661-0",
+                                          "FRIGORIFICO SUL", "CAMPO GRANDE", "79000 - 000"}));
+}
+
+// The search's own controls: the SIF typed, Enter on the default button, a double-click to edit, and
+// the edit form left with its Cancelar button.
+TEST_F(Frigorificos, SearchMainRoadThroughTheWidgets)
+{
+    inserir("FRIGO NORTE", 100);
+    inserir("FRIGO SUL", 200, "FRIGORIFICO", "44.555.666/0001-81", "DOURADOS");
+    Tfrm_FrigorificosPesquisa s;
+    s.show();
+    QApplication::setActiveWindow(&s);
+    auto* sif = controlePorNome<QLineEdit>(&s, "SIF");
+    digitar(sif, "200");
+    QTest::keyClick(sif, Qt::Key_Return);
+    Dataset* q = p.dm().QryPesquisa;
+    ASSERT_EQ(q->recordCount(), 1);
+    EXPECT_EQ(controlePorNome<QLineEdit>(&s, "Inscrição")->text(), "28.832.661-0");
+    FormScript forms;
+    forms.then([](QDialog* d) {
+        EXPECT_EQ(controle<QLineEdit>(d, "edtFrigorifico")->text(), "FRIGO SUL");
+        digitar(controle<QLineEdit>(d, "edtFrigorifico"), " S/A");
+        clicar(controlePorNome<QPushButton>(d, "Cancelar"));
+        EXPECT_FALSE(d->isVisible());
+    });
+    duploCliqueLinha(s.GridResultado, 0);
+    EXPECT_EQ(forms.pending(), 0);
+    EXPECT_EQ(contar("razao_social = 'FRIGO SUL'"), 1) << "Cancelar saves nothing";
 }

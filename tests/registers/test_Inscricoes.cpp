@@ -1,3 +1,4 @@
+#include "Controles.h"
 #include "ProgramFixture.h"
 #include "core/SpreadsheetReader.h"
 #include "registers/PadraoConsulta.h"
@@ -298,4 +299,62 @@ TEST_F(Inscricoes, TheSharedQueryIsLeftFitForTheNextScreen)
     prompts.expectAllUsed();
     EXPECT_EQ(c.scalar("select count(*) from propriedades where razao_social = 'OUTRA' and id_sisbov = 56").toInt(), 1);
     EXPECT_EQ(contar(), 4);
+}
+
+// A user's road through the screen's own controls: "Novo" opens the producer chooser, where a
+// double-click chooses; the farm chooser follows, where Enter chooses; the registration is typed and
+// saved; then the farm alone is changed with the button inside its box.
+TEST_F(Inscricoes, MainRoadThroughTheWidgets)
+{
+    Tfrm_InscricoesCadastro f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    FormScript forms;
+    auto escolherNaGrade = [](const char* busca, bool comEnter) {
+        return [busca, comEnter](QDialog* d) {
+            auto* grade = controle<DBGrid>(d, "Grid");
+            digitar(controlePorNome<QLineEdit>(d, "Pesquisar"), busca);
+            ASSERT_EQ(grade->model()->rowCount(), 1) << busca;
+            if (comEnter) {
+                clicarLinha(grade, 0);
+                QTest::keyClick(grade, Qt::Key_Return);
+            } else {
+                duploCliqueLinha(grade, 0);
+            }
+            if (d->isVisible()) {
+                ADD_FAILURE() << "the chooser stayed open";
+                d->reject();
+            }
+        };
+    };
+    forms.then(escolherNaGrade("bru", false)).then(escolherNaGrade("zebu", true));
+    clicar(controlePorNome<QPushButton>(&f, "Novo"));
+    EXPECT_EQ(forms.shownClasses(), (QStringList{"Tfrm_ProprietariosConsulta", "Tfrm_PropriedadesConsulta"}));
+    EXPECT_EQ(caixas(f), "|2|BRUNO|11.222.333/0001-81||11|||ZEBU|CAMPO GRANDE|MS");
+    EXPECT_EQ(f.focusWidget(), f.edtInscricao);
+    QApplication::setActiveWindow(&f);   // the closed choosers left no window active
+    digitar(controlePorNome<QLineEdit>(&f, "Inscrição Estadual"), "28x-5");
+    EXPECT_EQ(f.edtInscricao->text(), "28-5") << "digits and hyphens only";
+
+    // The farm alone: the button inside the farm box opens its chooser.
+    forms.then(escolherNaGrade("agua", true));
+    clicarBotaoDaCaixa(controlePorNome<QLineEdit>(&f, "Propriedade Rural"));
+    EXPECT_EQ(forms.shownClasses().last(), "Tfrm_PropriedadesConsulta");
+    EXPECT_EQ(f.edtPropriedade->text(), "AGUA SANT'ANA");
+    EXPECT_EQ(f.edtProprietario->text(), "BRUNO") << "the producer stays";
+
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Inscrição Cadastrada/Atualizada com Sucesso!");
+    clicar(controlePorNome<QPushButton>(&f, "Salvar"));
+    prompts.expectAllUsed();
+    EXPECT_EQ(c.scalar("select inscricao from inscricoes where cod_propriedade = 12 and cod_proprietario = 2")
+                  .toString(),
+              "28-5");
+    EXPECT_FALSE(f.grpDB->isEnabled());
+    EXPECT_TRUE(f.grpDados->isEnabled());
+
+    // Browsing: a click on another row shows it in the edit panel.
+    clicarLinha(f.GridInscricoes, 3);
+    EXPECT_EQ(f.edtPropriedade->text(), "ZEBU");
+    EXPECT_EQ(f.edtProprietario->text(), "ANA");
 }

@@ -1,3 +1,4 @@
+#include "Controles.h"
 #include "ProgramFixture.h"
 #include "widgets/FileDialogs.h"
 #include "core/SpreadsheetReader.h"
@@ -213,4 +214,86 @@ TEST_F(Proprietarios, CompanyOpensWithTheCnpjMaskAndChangingPersonEmptiesTheBox)
         f->reject();
     });
     s.btnEditarClick();
+}
+
+// A user's road through the edit form: every step goes through the screen's own controls, found by the
+// names a screen reader reads, typed into and clicked.
+TEST_F(Proprietarios, MainRoadThroughTheWidgetsSavesANewProducer)
+{
+    Tfrm_ProprietariosCadastro f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    clicar(controlePorNome<QPushButton>(&f, "Novo!"));
+    ASSERT_TRUE(f.grpDados->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), f.edtCGC) << "Novo! leads to the CPF/CNPJ box";
+    escolherNaLista(controlePorNome<QComboBox>(&f, "Pessoa"), "J");
+    EXPECT_EQ(f.edtCGC->editMask(), Mascaras::Cnpj);
+    preencherPorNome(&f, {{"CGC", "11222333000181"},
+                          {"Proprietário", "agro boa vista ltda"},
+                          {"Endereço", "rua a, 1"},
+                          {"Bairro", "centro"},
+                          {"Celular", "67991234567"},
+                          {"UF", "MS"}});
+    EXPECT_NE(f.BoxMunicipio->findText("DOURADOS"), -1) << "the state fills its municipalities";
+    preencherPorNome(&f, {{"Município", "dourados"}, {"CEP", "79800000"}, {"Email", "Contato@Agro.com"}});
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Proprietário Cadastrada com Sucesso!");
+    clicar(controlePorNome<QPushButton>(&f, "Salvar"));
+    prompts.expectAllUsed();
+    const auto r = c.rows("select cpf_cgc, nome_pro, ende_pro, bairro_pro, cel_pro, estado_pro, cidade_pro, cep_pro, "
+                          "e_mail_pro from proprietarios");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(emTexto(r[0]), (QStringList{"11.222.333/0001-81", "AGRO BOA VISTA LTDA", "RUA A, 1", "CENTRO",
+                                          "(67)99123 - 4567", "MS", "DOURADOS", "79800 - 000", "contato@agro.com"}));
+    EXPECT_FALSE(f.grpDados->isEnabled()) << "idle again, waiting for the next Novo!";
+    EXPECT_TRUE(f.btnNovo->isEnabled());
+}
+
+// The search, driven through its boxes and grid: a double-click on a row opens that producer, whose
+// edit form is cancelled with its own button; the detail boxes show the telephone mask for both numbers.
+TEST_F(Proprietarios, SearchMainRoadThroughTheWidgets)
+{
+    inserir("11.222.333/0001-81", "AGRO SANT'ANA LTDA", "CAMPO GRANDE");
+    const int bene = inserir("111.444.777-35", "BENEDITO", "DOURADOS");
+    c.execute("update proprietarios set fone_pro = '(67)3321 - 1234', cel_pro = '(67)99123 - 4567' "
+              "where cod_proprietario = :c", {{"c", bene}});
+    Tfrm_ProprietariosPesquisa s;
+    s.show();
+    QApplication::setActiveWindow(&s);
+    digitar(controlePorNome<QLineEdit>(&s, "Proprietário"), "bene");
+    clicar(controlePorNome<QPushButton>(&s, "Buscar..."));
+    Dataset* q = p.dm().QryPesquisa;
+    ASSERT_EQ(q->recordCount(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), s.GridResultado) << "a search with rows leads to the grid";
+    EXPECT_EQ(controle<QLineEdit>(&s, "detFONE_PRO")->text(), "(67)3321 - 1234");
+    auto* celular = controle<MaskEdit>(&s, "detCEL_PRO");
+    EXPECT_EQ(celular->maskedText(), "(67)99123 - 4567") << "no digit of a mobile number is lost";
+    c.execute("update proprietarios set cel_pro = '(67)9912 - 3456' where cod_proprietario = :c", {{"c", bene}});
+    clicar(s.btnBuscar);
+    EXPECT_EQ(celular->maskedText(), "(67)9912 - 3456");
+    EXPECT_EQ(celular->inputMask(), MaskEdit::toQtMask(Mascaras::Telefone)) << "a telephone-sized number";
+
+    FormScript forms;
+    forms.then([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Cadastro de Proprietários");
+        EXPECT_EQ(controle<QLineEdit>(d, "edtProprietario")->text(), "BENEDITO");
+        digitar(controle<QLineEdit>(d, "edtProprietario"), "X");
+        clicar(controle<QPushButton>(d, "btnCancelar"));
+        EXPECT_FALSE(d->isVisible()) << "Cancelar closes an edit form";
+    });
+    duploCliqueLinha(s.GridResultado, 0);
+    EXPECT_EQ(forms.pending(), 0);
+    EXPECT_EQ(c.scalar("select nome_pro from proprietarios where cod_proprietario = :c", {{"c", bene}}).toString(),
+              "BENEDITO");
+
+    // Nothing found: the message, and the focus back in the first filter.
+    QApplication::setActiveWindow(&s);   // the closed edit form left no window active
+    s.edtProprietario->clear();
+    digitar(controlePorNome<QLineEdit>(&s, "CGC"), "99");
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Nenhum Proprietário Encontrado com os Filtros Selecionados!");
+    QTest::keyClick(s.edtCGC, Qt::Key_Return);   // the default button
+    prompts.expectAllUsed();
+    EXPECT_EQ(q->recordCount(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), s.edtCGC);
 }

@@ -1,3 +1,4 @@
+#include "Controles.h"
 #include "ProgramFixture.h"
 #include "core/SpreadsheetReader.h"
 #include "registers/farms/Tfrm_PropriedadesCadastro.h"
@@ -382,4 +383,76 @@ TEST_F(Propriedades, SearchResultIsExportedWithTheGridColumns)
     for (int l = 0; l < 3; ++l)
         for (int col = 1; col < 6; ++col)
             EXPECT_EQ(r.table.text(l, col), linhas[l][col]) << l << "," << col;
+}
+
+// A user's road through the edit form's own controls: a wrong NIRF is caught on the Tab key, mended,
+// and the farm saved with its observation in upper case.
+TEST_F(Propriedades, MainRoadThroughTheWidgetsSavesANewFarm)
+{
+    Tfrm_PropriedadesCadastro f;
+    f.show();
+    QApplication::setActiveWindow(&f);
+    clicar(controlePorNome<QPushButton>(&f, "Novo!"));
+    EXPECT_EQ(QApplication::focusWidget(), f.edtIDSisbov);
+    digitar(controlePorNome<QLineEdit>(&f, "ID Sisbov"), "12a34");
+    EXPECT_EQ(f.edtIDSisbov->text(), "1234") << "digits only";
+    auto* nirf = controlePorNome<QLineEdit>(&f, "NIRF/INCRA");
+    digitar(nirf, "12345670");
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "NIRF Inválido!");
+    QTest::keyClick(nirf, Qt::Key_Tab);
+    ASSERT_TRUE(waitUntil([&] { return prompts.pending() == 0; }, 2000));
+    EXPECT_EQ(QApplication::focusWidget(), nirf) << "the focus goes back to the NIRF";
+    nirf->clear();
+    digitar(nirf, "12345679");
+    QTest::keyClick(nirf, Qt::Key_Tab);
+    QApplication::processEvents();
+    preencherPorNome(&f, {{"Propriedade Rural", "fazenda boa vista"},
+                          {"Endereço", "rodovia ms 040"},
+                          {"UF", "MS"},
+                          {"Município", "maracaju"},
+                          {"Observação", "porteira azul"}});
+    prompts.answer(Prompt::Ok, "Propriedade Cadastrada com Sucesso!");
+    clicar(controlePorNome<QPushButton>(&f, "Salvar"));
+    prompts.expectAllUsed();
+    const auto r = c.rows("select id_sisbov, nirf, razao_social, cidade_faz, localizador, tipo from propriedades");
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(emTexto(r[0]),
+              (QStringList{"1234", "12345679", "FAZENDA BOA VISTA", "MARACAJU", "PORTEIRA AZUL", "PROPRIEDADE"}));
+    EXPECT_FALSE(f.grpDados->isEnabled());
+}
+
+// The search through its controls: the certification list chosen with the keyboard, a double-click
+// opening the farm, its edit form saved with its own button, and the grid showing the change.
+TEST_F(Propriedades, SearchMainRoadThroughTheWidgets)
+{
+    inserir("BOA VISTA", 1234, "PROPRIEDADE", "CAMPO GRANDE", "12345679");
+    const int santana = inserir("SANT'ANA", QVariant(), "PROPRIEDADE", "DOURADOS", "04567897");
+    Tfrm_PropriedadesPesquisa s;
+    s.show();
+    QApplication::setActiveWindow(&s);
+    escolherNaLista(controlePorNome<QComboBox>(&s, "Somente Propriedades"), "N");
+    EXPECT_EQ(s.BoxFiltroTipo->currentText(), "NÃO CERTIFICADAS");
+    clicar(controlePorNome<QPushButton>(&s, "Buscar..."));
+    Dataset* q = p.dm().QryPesquisa;
+    ASSERT_EQ(q->recordCount(), 1);
+    EXPECT_EQ(q->fieldByName("COD_PROPRIEDADE").asInteger(), santana);
+    EXPECT_EQ(controlePorNome<QLineEdit>(&s, "Telefone")->text(), "(67)3421 - 0000");
+    FormScript forms;
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Propriedade Cadastrada com Sucesso!\r\rCódigo " + QString::number(santana));
+    forms.then([](QDialog* d) {
+        EXPECT_EQ(controle<QLineEdit>(d, "edtPropriedade")->text(), "SANT'ANA");
+        EXPECT_FALSE(controle<QPushButton>(d, "btnNovo")->isVisible());
+        auto* nome = controlePorNome<QLineEdit>(d, "Propriedade Rural");
+        nome->selectAll();
+        QTest::keyClicks(nome, "santana velha");
+        clicar(controlePorNome<QPushButton>(d, "Salvar"));
+        EXPECT_FALSE(d->isVisible()) << "an edit form closes after saving";
+    });
+    duploCliqueLinha(s.GridResultado, 0);
+    prompts.expectAllUsed();
+    EXPECT_EQ(forms.pending(), 0);
+    EXPECT_EQ(q->fieldByName("RAZAO_SOCIAL").asString(), "SANTANA VELHA") << "the search reads the saved row";
+    EXPECT_EQ(contar("tipo = 'PROPRIEDADE'"), 2);
 }

@@ -37,3 +37,29 @@ TEST(MaskEdit, StoredTextKeepsLiteralsAndEmptyMeansNoDigit)
     fone.setMaskedText("(67)3321 - 1234");
     EXPECT_EQ(Caixas::texto(&fone), "(67)3321 - 1234");
 }
+
+// A box showing telephones that may also hold a mobile number: the stored text picks the mask, and a
+// ninth digit is never cut off.
+TEST(MaskEdit, WiderMaskTakesTextsTheMaskCannotHold)
+{
+    EXPECT_EQ(MaskEdit::places(Mascaras::Telefone), 10);
+    EXPECT_EQ(MaskEdit::places(Mascaras::Celular), 11);
+    EXPECT_EQ(MaskEdit::places("\\0#9;1; "), 1) << "an escaped character is a literal";
+    MaskEdit e(Mascaras::Telefone);
+    e.setWiderMask(Mascaras::Celular);
+    struct Case { const char* stored; const char* shown; };
+    const Case cases[] = {
+        {"(67)3321 - 1234", "(67)3321 - 1234"},
+        {"(67)99123 - 4567", "(67)99123 - 4567"},
+        {"(67)3321 - 1234", "(67)3321 - 1234"},   // back to the telephone mask
+        {"", ""},
+        {"(67)99123 - 4567", "(67)99123 - 4567"},
+    };
+    for (const Case& c : cases) {
+        e.setMaskedText(c.stored);
+        EXPECT_EQ(e.maskedText().toStdString(), c.shown) << c.stored;
+    }
+    MaskEdit semLargura(Mascaras::Telefone);
+    semLargura.setMaskedText("(67)99123 - 4567");
+    EXPECT_EQ(semLargura.maskedText(), "(67)9912 - 3456") << "without a wider mask the box keeps its own";
+}

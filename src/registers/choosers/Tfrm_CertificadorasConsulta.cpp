@@ -1,12 +1,9 @@
 #include "Tfrm_CertificadorasConsulta.h"
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLayout>
 
 Tfrm_CertificadorasConsulta::Tfrm_CertificadorasConsulta(QWidget* parent) : PadraoConsulta(parent)
 {
     setObjectName("frm_CertificadorasConsulta");
-    setWindowTitle(QString::fromUtf8("Consulta de Certificadoras"));
+    setWindowTitle("Consulta de Certificadoras");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_fecharAntes = true;
     m_escolheDuploClique = false;
@@ -23,17 +20,10 @@ Tfrm_CertificadorasConsulta::Tfrm_CertificadorasConsulta(QWidget* parent) : Padr
         "from LISTA_CERTIFICADORAS lc",
         "order by lc.NOME asc"};
     m_colunas = {
-        {"CNPJ", QString::fromUtf8("")},
-        {"NOME", QString::fromUtf8("")},
-        {"RAZAO_SOCIAL", QString::fromUtf8("")},
-        {"CIDADE", QString::fromUtf8("")},
-        {"UF", QString::fromUtf8("")}};
-    imagem = new QLabel(this);
-    imagem->setObjectName("ImgLOGO");
-    imagem->setFixedSize(180, 120);
-    imagem->setAlignment(Qt::AlignCenter);
-    imagem->setFrameShape(QFrame::StyledPanel);
-    if (auto* meio = qobject_cast<QHBoxLayout*>(layout()->itemAt(0)->layout()))
-        meio->addWidget(imagem, 0, Qt::AlignTop);
-    m_campoImagem = "LOGO";
+        {"CNPJ", ""},
+        {"NOME", ""},
+        {"RAZAO_SOCIAL", ""},
+        {"CIDADE", ""},
+        {"UF", ""}};
+    mostrarFigura("ImgLOGO", "LOGO");
 }

@@ -11,12 +11,12 @@ Tfrm_ConsultaERASxProdutor::Tfrm_ConsultaERASxProdutor(QWidget* parent) : Padrao
                  {"ID_SISBOV", "ID"},
                  {"RAZAO_SOCIAL", "Propriedade Rural"},
                  {"COD_PROPRIETARIO", "#"},
-                 {"NOME_PRO", QString::fromUtf8("Proprietário")},
+                 {"NOME_PRO", "Proprietário"},
                  {"CIDADE_FAZ", "Cidade"},
                  {"ESTADO_FAZ", "UF"},
                  {"NIRF", ""},
                  {"CPF_CGC", "CPF/CNPJ"},
-                 {"INSCRICAO", QString::fromUtf8("Inscrição Estadual")}};
+                 {"INSCRICAO", "Inscrição Estadual"}};
     // Alternate rows silver and money green; the selected row keeps the grid's own colours.
     Grid->setCellStyle([](int row, const Field&, int role) -> QVariant {
         if (role != Qt::BackgroundRole)

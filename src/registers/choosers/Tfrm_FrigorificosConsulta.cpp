@@ -3,7 +3,7 @@
 Tfrm_FrigorificosConsulta::Tfrm_FrigorificosConsulta(QWidget* parent) : PadraoConsulta(parent)
 {
     setObjectName("frm_FrigorificosConsulta");
-    setWindowTitle(QString::fromUtf8("Consulta de Frigoríficos"));
+    setWindowTitle("Consulta de Frigoríficos");
     m_fecharAntes = false;
     m_escolheDuploClique = true;
     m_escolheEnter = true;
@@ -25,11 +25,11 @@ Tfrm_FrigorificosConsulta::Tfrm_FrigorificosConsulta(QWidget* parent) : PadraoCo
         "      pr.TIPO = 'FRIGORIFICO'",
         "order by pr.RAZAO_SOCIAL asc"};
     m_colunas = {
-        {"COD_PROPRIEDADE", QString::fromUtf8("#")},
-        {"SIF", QString::fromUtf8("")},
-        {"CNPJ", QString::fromUtf8("")},
-        {"RAZAO_SOCIAL", QString::fromUtf8("Frigorífico")},
-        {"CIDADE_FAZ", QString::fromUtf8("Cidade")},
-        {"ESTADO_FAZ", QString::fromUtf8("UF")},
-        {"FRIG_INSCRICAO", QString::fromUtf8("Inscrição Estadual")}};
+        {"COD_PROPRIEDADE", "#"},
+        {"SIF", ""},
+        {"CNPJ", ""},
+        {"RAZAO_SOCIAL", "Frigorífico"},
+        {"CIDADE_FAZ", "Cidade"},
+        {"ESTADO_FAZ", "UF"},
+        {"FRIG_INSCRICAO", "Inscrição Estadual"}};
 }

@@ -3,7 +3,7 @@
 Tfrm_PropriedadesConsulta::Tfrm_PropriedadesConsulta(QWidget* parent) : PadraoConsulta(parent)
 {
     setObjectName("frm_PropriedadesConsulta");
-    setWindowTitle(QString::fromUtf8("Consulta de Propriedades"));
+    setWindowTitle("Consulta de Propriedades");
     m_fecharAntes = true;
     m_escolheDuploClique = true;
     m_escolheEnter = true;
@@ -22,9 +22,9 @@ Tfrm_PropriedadesConsulta::Tfrm_PropriedadesConsulta(QWidget* parent) : PadraoCo
         "where pr.TIPO = 'PROPRIEDADE'",
         "order by pr.RAZAO_SOCIAL asc"};
     m_colunas = {
-        {"COD_PROPRIEDADE", QString::fromUtf8("#")},
-        {"ID_SISBOV", QString::fromUtf8("ID")},
-        {"RAZAO_SOCIAL", QString::fromUtf8("Propriedade Rural")},
-        {"CIDADE_FAZ", QString::fromUtf8("Cidade")},
-        {"ESTADO_FAZ", QString::fromUtf8("UF")}};
+        {"COD_PROPRIEDADE", "#"},
+        {"ID_SISBOV", "ID"},
+        {"RAZAO_SOCIAL", "Propriedade Rural"},
+        {"CIDADE_FAZ", "Cidade"},
+        {"ESTADO_FAZ", "UF"}};
 }

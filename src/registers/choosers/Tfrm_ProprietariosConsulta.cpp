@@ -3,7 +3,7 @@
 Tfrm_ProprietariosConsulta::Tfrm_ProprietariosConsulta(QWidget* parent) : PadraoConsulta(parent)
 {
     setObjectName("frm_ProprietariosConsulta");
-    setWindowTitle(QString::fromUtf8("Consulta de Proprietários"));
+    setWindowTitle("Consulta de Proprietários");
     m_fecharAntes = false;
     m_escolheDuploClique = true;
     m_escolheEnter = false;
@@ -23,9 +23,9 @@ Tfrm_ProprietariosConsulta::Tfrm_ProprietariosConsulta(QWidget* parent) : Padrao
         "where pt.COD_PROPRIETARIO is not null",
         "order by pt.NOME_PRO asc"};
     m_colunas = {
-        {"COD_PROPRIETARIO", QString::fromUtf8("#")},
-        {"CPF_CGC", QString::fromUtf8("CPF/CNPJ")},
-        {"NOME_PRO", QString::fromUtf8("Proprietário Rural")},
-        {"CIDADE_PRO", QString::fromUtf8("Cidade")},
-        {"ESTADO_PRO", QString::fromUtf8("UF")}};
+        {"COD_PROPRIETARIO", "#"},
+        {"CPF_CGC", "CPF/CNPJ"},
+        {"NOME_PRO", "Proprietário Rural"},
+        {"CIDADE_PRO", "Cidade"},
+        {"ESTADO_PRO", "UF"}};
 }

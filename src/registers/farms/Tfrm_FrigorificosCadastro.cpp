@@ -15,7 +15,15 @@
 Tfrm_FrigorificosCadastro::Tfrm_FrigorificosCadastro(QWidget* parent) : PadraoCadastro(parent)
 {
     setObjectName("frm_FrigorificosCadastro");
-    definirTitulo(QString::fromUtf8("Cadastro de Frigorífico"), QString::fromUtf8("Cadastro de Frigorífico"));
+    definirTitulo("Cadastro de Frigorífico", "Cadastro de Frigorífico");
+    montarCaixas();
+    descreverTabela();
+    VerificacaoDocumentos::verificarAoSair(edtCGC);
+    resize(720, 420);
+}
+
+void Tfrm_FrigorificosCadastro::montarCaixas()
+{
     edtNFrigorifico = Caixas::novaCaixa(grpDados, "edtNFrigorifico");
     edtNFrigorifico->setEnabled(false);
     edtNFrigorifico->setFocusPolicy(Qt::NoFocus);
@@ -23,10 +31,10 @@ Tfrm_FrigorificosCadastro::Tfrm_FrigorificosCadastro(QWidget* parent) : PadraoCa
     edtCGC->setMinimumWidth(edtCGC->fontMetrics().horizontalAdvance(QStringLiteral("00.000.000/0000-00")) + 32);
     edtSIF = Caixas::novaCaixa(grpDados, "edtSIF");
     Caixas::digitos(edtSIF, CaixasFazenda::kDigitosInteiro);
-    edtSIF->setToolTip(QString::fromUtf8("Números"));
+    edtSIF->setToolTip("Números");
     edtInscricao = Caixas::novaCaixa(grpDados, "edtInscricao");
     Caixas::permitidos(edtInscricao, QStringLiteral("0123456789.-/"), 20);
-    edtInscricao->setToolTip(QString::fromUtf8("Números"));
+    edtInscricao->setToolTip("Números");
     edtTelefone = Caixas::novaMascara(grpDados, "edtTelefone", Mascaras::Telefone);
     edtFrigorifico = Caixas::novaMaiuscula(grpDados, "edtFrigorifico", 100);
     edt_NomeFantasia = Caixas::novaMaiuscula(grpDados, "edt_NomeFantasia", 100);
@@ -40,18 +48,23 @@ Tfrm_FrigorificosCadastro::Tfrm_FrigorificosCadastro(QWidget* parent) : PadraoCa
     adicionar("#", edtNFrigorifico, 0, 0);
     adicionar("CNPJ", edtCGC, 0, 1);
     adicionar("SIF", edtSIF, 0, 2);
-    adicionar(QString::fromUtf8("Inscrição Estadual"), edtInscricao, 0, 3);
+    adicionar("Inscrição Estadual", edtInscricao, 0, 3);
     adicionar("Telefone", edtTelefone, 0, 4);
-    adicionar(QString::fromUtf8("Razão Social"), edtFrigorifico, 1, 0, 5);
+    adicionar("Razão Social", edtFrigorifico, 1, 0, 5);
     adicionar("Nome Fantasia", edt_NomeFantasia, 2, 0, 5);
     adicionar("Bairro", edtBairro, 3, 0, 2);
-    adicionar(QString::fromUtf8("Endereço"), edtEndereco, 3, 2, 3);
+    adicionar("Endereço", edtEndereco, 3, 2, 3);
     adicionar("UF", BoxUF, 4, 0);
-    adicionar(QString::fromUtf8("Município"), BoxMunicipio, 4, 1, 2);
+    adicionar("Município", BoxMunicipio, 4, 1, 2);
     adicionar("CEP", edtCEP, 4, 3);
     adicionar("Email", edtEmail, 5, 0, 5);
-    Caixas::ordemTab({edtCGC, edtSIF, edtInscricao, edtTelefone, edtFrigorifico, edt_NomeFantasia, edtBairro, edtEndereco, BoxUF, BoxMunicipio, edtCEP, edtEmail});
+    Caixas::ordemTab({edtCGC, edtSIF, edtInscricao, edtTelefone, edtFrigorifico, edt_NomeFantasia, edtBairro,
+                      edtEndereco, BoxUF, BoxMunicipio, edtCEP, edtEmail});
+    m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
+}
 
+void Tfrm_FrigorificosCadastro::descreverTabela()
+{
     m_tabela = "PROPRIEDADES";
     m_alias = "f";
     m_colunaCodigo = "COD_PROPRIEDADE";
@@ -70,16 +83,11 @@ Tfrm_FrigorificosCadastro::Tfrm_FrigorificosCadastro(QWidget* parent) : PadraoCa
     // or an overwrite would turn a farm into a slaughterhouse.
     m_condicoesFixas = {"f.TIPO = 'FRIGORIFICO'"};
     m_valoresFixos = {{"TIPO", QStringLiteral("FRIGORIFICO")}};
-    m_textoDuplicado =
-        QString::fromUtf8("Já existe um Frigorífico com Este SIF. Deseja Atualizar com estes Dados?");
-    m_textoSucesso = QString::fromUtf8("Frigorífico Cadastrado com Sucesso!\r\rCódigo ");
-    m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
+    m_textoDuplicado = "Já existe um Frigorífico com Este SIF. Deseja Atualizar com estes Dados?";
+    m_textoSucesso = "Frigorífico Cadastrado com Sucesso!\r\rCódigo ";
     m_colunaUF = "ESTADO_FAZ";
     m_colunaCidade = "CIDADE_FAZ";
     m_fecharAposSalvar = true;
-
-    VerificacaoDocumentos::verificarAoSair(edtCGC);
-    resize(720, 420);
 }
 
 bool Tfrm_FrigorificosCadastro::edtCGCExit() { return VerificacaoDocumentos::cpfCnpj(edtCGC); }
@@ -92,7 +100,7 @@ bool Tfrm_FrigorificosCadastro::ValidaCampos()
         edtInscricao->setText(InscricaoEstadual::Formatar(edtInscricao->text(), uf));
         const QString msg = InscricaoEstadual::Validar(edtInscricao->text(), uf);
         if (!msg.isEmpty()) {
-            mostrarErro(QString::fromUtf8("Inscrição Incorreta: ") + msg);
+            mostrarErro(QStringLiteral("Inscrição Incorreta: ") + msg);
             edtInscricao->setFocus();
             return false;
         }

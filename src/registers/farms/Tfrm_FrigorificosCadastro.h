@@ -31,4 +31,8 @@ public:
 
 protected:
     bool validarDocumentos() override;
+
+private:
+    void montarCaixas();
+    void descreverTabela();
 };

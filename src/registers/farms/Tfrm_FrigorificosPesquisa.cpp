@@ -7,18 +7,27 @@
 Tfrm_FrigorificosPesquisa::Tfrm_FrigorificosPesquisa(QWidget* parent) : PadraoPesquisa(parent)
 {
     setObjectName("frm_FrigorificosPesquisa");
-    setWindowTitle(QString::fromUtf8("Pesquisa de Frigoríficos"));
-    edtCGC = Caixas::novaCaixa(grpFiltros, "edtCGC");
-    edtCGC->setMaxLength(18);
+    setWindowTitle("Pesquisa de Frigoríficos");
+    montarFiltros();
+    descreverPesquisa();
+    montarDetalhes();
+}
+
+void Tfrm_FrigorificosPesquisa::montarFiltros()
+{
+    edtCGC = Caixas::novaCaixa(grpFiltros, "edtCGC", 18);
     edtSIF = Caixas::novaCaixa(grpFiltros, "edtSIF");
     Caixas::digitos(edtSIF, 10);
     edtFrigorifico = Caixas::novaMaiuscula(grpFiltros, "edtFrigorifico", 100);
     edtCidade = Caixas::novaMaiuscula(grpFiltros, "edtCidade");
     adicionarFiltro("CGC", edtCGC, 0, 0);
     adicionarFiltro("SIF", edtSIF, 0, 1);
-    adicionarFiltro(QString::fromUtf8("Frigorífico"), edtFrigorifico, 0, 2);
+    adicionarFiltro("Frigorífico", edtFrigorifico, 0, 2);
     adicionarFiltro("Cidade", edtCidade, 0, 3);
+}
 
+void Tfrm_FrigorificosPesquisa::descreverPesquisa()
+{
     m_select = {"select f.COD_PROPRIEDADE,", "       f.NIRF,",         "       f.ID_SISBOV,",
                 "       f.FRIG_INSCRICAO,",  "       f.FONE_FAZ,",     "       f.RAZAO_SOCIAL,",
                 "       f.NOME_FANTASIA,",   "       f.FRIG_BAIRRO,",  "       f.ENDE_FAZ,",
@@ -31,27 +40,25 @@ Tfrm_FrigorificosPesquisa::Tfrm_FrigorificosPesquisa(QWidget* parent) : PadraoPe
                  {edtSIF, "f.id_sisbov", Operador::Igual},
                  {edtFrigorifico, "f.razao_social", Operador::Contem},
                  {edtCidade, "f.cidade_faz", Operador::Contem}};
-    m_textoNenhum = QString::fromUtf8("Nenhum Frigorífico Encontrado com os Filtros Selecionados!");
-    m_nomeArquivo = QString::fromUtf8("Pesquisa de Frigoríficos.xls");
-    m_textoErroExportacao = QString::fromUtf8("Erro ao exportar pesquisa de frigoríficos!");
+    m_textoNenhum = "Nenhum Frigorífico Encontrado com os Filtros Selecionados!";
+    m_nomeArquivo = "Pesquisa de Frigoríficos.xls";
+    m_textoErroExportacao = "Erro ao exportar pesquisa de frigoríficos!";
     m_classeCadastro = "Tfrm_FrigorificosCadastro";
     GridResultado->setColumns({{"COD_PROPRIEDADE", "#"},
-                               {"RAZAO_SOCIAL", QString::fromUtf8("Frigoríficos")},
+                               {"RAZAO_SOCIAL", "Frigoríficos"},
                                {"NOME_FANTASIA", "Nome Fantasia"},
                                {"NIRF", "CNPJ"},
                                {"ID_SISBOV", "SIF"},
                                {"CIDADE_FAZ", "Cidade"},
                                {"ESTADO_FAZ", "UF"}});
+}
 
-    auto detalhe = [this](const QString& rotulo, const QString& coluna, int linha) {
-        auto* w = new QLineEdit(grpDetalhes);
-        w->setObjectName("det" + coluna);
-        adicionarDetalhe(rotulo, w, coluna, linha, 0);
-    };
-    detalhe("Email", "E_EMAIL_FAZ", 0);
-    detalhe("Telefone", "FONE_FAZ", 1);
-    detalhe("Bairro", "FRIG_BAIRRO", 2);
-    detalhe(QString::fromUtf8("Endereço"), "ENDE_FAZ", 3);
-    detalhe(QString::fromUtf8("Inscrição"), "FRIG_INSCRICAO", 4);
-    detalhe("CEP", "FRIG_CEP", 5);
+void Tfrm_FrigorificosPesquisa::montarDetalhes()
+{
+    adicionarDetalhe("Email", "E_EMAIL_FAZ", 0);
+    adicionarDetalhe("Telefone", "FONE_FAZ", 1);
+    adicionarDetalhe("Bairro", "FRIG_BAIRRO", 2);
+    adicionarDetalhe("Endereço", "ENDE_FAZ", 3);
+    adicionarDetalhe("Inscrição", "FRIG_INSCRICAO", 4);
+    adicionarDetalhe("CEP", "FRIG_CEP", 5);
 }

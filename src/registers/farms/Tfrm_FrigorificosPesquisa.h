@@ -12,4 +12,9 @@ public:
     QLineEdit* edtSIF;
     QLineEdit* edtFrigorifico;
     QLineEdit* edtCidade;
+
+private:
+    void montarFiltros();
+    void descreverPesquisa();
+    void montarDetalhes();
 };

@@ -43,22 +43,37 @@ QString textoConsulta(const char* campo)
 Tfrm_InscricoesCadastro::Tfrm_InscricoesCadastro(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_InscricoesCadastro");
-    setWindowTitle(QString::fromUtf8("Cadastro de Inscrições Estaduais"));
+    setWindowTitle("Cadastro de Inscrições Estaduais");
     auto* lay = new QVBoxLayout(this);
-    lblTituloBarra = new QLabel(QString::fromUtf8("Vínculos / Inscrições Estadual"), this);
+    montarCabecalho(lay);
+    montarLista(lay);
+    montarBotoesLista(lay);
+    montarEdicao(lay);
+    Caixas::ordemTab({edtProprietario, edtInscricao, edtPropriedade, btnSalvar, btnCancelar});
+    ligarSinais();
+    resize(900, 600);
+}
+
+void Tfrm_InscricoesCadastro::montarCabecalho(QVBoxLayout* lay)
+{
+    lblTituloBarra = new QLabel("Vínculos / Inscrições Estadual", this);
     lblTituloBarra->setObjectName("lblTituloBarra");
     QFont fonte = lblTituloBarra->font();
     fonte.setBold(true);
     fonte.setPointSize(fonte.pointSize() + 3);
     lblTituloBarra->setFont(fonte);
     lay->addWidget(lblTituloBarra);
+}
 
+void Tfrm_InscricoesCadastro::montarLista(QVBoxLayout* lay)
+{
     grpDados = new QGroupBox(this);
     grpDados->setObjectName("grpDados");
     auto* layLista = new QVBoxLayout(grpDados);
     painelInscricoes = new GridPanel(grpDados);
     GridInscricoes = painelInscricoes->grid();
     GridInscricoes->setObjectName("GridInscricoes");
+    GridInscricoes->setAccessibleName("Inscrições Estaduais");
     GridInscricoes->setDataset(DM->QryPrincipal);
     GridInscricoes->setColumns({{"COD_PROPRIEDADE", "#"},
                                 {"ID_SISBOV", "ID"},
@@ -66,94 +81,83 @@ Tfrm_InscricoesCadastro::Tfrm_InscricoesCadastro(QWidget* parent) : QDialog(pare
                                 {"COD_PROPRIETARIO", "#"},
                                 {"CPF_CGC", "CPF/CNPJ"},
                                 {"NOME_PRO", "Produtor"},
-                                {"INSCRICAO", QString::fromUtf8("Inscrição Estadual")}});
+                                {"INSCRICAO", "Inscrição Estadual"}});
     layLista->addWidget(painelInscricoes);
     lay->addWidget(grpDados, 1);
+}
 
+void Tfrm_InscricoesCadastro::montarBotoesLista(QVBoxLayout* lay)
+{
     auto* botoesLista = new QHBoxLayout;
-    btnNovo = new QPushButton(QStringLiteral("Novo"), this);
-    btnNovo->setObjectName("btnNovo");
-    btnEditar = new QPushButton(QStringLiteral("Editar"), this);
-    btnEditar->setObjectName("btnEditar");
-    btnExcelResultadoLista = new QPushButton(QStringLiteral("Exportar para Excel"), this);
-    btnExcelResultadoLista->setObjectName("btnExcelResultadoLista");
-    btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    btnFechar->setObjectName("btnFechar");
+    btnNovo = Caixas::novoBotao(this, "btnNovo", "Novo");
+    btnEditar = Caixas::novoBotao(this, "btnEditar", "Editar");
+    btnExcelResultadoLista = Caixas::novoBotao(this, "btnExcelResultadoLista", "Exportar para Excel");
+    btnFechar = Caixas::novoBotao(this, "btnFechar", "Fechar");
     for (QPushButton* b : {btnNovo, btnEditar, btnExcelResultadoLista})
         botoesLista->addWidget(b);
     botoesLista->addStretch(1);
     botoesLista->addWidget(btnFechar);
     lay->addLayout(botoesLista);
+}
 
+void Tfrm_InscricoesCadastro::montarEdicao(QVBoxLayout* lay)
+{
     grpDB = new QGroupBox(this);
     grpDB->setObjectName("grpDB");
     auto* g = new QGridLayout(grpDB);
-    auto caixa = [this](const char* nome) {
-        auto* e = new QLineEdit(grpDB);
-        e->setObjectName(QString::fromLatin1(nome));
+    auto caixa = [this](const char* nome, bool habilitada = true) {
+        QLineEdit* e = Caixas::novaCaixa(grpDB, QString::fromLatin1(nome));
+        e->setEnabled(habilitada);
         return e;
     };
-    auto caixaDesabilitada = [&](const char* nome) {
-        QLineEdit* e = caixa(nome);
-        e->setEnabled(false);
+    auto escolha = [this](const char* nome) {
+        auto* e = new EditButton(grpDB);
+        e->setObjectName(QString::fromLatin1(nome));
+        e->setReadOnly(true);
         return e;
     };
     edtID = caixa("edtID");
     edtID->setVisible(false);
-    edtNProprietario = caixaDesabilitada("edtNProprietario");
-    edtProprietario = new EditButton(grpDB);
-    edtProprietario->setObjectName("edtProprietario");
-    edtProprietario->setReadOnly(true);
-    edtCGC = caixaDesabilitada("edtCGC");
+    Caixas::nomear(edtID, "#");
+    edtNProprietario = caixa("edtNProprietario", false);
+    edtProprietario = escolha("edtProprietario");
+    edtCGC = caixa("edtCGC", false);
     edtInscricao = caixa("edtInscricao");
     Caixas::permitidos(edtInscricao, QStringLiteral("0123456789-"), 20, true);
-    edtInscricao->setToolTip(QString::fromUtf8("Números ou -"));
-    edtNPropriedade = caixaDesabilitada("edtNPropriedade");
-    edtIDSisbov = caixaDesabilitada("edtIDSisbov");
-    edtNIRF = caixaDesabilitada("edtNIRF");
-    edtPropriedade = new EditButton(grpDB);
-    edtPropriedade->setObjectName("edtPropriedade");
-    edtPropriedade->setReadOnly(true);
-    edtCidade = caixaDesabilitada("edtCidade");
-    edtUF = caixaDesabilitada("edtUF");
+    edtInscricao->setToolTip("Números ou -");
+    edtNPropriedade = caixa("edtNPropriedade", false);
+    edtIDSisbov = caixa("edtIDSisbov", false);
+    edtNIRF = caixa("edtNIRF", false);
+    edtPropriedade = escolha("edtPropriedade");
+    edtCidade = caixa("edtCidade", false);
+    edtUF = caixa("edtUF", false);
     for (QLineEdit* e : {edtNProprietario, edtNPropriedade, edtUF})
         e->setMaximumWidth(80);
 
-    auto rotulo = [&](const QString& texto, QWidget* w, int linha, int coluna, int colunas = 1) {
-        auto* l = new QLabel(texto, grpDB);
-        l->setBuddy(w);
-        g->addWidget(l, linha * 2, coluna, 1, colunas);
-        g->addWidget(w, linha * 2 + 1, coluna, 1, colunas);
-    };
-    rotulo("#", edtNProprietario, 0, 0);
-    rotulo(QString::fromUtf8("Proprietário"), edtProprietario, 0, 1, 2);
-    rotulo("CPF/CNPJ", edtCGC, 0, 3);
-    rotulo(QString::fromUtf8("Inscrição Estadual"), edtInscricao, 0, 4);
-    rotulo("#", edtNPropriedade, 1, 0);
-    rotulo("ID Sisbov", edtIDSisbov, 1, 1);
-    rotulo("NIRF/INCRA", edtNIRF, 1, 2);
-    rotulo("Propriedade Rural", edtPropriedade, 1, 3, 2);
-    rotulo("Cidade", edtCidade, 2, 1, 2);
-    rotulo("UF", edtUF, 2, 0);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 1);
-    g->setColumnStretch(3, 1);
-    g->setColumnStretch(4, 1);
-    btnSalvar = new QPushButton(QStringLiteral("Salvar"), grpDB);
-    btnSalvar->setObjectName("btnSalvar");
-    btnCancelar = new QPushButton(QStringLiteral("Cancelar"), grpDB);
-    btnCancelar->setObjectName("btnCancelar");
+    Caixas::rotular(g, "#", edtNProprietario, 0, 0);
+    Caixas::rotular(g, "Proprietário", edtProprietario, 0, 1, 2);
+    Caixas::rotular(g, "CPF/CNPJ", edtCGC, 0, 3);
+    Caixas::rotular(g, "Inscrição Estadual", edtInscricao, 0, 4);
+    Caixas::rotular(g, "#", edtNPropriedade, 1, 0);
+    Caixas::rotular(g, "ID Sisbov", edtIDSisbov, 1, 1);
+    Caixas::rotular(g, "NIRF/INCRA", edtNIRF, 1, 2);
+    Caixas::rotular(g, "Propriedade Rural", edtPropriedade, 1, 3, 2);
+    Caixas::rotular(g, "Cidade", edtCidade, 2, 1, 2);
+    Caixas::rotular(g, "UF", edtUF, 2, 0);
+    for (int c = 1; c <= 4; ++c)
+        g->setColumnStretch(c, 1);
+    btnSalvar = Caixas::novoBotao(grpDB, "btnSalvar", "Salvar");
+    btnCancelar = Caixas::novoBotao(grpDB, "btnCancelar", "Cancelar");
     auto* botoesEdicao = new QHBoxLayout;
     botoesEdicao->addStretch(1);
     botoesEdicao->addWidget(btnSalvar);
     botoesEdicao->addWidget(btnCancelar);
     g->addLayout(botoesEdicao, 5, 3, 1, 2);
     lay->addWidget(grpDB);
-    for (QPushButton* b : {btnNovo, btnEditar, btnExcelResultadoLista, btnFechar, btnSalvar, btnCancelar})
-        b->setAutoDefault(false);
+}
 
-    Caixas::ordemTab({edtProprietario, edtInscricao, edtPropriedade, btnSalvar, btnCancelar});
-
+void Tfrm_InscricoesCadastro::ligarSinais()
+{
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_InscricoesCadastro::btnNovoClick);
     connect(btnEditar, &QPushButton::clicked, this, &Tfrm_InscricoesCadastro::btnEditarClick);
     connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_InscricoesCadastro::btnSalvarClick);
@@ -174,7 +178,6 @@ Tfrm_InscricoesCadastro::Tfrm_InscricoesCadastro(QWidget* parent) : QDialog(pare
             mostrarLinhaAtual();
     });
     SaidaDeCaixa::aoSair(edtInscricao, [this] { edtInscricaoExit(); }, true);
-    resize(900, 600);
 }
 
 Tfrm_InscricoesCadastro::~Tfrm_InscricoesCadastro()
@@ -353,8 +356,7 @@ void Tfrm_InscricoesCadastro::btnSalvarClick()
                                 {{"P", propriedade}, {"T", proprietario}});
         if (existente.isValid() && !existente.isNull() && existente.toString() != id) {
             Prompt::error(windowTitle(),
-                          QString::fromUtf8("Este Produtor já tem uma Inscrição Estadual nesta Propriedade!\r\r"
-                                            "Código ") +
+                          QStringLiteral("Este Produtor já tem uma Inscrição Estadual nesta Propriedade!\r\rCódigo ") +
                               existente.toString(),
                           this);
             return;
@@ -363,7 +365,7 @@ void Tfrm_InscricoesCadastro::btnSalvarClick()
             if (!q->locate("ID", id.toLongLong())) {
                 q->setFiltered(false);
                 if (!q->locate("ID", id.toLongLong()))
-                    throw DbError(QString::fromUtf8("A inscrição %1 não foi encontrada; ela pode ter sido excluída.")
+                    throw DbError(QStringLiteral("A inscrição %1 não foi encontrada; ela pode ter sido excluída.")
                                       .arg(id));
             }
             q->edit();
@@ -382,7 +384,7 @@ void Tfrm_InscricoesCadastro::btnSalvarClick()
         return;
     }
     Prompt::information(QString::fromLatin1(kTituloMensagens),
-                        QString::fromUtf8("Inscrição Cadastrada/Atualizada com Sucesso!\r\rCódigo ") + codigo, this);
+                        QStringLiteral("Inscrição Cadastrada/Atualizada com Sucesso!\r\rCódigo ") + codigo, this);
     btnCancelarClick();
     abrirLista();
     q->locate("ID", codigo.toLongLong());
@@ -400,6 +402,6 @@ void Tfrm_InscricoesCadastro::btnFecharClick() { close(); }
 
 void Tfrm_InscricoesCadastro::btnExcelResultadoListaClick()
 {
-    DM->ExcelGrid(btnExcelResultadoLista, QString::fromUtf8("Inscrições Estaduais.xls"), windowTitle(),
-                  QString::fromUtf8("Erro ao exportar inscrições estaduais!"), GridInscricoes, DM->QryPrincipal);
+    DM->ExcelGrid(btnExcelResultadoLista, QStringLiteral("Inscrições Estaduais.xls"), windowTitle(),
+                  QStringLiteral("Erro ao exportar inscrições estaduais!"), GridInscricoes, DM->QryPrincipal);
 }

@@ -8,6 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 // Inscriptions: the links between a producer and a farm with the producer's state registration there.
 // Every inscription of a farm is listed; one is edited at a time in the panel below the list.
@@ -65,4 +66,9 @@ private:
     void mostrarLinhaAtual();
     void entrarEdicao();
     void abrirLista();
+    void montarCabecalho(QVBoxLayout* lay);
+    void montarLista(QVBoxLayout* lay);
+    void montarBotoesLista(QVBoxLayout* lay);
+    void montarEdicao(QVBoxLayout* lay);
+    void ligarSinais();
 };

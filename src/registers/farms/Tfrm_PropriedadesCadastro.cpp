@@ -15,17 +15,26 @@
 Tfrm_PropriedadesCadastro::Tfrm_PropriedadesCadastro(QWidget* parent) : PadraoCadastro(parent)
 {
     setObjectName("frm_PropriedadesCadastro");
-    definirTitulo(QStringLiteral("Cadastro de Propriedades"), QStringLiteral("Propriedade"));
+    definirTitulo("Cadastro de Propriedades", "Propriedade");
+    montarCaixas();
+    descreverTabela();
+    SaidaDeCaixa::aoSair(edtNIRF, [this] { edtNIRFExit(); });
+    SaidaDeCaixa::aoSair(edtTelefone, [this] { edtNIRFExit(); });
+    resize(680, 460);
+}
+
+void Tfrm_PropriedadesCadastro::montarCaixas()
+{
     edtNPropriedade = Caixas::novaCaixa(grpDados, "edtNPropriedade");
     Caixas::digitos(edtNPropriedade);
     edtNPropriedade->setEnabled(false);
     edtNPropriedade->setFocusPolicy(Qt::NoFocus);
     edtIDSisbov = Caixas::novaCaixa(grpDados, "edtIDSisbov");
     Caixas::digitos(edtIDSisbov, CaixasFazenda::kDigitosInteiro);
-    edtIDSisbov->setToolTip(QString::fromUtf8("Números"));
+    edtIDSisbov->setToolTip("Números");
     edtNIRF = Caixas::novaCaixa(grpDados, "edtNIRF");
     Caixas::digitos(edtNIRF, 30);
-    edtNIRF->setToolTip(QString::fromUtf8("Números"));
+    edtNIRF->setToolTip("Números");
     edtEmail = Caixas::novaMinuscula(grpDados, "edtEmail", 50);
     edtPropriedade = Caixas::novaMaiuscula(grpDados, "edtPropriedade", 100);
     edtEndereco = Caixas::novaMaiuscula(grpDados, "edtEndereco", 200);
@@ -42,15 +51,20 @@ Tfrm_PropriedadesCadastro::Tfrm_PropriedadesCadastro(QWidget* parent) : PadraoCa
     adicionar("NIRF/INCRA", edtNIRF, 0, 2);
     adicionar("Email", edtEmail, 0, 3);
     adicionar("Propriedade Rural", edtPropriedade, 1, 0, 4);
-    adicionar(QString::fromUtf8("Endereço"), edtEndereco, 2, 0, 3);
+    adicionar("Endereço", edtEndereco, 2, 0, 3);
     adicionar("Telefone", edtTelefone, 2, 3);
     adicionar("UF", BoxUF, 3, 0);
-    adicionar(QString::fromUtf8("Município"), BoxMunicipio, 3, 1, 2);
+    adicionar("Município", BoxMunicipio, 3, 1, 2);
     adicionar("CEP", edtCEP, 3, 3);
-    adicionar(QString::fromUtf8("Observação"), MemoLocalizacao, 4, 0, 4);
+    adicionar("Observação", MemoLocalizacao, 4, 0, 4);
     m_layoutDados->setRowStretch(9, 1);
-    Caixas::ordemTab({edtIDSisbov, edtNIRF, edtEmail, edtPropriedade, edtEndereco, edtTelefone, BoxUF, BoxMunicipio, edtCEP, MemoLocalizacao});
+    Caixas::ordemTab({edtIDSisbov, edtNIRF, edtEmail, edtPropriedade, edtEndereco, edtTelefone, BoxUF, BoxMunicipio,
+                      edtCEP, MemoLocalizacao});
+    m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
+}
 
+void Tfrm_PropriedadesCadastro::descreverTabela()
+{
     m_tabela = "PROPRIEDADES";
     m_alias = "pr";
     m_colunaCodigo = "COD_PROPRIEDADE";
@@ -68,16 +82,10 @@ Tfrm_PropriedadesCadastro::Tfrm_PropriedadesCadastro(QWidget* parent) : PadraoCa
     // Slaughterhouses share the table and keep their inspection number in ID_SISBOV: a farm must never
     // be matched with one (an overwrite would leave a farm's data under TIPO 'FRIGORIFICO').
     m_condicoesFixas = {"pr.TIPO = 'PROPRIEDADE'"};
-    m_textoDuplicado =
-        QString::fromUtf8("Já existe uma Propriedade com Este ID do Sisbov. Deseja Atualizar com estes Dados?");
-    m_textoSucesso = QString::fromUtf8("Propriedade Cadastrada com Sucesso!\r\rCódigo ");
-    m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
+    m_textoDuplicado = "Já existe uma Propriedade com Este ID do Sisbov. Deseja Atualizar com estes Dados?";
+    m_textoSucesso = "Propriedade Cadastrada com Sucesso!\r\rCódigo ";
     m_colunaUF = "ESTADO_FAZ";
     m_colunaCidade = "CIDADE_FAZ";
-
-    SaidaDeCaixa::aoSair(edtNIRF, [this] { edtNIRFExit(); });
-    SaidaDeCaixa::aoSair(edtTelefone, [this] { edtNIRFExit(); });
-    resize(680, 460);
 }
 
 bool Tfrm_PropriedadesCadastro::edtNIRFExit()
@@ -85,7 +93,7 @@ bool Tfrm_PropriedadesCadastro::edtNIRFExit()
     const QString nirf = edtNIRF->text();
     if (nirf.size() != 8 || TDM::DigitoNirf(nirf))
         return true;
-    Prompt::error(windowTitle(), QString::fromUtf8("NIRF Inválido!"), this);
+    Prompt::error(windowTitle(), QStringLiteral("NIRF Inválido!"), this);
     edtNIRF->setFocus();
     return false;
 }
@@ -107,5 +115,5 @@ bool Tfrm_PropriedadesCadastro::validarDocumentos()
     // The number checks of the boxes run again: leaving a box is not the only way to reach "Salvar".
     if (!edtNIRFExit())
         return false;
-    return CaixasFazenda::inteiroCabe(edtIDSisbov, QString::fromUtf8("ID Sisbov Inválido!"));
+    return CaixasFazenda::inteiroCabe(edtIDSisbov, QStringLiteral("ID Sisbov Inválido!"));
 }

@@ -32,4 +32,8 @@ protected:
     void carregar(Dataset& q) override;
     void gravar(Dataset& q) override;
     bool validarDocumentos() override;
+
+private:
+    void montarCaixas();
+    void descreverTabela();
 };

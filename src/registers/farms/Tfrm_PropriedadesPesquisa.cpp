@@ -11,16 +11,21 @@
 Tfrm_PropriedadesPesquisa::Tfrm_PropriedadesPesquisa(QWidget* parent) : PadraoPesquisa(parent)
 {
     setObjectName("frm_PropriedadesPesquisa");
-    setWindowTitle(QStringLiteral("Pesquisa de Propriedades"));
+    setWindowTitle("Pesquisa de Propriedades");
+    montarFiltros();
+    descreverPesquisa();
+    montarDetalhes();
+}
+
+void Tfrm_PropriedadesPesquisa::montarFiltros()
+{
     edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
     Caixas::digitos(edtIDSisbov, 10);
     edtNIRF = Caixas::novaCaixa(grpFiltros, "edtNIRF");
     Caixas::digitos(edtNIRF, 30);
     edtPropriedade = Caixas::novaMaiuscula(grpFiltros, "edtPropriedade", 100);
     edtCidade = Caixas::novaMaiuscula(grpFiltros, "edtCidade");
-    BoxFiltroTipo = Caixas::novaLista(grpFiltros, "BoxFiltroTipo");
-    BoxFiltroTipo->addItems({QStringLiteral("TODAS"), QStringLiteral("SOMENTE DO SISBOV"),
-                             QString::fromUtf8("NÃO CERTIFICADAS")});
+    BoxFiltroTipo = Caixas::novaLista(grpFiltros, "BoxFiltroTipo", {"TODAS", "SOMENTE DO SISBOV", "NÃO CERTIFICADAS"});
     BoxFiltroTipo->setCurrentIndex(-1);
     adicionarFiltro("ID Sisbov", edtIDSisbov, 0, 0);
     adicionarFiltro("NIRF/INCRA", edtNIRF, 0, 1);
@@ -29,7 +34,10 @@ Tfrm_PropriedadesPesquisa::Tfrm_PropriedadesPesquisa(QWidget* parent) : PadraoPe
     adicionarFiltro("Cidade", edtCidade, 1, 2);
     for (int c = 0; c < 3; ++c)
         m_layoutFiltros->setColumnStretch(c, 1);
+}
 
+void Tfrm_PropriedadesPesquisa::descreverPesquisa()
+{
     m_select = {"select pr.cod_propriedade,", "       pr.razao_social,", "       pr.nirf,",
                 "       pr.id_sisbov,",       "       pr.ende_faz,",     "       pr.cidade_faz,",
                 "       pr.estado_faz,",      "       pr.fone_faz,",     "       pr.e_email_faz,",
@@ -40,9 +48,9 @@ Tfrm_PropriedadesPesquisa::Tfrm_PropriedadesPesquisa(QWidget* parent) : PadraoPe
                  {edtNIRF, "pr.nirf", Operador::Igual},
                  {edtPropriedade, "pr.razao_social", Operador::Contem},
                  {edtCidade, "pr.cidade_faz", Operador::Contem}};
-    m_textoNenhum = QString::fromUtf8("Nenhuma Propriedade Encontrada com os Filtros Selecionados!");
-    m_nomeArquivo = QStringLiteral("Pesquisa de Propriedades.xls");
-    m_textoErroExportacao = QStringLiteral("Erro ao exportar pesquisa de propriedades!");
+    m_textoNenhum = "Nenhuma Propriedade Encontrada com os Filtros Selecionados!";
+    m_nomeArquivo = "Pesquisa de Propriedades.xls";
+    m_textoErroExportacao = "Erro ao exportar pesquisa de propriedades!";
     m_classeCadastro = "Tfrm_PropriedadesCadastro";
     GridResultado->setColumns({{"COD_PROPRIEDADE", "#"},
                                {"RAZAO_SOCIAL", "Propriedade Rural"},
@@ -50,15 +58,15 @@ Tfrm_PropriedadesPesquisa::Tfrm_PropriedadesPesquisa(QWidget* parent) : PadraoPe
                                {"ID_SISBOV", "Sisbov"},
                                {"CIDADE_FAZ", "Cidade"},
                                {"ESTADO_FAZ", "UF"}});
+}
 
-    auto* email = Caixas::novaCaixa(grpDetalhes, "detE_EMAIL_FAZ");
-    adicionarDetalhe("Email", email, "E_EMAIL_FAZ", 0, 0);
-    auto* fone = Caixas::novaCaixa(grpDetalhes, "detFONE_FAZ");
-    adicionarDetalhe("Telefone", fone, "FONE_FAZ", 1, 0);
+void Tfrm_PropriedadesPesquisa::montarDetalhes()
+{
+    adicionarDetalhe("Email", "E_EMAIL_FAZ", 0);
+    adicionarDetalhe("Telefone", "FONE_FAZ", 1);
     auto* memo = new QPlainTextEdit(grpDetalhes);
-    memo->setObjectName("detLOCALIZADOR");
     memo->setReadOnly(true);
-    adicionarDetalhe(QString::fromUtf8("Observação"), memo, "LOCALIZADOR", 2, 0);
+    adicionarDetalhe("Observação", memo, "LOCALIZADOR", 2, 0);
 }
 
 bool Tfrm_PropriedadesPesquisa::condicoesExtras(Dataset& q)
@@ -66,7 +74,7 @@ bool Tfrm_PropriedadesPesquisa::condicoesExtras(Dataset& q)
     const QString tipo = BoxFiltroTipo->currentText();
     if (tipo == QStringLiteral("SOMENTE DO SISBOV"))
         q.addSql("and pr.id_sisbov is not null");
-    else if (tipo == QString::fromUtf8("NÃO CERTIFICADAS"))
+    else if (tipo == QStringLiteral("NÃO CERTIFICADAS"))
         q.addSql("and pr.id_sisbov is null");
     return true;
 }

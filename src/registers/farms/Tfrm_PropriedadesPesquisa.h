@@ -18,4 +18,9 @@ public:
 
 protected:
     bool condicoesExtras(Dataset& q) override;
+
+private:
+    void montarFiltros();
+    void descreverPesquisa();
+    void montarDetalhes();
 };

@@ -8,16 +8,23 @@
 #include <QGroupBox>
 #include <QLineEdit>
 
-
 Tfrm_ProprietariosCadastro::Tfrm_ProprietariosCadastro(QWidget* parent) : PadraoCadastro(parent)
 {
     setObjectName("frm_ProprietariosCadastro");
-    definirTitulo(QString::fromUtf8("Cadastro de Proprietários"), QStringLiteral("Produtor"));
+    definirTitulo("Cadastro de Proprietários", "Produtor");
+    montarCaixas();
+    descreverTabela();
+    connect(BoxPessoa, &QComboBox::currentIndexChanged, this, &Tfrm_ProprietariosCadastro::BoxPessoaChange);
+    VerificacaoDocumentos::verificarAoSair(edtCGC);
+    resize(640, 380);
+}
+
+void Tfrm_ProprietariosCadastro::montarCaixas()
+{
     edtNProprietario = Caixas::novaCaixa(grpDados, "edtNProprietario");
     edtNProprietario->setEnabled(false);
     edtNProprietario->setFocusPolicy(Qt::NoFocus);
-    BoxPessoa = Caixas::novaLista(grpDados, "BoxPessoa");
-    BoxPessoa->addItems({QString::fromUtf8("FÍSICA"), QString::fromUtf8("JURÍDICA")});
+    BoxPessoa = Caixas::novaLista(grpDados, "BoxPessoa", {"FÍSICA", "JURÍDICA"});
     BoxPessoa->setCurrentIndex(1);
     edtCGC = Caixas::novaMascara(grpDados, "edtCGC", Mascaras::Cnpj);
     edtTelefone = Caixas::novaMascara(grpDados, "edtTelefone", Mascaras::Telefone);
@@ -34,16 +41,21 @@ Tfrm_ProprietariosCadastro::Tfrm_ProprietariosCadastro(QWidget* parent) : Padrao
     adicionar("Pessoa", BoxPessoa, 0, 1);
     adicionar("CGC", edtCGC, 0, 2);
     adicionar("Telefone", edtTelefone, 0, 3);
-    adicionar(QString::fromUtf8("Proprietário"), edtProprietario, 1, 0, 3);
+    adicionar("Proprietário", edtProprietario, 1, 0, 3);
     adicionar("Celular", edtCelular, 1, 3);
     adicionar("Bairro", edtBairro, 2, 0, 2);
-    adicionar(QString::fromUtf8("Endereço"), edtEndereco, 2, 2, 2);
+    adicionar("Endereço", edtEndereco, 2, 2, 2);
     adicionar("UF", BoxUF, 3, 0);
-    adicionar(QString::fromUtf8("Município"), BoxMunicipio, 3, 1, 2);
+    adicionar("Município", BoxMunicipio, 3, 1, 2);
     adicionar("CEP", edtCEP, 3, 3);
     adicionar("Email", edtEmail, 4, 0, 4);
-    Caixas::ordemTab({BoxPessoa, edtCGC, edtTelefone, edtProprietario, edtCelular, edtBairro, edtEndereco, BoxUF, BoxMunicipio, edtCEP, edtEmail});
+    Caixas::ordemTab({BoxPessoa, edtCGC, edtTelefone, edtProprietario, edtCelular, edtBairro, edtEndereco, BoxUF,
+                      BoxMunicipio, edtCEP, edtEmail});
+    m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
+}
 
+void Tfrm_ProprietariosCadastro::descreverTabela()
+{
     m_tabela = "PROPRIETARIOS";
     m_alias = "pt";
     m_colunaCodigo = "COD_PROPRIETARIO";
@@ -57,20 +69,15 @@ Tfrm_ProprietariosCadastro::Tfrm_ProprietariosCadastro(QWidget* parent) : Padrao
     m_primeiraCaixa = edtCGC;
     m_colunaChave = "CPF_CGC";
     m_caixaChave = edtCGC;
-    m_textoDuplicado = QString::fromUtf8("Já existe um Proprietário com Este ID do Sisbov. Deseja Atualizar com estes Dados?");
-    m_textoSucesso = QString::fromUtf8("Proprietário Cadastrada com Sucesso!\r\rCódigo ");
-    m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
+    m_textoDuplicado = "Já existe um Proprietário com Este ID do Sisbov. Deseja Atualizar com estes Dados?";
+    m_textoSucesso = "Proprietário Cadastrada com Sucesso!\r\rCódigo ";
     m_colunaUF = "ESTADO_PRO";
     m_colunaCidade = "CIDADE_PRO";
-
-    connect(BoxPessoa, &QComboBox::currentIndexChanged, this, &Tfrm_ProprietariosCadastro::BoxPessoaChange);
-    VerificacaoDocumentos::verificarAoSair(edtCGC);
-    resize(640, 380);
 }
 
 void Tfrm_ProprietariosCadastro::BoxPessoaChange()
 {
-    edtCGC->setEditMask(BoxPessoa->currentText() == QString::fromUtf8("FÍSICA") ? Mascaras::Cpf : Mascaras::Cnpj);
+    edtCGC->setEditMask(BoxPessoa->currentText() == QStringLiteral("FÍSICA") ? Mascaras::Cpf : Mascaras::Cnpj);
 }
 
 void Tfrm_ProprietariosCadastro::LimpaCampos()

@@ -31,4 +31,8 @@ public:
 protected:
     void carregar(Dataset& q) override;
     bool validarDocumentos() override;
+
+private:
+    void montarCaixas();
+    void descreverTabela();
 };

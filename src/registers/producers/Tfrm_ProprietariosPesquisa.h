@@ -11,4 +11,9 @@ public:
     QLineEdit* edtCGC;
     QLineEdit* edtProprietario;
     QLineEdit* edtCidade;
+
+private:
+    void montarFiltros();
+    void descreverPesquisa();
+    void montarDetalhes();
 };
