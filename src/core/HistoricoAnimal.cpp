@@ -60,6 +60,9 @@ QString descricaoDesligamento(const Linha& l)
 
 // One kind of event: its query (first column the day, parameter :NRO_SISBOV) and how a row of it
 // becomes an event. Re-identifications are read apart: they also lead to the former numbers.
+// Each query starts from the animal's rows, found through the number index, and reaches their batch
+// header by an outer join: that fixes the order, where an inner join lets the engine walk every
+// header and every row of each, a cost that grows with the herd instead of with the animal.
 struct Secao {
     const char* sql;
     std::function<void(const Linha&, Evento&)> preencher;
@@ -71,7 +74,7 @@ const QList<Secao>& secoes()
         {"select coalesce(a.DATA, cast(a.DATA_HORA as date)), pt.CPF_CGC, aa.DATA_NASC, aa.DATA_IDENTIFICACAO,\n"
          "       aa.REGISTRO\n"
          "from ALTERACOES_ANIMAIS aa\n"
-         "join ALTERACOES a on a.ID_ALTERACAO = aa.ID_ALTERACAO\n"
+         "left join ALTERACOES a on a.ID_ALTERACAO = aa.ID_ALTERACAO\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = a.COD_PROPRIETARIO\n"
          "where aa.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, aa.ID desc",
@@ -84,7 +87,7 @@ const QList<Secao>& secoes()
          }},
         {"select c.DATA, pt.CPF_CGC, ca.DATA_NASC, ca.DATA_IDENTIFICACAO, ca.DATA_INCLUSAO, ca.DATA_LIBERACAO\n"
          "from CADASTROS_ANIMAIS ca\n"
-         "join CADASTROS c on c.ID = ca.CADASTRO_ID\n"
+         "left join CADASTROS c on c.ID = ca.CADASTRO_ID\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = c.COD_PROPRIETARIO\n"
          "where ca.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, ca.ID desc",
@@ -98,7 +101,7 @@ const QList<Secao>& secoes()
          }},
         {"select coalesce(c.DATA, cast(c.DATA_HORA as date)), pt.CPF_CGC, ca.ERA_ANIMAL, ca.PESO, ca.IDADE\n"
          "from COLETA_ANIMAIS ca\n"
-         "join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
+         "left join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = c.COD_PROPRIETARIO\n"
          "where ca.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, ca.ID desc",
@@ -111,7 +114,7 @@ const QList<Secao>& secoes()
          }},
         {"select coalesce(t.DATA, cast(t.DATA_HORA as date)), pt.CPF_CGC, tp.NOME\n"
          "from TRAT_LOTES_ANIMAIS tta\n"
-         "join TRAT_LOTES t on t.ID = tta.ID_LOTE_TRATAMENTO\n"
+         "left join TRAT_LOTES t on t.ID = tta.ID_LOTE_TRATAMENTO\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = t.COD_PROPRIETARIO\n"
          "left join TRAT_PRODUTO tp on tp.ID = tta.ID_PRODUTO\n"
          "where tta.NRO_SISBOV = :NRO_SISBOV\n"
@@ -123,7 +126,7 @@ const QList<Secao>& secoes()
         {nullptr, nullptr},   // re-identifications, in their place in the order
         {"select coalesce(ma.DATA_MORTE, m.DATA), pt.CPF_CGC, ma.TIPO, ma.CAUSA\n"
          "from MORTES_ANIMAIS ma\n"
-         "join MORTES m on m.ID = ma.ID_MORTE\n"
+         "left join MORTES m on m.ID = ma.ID_MORTE\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = m.COD_PROPRIETARIO\n"
          "where ma.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, ma.ID desc",
@@ -134,7 +137,7 @@ const QList<Secao>& secoes()
         {"select c.DATA_COMUNICADO, c.TIPO, pro.RAZAO_SOCIAL, pto.NOME_PRO, prd.RAZAO_SOCIAL, ptd.NOME_PRO,\n"
          "       ca.DATA_NASC, ca.DATA_IDENTIFICACAO, ca.DATA_LIBERACAO\n"
          "from COMUNICADOS_ANIMAIS ca\n"
-         "join COMUNICADOS c on c.ID_COMUNICADO = ca.ID_COMUNICADO\n"
+         "left join COMUNICADOS c on c.ID_COMUNICADO = ca.ID_COMUNICADO\n"
          "left join PROPRIEDADES pro on pro.COD_PROPRIEDADE = c.ORIGEM_COD_PROPRIEDADE\n"
          "left join PROPRIETARIOS pto on pto.COD_PROPRIETARIO = c.ORIGEM_COD_PROPRIETARIO\n"
          "left join PROPRIEDADES prd on prd.COD_PROPRIEDADE = c.DESTINO_COD_PROPRIEDADE\n"
@@ -150,7 +153,7 @@ const QList<Secao>& secoes()
         {"select coalesce(ap.DATA, cast(ap.DATA_HORA as date)), pto.CPF_CGC, pr.RAZAO_SOCIAL, pto.NOME_PRO,\n"
          "       ptd.NOME_PRO\n"
          "from ALTERACAOPOSSE_ANIMAIS apa\n"
-         "join ALTERACAOPOSSE ap on ap.ID_ALTERACAOPOSSE = apa.ID_ALTERACAOPOSSE\n"
+         "left join ALTERACAOPOSSE ap on ap.ID_ALTERACAOPOSSE = apa.ID_ALTERACAOPOSSE\n"
          "left join PROPRIEDADES pr on pr.COD_PROPRIEDADE = ap.COD_PROPRIEDADE\n"
          "left join PROPRIETARIOS pto on pto.COD_PROPRIETARIO = ap.COD_PROPRIETARIO\n"
          "left join PROPRIETARIOS ptd on ptd.COD_PROPRIETARIO = ap.COD_PROPRIETARIO_DESTINO\n"
@@ -163,7 +166,7 @@ const QList<Secao>& secoes()
          }},
         {"select cast(rd.DATA_HORA as date), pt.CPF_CGC, rd.TIPO\n"
          "from RELIGAR_DESLIGAR_ANIMAIS rda\n"
-         "join RELIGAR_DESLIGAR rd on rd.ID = rda.ID_OPERACAO\n"
+         "left join RELIGAR_DESLIGAR rd on rd.ID = rda.ID_OPERACAO\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = rd.COD_PROPRIETARIO\n"
          "where rda.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, rda.ID desc",
@@ -180,13 +183,13 @@ const QList<Secao>& secoes()
 const char* const kReidentificacoes =
     "select ra.ID, coalesce(r.DATA, ra.DATA_REIDENTIFICACAO), pt.CPF_CGC, ra.SISBOV_ANTIGO, ra.SISBOV_NOVO\n"
     "from REIDENTIFICACAO_ANIMAIS ra\n"
-    "join REIDENTIFICACAO r on r.ID = ra.REIDENTIFICACAO_ID\n"
+    "left join REIDENTIFICACAO r on r.ID = ra.REIDENTIFICACAO_ID\n"
     "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = r.COD_PROPRIETARIO\n"
     "where ra.SISBOV_NOVO = :NRO_SISBOV\n"
     "union all\n"
     "select ra.ID, coalesce(r.DATA, ra.DATA_REIDENTIFICACAO), pt.CPF_CGC, ra.SISBOV_ANTIGO, ra.SISBOV_NOVO\n"
     "from REIDENTIFICACAO_ANIMAIS ra\n"
-    "join REIDENTIFICACAO r on r.ID = ra.REIDENTIFICACAO_ID\n"
+    "left join REIDENTIFICACAO r on r.ID = ra.REIDENTIFICACAO_ID\n"
     "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = r.COD_PROPRIETARIO\n"
     "where ra.SISBOV_ANTIGO = :NRO_SISBOV and ra.SISBOV_NOVO <> ra.SISBOV_ANTIGO\n"
     "order by 2 desc, 1 desc";
@@ -194,13 +197,27 @@ const char* const kReidentificacoes =
 // A chain of re-identifications longer than this is not a real animal's; the history stops there.
 constexpr int kMaxNumeros = 50;
 
+// The rows of one query for the number, through the connection's prepared statements: the history is
+// asked for again and again, and preparing its joins costs more than running them.
+QList<Linha> linhas(FbConnection& c, const char* sql, qint64 numero)
+{
+    auto st = c.cachedStatement(QString::fromLatin1(sql));
+    st->clearParams();
+    st->setParam(QStringLiteral("NRO_SISBOV"), numero);
+    QList<Linha> out;
+    st->query([&](Linha& l) {
+        out.append(l);
+        return true;
+    });
+    return out;
+}
+
 void lerNumero(FbConnection& c, qint64 numero, QList<Evento>& saida, QList<qint64>& anteriores,
                QSet<qint64>& reidentificacoesVistas)
 {
-    const QVariantMap p{{QStringLiteral("NRO_SISBOV"), numero}};
     for (const Secao& s : secoes()) {
         if (!s.sql) {
-            for (const Linha& l : c.rows(QString::fromLatin1(kReidentificacoes), p)) {
+            for (const Linha& l : linhas(c, kReidentificacoes, numero)) {
                 const qint64 id = l[0].toLongLong();
                 if (reidentificacoesVistas.contains(id))
                     continue;
@@ -220,7 +237,7 @@ void lerNumero(FbConnection& c, qint64 numero, QList<Evento>& saida, QList<qint6
             }
             continue;
         }
-        for (const Linha& l : c.rows(QString::fromLatin1(s.sql), p)) {
+        for (const Linha& l : linhas(c, s.sql, numero)) {
             Evento e;
             e.data = l[0].toDate();
             e.nroSisbov = numero;

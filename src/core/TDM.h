@@ -127,8 +127,9 @@ public:
 
     // The history of one animal into MemTableHistorico (emptied first when Limpar), every row carrying
     // Color as text; the summary row takes the current row of QryPesquisa when it is that animal
-    // (TDMHistorico.cpp). Database errors are thrown (DbError); rows added before stay.
-    void HistoricoAnimal(const QString& NroSisbov, bool Limpar, const QColor& Color);
+    // (TDMHistorico.cpp). Returns the number of events added besides the summary row. Database errors
+    // are thrown (DbError) before the table changes.
+    int HistoricoAnimal(const QString& NroSisbov, bool Limpar, const QColor& Color);
 
     // =============================================================================================
     // Value routines, spreadsheet export and small services every screen calls

@@ -16,7 +16,7 @@ QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVarian
 
 } // namespace
 
-void TDM::HistoricoAnimal(const QString& NroSisbov, bool Limpar, const QColor& Color)
+int TDM::HistoricoAnimal(const QString& NroSisbov, bool Limpar, const QColor& Color)
 {
     const QString digitos = SoNumeros(NroSisbov);
     const qint64 numero = digitos.isEmpty() ? 0 : digitos.toLongLong();
@@ -74,4 +74,5 @@ void TDM::HistoricoAnimal(const QString& NroSisbov, bool Limpar, const QColor& C
         t->post();
     }
     t->first();
+    return int(eventos.size());
 }

@@ -156,7 +156,7 @@ TEST_F(Historico, OneEventOfEveryKindNewestFirstWithTheDeathReadable)
     q->open();
     ASSERT_TRUE(q->locate("NRO_SISBOV", a));
 
-    p.dm().HistoricoAnimal(QString::number(a), true, kPrata);
+    EXPECT_EQ(p.dm().HistoricoAnimal(QString::number(a), true, kPrata), 9);
 
     const QList<Linha> esperado = {
         {hoje, QString::fromUtf8("Consulta de Histórico Animal"), a, cpf(1)},
@@ -275,7 +275,7 @@ TEST_F(Historico, AChainOfReidentificationsIsFollowedToItsStartAndALoopEnds)
 TEST_F(Historico, AnAnimalWithoutEventsGivesTheSummaryRowOnlyAndASecondAnimalFollowsInItsOwnColour)
 {
     coleta(100, {2023, 3, 5}, 1, a);
-    p.dm().HistoricoAnimal(QString::number(semEventos), true, kPrata);
+    EXPECT_EQ(p.dm().HistoricoAnimal(QString::number(semEventos), true, kPrata), 0);
     ASSERT_EQ(t->recordCount(), 1);
     EXPECT_EQ(valor(0, "NRO_SISBOV").toLongLong(), semEventos);
     EXPECT_EQ(valor(0, "Operação").toString(), QString::fromUtf8("Consulta de Histórico Animal"));

@@ -22,18 +22,19 @@ inline void produtoresEFazendas(FbConnection& c)
     c.execute("insert into inscricoes (cod_propriedade, cod_proprietario, inscricao) values (11, 2, '')");
 }
 
-// `qtd` consecutive stock numbers of request `solicitacao` for producer 1 on farm 10, with their page and
+// `qtd` consecutive stock numbers of request `solicitacao` for a producer on a farm, with their page and
 // line on the maker's sheets.
-inline QList<qint64> estoque(FbConnection& c, qint64 primeiro14, int qtd, int solicitacao = 7001)
+inline QList<qint64> estoque(FbConnection& c, qint64 primeiro14, int qtd, int solicitacao = 7001, int produtor = 1,
+                             int propriedade = 10)
 {
     QList<qint64> out;
     for (int i = 0; i < qtd; ++i) {
         const qint64 n = sisbovCompleto(primeiro14 + i);
         out << n;
         c.execute("insert into animais (nro_sisbov, cod_proprietario, cod_propriedade, solicitacao, utilizado, "
-                  "manejo, pagina, pagina_linha) values (:n, 1, 10, :s, 'CERT', :m, :p, :l)",
-                  {{"n", n}, {"s", solicitacao}, {"m", QString::number(n).mid(8, 6)}, {"p", 1 + i / 20},
-                   {"l", 1 + i % 20}});
+                  "manejo, pagina, pagina_linha) values (:n, :pt, :pr, :s, 'CERT', :m, :p, :l)",
+                  {{"n", n}, {"pt", produtor}, {"pr", propriedade}, {"s", solicitacao},
+                   {"m", QString::number(n).mid(8, 6)}, {"p", 1 + i / 20}, {"l", 1 + i % 20}});
     }
     return out;
 }
@@ -45,15 +46,20 @@ struct Lote {
 
 // A registration of the numbers as the registration screen writes it: header, a new collection linked
 // both ways, and per animal its ANIMAIS row in use, one registration row and one collection row.
-inline Lote cadastrar(FbConnection& c, const QList<qint64>& numeros, const QDate& data = QDate(2024, 3, 1))
+inline Lote cadastrar(FbConnection& c, const QList<qint64>& numeros, const QDate& data = QDate(2024, 3, 1),
+                     int produtor = 1, int propriedade = 10)
 {
     Lote l;
-    l.id = c.scalar("insert into CADASTROS (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA) values (10, 1, :d) returning ID",
-                    {{"d", data}})
+    const QVariantMap par{{"d", data}, {"pt", produtor}, {"pr", propriedade}};
+    l.id = c.scalar("insert into CADASTROS (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA) values (:pr, :pt, :d) returning ID",
+                    par)
                .toInt();
+    QVariantMap col = par;
+    col.insert("id", l.id);
+    col.insert("q", int(numeros.size()));
     l.coleta = c.scalar("insert into COLETA (DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, CADASTRO_ID, STATUS, QTD) "
-                        "values (:d, 10, 1, :id, 'A', :q) returning ID_COLETA",
-                        {{"d", data}, {"id", l.id}, {"q", int(numeros.size())}})
+                        "values (:d, :pr, :pt, :id, 'A', :q) returning ID_COLETA",
+                        col)
                    .toInt();
     c.execute("update CADASTROS set ID_COLETA = :c where ID = :id", {{"c", l.coleta}, {"id", l.id}});
     for (qint64 n : numeros) {
@@ -69,6 +75,40 @@ inline Lote cadastrar(FbConnection& c, const QList<qint64>& numeros, const QDate
                   "values (:c, :n, 'S', '0 a 12 Meses', 4)",
                   {{"c", l.coleta}, {"n", n}});
     }
+    return l;
+}
+
+// Stock numbers registered during a field collection of producer 1 on farm 10, as the collection window
+// does: the header points at the collection and back, the registration rows carry no management
+// number, and the collection also holds animals read there that were registered before.
+inline Lote cadastrarNaColeta(FbConnection& c, const QList<qint64>& numeros, const QList<qint64>& outrosLidos,
+                              const QDate& data = QDate(2024, 4, 2))
+{
+    Lote l;
+    l.coleta = c.scalar("insert into COLETA (DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, STATUS) "
+                        "values (:d, 10, 1, 'A') returning ID_COLETA",
+                        {{"d", data}})
+                   .toInt();
+    l.id = c.scalar("insert into CADASTROS (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, ID_COLETA) "
+                    "values (10, 1, :d, :c) returning ID",
+                    {{"d", data}, {"c", l.coleta}})
+               .toInt();
+    c.execute("update COLETA set CADASTRO_ID = :id where ID_COLETA = :c", {{"id", l.id}, {"c", l.coleta}});
+    for (qint64 n : numeros) {
+        c.execute("update ANIMAIS set UTILIZADO = 'USO', STATUS = 1, ORIGEM = 'S', ID_TIPO_ENTRADA = 2 "
+                  "where NRO_SISBOV = :n",
+                  {{"n", n}});
+        c.execute("insert into CADASTROS_ANIMAIS (CADASTRO_ID, NRO_SISBOV, TIPO_ENTRADA_ID, DATA_IDENTIFICACAO, "
+                  "DATA_INCLUSAO, DATA_NASC, RACA, SEXO) values (:id, :n, 2, :d, :d, '2023-10-01', 'NE', :s)",
+                  {{"id", l.id}, {"n", n}, {"d", data}, {"s", QString::fromUtf8("Fêmea")}});
+        c.execute("insert into COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, CADASTRADO, PESO) values (:c, :n, 'S', 180)",
+                  {{"c", l.coleta}, {"n", n}});
+    }
+    for (qint64 n : outrosLidos)
+        c.execute("insert into COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, PESO) values (:c, :n, 300)",
+                  {{"c", l.coleta}, {"n", n}});
+    c.execute("update COLETA set QTD = :q where ID_COLETA = :c",
+              {{"q", int(numeros.size() + outrosLidos.size())}, {"c", l.coleta}});
     return l;
 }
 

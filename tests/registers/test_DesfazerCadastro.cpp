@@ -78,15 +78,12 @@ TEST_F(DesfazerCadastroTeste, AnimalsConfirmedByAnExtractOrWithoutOriginStayAndK
     EXPECT_FALSE(segunda.cabecalhoApagado);
 }
 
-TEST_F(DesfazerCadastroTeste, ACollectionHoldingOtherAnimalsStaysUnlinkedWithThem)
+TEST_F(DesfazerCadastroTeste, AFieldCollectionBatchGoesAndItsCollectionStaysUnlinkedWithTheOtherAnimals)
 {
-    const Lote l = cadastrar(c, n.mid(0, 5));
-    // Five animals of an earlier registration read in the same field collection.
+    // Five animals registered before, read again in a field collection that registered five stock numbers.
     const QList<qint64> outros = n.mid(5, 5);
     const Lote anterior = cadastrar(c, outros, QDate(2024, 1, 10));
-    for (qint64 x : outros)
-        c.execute("insert into COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, PESO) values (:c, :n, 300)",
-                  {{"c", l.coleta}, {"n", x}});
+    const Lote l = cadastrarNaColeta(c, n.mid(0, 5), outros);
 
     const auto r = DesfazerCadastro::desfazer(c, l.id);
 
@@ -95,11 +92,20 @@ TEST_F(DesfazerCadastroTeste, ACollectionHoldingOtherAnimalsStaysUnlinkedWithThe
     EXPECT_TRUE(r.cabecalhoApagado);
     EXPECT_FALSE(r.coletaApagada);
     EXPECT_FALSE(existe("CADASTROS", "ID", l.id));
+    EXPECT_EQ(linhas(c, "ANIMAIS", "NRO_SISBOV").mid(0, 5), estoqueAntes.mid(0, 5));
     const QVariantList coleta =
         c.rows("select CADASTRO_ID, QTD, PESOTOTAL from COLETA where ID_COLETA = :c", {{"c", l.coleta}}).value(0);
     EXPECT_EQ(coleta, (QVariantList{QVariant(), 5, 1500}));
-    EXPECT_EQ(contar("select count(*) from COLETA_ANIMAIS where ID_COLETA = :c", {{"c", l.coleta}}), 5);
+    EXPECT_EQ(c.rows("select NRO_SISBOV from COLETA_ANIMAIS where ID_COLETA = :c order by NRO_SISBOV",
+                     {{"c", l.coleta}})
+                  .size(),
+              5);
+    EXPECT_EQ(contar("select count(*) from COLETA_ANIMAIS where ID_COLETA = :c and NRO_SISBOV < :n",
+                     {{"c", l.coleta}, {"n", n[5]}}),
+              0);
+    // The earlier registration of the other five is untouched.
     EXPECT_TRUE(existe("CADASTROS", "ID", anterior.id));
+    EXPECT_EQ(contar("select count(*) from ANIMAIS where UTILIZADO = 'USO'"), 5);
 }
 
 TEST_F(DesfazerCadastroTeste, ChosenAnimalsGoAloneAndTheLastOnesTakeTheHeaderWithThem)

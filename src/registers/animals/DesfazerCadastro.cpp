@@ -9,41 +9,40 @@ namespace DesfazerCadastro {
 
 namespace {
 
-// The records that keep an animal of the batch from going back to the stock: each joins the batch's
-// registration rows (ca, with their header c) to the table by the number, so the whole batch is checked
-// in one statement through the number indexes, whatever its size.
+// The records that keep an animal of the batch from going back to the stock. Each is looked up for every
+// registration row of the batch (ca, with its header c) through the number index of its table, so the
+// check costs what the batch holds, whatever the size of the herd.
 struct Impedimento {
     const char* nome;
-    const char* juncao;
+    const char* existe;   // the table and condition of an "exists"
 };
 
 constexpr std::array<Impedimento, 11> kImpedimentos{{
-    {"Alteração de dados", "join ALTERACOES_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV"},
-    {"Reidentificação", "join REIDENTIFICACAO_ANIMAIS x on x.SISBOV_ANTIGO = ca.NRO_SISBOV"},
-    {"Reidentificação", "join REIDENTIFICACAO_ANIMAIS x on x.SISBOV_NOVO = ca.NRO_SISBOV"},
-    {"Morte", "join MORTES_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV"},
-    {"Movimentação", "join COMUNICADOS_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV"},
-    {"Tratamento sanitário", "join TRAT_LOTES_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Alteração de dados", "ALTERACOES_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Reidentificação", "REIDENTIFICACAO_ANIMAIS x where x.SISBOV_ANTIGO = ca.NRO_SISBOV"},
+    {"Reidentificação", "REIDENTIFICACAO_ANIMAIS x where x.SISBOV_NOVO = ca.NRO_SISBOV"},
+    {"Morte", "MORTES_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Movimentação", "COMUNICADOS_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Tratamento sanitário", "TRAT_LOTES_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
     {"Coleta posterior",
-     "join COLETA_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV and x.ID_COLETA is distinct from c.ID_COLETA"},
-    {"Alteração de posse", "join ALTERACAOPOSSE_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV"},
-    {"Desligamento/Religamento", "join RELIGAR_DESLIGAR_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV"},
+     "COLETA_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV and x.ID_COLETA is distinct from c.ID_COLETA"},
+    {"Alteração de posse", "ALTERACAOPOSSE_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Desligamento/Religamento", "RELIGAR_DESLIGAR_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
     {"Movimentação de lote",
-     "join LOTE_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV and x.ID_COLETA is distinct from c.ID_COLETA"},
-    {"Cadastro em outro lote", "join CADASTROS_ANIMAIS x on x.NRO_SISBOV = ca.NRO_SISBOV and x.ID <> ca.ID"},
+     "LOTE_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV and x.ID_COLETA is distinct from c.ID_COLETA"},
+    {"Cadastro em outro lote", "CADASTROS_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV and x.ID <> ca.ID"},
 }};
 
 QString consultaImpedimentos()
 {
     QStringList partes;
     for (size_t i = 0; i < kImpedimentos.size(); ++i)
-        partes << QString("select distinct ca.NRO_SISBOV, %1\n"
+        partes << QString("select ca.NRO_SISBOV, %1\n"
                           "from CADASTROS_ANIMAIS ca\n"
                           "join CADASTROS c on c.ID = ca.CADASTRO_ID\n"
-                          "%2\n"
-                          "where ca.CADASTRO_ID = :ID")
+                          "where ca.CADASTRO_ID = :ID and exists (select 1 from %2)")
                       .arg(i)
-                      .arg(QString::fromUtf8(kImpedimentos[i].juncao));
+                      .arg(QString::fromUtf8(kImpedimentos[i].existe));
     return partes.join("\nunion all\n");
 }
 
