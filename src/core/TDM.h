@@ -280,7 +280,7 @@ private:
     // The registry's web service and downloads from its report server (TDMWeb.cpp)
     // =============================================================================================
 public:
-    // The registry's web-service client; its settings are read from Varnel.ini on first use.
+    // The registry's web-service client, with the settings of Varnel.ini as they are now.
     WsSISBOV& HTTPRIO();
     // Fetches a document of the report server into a file of the folder (created when missing), with the
     // progress in the status bar. The file takes its name only when the answer was complete and is a PDF;

@@ -6,8 +6,12 @@
 
 WsSISBOV& TDM::HTTPRIO()
 {
+    // Varnel.ini is read again each time, so a login or address set while the program runs takes effect.
+    const WebAccess::Configuracao cfg = WebAccess::lerConfiguracao();
     if (!m_httprio)
-        m_httprio = new WsSISBOV(WebAccess::lerConfiguracao(), this);
+        m_httprio = new WsSISBOV(cfg, this);
+    else
+        m_httprio->setConfiguracao(cfg);
     return *m_httprio;
 }
 

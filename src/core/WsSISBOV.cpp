@@ -105,10 +105,17 @@ Falha falhaSoap(const HttpCall& chamada, SoapMessage::Resposta& resposta)
     return {};
 }
 
-WsSISBOV::WsSISBOV(const WebAccess::Configuracao& configuracao, QObject* parent) : QObject(parent), m_cfg(configuracao)
+WsSISBOV::WsSISBOV(const WebAccess::Configuracao& configuracao, QObject* parent) : QObject(parent)
 {
-    const int n = std::max(1, (std::max(1, m_cfg.paralelas) + kConexoesPorGerenciador - 1) / kConexoesPorGerenciador);
-    for (int i = 0; i < n; ++i) {
+    setConfiguracao(configuracao);
+}
+
+void WsSISBOV::setConfiguracao(const WebAccess::Configuracao& configuracao)
+{
+    m_cfg = configuracao;
+    // Enough managers for the calls that may run at once.
+    const size_t n = size_t(std::max(1, (std::max(1, m_cfg.paralelas) + kConexoesPorGerenciador - 1) / kConexoesPorGerenciador));
+    while (m_gerenciadores.size() < n) {
         auto* g = new QNetworkAccessManager(this);
         g->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         m_gerenciadores.push_back(g);

@@ -61,6 +61,8 @@ public:
     ~WsSISBOV() override;
 
     const WebAccess::Configuracao& configuracao() const { return m_cfg; }
+    // New settings for the calls made from now on (the calls in flight keep theirs).
+    void setConfiguracao(const WebAccess::Configuracao& configuracao);
     // Namespace of the service interface ("servicosWeb." followed by the registry's domain).
     QString namespaceServico() const;
 
