@@ -65,10 +65,10 @@ void HttpCall::read()
 {
     if (!m_reply || m_falha.houve())
         return;
-    const QByteArray piece = m_reply->readAll();
-    if (piece.isEmpty())
+    const QByteArray chunk = m_reply->readAll();
+    if (chunk.isEmpty())
         return;
-    m_received += piece.size();
+    m_received += chunk.size();
     if (m_received > m_limits.maxBytes) {
         fail(Falha::de(Falha::Tipo::RespostaInvalida,
                        QString::fromUtf8("A resposta do servidor passou do tamanho máximo aceito (%1 bytes).")
@@ -77,13 +77,13 @@ void HttpCall::read()
         return;
     }
     if (m_sink) {
-        if (!m_sink(piece)) {
+        if (!m_sink(chunk)) {
             if (!m_falha.houve())
                 fail(Falha::de(Falha::Tipo::RespostaInvalida, QString::fromUtf8("A transferência foi interrompida.")));
             return;
         }
     } else {
-        m_body += piece;
+        m_body += chunk;
     }
     if (m_limits.idleTimeout)
         m_timer->start();

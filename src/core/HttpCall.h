@@ -10,7 +10,7 @@ class QTimer;
 
 // One HTTP exchange held to its limits: a time limit (for the whole exchange, or for the longest silence
 // of a long download), a size limit, and its failure in Portuguese. The body is kept in memory, or handed
-// piece by piece to a sink (a file being written) as it arrives. done() comes from the event loop, never
+// chunk by chunk to a sink (a file being written) as it arrives. done() comes from the event loop, never
 // from inside cancel() or fail().
 class HttpCall : public QObject {
     Q_OBJECT
@@ -20,7 +20,7 @@ public:
         bool idleTimeout = false;    // the limit counts from the last byte received
         qint64 maxBytes = 1 << 20;
     };
-    // Receives each piece of the body; returns false after calling fail() to stop the transfer.
+    // Receives each chunk of the body; returns false after calling fail() to stop the transfer.
     using Sink = std::function<bool(const QByteArray&)>;
 
     HttpCall(QNetworkReply* reply, const Limits& limits, Sink sink = {}, QObject* parent = nullptr);

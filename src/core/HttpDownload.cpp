@@ -83,7 +83,7 @@ void HttpDownload::iniciar()
                           QString::fromUtf8("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(alvo.absolutePath()))));
         return;
     }
-    // Neither an older file of the same name nor a piece of an earlier attempt may be taken for this one.
+    // Neither an older file of the same name nor a part of an earlier attempt may be taken for this one.
     QFile::remove(m_pedido.destino);
     QFile::remove(m_pedido.destino + ".part");
     m_parte.setFileName(m_pedido.destino + ".part");
