@@ -81,10 +81,10 @@ static void camposAnimaisExtrato(Dataset* t, bool comApresentacao)
     auto lab = [&](const char* l) { return comApresentacao ? QString::fromUtf8(l) : QString(); };
     t->addFieldDef("IDSISBOV", FieldType::Integer);
     t->addFieldDef("CGC", FieldType::String, 20);
-    Field* n = t->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, lab("Nº Sisbov"));
-    Field* m = t->addFieldDef("NRO_MANEJO", FieldType::Integer, 0, lab("Nº Manejo"));
-    Field* dn = t->addFieldDef("DT_NASCIMENTO", FieldType::Date, 0, lab("Nascimento"));
-    Field* di = t->addFieldDef("DT_INCLUSAO", FieldType::Date, 0, lab("Inclusão"));
+    t->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, lab("Nº Sisbov"));
+    t->addFieldDef("NRO_MANEJO", FieldType::Integer, 0, lab("Nº Manejo"));
+    t->addFieldDef("DT_NASCIMENTO", FieldType::Date, 0, lab("Nascimento"));
+    t->addFieldDef("DT_INCLUSAO", FieldType::Date, 0, lab("Inclusão"));
     t->addFieldDef("RACA", FieldType::String, 31, lab("Raça"));
     t->addFieldDef("SEXO", FieldType::String, 10, lab("Sexo"));
     t->addFieldDef("ON_DT_IDENTIFICACAO", FieldType::Date, 0, lab("Identificação"));
@@ -96,11 +96,12 @@ static void camposAnimaisExtrato(Dataset* t, bool comApresentacao)
     t->addFieldDef("DIA", FieldType::String, 40);
     t->addFieldDef("NUMERO", FieldType::String, 60, lab("Número"));
     t->addFieldDef("TIPO_IDENTIFICACAO", FieldType::String, 20, lab("Tipo Brinco"));
+    // Formats are set once every field exists: each new definition rebuilds the field objects.
     if (comApresentacao) {
-        n->displayFormat = kSisbovExtrato;
-        m->displayFormat = "000000";
-        dn->displayFormat = "dd/mm/yyyy";
-        di->displayFormat = "dd/mm/yyyy";
+        t->fieldByName("NRO_SISBOV").displayFormat = kSisbovExtrato;
+        t->fieldByName("NRO_MANEJO").displayFormat = "000000";
+        t->fieldByName("DT_NASCIMENTO").displayFormat = "dd/mm/yyyy";
+        t->fieldByName("DT_INCLUSAO").displayFormat = "dd/mm/yyyy";
     }
 }
 

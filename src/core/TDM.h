@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "data/Script.h"
+#include "HttpDownload.h"
 #include "RotinasSisbov.h"
 #include "SpreadsheetWriter.h"
 #include "widgets/TextMemo.h"
@@ -13,6 +14,7 @@
 #include <exception>
 
 class DBGrid;
+class WsSISBOV;
 class QComboBox;
 class QPainter;
 class QPixmap;
@@ -272,6 +274,32 @@ private:
     bool m_racasLidas = false;
     bool exportarGrade(QWidget* Botao, const QString& nomeSugerido, const QString& Titulo, DBGrid* Grid,
                        Dataset* Qry, bool normalizarNome);
+    // =============================================================================================
+
+    // =============================================================================================
+    // The registry's web service and downloads from its report server (TDMWeb.cpp)
+    // =============================================================================================
+public:
+    // The registry's web-service client, with the settings of Varnel.ini as they are now.
+    WsSISBOV& HTTPRIO();
+    // Fetches a document of the report server into a file of the folder (created when missing), with the
+    // progress in the status bar. The file takes its name only when the answer was complete and is a PDF;
+    // otherwise no file is left and the result says what went wrong. Never throws.
+    HttpDownload::Resultado DownloadArquivo(const QString& URL, const QString& Pasta,
+                                            const std::function<bool()>& parar = {});
+    // The text after the last "/" of an address (at most 255 characters); "" when it ends with "/".
+    static QString NomeArquivoURL(const QString& URL);
+    // The name DownloadArquivo gives the file of an address: an extract of living animals is named by its
+    // farm identifier with ".pdf"; "" when the address gives no name that stays inside the folder.
+    static QString NomeArquivoDownload(const QString& URL);
+    // Address of the extract of living animals of a farm (the contingency report when `contingencia`).
+    static QUrl EnderecoExtratoVivos(const QUrl& servidor, qint64 idPropriedade, bool contingencia);
+    // Downloads that extract from the configured report server into the updates folder.
+    HttpDownload::Resultado BaixarExtratoVivos(qint64 idPropriedade, bool contingencia,
+                                               const std::function<bool()>& parar = {});
+
+private:
+    WsSISBOV* m_httprio = nullptr;
     // =============================================================================================
 
 Q_SIGNALS:

@@ -671,7 +671,9 @@ void Dataset::prior()
 
 QVariant Dataset::valueAt(int row, int fieldIndex) const
 {
-    if (row == m_cur && (m_state == State::Edit || m_state == State::Insert))
+    // A row being edited shows its new values; a row being appended is not in the view until it is posted,
+    // so the current row keeps showing its own.
+    if (row == m_cur && m_state == State::Edit)
         return m_buffer.value(m_fields[size_t(fieldIndex)]->storage());
     if (row < 0 || size_t(row) >= m_view.size())
         return QVariant();

@@ -1,4 +1,5 @@
 #include "Tfrm_Principal.h"
+#include "UpdateWizard.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
 #include "collection/TDM_Coleta.h"
@@ -535,12 +536,8 @@ void Tfrm_Principal::mni_ManutencaoClick()
 
 void Tfrm_Principal::mni_VerificarAtualizacoesClick()
 {
-    Prompt::information(kTituloRotinas,
-                        QString::fromUtf8("Esta instalação não tem servidor de atualizações.\r\n\r\n"
-                                          "As novas versões do Telva são entregues pelo fornecedor do sistema; "
-                                          "ao instalar uma versão nova, o banco de dados é atualizado na primeira "
-                                          "abertura do programa."),
-                        this);
+    UpdateWizard WebUpdateWizard1(this);
+    ModalForms::exec(&WebUpdateWizard1);
 }
 
 void Tfrm_Principal::mni_ManualClick()

@@ -238,3 +238,27 @@ TEST(MemoryTable, IndexLocateFilterAndCalculatedFields)
     t.emptyTable();
     EXPECT_TRUE(t.isEmpty());
 }
+
+// Rows appended one after another, each becoming the current row: while the next one is being filled in,
+// the rows already shown keep their values (the model tester checks the neighbour of every insertion).
+TEST(MemoryTable, AppendsAfterTheCurrentRowKeepTheShownRows)
+{
+    Dataset t;
+    t.addFieldDef("N", FieldType::Integer);
+    t.open();
+    DatasetModel model(&t);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (int i = 1; i <= 3; ++i) {
+        t.append();
+        t.fieldByName("N").setValue(i * 10);
+        EXPECT_EQ(model.data(model.index(i - 2, 0)).toString(), i > 1 ? QString::number((i - 1) * 10) : QString())
+            << "the current row, while the next one is filled in";
+        t.post();
+    }
+    EXPECT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), "30");
+    t.edit();
+    t.fieldByName("N").setValue(31);
+    EXPECT_EQ(model.data(model.index(2, 0)).toString(), "31") << "an edited row shows its new value";
+    t.cancel();
+}
