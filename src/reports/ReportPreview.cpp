@@ -72,8 +72,9 @@ ReportPreview::ReportPreview(std::shared_ptr<const PreparedReport> report, QWidg
 {
     setObjectName("ReportPreview");
     setWindowTitle(m_report->name);
-    setWindowFlag(Qt::WindowMaximizeButtonHint);
-    setWindowFlag(Qt::WindowMinimizeButtonHint);
+    // A window of its own (not a dialog frame), so window managers let it open maximised.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                   Qt::WindowCloseButtonHint);
 
     auto* barra = new QHBoxLayout;
     auto* btnImprimir = botao("btnImprimir", QStringLiteral("Imprimir"), QStringLiteral("Imprimir"));

@@ -11,6 +11,7 @@
 #include "widgets/Prompt.h"
 #include <QApplication>
 #include <QGuiApplication>
+#include <QScreen>
 
 TDM_Relatorios* DM_Relatorios = nullptr;
 
@@ -252,6 +253,9 @@ void TDM_Relatorios::PropriedadesRelatorioFiltros(const QString& Nome, Report& R
     }
     QApplication::restoreOverrideCursor();
     ReportPreview preview(preparado, QApplication::activeWindow());
+    // The whole screen even where the window manager ignores the maximised state.
+    if (const QScreen* tela = QGuiApplication::primaryScreen())
+        preview.setGeometry(tela->availableGeometry());
     preview.setWindowState(Qt::WindowMaximized);
     ModalForms::exec(&preview);
 }

@@ -16,6 +16,10 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+// Texts in failure messages as they read.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << "[\"" << l.join("\", \"").toStdString() << "\"]"; }
+
 // The lines of every page of the report written as PDF and read back, one list per page.
 inline QList<QStringList> paginasPdf(const PreparedReport& r)
 {
@@ -97,6 +101,7 @@ public:
             const QString classe = QString::fromLatin1(form->metaObject()->className());
             m_formularios << classe;
             if (auto* preview = qobject_cast<ReportPreview*>(form)) {
+                EXPECT_TRUE(preview->windowState() & Qt::WindowMaximized) << "the preview opens maximised";
                 relatorios.push_back(preview->report());
                 guardarParaVer(*preview);
                 titulos << preview->windowTitle();

@@ -3,6 +3,7 @@
 #include "RelatorioFixture.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "shell/Tfrm_Principal.h"
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -223,4 +224,59 @@ TEST_F(Listagens, MainMenuEntryPrintsTheChosenFarm)
     EXPECT_TRUE(temLinha(t, "Produtor: AGROPECUARIA BOI GORDO LTDA CNPJ: 12.345.678/0001-95"));
     EXPECT_TRUE(temLinha(t, "Propriedade: SITIO AGUA FRIA"));
     EXPECT_EQ(numerosDe(t).size(), 3);
+}
+
+TEST_F(Listagens, HiltonMenuEntryAsksForTheLimitsAndIgnoresADateThatDoesNotExist)
+{
+    animal(numero(1), "Macho", QDate(2022, 6, 10));
+    c.execute("update animais set data_identificacao = '2023-04-10'");
+    struct Case {
+        QString dataBase;
+        bool confirma;
+        bool imprime;
+    };
+    const Case cases[] = {
+        {"15/06/2024", true, true},
+        {"31/02/2021", true, false},   // no such date: nothing happens, nothing is said
+        {"15/06/2024", false, false},  // cancelled
+    };
+    Tfrm_Principal janela;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.dataBase.toStdString());
+        vis.relatorios.clear();
+        vis.formulario([](QDialog* d) {
+            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {10, 1}));
+            QTest::mouseClick(d->findChild<QPushButton*>("btnSelecionar"), Qt::LeftButton);
+        });
+        vis.formulario([&](QDialog* d) {
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Dados para o Relatório de Cota Hilton"));
+            auto* data = d->findChild<QLineEdit*>("Data_Base");
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(data->text(), "15/06/2024") << "today by default";
+            EXPECT_EQ(d->findChild<QLineEdit*>("Idade_Identificado")->text(), "10");
+            EXPECT_EQ(d->findChild<QLineEdit*>("Idade_Atual")->text(), "24");
+            data->clear();
+            QTest::keyClicks(data, k.dataBase);
+            if (k.confirma)
+                QTest::keyClick(data, Qt::Key_Return);
+            else
+                QTest::keyClick(d, Qt::Key_Escape);
+        });
+        janela.acao("mni_CotaHilton1")->trigger();
+        EXPECT_EQ(vis.relatorios.size(), k.imprime ? 1u : 0u);
+        EXPECT_TRUE(prompts.shown().empty());
+    }
+}
+
+TEST_F(Listagens, DatabaseFailureIsExplainedNotDropped)
+{
+    animal(numero(1), "Macho");
+    prompts.answer(Prompt::Ok);
+    c.close();
+    r.AnimaisVivos(10, 1);
+    EXPECT_TRUE(vis.relatorios.empty());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
+    EXPECT_EQ(prompts.shown()[0].text, QStringLiteral("Não há conexão com o banco de dados."));
+    EXPECT_TRUE(prompts.shown()[0].details.contains("select")) << "the statement goes into the details";
 }
