@@ -73,13 +73,14 @@ ProgramFixture& fixture()
 // Every preview is written to the PDF file and closed; every copy dialog answered with the farm's copy.
 class Saida {
 public:
+    // Without a file, the preview only closes: what is measured is reading and laying out.
     explicit Saida(const QString& arquivo)
     {
         ModalForms::setHandler([arquivo, this](QDialog* form) {
             if (auto* preview = qobject_cast<ReportPreview*>(form)) {
                 paginas = int(preview->report().pages.size());
                 QString erro;
-                if (!ReportOutput::writePdf(preview->report(), arquivo, &erro))
+                if (!arquivo.isEmpty() && !ReportOutput::writePdf(preview->report(), arquivo, &erro))
                     this->erro = erro;
                 form->accept();
             } else if (auto* b = form->findChild<QPushButton*>("btnViaEras")) {
@@ -126,6 +127,16 @@ static void BM_ComunicadoPeloModulo(benchmark::State& state)
     imprimirPeloModulo(state, [] { DM_Relatorios->ComEntradaNascimento(1); });
 }
 BENCHMARK(BM_ComunicadoPeloModulo)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+static void BM_ComunicadoSoPreparado(benchmark::State& state)
+{
+    fixture();
+    Saida saida{QString()};
+    for (auto _ : state)
+        DM_Relatorios->ComEntradaNascimento(1);
+    state.counters["paginas"] = saida.paginas;
+}
+BENCHMARK(BM_ComunicadoSoPreparado)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 static void BM_ComunicadoQPdfWriterDireto(benchmark::State& state)
 {

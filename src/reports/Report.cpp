@@ -32,7 +32,7 @@ const QChar kTotalPages(0xE000);
 constexpr qsizetype kMaxPictureBytes = 32 * 1024 * 1024;
 constexpr double kEpsilon = 0.01;
 
-// A piece of a text: literal, a field of a dataset, or a value of the run.
+// One token of a text: literal, a field of a dataset, or a value of the run.
 struct Token {
     enum Kind { Literal, Field, Page, TotalPages, Date, Time, Row, Name, Variable } kind = Literal;
     QString text;         // literal, variable name
@@ -208,7 +208,7 @@ private:
                 objs << &o;
         std::stable_sort(objs.begin(), objs.end(),
                          [](const ReportObject* a, const ReportObject* c) { return a->rect.top() < c->rect.top(); });
-        QList<QPair<double, double>> grown;   // original bottom and growth of each stretched object
+        QList<QPair<double, double>> grown;   // bottom before growing, and growth, of each stretched object
         double height = b.height;
         for (const ReportObject* o : objs) {
             double shift = 0;

@@ -2,6 +2,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 namespace ReportPainter {
 
@@ -15,6 +16,24 @@ constexpr double kMeasureDpi = 1200;
 
 int textFlags(const ReportObject& o) { return o.align | (o.wordWrap ? Qt::TextWordWrap : 0); }
 
+// A text without blanks has nowhere to break: drawing it without line breaking gives the same page, faster.
+int drawFlags(const ReportObject& o, const QString& text)
+{
+    const bool breaks = o.wordWrap && std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+    return o.align | (breaks ? Qt::TextWordWrap : 0);
+}
+
+// Pen changes are written into the PDF as they happen: only change what differs.
+void usePen(QPainter& p, const QColor& color, double widthPx)
+{
+    const QPen& current = p.pen();
+    if (current.color() != color || current.widthF() != widthPx || current.capStyle() != Qt::SquareCap) {
+        QPen pen(color, widthPx);
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+    }
+}
+
 QRectF textBox(const QRectF& r) { return r.adjusted(kInsetX, kInsetY, -kInsetX, -kInsetY); }
 
 QRectF toDevice(const QRectF& r, double k) { return QRectF(r.x() * k, r.y() * k, r.width() * k, r.height() * k); }
@@ -23,9 +42,7 @@ void drawFrame(QPainter& p, const QRectF& r, int sides, double widthPx, const QC
 {
     if (!sides)
         return;
-    QPen pen(color, std::max(widthPx, 0.5));
-    pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
+    usePen(p, color, std::max(widthPx, 0.5));
     p.setBrush(Qt::NoBrush);
     if (sides == FrameAll) {
         p.drawRect(r);
@@ -76,16 +93,16 @@ void paintPage(QPainter& p, const PreparedPage& page, double k)
                     p.setFont(o.font.toFont());
                     lastFont = &o;
                 }
-                p.setPen(o.color);
-                p.drawText(toDevice(textBox(it.rect), k), textFlags(o), it.text);
+                // Text takes only the pen's colour: a frame's pen of that colour serves as it is.
+                if (p.pen().color() != o.color)
+                    usePen(p, o.color, 0);
+                p.drawText(toDevice(textBox(it.rect), k), drawFlags(o, it.text), it.text);
             }
             break;
-        case ReportObjectKind::Line: {
-            QPen pen(o.color, std::max(o.frameWidth * k, 0.5));
-            p.setPen(pen);
+        case ReportObjectKind::Line:
+            usePen(p, o.color, std::max(o.frameWidth * k, 0.5));
             p.drawLine(r.topLeft(), r.bottomRight());
             break;
-        }
         case ReportObjectKind::Picture:
             if (!it.image.isNull())
                 p.drawImage(r, it.image);

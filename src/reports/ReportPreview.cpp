@@ -130,7 +130,8 @@ ReportPreview::ReportPreview(std::shared_ptr<const PreparedReport> report, QWidg
     connect(pdf, &QToolButton::clicked, this, [this] { exportarPdf(); });
     connect(excel, &QToolButton::clicked, this, [this] { exportarPlanilha(); });
     connect(fechar, &QToolButton::clicked, this, &QDialog::accept);
-    connect(menos, &QToolButton::clicked, this, [this] { m_zoom->setCurrentIndex(std::max(0, m_zoom->currentIndex() - 1)); });
+    connect(menos, &QToolButton::clicked, this,
+            [this] { m_zoom->setCurrentIndex(std::max(0, m_zoom->currentIndex() - 1)); });
     connect(mais, &QToolButton::clicked, this,
             [this] { m_zoom->setCurrentIndex(std::min(int(kZooms.size()) - 1, m_zoom->currentIndex() + 1)); });
     connect(m_zoom, &QComboBox::currentIndexChanged, this, [this] {

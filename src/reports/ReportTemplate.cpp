@@ -89,7 +89,8 @@ int alignment(const QJsonObject& o, const QString& where)
                                                    {"centro", Qt::AlignHCenter},
                                                    {"direita", Qt::AlignRight},
                                                    {"justificado", Qt::AlignJustify}};
-    static const QHash<QString, int> vertical = {{"topo", Qt::AlignTop}, {"meio", Qt::AlignVCenter}, {"base", Qt::AlignBottom}};
+    static const QHash<QString, int> vertical = {
+        {"topo", Qt::AlignTop}, {"meio", Qt::AlignVCenter}, {"base", Qt::AlignBottom}};
     const QString h = o.value("alinhamento").toString("esquerda");
     const QString v = o.value("vertical").toString("meio");
     if (!horizontal.contains(h))

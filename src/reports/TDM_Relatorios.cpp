@@ -19,7 +19,7 @@ namespace {
 
 const QString kTelvaInforma = QStringLiteral("Telva Informa:");
 
-// ---------------------------------------------------------------------------------------- SQL pieces
+// ---------------------------------------------------------------------------------------- SQL fragments
 
 // The producer's document label: a formatted CPF has 14 characters, anything else is a CNPJ.
 QString rotuloProprietario(const QString& t)
@@ -75,7 +75,8 @@ QString contagensPorFaixa(const QString& idade, int ultimaIdade)
         const char* sufixo;
         int de, ate;
     };
-    const Faixa faixas[] = {{"00A04", 0, 4}, {"05A12", 5, 12}, {"13A24", 13, 24}, {"25A36", 25, 36}, {"36A99", 37, ultimaIdade}};
+    const Faixa faixas[] = {
+        {"00A04", 0, 4}, {"05A12", 5, 12}, {"13A24", 13, 24}, {"25A36", 25, 36}, {"36A99", 37, ultimaIdade}};
     const QString sexo = QStringLiteral("substring(a.SEXO from 1 for 1)");
     QStringList l{QStringLiteral("count(*) as QTD"),
                   QStringLiteral("sum(case when %1 = 'M' then 1 else 0 end) as QTD_MACHOS").arg(sexo),
@@ -248,7 +249,8 @@ void TDM_Relatorios::PropriedadesRelatorioFiltros(const QString& Nome, Report& R
         preparado = std::make_shared<const PreparedReport>(Relatorio.prepare(Clock::now()));
     } catch (const ReportError& e) {
         QApplication::restoreOverrideCursor();
-        Prompt::error(kTelvaInforma, QStringLiteral("O relatório \"%1\" não pôde ser preparado.\r\n%2").arg(Nome, e.message()));
+        Prompt::error(kTelvaInforma,
+                      QStringLiteral("O relatório \"%1\" não pôde ser preparado.\r\n%2").arg(Nome, e.message()));
         return;
     }
     QApplication::restoreOverrideCursor();
