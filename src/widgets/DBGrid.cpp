@@ -50,7 +50,26 @@ void DBGrid::setDataset(Dataset* ds)
         applyWidths();
         followDataset(m_ds->row());
     });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { followDataset(m_ds->row()); });
+    // Rows appended one after another (a screen filling the grid in a loop) are followed once, when the
+    // loop lets the window's messages through: moving and scrolling to every new row costs far more
+    // than appending it.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_followScheduled)
+            return;
+        m_followScheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_followScheduled = false;
+                if (m_ds)
+                    followDataset(m_ds->row());
+            },
+            Qt::QueuedConnection);
+    });
+    connect(ds, &Dataset::controlsEnabled, this, [this] {
+        followDataset(m_ds->row());
+        Q_EMIT resumed();
+    });
     applyWidths();
     followDataset(ds->row());
 }
@@ -128,7 +147,8 @@ void DBGrid::applyWidths()
 
 void DBGrid::followDataset(int row)
 {
-    if (m_syncing || !m_model)
+    // Suspended or about to follow an appended row: the current row is taken when that happens.
+    if (m_syncing || !m_model || m_followScheduled || (m_ds && m_ds->controlsDisabled()))
         return;
     m_syncing = true;
     if (row >= 0 && row < m_model->rowCount()) {
@@ -193,6 +213,7 @@ GridPanel::GridPanel(QWidget* parent) : QWidget(parent)
     lay->addWidget(m_grid, 1);
     lay->addWidget(m_count);
     connect(m_search, &QLineEdit::textChanged, this, &GridPanel::applySearch);
+    connect(m_grid, &DBGrid::resumed, this, &GridPanel::updateCount);
 }
 
 void GridPanel::applySearch(const QString& text)
@@ -219,6 +240,8 @@ void GridPanel::applySearch(const QString& text)
 void GridPanel::updateCount()
 {
     Dataset* ds = m_grid->dataset();
+    if (ds && ds->controlsDisabled())
+        return;   // counted once when the grid is shown again
     const int n = ds && ds->active() ? ds->recordCount() : 0;
     m_count->setText(QString::fromUtf8("%1 registro(s)").arg(n));
 }

@@ -32,6 +32,8 @@ Q_SIGNALS:
     void enterPressed();
     void keyPressed(int key);
     void columnEntered(int column);
+    // The dataset's suspension ended and the grid shows its rows again.
+    void resumed();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -45,6 +47,7 @@ private:
     DatasetModel::CellStyle m_style;
     QList<DatasetModel::Column> m_columns;
     bool m_syncing = false;
+    bool m_followScheduled = false;
     QString m_sortField;
     bool m_sortDesc = false;
     void followDataset(int row);
