@@ -203,7 +203,8 @@ GridPanel::GridPanel(QWidget* parent) : QWidget(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     m_search = new QLineEdit(this);
     m_search->setObjectName("edtBusca");
-    m_search->setPlaceholderText(QString::fromUtf8("Pesquisar..."));
+    m_search->setPlaceholderText("Pesquisar...");
+    m_search->setAccessibleName("Pesquisar");
     m_search->setClearButtonEnabled(true);
     m_grid = new DBGrid(this);
     m_grid->setSortOnTitleClick(true);

@@ -75,18 +75,18 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     edtOBS = Caixas::novaMaiuscula(grpDados, "edtOBS", 100);
     rgTipo = grupoOpcoes("Tipo", m_tipo, rbCurral, "Curral", rbPasto, "Pasto", grpDados);
     rgTipo->setObjectName("rgTipo");
-    rgStatus = grupoOpcoes(QString::fromUtf8("Situação"), m_status, rbAtivo, "Ativo", rbInativo, "Inativo", grpDados);
+    rgStatus = grupoOpcoes(QString("Situação"), m_status, rbAtivo, "Ativo", rbInativo, "Inativo", grpDados);
     rgStatus->setObjectName("rgStatus");
     // A new lot is active unless the user says otherwise.
     rbAtivo->setChecked(true);
 
-    adicionar(QString::fromUtf8("Cód Lote"), edtIDLote, 0, 0);
+    adicionar(QString("Cód Lote"), edtIDLote, 0, 0);
     adicionar("#", edtNProprietario, 0, 1);
     adicionar("Produtor", edtProdutor, 0, 2, 3);
     adicionar("#", edtNPropriedade, 1, 1);
     adicionar("Propriedade", edtPropriedade, 1, 2, 3);
-    adicionar(QString::fromUtf8("Número do Lote"), edtLote, 2, 0, 2);
-    adicionar(QString::fromUtf8("Observação"), edtOBS, 2, 2, 3);
+    adicionar(QString("Número do Lote"), edtLote, 2, 0, 2);
+    adicionar(QString("Observação"), edtOBS, 2, 2, 3);
     for (QLineEdit* e : {edtIDLote, edtNProprietario, edtNPropriedade})
         e->setMaximumWidth(90);
     for (int col = 2; col <= 4; ++col)
@@ -94,7 +94,7 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     m_layoutDados->addWidget(rgTipo, 6, 0, 1, 2);
     m_layoutDados->addWidget(rgStatus, 6, 2, 1, 3);
 
-    auto* grpFaixas = new QGroupBox(QString::fromUtf8("Faixas de Peso (kg)"), grpDados);
+    auto* grpFaixas = new QGroupBox(QString("Faixas de Peso (kg)"), grpDados);
     grpFaixas->setObjectName("grpFaixas");
     auto* lf = new QGridLayout(grpFaixas);
     edtFaixaInicial = new QSpinBox(grpFaixas);
@@ -113,15 +113,15 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
         b->setAutoDefault(false);
     MemTableFaixas = new Dataset(this);
     MemTableFaixas->name = "MemTableFaixas";
-    MemTableFaixas->addFieldDef("Inicio", FieldType::Integer, 0, QString::fromUtf8("Início"));
+    MemTableFaixas->addFieldDef("Inicio", FieldType::Integer, 0, QString("Início"));
     MemTableFaixas->addFieldDef("Fim", FieldType::Integer, 0, "Fim");
     MemTableFaixas->setIndexFieldNames("Inicio");
     MemTableFaixas->open();
     GridFaixas = new DBGrid(grpFaixas);
     GridFaixas->setObjectName("GridFaixas");
-    GridFaixas->setColumns({{"Inicio", QString::fromUtf8("Início"), 90}, {"Fim", "Fim", 90}});
+    GridFaixas->setColumns({{"Inicio", QString("Início"), 90}, {"Fim", "Fim", 90}});
     GridFaixas->setDataset(MemTableFaixas);
-    auto* nota = new QLabel(QString::fromUtf8(
+    auto* nota = new QLabel(QString(
                                 "Com faixas de peso informadas, o lote passa a aceitar de início somente animais "
                                 "dentro delas: um animal que ainda não está em nenhum lote só é aceito dentro das "
                                 "faixas, enquanto animais que já pertencem a outro lote ainda podem ser "
@@ -129,7 +129,7 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
                             grpFaixas);
     nota->setObjectName("lblFaixas");
     nota->setWordWrap(true);
-    lf->addWidget(new QLabel(QString::fromUtf8("Peso Inicial"), grpFaixas), 0, 0);
+    lf->addWidget(new QLabel(QString("Peso Inicial"), grpFaixas), 0, 0);
     lf->addWidget(new QLabel("Peso Final", grpFaixas), 0, 1);
     lf->addWidget(edtFaixaInicial, 1, 0);
     lf->addWidget(edtFaixaFinal, 1, 1);
@@ -225,7 +225,7 @@ void Tfrm_LoteCadastro::btnInserirFaixaIdadeClick()
         MemTableFaixas->appendRecord({a, b});
     } else {
         Prompt::error(kTelvaInforma,
-                      QString::fromUtf8("Esta faixa de peso conflita com uma Faixa já existente:\r\r") +
+                      QString("Esta faixa de peso conflita com uma Faixa já existente:\r\r") +
                           QString::number(lista[c].first) + " a " + QString::number(lista[c].second),
                       this);
     }
@@ -269,8 +269,8 @@ bool Tfrm_LoteCadastro::ValidaCampos()
         return false;
     }
     m_textoSucesso = edtIDLote->text().trimmed().isEmpty()
-                         ? QString::fromUtf8("Lote Cadastrado com Sucesso!\r\rCódigo ")
-                         : QString::fromUtf8("Lote Atualizado com Sucesso!\r\rCódigo ");
+                         ? QString("Lote Cadastrado com Sucesso!\r\rCódigo ")
+                         : QString("Lote Atualizado com Sucesso!\r\rCódigo ");
     return PadraoCadastro::ValidaCampos();
 }
 

@@ -119,7 +119,7 @@ ResultadoGravacao gravarSolicitacoes(FbConnection& conexao, const std::vector<Nu
             valores);
         if (alterados == 0) {
             if (!it.value().isValid())
-                throw DbError(QString::fromUtf8("O documento não traz a data da solicitação %1; nada foi salvo.")
+                throw DbError(QString("O documento não traz a data da solicitação %1; nada foi salvo.")
                                   .arg(s.solicitacao));
             QVariantMap novos = valores;
             novos.insert("DATA_SOLICITACAO", it.value());

@@ -81,7 +81,7 @@ QDate lerData(const QString& texto)
 Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_EstoqueEditarSolicitacao");
-    setWindowTitle(QString::fromUtf8("Editar Solicitação de Brincos"));
+    setWindowTitle(QString("Editar Solicitação de Brincos"));
 
     QryPrincipal = new Dataset(DM->Conexao, this);
     QryPrincipal->name = "QryPrincipal";
@@ -106,7 +106,7 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
     cima->addWidget(GridSolicitacoes, 1);
     auto* linhaEditar = new QHBoxLayout;
     linhaEditar->addStretch(1);
-    btnEditar = new QPushButton(QString::fromUtf8("Editar"), grpDados);
+    btnEditar = new QPushButton(QString("Editar"), grpDados);
     btnEditar->setObjectName("btnEditar");
     btnEditar->setAutoDefault(false);
     linhaEditar->addWidget(btnEditar);
@@ -163,12 +163,12 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
         g->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
     };
     rotulo("#", edtNProprietario, 0, 0);
-    rotulo(QString::fromUtf8("Proprietário"), edtProprietario, 0, 1, 2);
+    rotulo(QString("Proprietário"), edtProprietario, 0, 1, 2);
     rotulo("CPF/CNPJ", edtCGC, 0, 3);
     rotulo("#", edtNPropriedade, 1, 0);
     rotulo("Propriedade Rural", edtPropriedade, 1, 1, 2);
     rotulo("ID Sisbov", edtIDSisbov, 1, 3);
-    rotulo(QString::fromUtf8("Solicitação"), edtSolicitacao, 2, 0);
+    rotulo(QString("Solicitação"), edtSolicitacao, 2, 0);
     rotulo("Sisbov/Manejo Inicial", edtSisbovInicial, 2, 1);
     rotulo("Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
     rotulo("Data", edtData, 2, 3);
@@ -191,23 +191,23 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
     lay->addWidget(grpDB);
 
     GridSolicitacoes->setDataset(QryPrincipal);
-    GridSolicitacoes->setColumns({{"SOLICITACAO", QString::fromUtf8("Solicitação")},
+    GridSolicitacoes->setColumns({{"SOLICITACAO", QString("Solicitação")},
                                   {"COD_PROPRIEDADE", "#"},
                                   {"RAZAO_SOCIAL", "Propriedade"},
                                   {"ID_SISBOV", "ID Sisbov"},
                                   {"COD_PROPRIETARIO", "#"},
-                                  {"NOME_PRO", QString::fromUtf8("Proprietário")},
+                                  {"NOME_PRO", QString("Proprietário")},
                                   {"CPF_CGC", "CPF/CNPJ"},
                                   {"COD_FABRICANTE", "#"},
                                   {"FABRICANTE_NOME", "Fabricante"},
                                   {"FABRICANTE_CGC", "CNPJ"},
-                                  {"FABRICANTE_LINHAS", QString::fromUtf8("Linhas/Página")},
+                                  {"FABRICANTE_LINHAS", QString("Linhas/Página")},
                                   {"DATA_SOLICITACAO", "Data"},
                                   {"QTD_AUTORIZADA", "QTD"},
                                   {"QTD_CERTIFICADORA", "CERT"},
                                   {"QTD_USO", "USO"},
                                   {"QTD_CANCELADA", "CANC"},
-                                  {"SISBOV_INICIAL", QString::fromUtf8("Início")},
+                                  {"SISBOV_INICIAL", QString("Início")},
                                   {"SISBOV_FINAL", "Fim"}});
 
     connect(btnEditar, &QPushButton::clicked, this, &Tfrm_EstoqueEditarSolicitacao::btnEditarClick);
@@ -346,7 +346,7 @@ bool Tfrm_EstoqueEditarSolicitacao::levarCaixas()
     const QDate data = lerData(edtData->maskedText());
     const QVariant tipo = BoxTipo->currentIndex() >= 0 ? BoxTipo->currentData() : QVariant();
     if (!data.isValid()) {
-        erro(QString::fromUtf8("Data da Solicitação Inválida!"));
+        erro(QString("Data da Solicitação Inválida!"));
         edtData->setFocus();
         return false;
     }
@@ -442,7 +442,7 @@ void Tfrm_EstoqueEditarSolicitacao::btnSalvarClick()
         return;
     }
     Progresso->setValue(Progresso->maximum());
-    Prompt::information(windowTitle(), QString::fromUtf8("Solicitação Atualizada com Sucesso!"), this);
+    Prompt::information(windowTitle(), QString("Solicitação Atualizada com Sucesso!"), this);
     btnCancelarClick();
 }
 

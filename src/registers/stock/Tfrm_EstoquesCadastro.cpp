@@ -47,11 +47,11 @@ struct RelogioDesligado {
 Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_EstoquesCadastro");
-    setWindowTitle(QString::fromUtf8("Estoque de Brincos"));
+    setWindowTitle(QString("Estoque de Brincos"));
     auto* lay = new QVBoxLayout(this);
 
     auto* titulo = new QHBoxLayout;
-    auto* cabecalho = new QLabel(QString::fromUtf8("Estoque de Brincos"), this);
+    auto* cabecalho = new QLabel(QString("Estoque de Brincos"), this);
     QFont f = cabecalho->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
@@ -60,7 +60,7 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     btnAjuda = new QToolButton(this);
     btnAjuda->setObjectName("sTitleBarItems1");
     btnAjuda->setText("?");
-    btnAjuda->setToolTip(QString::fromUtf8("Ajuda"));
+    btnAjuda->setToolTip(QString("Ajuda"));
     titulo->addWidget(btnAjuda);
     lay->addLayout(titulo);
 
@@ -78,9 +78,9 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     edtArquivo = new EditButton(grpNovo);
     edtArquivo->setObjectName("edtArquivo");
     edtArquivo->setReadOnly(true);
-    edtArquivo->setToolTip(QString::fromUtf8("Clique no Botão para Pesquisar"));
-    edtArquivo->setButtonHint(QString::fromUtf8("Procurar Arquivo"));
-    btnLancar = new QPushButton(QString::fromUtf8("Lançar"), grpNovo);
+    edtArquivo->setToolTip(QString("Clique no Botão para Pesquisar"));
+    edtArquivo->setButtonHint(QString("Procurar Arquivo"));
+    btnLancar = new QPushButton(QString("Lançar"), grpNovo);
     btnLancar->setObjectName("btnLancar");
     btnLancar->setAutoDefault(false);
     auto rotulo = [&](const QString& texto, QWidget* caixa, int linha, int coluna, int colunas = 1) {
@@ -88,7 +88,7 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     };
     rotulo("#", edtNProprietario, 0, 0);
     rotulo("CPF/CNPJ", edtCGC, 0, 1);
-    rotulo(QString::fromUtf8("Proprietário"), edtProprietario, 0, 2, 2);
+    rotulo(QString("Proprietário"), edtProprietario, 0, 2, 2);
     rotulo("#", edtNPropriedade, 1, 0);
     rotulo("ID Sisbov", edtIDSisbov, 1, 1);
     rotulo("Propriedade Rural", edtPropriedade, 1, 2, 2);
@@ -119,8 +119,8 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
         c.width = largura;
         return c;
     };
-    GridNumeros->setColumns({coluna("NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 190), coluna("STATUS", "Status", 60),
-                             coluna("LOCAL", "Local", 170), coluna("Solicitacao", QString::fromUtf8("Solicitação"), 90),
+    GridNumeros->setColumns({coluna("NRO_SISBOV", QString("Nº Sisbov"), 190), coluna("STATUS", "Status", 60),
+                             coluna("LOCAL", "Local", 170), coluna("Solicitacao", QString("Solicitação"), 90),
                              coluna("Data", "Data", 90)});
     GridNumeros->setSortOnTitleClick(true);
     n->addWidget(painelNumeros, 1);
@@ -128,7 +128,7 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     lblResumo = new QLabel(grpNumeros);
     lblResumo->setObjectName("lblResumo");
     rodape->addWidget(lblResumo, 1);
-    btnExcelResultadoLista = new QPushButton(QString::fromUtf8("Exportar para Excel"), grpNumeros);
+    btnExcelResultadoLista = new QPushButton(QString("Exportar para Excel"), grpNumeros);
     btnExcelResultadoLista->setObjectName("btnExcelResultadoLista");
     btnExcelResultadoLista->setAutoDefault(false);
     rodape->addWidget(btnExcelResultadoLista);
@@ -287,12 +287,12 @@ void Tfrm_EstoquesCadastro::PesquisaVinculo()
 void Tfrm_EstoquesCadastro::edtArquivoClickBtn()
 {
     if (edtNProprietario->text().isEmpty()) {
-        erro(QString::fromUtf8("Nenhum Produtor e Proprietário Selecionado!"));
+        erro(QString("Nenhum Produtor e Proprietário Selecionado!"));
         edtProprietario->setFocus();
         return;
     }
     edtArquivo->clear();
-    const QString arquivo = FileDialogs::openFile(QString::fromUtf8("Converter Extrato de Vivos em PDF para Excel"),
+    const QString arquivo = FileDialogs::openFile(QString("Converter Extrato de Vivos em PDF para Excel"),
                                                   SpecialFolders::desktop(), "Extrato de Vivos em PDF (*.pdf)", this);
     if (!arquivo.isEmpty())
         edtArquivo->setText(arquivo);
@@ -302,7 +302,7 @@ void Tfrm_EstoquesCadastro::btnLancarClick()
 {
     btnLancar->setEnabled(false);
     if (edtArquivo->text().isEmpty()) {
-        erro(QString::fromUtf8("Já há números lançados e/ou Não foi informado uma faixa de dados!"));
+        erro(QString("Já há números lançados e/ou Não foi informado uma faixa de dados!"));
     } else {
         estadoTrabalhando(Trabalho::Lancando);
         DM->ImportarSolicitacoes(edtArquivo->text(), edtIDSisbov->text(), edtCGC->text());
@@ -387,13 +387,13 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
         else if (!falha.isEmpty())
             erro(falha);
         else
-            Prompt::information(windowTitle(), QString::fromUtf8("Gravação cancelada: nenhum número foi salvo."), this);
+            Prompt::information(windowTitle(), QString("Gravação cancelada: nenhum número foi salvo."), this);
         return;
     }
     btnNovo->setEnabled(true);
     Prompt::information(windowTitle(),
-                        edtArquivo->text().isEmpty() ? QString::fromUtf8("Solicitação Salva com Sucesso!")
-                                                     : QString::fromUtf8("Solicitações Salvas com Sucesso!"),
+                        edtArquivo->text().isEmpty() ? QString("Solicitação Salva com Sucesso!")
+                                                     : QString("Solicitações Salvas com Sucesso!"),
                         this);
     btnCancelarClick();
     Progresso->setValue(0);
@@ -401,8 +401,8 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
 
 void Tfrm_EstoquesCadastro::btnExcelResultadoListaClick()
 {
-    DM->ExcelTable(btnExcelResultadoLista, QString::fromUtf8("Estoque de Brincos.xls"), windowTitle(),
-                   QString::fromUtf8("Erro ao exportar estoque de brincos!"), GridNumeros, DM->MemTableSolicitacao);
+    DM->ExcelTable(btnExcelResultadoLista, QString("Estoque de Brincos.xls"), windowTitle(),
+                   QString("Erro ao exportar estoque de brincos!"), GridNumeros, DM->MemTableSolicitacao);
 }
 
 void Tfrm_EstoquesCadastro::sTitleBarItems1Click()
@@ -411,7 +411,7 @@ void Tfrm_EstoquesCadastro::sTitleBarItems1Click()
     const QString manual = ini.value("Internet/Manual").toString().trimmed();
     if (manual.isEmpty()) {
         Prompt::information(windowTitle(),
-                            QString::fromUtf8("O manual do sistema é fornecido pelo fornecedor do Telva.\r\n\r\n"
+                            QString("O manual do sistema é fornecido pelo fornecedor do Telva.\r\n\r\n"
                                               "Para abri-lo, indique o seu endereço em Varnel.ini, seção "
                                               "[Internet], chave Manual."),
                             this);
@@ -437,5 +437,5 @@ void Tfrm_EstoquesCadastro::atualizarResumo()
                 ++canc;
         }
     }
-    lblResumo->setText(QString::fromUtf8("Números: %1    CERT: %2    USO: %3    CANC: %4").arg(n).arg(cert).arg(uso).arg(canc));
+    lblResumo->setText(QString("Números: %1    CERT: %2    USO: %3    CANC: %4").arg(n).arg(cert).arg(uso).arg(canc));
 }

@@ -19,7 +19,7 @@
 Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_EstoquesPesquisa");
-    setWindowTitle(QString::fromUtf8("Pesquisa Estoque de Brincos"));
+    setWindowTitle(QString("Pesquisa Estoque de Brincos"));
     auto* lay = new QVBoxLayout(this);
 
     grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
@@ -56,21 +56,21 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     edtSolicitacao = caixa("edtSolicitacao");
     Caixas::digitos(edtSolicitacao, 9);
     BoxSituacao = Caixas::novaLista(grpFiltros, "BoxSituacao");
-    BoxSituacao->addItems({"Todos", "Usados", QString::fromUtf8("Disponíveis"), "Cancelados"});
+    BoxSituacao->addItems({"Todos", "Usados", QString("Disponíveis"), "Cancelados"});
     BoxSituacao->setCurrentIndex(0);
     auto rotulo = [&](const QString& texto, QWidget* w, int linha, int coluna, int colunas = 1) {
         Caixas::rotular(g, texto, w, linha, coluna, colunas);
     };
     rotulo("#", edtNProprietario, 0, 0);
     rotulo("CPF/CNPJ", edtCGC, 0, 1);
-    rotulo(QString::fromUtf8("Proprietário"), edtProprietario, 0, 2, 2);
+    rotulo(QString("Proprietário"), edtProprietario, 0, 2, 2);
     rotulo("#", edtNPropriedade, 1, 0);
     rotulo("ID Sisbov", edtIDSisbov, 1, 1);
     rotulo("Propriedade Rural", edtPropriedade, 1, 2, 2);
     rotulo("Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
     rotulo("Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
-    rotulo(QString::fromUtf8("Solicitação"), edtSolicitacao, 2, 3);
-    rotulo(QString::fromUtf8("Situação"), BoxSituacao, 2, 4);
+    rotulo(QString("Solicitação"), edtSolicitacao, 2, 3);
+    rotulo(QString("Situação"), BoxSituacao, 2, 4);
     btnBuscar = new QPushButton(QStringLiteral("Buscar..."), grpFiltros);
     btnBuscar->setObjectName("btnBuscar");
     btnBuscar->setAutoDefault(false);
@@ -89,21 +89,21 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     GridEstoque->setDataset(DM->QryPesquisa);
     DatasetModel::Column numero;
     numero.field = "NRO_SISBOV";
-    numero.title = QString::fromUtf8("Nº Sisbov");
+    numero.title = QString("Nº Sisbov");
     numero.width = 190;
     GridEstoque->setColumns({numero,
                              {"MANEJO", "Manejo"},
-                             {"SOLICITACAO", QString::fromUtf8("Solicitação")},
+                             {"SOLICITACAO", QString("Solicitação")},
                              {"UTILIZADO", "Utilizado"},
-                             {"RACA", QString::fromUtf8("Cód")},
-                             {"RACA_NOME", QString::fromUtf8("Raça")},
+                             {"RACA", QString("Cód")},
+                             {"RACA_NOME", QString("Raça")},
                              {"SEXO", "Sexo"},
                              {"DATA_NASC", "Nascimento"},
-                             {"DATA_INCLUSAO", QString::fromUtf8("Inclusão")},
+                             {"DATA_INCLUSAO", QString("Inclusão")},
                              {"STATUS", "Status"}});
     meio->addWidget(GridEstoque, 3);
 
-    grpSolicitacao = new QGroupBox(QString::fromUtf8("Solicitação"), this);
+    grpSolicitacao = new QGroupBox(QString("Solicitação"), this);
     grpSolicitacao->setObjectName("grpSolicitacao");
     auto* s = new QGridLayout(grpSolicitacao);
     auto cabecalho = [&](const QString& texto, const QString& coluna, int linha, int col, int colunas = 1) {
@@ -115,11 +115,11 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
         s->addWidget(e, linha * 2 + 1, col, 1, colunas);
         m_cabecalho.append({e, coluna});
     };
-    cabecalho(QString::fromUtf8("Solicitação"), "SOLICITACAO", 0, 0);
+    cabecalho(QString("Solicitação"), "SOLICITACAO", 0, 0);
     cabecalho("Data", "DATA_SOLICITACAO", 0, 1);
     cabecalho("#", "COD_PROPRIETARIO", 1, 0);
     cabecalho("CPF/CNPJ", "CPF_CGC", 1, 1);
-    cabecalho(QString::fromUtf8("Proprietário"), "NOME_PRO", 2, 0, 2);
+    cabecalho(QString("Proprietário"), "NOME_PRO", 2, 0, 2);
     cabecalho("#", "COD_PROPRIEDADE", 3, 0);
     cabecalho("ID Sisbov", "ID_SISBOV", 3, 1);
     cabecalho("Propriedade Rural", "RAZAO_SOCIAL", 4, 0, 2);
@@ -135,7 +135,7 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
 
     auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
-    btnExcelAnimais = new QPushButton(QString::fromUtf8("Exportar para Excel"), this);
+    btnExcelAnimais = new QPushButton(QString("Exportar para Excel"), this);
     btnExcelAnimais->setObjectName("btnExcelAnimais");
     btnExcelAnimais->setAutoDefault(false);
     rodape->addWidget(btnExcelAnimais);
@@ -285,6 +285,6 @@ void Tfrm_EstoquesPesquisa::btnBuscarClick()
 
 void Tfrm_EstoquesPesquisa::btnExcelAnimaisClick()
 {
-    DM->ExcelGrid(btnExcelAnimais, QString::fromUtf8("Pesquisa de Estoque de Brincos.xls"), windowTitle(),
-                  QString::fromUtf8("Erro ao Exportar o Estoque de Brincos!"), GridEstoque, DM->QryPesquisa);
+    DM->ExcelGrid(btnExcelAnimais, QString("Pesquisa de Estoque de Brincos.xls"), windowTitle(),
+                  QString("Erro ao Exportar o Estoque de Brincos!"), GridEstoque, DM->QryPesquisa);
 }
