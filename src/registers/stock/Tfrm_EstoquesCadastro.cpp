@@ -10,6 +10,8 @@
 #include "widgets/EditButton.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/ModalForms.h"
+#include "widgets/ModalProgress.h"
+#include "core/ParserSolicitacao.h"
 #include "widgets/Prompt.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -231,6 +233,7 @@ void Tfrm_EstoquesCadastro::LimpaCampos()
     Dataset* t = DM->MemTableSolicitacao;
     t->cancel();
     t->emptyTable();
+    m_estadosImpressos = false;
     painelNumeros->updateCount();
     atualizarResumo();
 }
@@ -306,6 +309,8 @@ void Tfrm_EstoquesCadastro::btnLancarClick()
     } else {
         estadoTrabalhando(Trabalho::Lancando);
         DM->ImportarSolicitacoes(edtArquivo->text(), edtIDSisbov->text(), edtCGC->text());
+        // Only the listing layout prints each number's state; a summary's states come from the database.
+        m_estadosImpressos = ParserSolicitacao::ehListagem(DM->MemoTXT.Lines);
         m_trabalho = Trabalho::Nenhum;
         estadoEscolhido();
         painelNumeros->updateCount();
@@ -345,6 +350,7 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
                 n.solicitacao = s.toInt();
             n.data = t->valueAt(r, cData).toDate();
             n.status = t->valueAt(r, cStatus).toString();
+            n.impresso = m_estadosImpressos;
             numeros.push_back(n);
         }
     }
@@ -362,14 +368,16 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
     QString falha;
     std::optional<DbError> falhaBanco;
     try {
+        // No window takes input while the transaction is open; the box's "Cancelar" stops the save.
+        ModalProgress progresso(this, windowTitle(), "Salvando os números da solicitação...");
         r = EstoqueBrincos::gravarSolicitacoes(
             *DM->Conexao, numeros, edtNPropriedade->text().toInt(), edtNProprietario->text().toInt(),
-            [this](int maximo, int posicao) {
+            [this, &progresso](int maximo, int posicao) {
                 Progresso->setRange(0, std::max(1, maximo));
                 Progresso->setValue(posicao);
-                QCoreApplication::processEvents();
+                progresso.step(maximo, posicao);
             },
-            [this] { return m_cancelarGravacao; });
+            [this, &progresso] { return m_cancelarGravacao || progresso.canceled(); });
     } catch (const DbError& e) {
         falhaBanco = e;
         falha = e.userText();

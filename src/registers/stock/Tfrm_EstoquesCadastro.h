@@ -67,6 +67,7 @@ private:
     enum class Trabalho { Nenhum, Lancando, Salvando };
     Trabalho m_trabalho = Trabalho::Nenhum;
     bool m_cancelarGravacao = false;
+    bool m_estadosImpressos = false;   // the list came from a document that prints each number's state
     bool m_mostrado = false;
     void estadoOcioso();
     void estadoEscolhido();
