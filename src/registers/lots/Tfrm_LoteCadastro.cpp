@@ -1,4 +1,5 @@
 #include "Tfrm_LoteCadastro.h"
+#include "Lotes.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/animals/ManualOnline.h"
@@ -160,6 +161,8 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
 
     disconnect(btnNovo, &QPushButton::clicked, this, &PadraoCadastro::btnNovoClick);
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnNovoClick);
+    disconnect(btnSalvar, &QPushButton::clicked, this, &PadraoCadastro::btnSalvarClick);
+    connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnSalvarClick);
     connect(edtProdutor, &EditButton::buttonClicked, this, &Tfrm_LoteCadastro::edtProdutorClickBtn);
     connect(btnInserirFaixaIdade, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnInserirFaixaIdadeClick);
     connect(btnExcluirFaixaIdade, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnExcluirFaixaIdadeClick);
@@ -268,10 +271,7 @@ bool Tfrm_LoteCadastro::ValidaCampos()
         rbCurral->setFocus();
         return false;
     }
-    m_textoSucesso = edtIDLote->text().trimmed().isEmpty()
-                         ? QString("Lote Cadastrado com Sucesso!\r\rCódigo ")
-                         : QString("Lote Atualizado com Sucesso!\r\rCódigo ");
-    return PadraoCadastro::ValidaCampos();
+    return true;
 }
 
 void Tfrm_LoteCadastro::carregar(Dataset& q)
@@ -310,23 +310,31 @@ void Tfrm_LoteCadastro::carregar(Dataset& q)
     MemTableFaixas->first();
 }
 
-void Tfrm_LoteCadastro::gravar(Dataset& q)
+void Tfrm_LoteCadastro::btnSalvarClick()
 {
-    q.fieldByName("COD_PROPRIEDADE").setValue(edtNPropriedade->text().toLongLong());
-    q.fieldByName("COD_PROPRIETARIO").setValue(edtNProprietario->text().toLongLong());
-    q.fieldByName("NUMERO_LOTE").setValue(edtLote->text());
-    q.fieldByName("OBS").setValue(edtOBS->text());
-    q.fieldByName("TIPO").setValue(m_tipo->checkedButton() ? m_tipo->checkedButton()->text() : QString());
-    q.fieldByName("ATIVO").setValue(rbInativo->isChecked() ? QStringLiteral("N") : QStringLiteral("S"));
-}
-
-void Tfrm_LoteCadastro::depoisDeSalvar(Dataset& q)
-{
-    // Inside the save's transaction: the lot and its whole list of ranges are stored together or not at all.
-    const QVariant id = q.fieldByName("ID_LOTE").value();
-    FbConnection& c = *DM->Conexao;
-    c.execute("delete from LOTE_FAIXAPESOS where ID_LOTE = :id", {{"id", id}});
-    for (const auto& [inicio, fim] : faixas())
-        c.execute("insert into LOTE_FAIXAPESOS (ID_LOTE, PESO_FINAL, PESO_INICIAL) values (:id, :fim, :ini)",
-                  {{"id", id}, {"fim", fim}, {"ini", inicio}});
+    if (!ValidaCampos())
+        return;
+    Lotes::Lote lote;
+    if (!edtIDLote->text().trimmed().isEmpty())
+        lote.id = edtIDLote->text().toLongLong();
+    lote.codPropriedade = edtNPropriedade->text().toLongLong();
+    lote.codProprietario = edtNProprietario->text().toLongLong();
+    lote.numero = edtLote->text();
+    lote.obs = edtOBS->text();
+    lote.tipo = m_tipo->checkedButton() ? m_tipo->checkedButton()->text() : QString();
+    lote.ativo = !rbInativo->isChecked();
+    lote.faixas = faixas();
+    qint64 id = 0;
+    try {
+        id = Lotes::salvar(*DM->Conexao, lote);
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        return;
+    }
+    Prompt::information(tituloMensagens(),
+                        (lote.id ? "Lote Atualizado com Sucesso!\r\rCódigo " : "Lote Cadastrado com Sucesso!\r\rCódigo ") +
+                            QString::number(id),
+                        this);
+    // A new lot leaves the screen ready for the next; an edited one closes it.
+    btnCancelarClick();
 }

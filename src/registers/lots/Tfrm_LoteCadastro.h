@@ -40,6 +40,7 @@ public:
     QToolButton* sTitleBarItems1;
 
     void btnNovoClick();
+    void btnSalvarClick();
     void edtProdutorClickBtn();
     void btnInserirFaixaIdadeClick();
     void btnExcluirFaixaIdadeClick();
@@ -53,8 +54,6 @@ public:
 
 protected:
     void carregar(Dataset& q) override;
-    void gravar(Dataset& q) override;
-    void depoisDeSalvar(Dataset& q) override;
 
 private:
     QButtonGroup* m_tipo;
