@@ -1,4 +1,5 @@
 #include "Tfrm_EstoquesPesquisa.h"
+#include "registers/PadraoPesquisa.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
@@ -213,11 +214,15 @@ void Tfrm_EstoquesPesquisa::btnBuscarClick()
         valores.insert(parametro, valor);
     };
     filtro(edtNProprietario, "s.COD_PROPRIETARIO = :PROPRIETARIO", "PROPRIETARIO", edtNProprietario->text().toLongLong());
-    filtro(edtCGC, "pt.CPF_CGC like :CGC", "CGC", "%" + edtCGC->text() + "%");
-    filtro(edtProprietario, "pt.NOME_PRO like :NOME_PRO", "NOME_PRO", "%" + edtProprietario->text() + "%");
+    auto contem = [&](QLineEdit* e, const QString& coluna, const QString& parametro) {
+        const QString padrao = "%" + e->text() + "%";
+        filtro(e, coluna + " like " + PadraoPesquisa::parametroLike(parametro, padrao), parametro, padrao);
+    };
+    contem(edtCGC, "pt.CPF_CGC", "CGC");
+    contem(edtProprietario, "pt.NOME_PRO", "NOME_PRO");
     filtro(edtNPropriedade, "s.COD_PROPRIEDADE = :PROPRIEDADE", "PROPRIEDADE", edtNPropriedade->text().toLongLong());
     filtro(edtIDSisbov, "pr.ID_SISBOV = :ID_SISBOV", "ID_SISBOV", edtIDSisbov->text().toLongLong());
-    filtro(edtPropriedade, "pr.RAZAO_SOCIAL like :RAZAO_SOCIAL", "RAZAO_SOCIAL", "%" + edtPropriedade->text() + "%");
+    contem(edtPropriedade, "pr.RAZAO_SOCIAL", "RAZAO_SOCIAL");
     if (!condicoes.isEmpty()) {
         q->addSql("    join SOLICITACAO s on s.SOLICITACAO = a.SOLICITACAO");
         q->addSql("    join PROPRIEDADES pr on pr.COD_PROPRIEDADE = s.COD_PROPRIEDADE");
