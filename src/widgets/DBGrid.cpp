@@ -29,14 +29,20 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent)
     });
 }
 
+DBGrid::~DBGrid()
+{
+    setModel(nullptr);
+}
+
 void DBGrid::setDataset(Dataset* ds)
 {
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
-    delete m_model;
-    m_model = ds ? new DatasetModel(ds, this) : nullptr;
-    setModel(m_model);
+    // The view lets go of the old model before it is destroyed.
+    setModel(nullptr);
+    m_model = ds ? std::make_unique<DatasetModel>(ds) : nullptr;
+    setModel(m_model.get());
     if (!ds)
         return;
     // Columns, colours and editing chosen before the dataset was bound carry over.
@@ -46,14 +52,14 @@ void DBGrid::setDataset(Dataset* ds)
         m_model->setColumns(m_columns);
     m_model->editable = editTriggers() != QAbstractItemView::NoEditTriggers;
     connect(ds, &Dataset::currentChanged, this, &DBGrid::followDataset);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
         followDataset(m_ds->row());
     });
     // Rows appended one after another (a screen filling the grid in a loop) are followed once, when the
     // loop lets the window's messages through: moving and scrolling to every new row costs far more
     // than appending it.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this, [this] {
         if (m_followScheduled)
             return;
         m_followScheduled = true;
@@ -244,5 +250,5 @@ void GridPanel::updateCount()
     if (ds && ds->controlsDisabled())
         return;   // counted once when the grid is shown again
     const int n = ds && ds->active() ? ds->recordCount() : 0;
-    m_count->setText(QString::fromUtf8("%1 registro(s)").arg(n));
+    m_count->setText(QString("%1 registro(s)").arg(n));
 }

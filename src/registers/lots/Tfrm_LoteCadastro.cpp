@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -54,7 +55,18 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
 {
     setObjectName("frm_LoteCadastro");
     definirTitulo(QStringLiteral("Cadastro de Lote"), QStringLiteral("Lotes de Animais"));
+    criarCaixas();
+    m_layoutDados->addWidget(criarFaixas(), 7, 0, 1, 5);
+    criarAjuda();
+    Caixas::ordemTab({edtLote, edtOBS, rbCurral, rbAtivo, edtFaixaInicial, edtFaixaFinal, btnInserirFaixaIdade});
+    definirRegistro();
+    ligarSinais();
+    resize(720, 560);
+}
 
+// The lot's boxes: code, producer and farm, number, note, type and situation.
+void Tfrm_LoteCadastro::criarCaixas()
+{
     edtIDLote = Caixas::novaCaixa(grpDados, "edtIDLote");
     edtIDLote->setReadOnly(true);
     edtIDLote->setFocusPolicy(Qt::NoFocus);
@@ -95,6 +107,11 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     m_layoutDados->addWidget(rgTipo, 6, 0, 1, 2);
     m_layoutDados->addWidget(rgStatus, 6, 2, 1, 3);
 
+}
+
+// The weight ranges: the two ends, "Inserir", "Remover", their list and the note on what they do.
+QGroupBox* Tfrm_LoteCadastro::criarFaixas()
+{
     auto* grpFaixas = new QGroupBox(QString("Faixas de Peso (kg)"), grpDados);
     grpFaixas->setObjectName("grpFaixas");
     auto* lf = new QGridLayout(grpFaixas);
@@ -120,6 +137,7 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     MemTableFaixas->open();
     GridFaixas = new DBGrid(grpFaixas);
     GridFaixas->setObjectName("GridFaixas");
+    GridFaixas->setAccessibleName("Faixas de Peso (kg)");
     GridFaixas->setColumns({{"Inicio", QString("Início"), 90}, {"Fim", "Fim", 90}});
     GridFaixas->setDataset(MemTableFaixas);
     auto* nota = new QLabel(QString(
@@ -130,8 +148,13 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
                             grpFaixas);
     nota->setObjectName("lblFaixas");
     nota->setWordWrap(true);
-    lf->addWidget(new QLabel(QString("Peso Inicial"), grpFaixas), 0, 0);
-    lf->addWidget(new QLabel("Peso Final", grpFaixas), 0, 1);
+    for (const auto& [texto, caixa, coluna] :
+         {std::tuple<const char*, QSpinBox*, int>{"Peso Inicial", edtFaixaInicial, 0}, {"Peso Final", edtFaixaFinal, 1}}) {
+        auto* rotulo = new QLabel(texto, grpFaixas);
+        rotulo->setBuddy(caixa);
+        caixa->setAccessibleName(texto);
+        lf->addWidget(rotulo, 0, coluna);
+    }
     lf->addWidget(edtFaixaInicial, 1, 0);
     lf->addWidget(edtFaixaFinal, 1, 1);
     lf->addWidget(btnInserirFaixaIdade, 1, 2);
@@ -140,15 +163,25 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     lf->addWidget(nota, 2, 2, 1, 2, Qt::AlignTop);
     lf->setColumnStretch(2, 1);
     lf->setColumnStretch(3, 1);
-    m_layoutDados->addWidget(grpFaixas, 7, 0, 1, 5);
 
+    return grpFaixas;
+}
+
+// The manual's "?" at the left of the bottom buttons.
+void Tfrm_LoteCadastro::criarAjuda()
+{
     sTitleBarItems1 = new QToolButton(grpDB);
     sTitleBarItems1->setObjectName("sTitleBarItems1");
     sTitleBarItems1->setText("?");
+    sTitleBarItems1->setToolTip("Ajuda");
+    sTitleBarItems1->setAccessibleName("Ajuda");
     static_cast<QHBoxLayout*>(grpDB->layout())->insertWidget(0, sTitleBarItems1);
 
-    Caixas::ordemTab({edtLote, edtOBS, rbCurral, rbAtivo, edtFaixaInicial, edtFaixaFinal, btnInserirFaixaIdade});
+}
 
+// The table and columns the edit pattern loads an existing lot from.
+void Tfrm_LoteCadastro::definirRegistro()
+{
     m_tabela = "LOTE";
     m_alias = "l";
     m_colunaCodigo = "ID_LOTE";
@@ -159,6 +192,10 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     m_caixaCodigo = edtIDLote;
     m_primeiraCaixa = edtLote;
 
+}
+
+void Tfrm_LoteCadastro::ligarSinais()
+{
     disconnect(btnNovo, &QPushButton::clicked, this, &PadraoCadastro::btnNovoClick);
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnNovoClick);
     disconnect(btnSalvar, &QPushButton::clicked, this, &PadraoCadastro::btnSalvarClick);
@@ -167,7 +204,6 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     connect(btnInserirFaixaIdade, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnInserirFaixaIdadeClick);
     connect(btnExcluirFaixaIdade, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnExcluirFaixaIdadeClick);
     connect(sTitleBarItems1, &QToolButton::clicked, this, &Tfrm_LoteCadastro::sTitleBarItems1Click);
-    resize(720, 560);
 }
 
 void Tfrm_LoteCadastro::btnNovoClick()

@@ -56,6 +56,12 @@ protected:
     void carregar(Dataset& q) override;
 
 private:
+    // The constructor's parts.
+    void criarCaixas();
+    QGroupBox* criarFaixas();
+    void criarAjuda();
+    void definirRegistro();
+    void ligarSinais();
     QButtonGroup* m_tipo;
     QButtonGroup* m_status;
     QList<QPair<int, int>> faixas() const;

@@ -7,6 +7,7 @@ Tfrm_LoteConsulta::Tfrm_LoteConsulta(QWidget* parent) : PadraoConsulta(parent)
     setObjectName("frm_LoteConsulta");
     setWindowTitle(QStringLiteral("Consulta Lotes"));
     Grid->setObjectName("GridLotes");
+    Grid->setAccessibleName("Lotes");
     m_colunas = {{"ID_LOTE", QString("Cód Lote")},
                  {"COD_PROPRIEDADE", "#"},
                  {"RAZAO_SOCIAL", "Propriedade"},

@@ -49,9 +49,20 @@ struct RelogioDesligado {
 Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_EstoquesCadastro");
-    setWindowTitle(QString("Estoque de Brincos"));
+    setWindowTitle("Estoque de Brincos");
     auto* lay = new QVBoxLayout(this);
+    lay->addLayout(criarTitulo());
+    lay->addWidget(criarDocumento());
+    lay->addWidget(criarNumeros(), 1);
+    grpDB = PadraoCadastro::criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
+    lay->addWidget(grpDB);
+    ligarSinais();
+    resize(820, 640);
+}
 
+// The title bar's text and its "?".
+QHBoxLayout* Tfrm_EstoquesCadastro::criarTitulo()
+{
     auto* titulo = new QHBoxLayout;
     auto* cabecalho = new QLabel(QString("Estoque de Brincos"), this);
     QFont f = cabecalho->font();
@@ -62,10 +73,16 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     btnAjuda = new QToolButton(this);
     btnAjuda->setObjectName("sTitleBarItems1");
     btnAjuda->setText("?");
-    btnAjuda->setToolTip(QString("Ajuda"));
+    btnAjuda->setToolTip("Ajuda");
+    btnAjuda->setAccessibleName("Ajuda");
     titulo->addWidget(btnAjuda);
-    lay->addLayout(titulo);
+    return titulo;
 
+}
+
+// The upper panel: the producer x farm and the document.
+QGroupBox* Tfrm_EstoquesCadastro::criarDocumento()
+{
     grpNovo = new QGroupBox(this);
     grpNovo->setObjectName("grpNovo");
     auto* g = new QGridLayout(grpNovo);
@@ -100,8 +117,12 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 5);
     g->setColumnStretch(3, 1);
-    lay->addWidget(grpNovo);
+    return grpNovo;
+}
 
+// The middle panel: the numbers read, with their states, count and summary.
+QGroupBox* Tfrm_EstoquesCadastro::criarNumeros()
+{
     grpNumeros = new QGroupBox(this);
     grpNumeros->setObjectName("grpNumeros");
     auto* n = new QVBoxLayout(grpNumeros);
@@ -113,6 +134,7 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     painelNumeros = new GridPanel(grpNumeros);
     GridNumeros = painelNumeros->grid();
     GridNumeros->setObjectName("GridNumeros");
+    GridNumeros->setAccessibleName("Números da Solicitação");
     GridNumeros->setDataset(DM->MemTableSolicitacao);
     auto coluna = [](const QString& campo, const QString& titulo, int largura) {
         DatasetModel::Column c;
@@ -135,11 +157,11 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     btnExcelResultadoLista->setAutoDefault(false);
     rodape->addWidget(btnExcelResultadoLista);
     n->addLayout(rodape);
-    lay->addWidget(grpNumeros, 1);
+    return grpNumeros;
+}
 
-    grpDB = PadraoCadastro::criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
-    lay->addWidget(grpDB);
-
+void Tfrm_EstoquesCadastro::ligarSinais()
+{
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_EstoquesCadastro::btnNovoClick);
     connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_EstoquesCadastro::btnSalvarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_EstoquesCadastro::btnCancelarClick);
@@ -152,7 +174,6 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     connect(btnAjuda, &QToolButton::clicked, this, &Tfrm_EstoquesCadastro::sTitleBarItems1Click);
     // Filtering the grid re-counts; filling it row by row does not (the count is made once at the end).
     connect(DM->MemTableSolicitacao, &Dataset::rowsReset, this, &Tfrm_EstoquesCadastro::atualizarResumo);
-    resize(820, 640);
 }
 
 void Tfrm_EstoquesCadastro::showEvent(QShowEvent* e)

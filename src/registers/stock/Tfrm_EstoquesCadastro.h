@@ -5,6 +5,7 @@ class DBGrid;
 class EditButton;
 class GridPanel;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -74,4 +75,9 @@ private:
     void estadoTrabalhando(Trabalho t);
     void atualizarResumo();
     void erro(const QString& texto);
+    // The constructor's panels.
+    QHBoxLayout* criarTitulo();
+    QGroupBox* criarDocumento();
+    QGroupBox* criarNumeros();
+    void ligarSinais();
 };

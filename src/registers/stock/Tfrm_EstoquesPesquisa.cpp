@@ -20,9 +20,18 @@
 Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_EstoquesPesquisa");
-    setWindowTitle(QString("Pesquisa Estoque de Brincos"));
+    setWindowTitle("Pesquisa Estoque de Brincos");
     auto* lay = new QVBoxLayout(this);
+    lay->addWidget(criarFiltros());
+    lay->addLayout(criarResultado(), 1);
+    lay->addLayout(criarRodape());
+    ligarSinais();
+    resize(1100, 650);
+}
 
+// The filters and "Buscar...".
+QGroupBox* Tfrm_EstoquesPesquisa::criarFiltros()
+{
     grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
     grpFiltros->setObjectName("grpFiltros");
     auto* g = new QGridLayout(grpFiltros);
@@ -82,11 +91,16 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     g->setColumnStretch(2, 3);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(4, 1);
-    lay->addWidget(grpFiltros);
+    return grpFiltros;
+}
 
+// The numbers found and, beside them, the request of the current number.
+QHBoxLayout* Tfrm_EstoquesPesquisa::criarResultado()
+{
     auto* meio = new QHBoxLayout;
     GridEstoque = new DBGrid(this);
     GridEstoque->setObjectName("GridEstoque");
+    GridEstoque->setAccessibleName("Estoque de Brincos");
     GridEstoque->setDataset(DM->QryPesquisa);
     DatasetModel::Column numero;
     numero.field = "NRO_SISBOV";
@@ -112,6 +126,7 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
         e->setObjectName("cab" + coluna);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::ClickFocus);
+        e->setAccessibleName(texto);
         s->addWidget(new QLabel(texto, grpSolicitacao), linha * 2, col, 1, colunas);
         s->addWidget(e, linha * 2 + 1, col, 1, colunas);
         m_cabecalho.append({e, coluna});
@@ -132,23 +147,28 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     cabecalho("CANC", "QTD_CANCELADA", 7, 1);
     s->setRowStretch(16, 1);
     meio->addWidget(grpSolicitacao, 1);
-    lay->addLayout(meio, 1);
+    return meio;
+}
 
+QHBoxLayout* Tfrm_EstoquesPesquisa::criarRodape()
+{
     auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
     btnExcelAnimais = new QPushButton(QString("Exportar para Excel"), this);
     btnExcelAnimais->setObjectName("btnExcelAnimais");
     btnExcelAnimais->setAutoDefault(false);
     rodape->addWidget(btnExcelAnimais);
-    lay->addLayout(rodape);
+    return rodape;
+}
 
+void Tfrm_EstoquesPesquisa::ligarSinais()
+{
     connect(btnBuscar, &QPushButton::clicked, this, &Tfrm_EstoquesPesquisa::btnBuscarClick);
     connect(btnExcelAnimais, &QPushButton::clicked, this, &Tfrm_EstoquesPesquisa::btnExcelAnimaisClick);
     connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_EstoquesPesquisa::edtProprietarioClickBtn);
     for (auto sinal : {&Dataset::rowsReset, &Dataset::fieldsChanged})
         connect(DM->QrySegunda, sinal, this, &Tfrm_EstoquesPesquisa::mostrarSolicitacao);
     connect(DM->QrySegunda, &Dataset::currentChanged, this, &Tfrm_EstoquesPesquisa::mostrarSolicitacao);
-    resize(1100, 650);
 }
 
 Tfrm_EstoquesPesquisa::~Tfrm_EstoquesPesquisa()

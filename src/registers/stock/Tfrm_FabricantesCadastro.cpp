@@ -22,8 +22,16 @@
 Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCadastro(parent)
 {
     setObjectName("frm_FabricantesCadastro");
-    definirTitulo(QString("Cadastro de Fabricantes de Identificadores"),
-                  QString("Fabricante de Identificadores"));
+    definirTitulo("Cadastro de Fabricantes de Identificadores", "Fabricante de Identificadores");
+    criarCaixas();
+    definirRegistro();
+    ligarSinais();
+    resize(860, 460);
+}
+
+// The data panel: the maker's boxes and its logo.
+void Tfrm_FabricantesCadastro::criarCaixas()
+{
     edtNFabricante = Caixas::novaCaixa(grpDados, "edtNFabricante");
     edtNFabricante->setEnabled(false);
     edtNFabricante->setFocusPolicy(Qt::NoFocus);
@@ -73,6 +81,11 @@ Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCada
         m_layoutDados->setColumnStretch(c, 1);
     Caixas::ordemTab({edtCGC, edtTelefone, edtFAX, edtFabricante, edtBairro, edtEndereco, BoxUF, BoxMunicipio, edtCEP, edtEmail, edtArquivo});
 
+}
+
+// The table, its columns and the messages of the edit pattern.
+void Tfrm_FabricantesCadastro::definirRegistro()
+{
     m_tabela = "FABRICANTES";
     m_alias = "f";
     m_colunaCodigo = "ID";
@@ -95,10 +108,13 @@ Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCada
     m_colunaUF = "UF";
     m_colunaCidade = "CIDADE";
 
+}
+
+void Tfrm_FabricantesCadastro::ligarSinais()
+{
     connect(edtArquivo, &EditButton::buttonClicked, this, &Tfrm_FabricantesCadastro::edtArquivoClickBtn);
     connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_FabricantesCadastro::btnExcluirClick);
     VerificacaoDocumentos::verificarAoSair(edtCGC);
-    resize(860, 460);
 }
 
 bool Tfrm_FabricantesCadastro::edtCGCExit() { return VerificacaoDocumentos::cpfCnpj(edtCGC); }

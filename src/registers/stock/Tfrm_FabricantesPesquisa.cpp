@@ -33,6 +33,7 @@ Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesq
     m_nomeArquivo = QString("Pesquisa de Fabricantes.xls");
     m_textoErroExportacao = QString("Erro ao exportar pesquisa de fabricantes!");
     m_classeCadastro = "Tfrm_FabricantesCadastro";
+    GridResultado->setAccessibleName("Fabricantes");
     GridResultado->setColumns({{"ID", "#"},
                                {"CPF_CGC", "CNPJ"},
                                {"RAZAO_SOCIAL", "Fabricante"},
@@ -44,6 +45,7 @@ Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesq
     LogoMarca->setMinimumSize(180, 110);
     auto detalhe = [this](const QString& rotulo, QWidget* w, const QString& coluna, int l) {
         w->setObjectName("det" + coluna);
+        w->setAccessibleName(rotulo);
         adicionarDetalhe(rotulo, w, coluna, l, 0);
     };
     detalhe("Email", new QLineEdit(grpDetalhes), "EMAIL", 1);
