@@ -1,4 +1,5 @@
 #include "test_EstoqueComum.h"
+#include "ControlesTeste.h"
 #include "core/SpreadsheetReader.h"
 #include "registers/stock/Tfrm_EstoquesCadastro.h"
 #include "widgets/DBGrid.h"
@@ -478,4 +479,37 @@ TEST_F(EstoquesCadastro, ListExportsToASpreadsheet)
         estados << r.table.text(l, 1);
     EXPECT_EQ(titulos, (QStringList{"Nº Sisbov", "Status", "Local", "Solicitação", "Data"}));
     EXPECT_EQ(estados, (QStringList{"CANC"})) << "the export follows what the grid shows";
+}
+
+// The main road driven through the widgets: "Novo!", the chooser, the document's button, "Lançar",
+// "Salvar".
+TEST_F(EstoquesCadastro, MainRoadThroughTheWidgets)
+{
+    const QString pdf = dir.filePath("resumo.pdf");
+    Faixa f3;
+    f3.ultimo = kBase + 2;
+    ASSERT_TRUE(escreverResumo(pdf, {f3}));
+    Tfrm_EstoquesCadastro f;
+    ativar(&f);
+    {
+        FormScript forms;
+        forms.then([](QDialog* d) {
+            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {10, 1}));
+            QTest::mouseClick(d->findChild<QPushButton*>("btnSelecionar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(f.findChild<QPushButton*>("btnNovo"), Qt::LeftButton);
+        EXPECT_EQ(forms.pending(), 0);
+    }
+    ativar(&f);
+    FileDialogScript arquivos;
+    arquivos.choose(pdf);
+    clicarBotaoDaCaixa(f.findChild<QLineEdit*>("edtArquivo"));
+    QTest::mouseClick(f.findChild<QPushButton*>("btnLancar"), Qt::LeftButton);
+    EXPECT_EQ(f.findChild<DBGrid*>("GridNumeros")->model()->rowCount(), 3);
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Solicitações Salvas com Sucesso!");
+    QTest::mouseClick(f.findChild<QPushButton*>("btnSalvar"), Qt::LeftButton);
+    prompts.expectAllUsed();
+    EXPECT_EQ(c.scalar("select count(*) from ANIMAIS where SOLICITACAO = 12345 and UTILIZADO = 'CERT'").toInt(), 3);
+    EXPECT_TRUE(f.findChild<QPushButton*>("btnNovo")->isEnabled());
 }
