@@ -888,6 +888,7 @@ TEST_F(AnimaisCadastro, NarrowedSearchLineStillReachesEveryListedNumber)
     EXPECT_EQ(contar("select count(*) from coleta_animais"), 8);
     EXPECT_EQ(contar("select count(*) from animais where raca = 'AN' and origem = 'S'"), 2);
     EXPECT_EQ(contar("select count(*) from animais where sexo = 'Macho' and origem = 'S'"), 1);
+    EXPECT_TRUE(busca->text().isEmpty()) << "the next list is not hidden by the last search";
 }
 
 // The whole road driven through the widgets, as a user would: "Novo!", the chooser, the range typed in,

@@ -602,6 +602,8 @@ void Tfrm_AnimaisCadastro::LimpaCampos()
         c->setChecked(false);
     MemTableAnimais->cancel();
     MemTableAnimais->emptyTable();
+    // A search left in the line would hide part of the next list.
+    painelAnimais->searchLine()->clear();
     painelAnimais->updateCount();
 }
 

@@ -254,6 +254,8 @@ void Tfrm_EstoquesCadastro::LimpaCampos()
     Dataset* t = DM->MemTableSolicitacao;
     t->cancel();
     t->emptyTable();
+    // A search left in the line would hide part of the next list.
+    painelNumeros->searchLine()->clear();
     m_estadosImpressos = false;
     painelNumeros->updateCount();
     atualizarResumo();
