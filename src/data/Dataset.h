@@ -2,10 +2,12 @@
 #include "DbError.h"
 #include "Field.h"
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class FbConnection;
@@ -125,6 +127,13 @@ public:
     QString masterFields() const { return m_masterFields; }
     QString detailFields() const { return m_detailFields; }
 
+    // --- the grids bound to this dataset. A screen that fills or changes many rows in a loop suspends them:
+    // they catch up once when the last suspension ends, instead of following and repainting every row.
+    // The dataset itself, its handlers and its detail datasets keep working meanwhile.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
     // --- handlers (the screens' events)
     std::function<void(Dataset&)> beforeOpen, afterOpen, afterClose, afterScroll, beforeInsert, onNewRecord,
         beforePost, afterPost, beforeDelete, afterDelete, onCalcFields;
@@ -140,6 +149,7 @@ Q_SIGNALS:
     void rowChanged(int row);
     void currentChanged(int row);
     void stateChanged();
+    void controlsEnabled();        // the last suspension ended: bound views show the rows again
 
 private:
     friend class Field;
@@ -201,4 +211,27 @@ private:
     void mergeReturned(Row& r, const QStringList& cols, const QVariantList& vals);
     int compareRows(int a, int b) const;
     void setState(State s);
+    int m_controlsDisabled = 0;
+    // Rows of the current (sorted) order that sort equal to a storage row: [first, last).
+    std::pair<int, int> equalRange(int storageRow) const;
+};
+
+// Suspends the grids of a dataset while it lives (see Dataset::disableControls).
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Dataset* d) : m_d(d)
+    {
+        if (m_d)
+            m_d->disableControls();
+    }
+    ~ControlsDisabled()
+    {
+        if (m_d)
+            m_d->enableControls();
+    }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    QPointer<Dataset> m_d;
 };

@@ -7,6 +7,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "reports/TDM_Relatorios.h"
+#include "registers/stock/EstoqueBrincos.h"
 #include "widgets/Clock.h"
 #include "widgets/FormRegistry.h"
 #include "widgets/ModalForms.h"
@@ -411,8 +412,8 @@ void Tfrm_Principal::closeEvent(QCloseEvent* e)
 void Tfrm_Principal::mni_RetornarBrincoEstoqueClick()
 {
     QString texto;
-    if (!Prompt::inputText(QString::fromUtf8("Religar Brinco no Estoque"),
-                           QString::fromUtf8("Isto vai Religar o brinco no estoque!\r\nSe foi usado na reidentificação, "
+    if (!Prompt::inputText(QString("Religar Brinco no Estoque"),
+                           QString("Isto vai Religar o brinco no estoque!\r\nSe foi usado na reidentificação, "
                                              "\r\nvai voltar o número antigo também.\r\n\r\nIrá também retirar das coletas o "
                                              "\r\nnúmero antigo e o novo."),
                            texto, 15, this))
@@ -421,64 +422,30 @@ void Tfrm_Principal::mni_RetornarBrincoEstoqueClick()
     const QString app = QStringLiteral("Telva");
     // Only a complete number with its check digit is accepted; it goes to the database as a parameter.
     if (n.size() != 15 || RotinasSisbov::SoNumeros(n) != n || !RotinasSisbov::SisbovValido(n)) {
-        Prompt::error(app, QString::fromUtf8("Nº Sisbov Incorreto!"), this);
+        Prompt::error(app, QString("Nº Sisbov Incorreto!"), this);
         return;
     }
     const qlonglong numero = n.toLongLong();
     try {
-        Dataset* q = DM->QryPrincipal;
-        DM->FecharQry(q);
-        q->addSql("select");
-        for (const char* c : {"a.nro_sisbov,", "a.cod_proprietario,", "a.cod_propriedade,", "a.data_nasc,",
-                              "a.data_inclusao,", "a.data_identificacao,", "a.data_liberacao,", "a.data_ocorrencia,",
-                              "a.raca,", "a.sexo,", "a.status,", "a.registro,", "a.utilizado,", "a.id_tipo_entrada,",
-                              "a.id_coleta_entrada,", "a.id_morte,", "a.id_lote,", "a.nro_anca"})
-            q->addSql(QString("    ") + c);
-        q->addSql("from animais a");
-        q->addSql("where");
-        q->addSql("     0 = 0");
-        q->addSql("     and a.nro_sisbov = :nro_sisbov");
-        q->setParam("nro_sisbov", numero);
-        q->open();
-        if (q->isEmpty()) {
-            Prompt::information(app, QString::fromUtf8("Número não encontrado: ") + n, this);
+        if (!EstoqueBrincos::numeroExiste(*DM->Conexao, numero)) {
+            Prompt::information(app, QString("Número não encontrado: ") + n, this);
             return;
         }
         if (!Prompt::yesNo(app,
-                           QString::fromUtf8("Confirma o retorno do brinco %1 para o estoque?")
+                           QString("Confirma o retorno do brinco %1 para o estoque?")
                                .arg(RotinasSisbov::FormatarSisbovGrade(numero)),
                            Prompt::No, this))
             return;
-        QString antigo;
-        {
-            Transaction tx(*DM->Conexao);
-            q->edit();
-            for (const char* c : {"data_nasc", "data_inclusao", "data_identificacao", "data_liberacao",
-                                  "data_ocorrencia", "raca", "sexo", "status", "registro", "id_tipo_entrada",
-                                  "id_coleta_entrada", "id_morte", "id_lote", "nro_anca"})
-                q->fieldByName(c).clear();
-            q->fieldByName("utilizado").setValue("CERT");
-            q->post();
-            for (const char* t : {"coleta_animais", "cadastros_animais", "alteracoes_animais", "comunicados_animais",
-                                  "mortes_animais"})
-                DM->Conexao->execute(QString("delete from %1 where nro_sisbov = :n").arg(t), {{"n", numero}});
-            const QVariant a = DM->Conexao->scalar(
-                "select sisbov_antigo from reidentificacao_animais where sisbov_novo = :n", {{"n", numero}});
-            if (a.isValid() && !a.isNull()) {
-                antigo = a.toString();
-                DM->Conexao->execute("update animais set status = 1 where nro_sisbov = :a", {{"a", a}});
-                DM->Conexao->execute("delete from coleta_animais where nro_sisbov = :a", {{"a", a}});
-            }
-            DM->Conexao->execute("delete from reidentificacao_animais where sisbov_novo = :n", {{"n", numero}});
-            tx.commit();
+        const EstoqueBrincos::RetornoAoEstoque r = EstoqueBrincos::retornarAoEstoque(*DM->Conexao, numero);
+        if (!r.encontrado) {
+            Prompt::information(app, QString("Número não encontrado: ") + n, this);
+            return;
         }
-        DM->FecharQry(q);
         Prompt::information(app,
-                            QString::fromUtf8("Confira se a correção funcionou!\rSisbov Novo: ") + n + "\r" +
-                                "Sisbov Antigo: " + antigo,
+                            QString("Confira se a correção funcionou!\rSisbov Novo: ") + n + "\r" +
+                                "Sisbov Antigo: " + (r.antigo ? QString::number(*r.antigo) : QString()),
                             this);
     } catch (const DbError& e) {
-        DM->QryPrincipal->cancel();
         Prompt::error(app, e, this);
     }
 }
