@@ -393,14 +393,20 @@ QVariant convert(const QString& text, const SchemaColumn& sc, const ReadOptions&
     case FieldType::BigInt: {
         qlonglong v = s.toLongLong(&ok);
         if (!ok) {
+            // A whole number written as a decimal ("12.0", "1E3"). From 2^53 on a double no longer holds every
+            // whole number (the text may have been rounded to it), and past 2^63 none fits 64 bits: such a value
+            // is refused, never rounded or wrapped.
             const double d = s.toDouble(&ok);
-            if (!ok || d != std::floor(d))
+            constexpr double kExact = 9007199254740992.0;   // 2^53
+            if (!ok || d != std::floor(d) || !(std::fabs(d) < kExact))
                 throw bad();
             v = qlonglong(d);
         }
         if (type == FieldType::BigInt)
             return v;
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        const bool small = type == FieldType::SmallInt;
+        if (v < (small ? std::numeric_limits<qint16>::min() : std::numeric_limits<int>::min()) ||
+            v > (small ? std::numeric_limits<qint16>::max() : std::numeric_limits<int>::max()))
             throw bad();
         return int(v);
     }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const QVariant& v, std::ostream* os)
@@ -283,6 +284,62 @@ TEST(RowsetXml, BrokenFilesRaiseAndLeaveTheTableAsItWas)
         }
         EXPECT_EQ(t->fieldCount(), 2) << c.oque;
         EXPECT_EQ(t->recordCount(), 3) << c.oque;
+    }
+}
+
+// A whole number that its column cannot hold is refused, never wrapped or rounded: past 2^63 a 64-bit value
+// used to come back as -9223372036854775808 without a word.
+TEST(RowsetXml, WholeNumbersOutsideTheirColumnAreRefused)
+{
+    auto xml = [](const char* type, const char* value) {
+        return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                          "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                          "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+                          "<s:ElementType name='row'><s:AttributeType name='V'><s:datatype dt:type='") +
+               type + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data><z:row V='" + value +
+               "'/></rs:data></xml>";
+    };
+    struct Caso {
+        const char* tipo;
+        const char* valor;
+        QVariant lido;   // null: refused
+    } casos[] = {
+        {"i8", "9223372036854775807", qlonglong(9223372036854775807LL)},
+        {"i8", "-9223372036854775808", qlonglong(std::numeric_limits<qint64>::min())},
+        {"i8", "9223372036854775808", QVariant()},
+        {"i8", "-9223372036854775809", QVariant()},
+        {"i8", "18446744073709551616", QVariant()},
+        {"i8", "1E19", QVariant()},
+        {"i8", "1e400", QVariant()},
+        {"i8", "nan", QVariant()},
+        {"i8", "12.5", QVariant()},
+        {"i8", "105150012781618.0", qlonglong(105150012781618)},
+        {"i8", "9007199254740991.0", qlonglong(9007199254740991)},
+        {"i8", "9007199254740993.0", QVariant()},   // read as a double it would come back as ...992
+        {"int", "2147483647", 2147483647},
+        {"int", "2147483648", QVariant()},
+        {"int", "-2147483649", QVariant()},
+        {"int", "1E10", QVariant()},
+        {"i2", "-32768", -32768},
+        {"i2", "32768", QVariant()},
+        {"i2", "-32769", QVariant()},
+    };
+    for (const Caso& c : casos) {
+        const QString oque = QStringLiteral("%1 %2").arg(c.tipo, c.valor);
+        if (c.lido.isNull()) {
+            try {
+                RowsetXml::parse(xml(c.tipo, c.valor));
+                ADD_FAILURE() << oque.toStdString() << ": no error";
+            } catch (const RowsetXmlError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.valor))) << oque.toStdString() << ": "
+                                                                                 << e.message().toStdString();
+            }
+            continue;
+        }
+        const RowsetXml::Rowset r = RowsetXml::parse(xml(c.tipo, c.valor));
+        ASSERT_EQ(r.rows.size(), 1u) << oque.toStdString();
+        EXPECT_EQ(r.rows[0].at(0), c.lido) << oque.toStdString();
+        EXPECT_EQ(r.rows[0].at(0).typeId(), c.lido.typeId()) << oque.toStdString();
     }
 }
 
