@@ -860,10 +860,14 @@ std::vector<DateKind> readStyles(const XlsxPackage& pkg, const QString& part)
     std::vector<DateKind> out;
     if (part.isEmpty() || !pkg.parse(part, handler))
         return out;
+    // Each format is classified once: thousands of styles may share one long format code.
+    QHash<int, DateKind> kinds;
+    for (auto it = handler.custom.cbegin(); it != handler.custom.cend(); ++it)
+        kinds.insert(it.key(), classifyFormatCode(it.value()));
     out.reserve(handler.xfFormats.size());
     for (int id : handler.xfFormats) {
-        const auto it = handler.custom.find(id);
-        out.push_back(it != handler.custom.end() ? classifyFormatCode(it.value()) : builtinDateKind(id));
+        const auto it = kinds.constFind(id);
+        out.push_back(it != kinds.cend() ? it.value() : builtinDateKind(id));
     }
     return out;
 }

@@ -571,6 +571,22 @@ TEST_F(SpreadsheetReaderTest, APartThatUnderstatesItsSizeIsStoppedAtTheBound)
         << r.error.toStdString();
 }
 
+TEST_F(SpreadsheetReaderTest, ManyStylesSharingOneLongFormatAreClassifiedOnce)
+{
+    // 65,536 cell styles on one date format whose code goes on for 256 KB, in a file of 5 KB: classified per
+    // style, reading it took fifty seconds.
+    QByteArray styles = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy " +
+                        QByteArray(256 * 1024, '0') + "\"/></numFmts><cellXfs count=\"65536\">";
+    for (int i = 0; i < 65536; ++i)
+        styles += "<xf numFmtId=\"164\"/>";
+    styles += "</cellXfs>";
+    const QString path =
+        write(Package::workbook("<row r=\"1\"><c r=\"A1\" s=\"65535\"><v>44270</v></c></row>", {}, styles));
+    const SpreadsheetReadResult r = SpreadsheetReader::read(path);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(sameCell(QDate(2021, 3, 15), r.table.value(0, 0)));
+}
+
 TEST_F(SpreadsheetReaderTest, EachBoundRefusesTheWorkbookWithAMessage)
 {
     // Four cells, two shared strings, texts of 6 + 5 + 6 characters, seven parts.

@@ -343,6 +343,56 @@ TEST(RowsetXml, WholeNumbersOutsideTheirColumnAreRefused)
     }
 }
 
+// A small file must not make the program hold more than its own tables ever do: thousands of declared columns
+// over many empty rows, or attributes of every name in a file without a schema.
+TEST(RowsetXml, FilesThatWouldHoldFarMoreThanTheyCarryAreRefused)
+{
+    auto esquema = [](int colunas) {
+        QByteArray x = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                       "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                       "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+                       "<s:ElementType name='row'>";
+        for (int c = 0; c < colunas; ++c)
+            x += "<s:AttributeType name='C" + QByteArray::number(c) + "'/>";
+        return x + "</s:ElementType></s:Schema><rs:data>";
+    };
+    auto linhas = [](int n, const QByteArray& linha = "<z:row/>") {
+        QByteArray x;
+        for (int i = 0; i < n; ++i)
+            x += linha;
+        return x + "</rs:data></xml>";
+    };
+    QByteArray semEsquema = "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data><z:row";
+    for (int c = 0; c < 1025; ++c)
+        semEsquema += " A" + QByteArray::number(c) + "='1'";
+    semEsquema += "/></rs:data></xml>";
+
+    struct Caso {
+        const char* oque;
+        QByteArray xml;
+        const char* mensagem;   // null: read
+    } casos[] = {
+        {"1,024 columns", esquema(1024) + linhas(2), nullptr},
+        {"1,025 columns", esquema(1025) + linhas(2), "mais de 1.024 colunas"},
+        {"a million values", esquema(1000) + linhas(1000), nullptr},
+        {"one row more", esquema(1000) + linhas(10001), "10.001 linhas de 1.000 colunas"},
+        {"no schema, 1,025 attribute names", semEsquema, "mais de 1.024 colunas"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_LT(c.xml.size(), 512 * 1024) << c.oque;
+        if (!c.mensagem) {
+            EXPECT_NO_THROW(RowsetXml::parse(c.xml)) << c.oque;
+            continue;
+        }
+        try {
+            RowsetXml::parse(c.xml);
+            ADD_FAILURE() << c.oque << ": no error";
+        } catch (const RowsetXmlError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << c.oque << ": " << e.message().toStdString();
+        }
+    }
+}
+
 TEST(RowsetXml, ATextWithAControlCharacterIsRefusedAndTheOldFileKept)
 {
     QTemporaryDir dir;
