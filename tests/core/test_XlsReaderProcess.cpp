@@ -165,8 +165,8 @@ TEST_F(XlsReaderProcessTest, ReadersThatFailGiveAMessage)
         const char* message;   // null: read
     } cases[] = {
         {"a sound answer", answering("bom", sound), nullptr},
-        // Pauses inside the second name and inside the first cell: records arrive in pieces.
-        {"a sound answer in pieces",
+        // Pauses inside the second name and inside the first cell: records arrive split.
+        {"a sound answer split in three",
          script("pedacos", "f='" + QFile::encodeName(dir.filePath("bom.bin")) +
                                "'; head -c 30 \"$f\"; sleep 0.2; head -c 47 \"$f\" | tail -c +31; sleep 0.2; "
                                "tail -c +48 \"$f\""),
