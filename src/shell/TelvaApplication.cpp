@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <new>
 
 TelvaApplication::TelvaApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -21,6 +22,16 @@ bool TelvaApplication::notify(QObject* receiver, QEvent* event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const AbortAction&) {
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Whatever ran out has let its memory go while unwinding; should the sentence itself find none, the
+        // action is still dropped and the program goes on.
+        try {
+            if (DM)
+                DM->EventosException(QStringLiteral("Não há memória suficiente para concluir a operação."),
+                                     QStringLiteral("std::bad_alloc"));
+        } catch (...) {
+        }
         return false;
     } catch (const std::exception& e) {
         if (DM)

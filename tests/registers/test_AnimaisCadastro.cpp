@@ -746,6 +746,43 @@ TEST_F(AnimaisCadastro, ImportReadsOldExcelWorkbooksAndAsksAboutMissingColumns)
     EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
 }
 
+TEST_F(AnimaisCadastro, AWorkbookThatCrashesTheSpreadsheetLibraryLeavesTheListAsItWas)
+{
+    // planilha_danificada_1.xls differs from a sound workbook in two bytes and crashes the .xls library; it is
+    // read in a process of its own, so the screen says the file could not be read and keeps its list.
+    Tfrm_AnimaisCadastro f;
+    f.show();
+    escolherPar(f, 10, 1);
+    valoresPadrao(f);
+    carregar(f, n[0], n[9], true);
+    auto lista = [&] {
+        QStringList linhas;
+        for (int i = 0; i < 10; ++i)
+            linhas << QStringLiteral("%1 %2 %3 %4")
+                          .arg(valor(f, n[i], "NASCIMENTO").toDate().toString(Qt::ISODate),
+                               valor(f, n[i], "IDENTIFICACAO").toDate().toString(Qt::ISODate),
+                               valor(f, n[i], "RACA").toString(), valor(f, n[i], "SEXO").toString());
+        return linhas;
+    };
+    const QStringList antes = lista();
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, QString::fromUtf8("não pode ser lida"));
+        EXPECT_FALSE(f.importarArquivo(QString(TELVA_TEST_DATA_DIR) + "/core/fixtures/planilha_danificada_1.xls"));
+        prompts.expectAllUsed();
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
+    }
+    EXPECT_EQ(lista(), antes);
+    EXPECT_EQ(f.MemTableAnimais->recordCount(), 10);
+
+    // The next workbook is read as ever.
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+    ASSERT_TRUE(f.importarArquivo(QString(TELVA_TEST_DATA_DIR) + "/registers/test_AnimaisCadastro_planilha.xls"));
+    EXPECT_EQ(valor(f, n[0], "SEXO").toString(), "M");
+}
+
 TEST_F(AnimaisCadastro, MonthBoxesFollowTheDates)
 {
     Tfrm_AnimaisCadastro f;
