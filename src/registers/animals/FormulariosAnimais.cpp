@@ -1,9 +1,11 @@
 #include "registers/Formularios.h"
 #include "Tfrm_AnimaisCadastro.h"
+#include "Tfrm_AnimaisPesquisa.h"
 #include "widgets/FormRegistry.h"
 
 // The screens of animal registration.
 void registrarFormulariosAnimais()
 {
     TELVA_REGISTER_FORM(Tfrm_AnimaisCadastro);
+    TELVA_REGISTER_FORM(Tfrm_AnimaisPesquisa);
 }
