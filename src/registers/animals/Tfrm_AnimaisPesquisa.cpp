@@ -56,10 +56,10 @@ protected:
 const QList<DatasetModel::Column>& colunasResultado()
 {
     static const QList<DatasetModel::Column> c = {
-        {"NRO_SISBOV", "Nº Sisbov"},
+        {"NRO_SISBOV", "Nº Sisbov", 190},
         {"MANEJO", "Manejo"},
         {"NRO_ANCA", "ANCA"},
-        {"RFID", "CHIP"},
+        {"RFID", "CHIP", 130},
         {"REGISTRO", "Registro"},
         {"RACA_CODIGO", "Raça"},
         {"SEXO", "Sexo"},
@@ -82,7 +82,7 @@ const QList<DatasetModel::Column>& colunasResultado()
         {"DIAS", "Dias A-C"},
         {"GANHO", "Ganho A-C"},
         {"GANHO_DIARIO", "Diário A-C"},
-        {"LOTE", "Lote"},
+        {"LOTE", "Lote", 120},
         {"DATA_NASC", "Nascimento"},
         {"IDADE", "Idade"},
         {"ERAS", "ERAS"},
@@ -96,11 +96,11 @@ const QList<DatasetModel::Column>& colunasResultado()
         {"LIMITE_HILTON", "Max Hilton"},
         {"HILTON", "Hilton"},
         {"COD_PROPRIETARIO", "#"},
-        {"NOME_PRO", "Produtor"},
+        {"NOME_PRO", "Produtor", 200},
         {"CPF_CGC", "CPF/CNPJ"},
         {"INSCRICAO", "Inscrição Estadual"},
         {"COD_PROPRIEDADE", "#"},
-        {"RAZAO_SOCIAL", "Propriedade Rural"},
+        {"RAZAO_SOCIAL", "Propriedade Rural", 200},
         {"ID_SISBOV", "ID Sisbov"},
         {"NIRF", "Nirf/Incra"},
         {"DATA_BASE", "DT Base"},
@@ -238,6 +238,7 @@ void Tfrm_AnimaisPesquisa::montarFiltros(QGridLayout* l)
     edtNLote->setReadOnly(true);
     edtNLote->setAccessibleName("Código do lote");
     edtNLote->setMaximumWidth(60);
+    edtNLote->setPlaceholderText("#");
     auto* lote = new CaixaLimpavel(g);
     lote->setObjectName("edtLote");
     lote->setReadOnly(true);
@@ -259,10 +260,12 @@ void Tfrm_AnimaisPesquisa::montarFiltros(QGridLayout* l)
     edtNColeta->setReadOnly(true);
     edtNColeta->setAccessibleName("Código da coleta");
     edtNColeta->setMaximumWidth(60);
+    edtNColeta->setPlaceholderText("#");
     edtQTDColeta = Caixas::novaCaixa(g, "edtQTDColeta");
     edtQTDColeta->setReadOnly(true);
     edtQTDColeta->setAccessibleName("QTD");
     edtQTDColeta->setMaximumWidth(60);
+    edtQTDColeta->setPlaceholderText("QTD");
     auto* caixaColeta = new QWidget(g);
     auto* cl = new QHBoxLayout(caixaColeta);
     cl->setContentsMargins(0, 0, 0, 0);
@@ -380,6 +383,10 @@ void Tfrm_AnimaisPesquisa::montarPaginaImportacao(QWidget* pagina)
     GridLista->setObjectName("GridLista");
     GridLista->setAccessibleName("Resultado da lista");
     GridLista->setDataset(MemTableLista);
+    GridLista->setColumns({{"NRO_SISBOV", "Nº Sisbov", 190},
+                           {"MANEJO", "MANEJO", 80},
+                           {"RFID", "Nº Chip", 130},
+                           {"RESULTADO", "Resultado", 320}});
     divisao->addWidget(MemoLista);
     divisao->addWidget(GridLista);
     divisao->setStretchFactor(1, 2);
