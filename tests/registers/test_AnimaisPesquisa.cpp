@@ -246,3 +246,55 @@ TEST_F(AnimaisPesquisa, BreedRegistryFileOfRegisteredLivingAnimals)
     QTest::mouseClick(f->btnABCZ, Qt::LeftButton);
     EXPECT_FALSE(QFile::exists(destino));
 }
+
+TEST_F(AnimaisPesquisa, ChoosersFillTheProducerLotAndCollectionBoxes)
+{
+    PromptScript prompts;
+    FormScript forms;
+    auto escolher = [](QDialog* d) { qobject_cast<PadraoConsulta*>(d)->btnSelecionarClick(); };
+
+    // Producer and farm: certified farms only, then the first pair by producer name (ANA on BOA VISTA).
+    prompts.answer(Prompt::Yes, "Somente Propriedades Certificadas?");
+    forms.then([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Selecionar ERA x Produtor");
+        d->accept();
+    });
+    f->edtProprietario->clickButton();
+    prompts.expectAllUsed();
+    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(f->edtNProprietario->text(), "1");
+    EXPECT_EQ(f->edtCGC->text(), "111.444.777-35");
+    EXPECT_EQ(f->edtProprietario->text(), "ANA");
+    EXPECT_EQ(f->edtNPropriedade->text(), "10");
+    EXPECT_EQ(f->edtIDSisbov->text(), "1234");
+    EXPECT_EQ(f->edtPropriedade->text(), "BOA VISTA");
+
+    // The lot chooser gets the producer and farm chosen.
+    forms.then([&](QDialog* d) {
+        EXPECT_EQ(FiltroProprietario, "1");
+        EXPECT_EQ(FiltroPropriedade, "10");
+        escolher(d);
+    });
+    f->edtLote->clickButton();
+    EXPECT_TRUE(FiltroProprietario.isEmpty()) << "the hand-over lasts only while the chooser shows";
+    EXPECT_EQ(f->edtNLote->text(), QString::number(herd.lote));
+    EXPECT_EQ(f->edtLote->text(), "L1 - PASTO");
+    QTest::mouseDClick(f->edtLote, Qt::LeftButton);
+    EXPECT_TRUE(f->edtLote->text().isEmpty()) << "a double-click clears the lot";
+    EXPECT_TRUE(f->edtNLote->text().isEmpty());
+
+    // The collection chooser: the newest open collection of the farm.
+    forms.then(escolher);
+    f->edtDataColeta->clickButton();
+    EXPECT_EQ(f->edtNColeta->text(), QString::number(herd.c2));
+    EXPECT_EQ(f->edtDataColeta->text(), "10/03/2024");
+    EXPECT_EQ(f->edtQTDColeta->text(), "1");
+    f->BoxStatus->setCurrentIndex(0);
+    buscar();
+    EXPECT_EQ(linhas(), (QList<qint64>{R::A1, R::A2}));
+    // Cancelling the chooser clears the collection.
+    forms.then([](QDialog* d) { QTest::keyClick(d, Qt::Key_Escape); });
+    f->edtDataColeta->clickButton();
+    EXPECT_TRUE(f->edtNColeta->text().isEmpty());
+    EXPECT_TRUE(f->edtQTDColeta->text().isEmpty());
+}
