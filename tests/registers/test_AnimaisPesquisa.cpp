@@ -99,6 +99,15 @@ TEST_F(AnimaisPesquisa, OpensReadyAndSearchesAFarmsLivingAnimals)
     f->edtDataBase->setDate(QDate(2024, 7, 1));
     buscar();
     EXPECT_EQ(celula(R::A1, "ERAS").toString(), "13 a 24 Meses");
+
+    // A breed chosen by its name searches by its code.
+    f->edtNPropriedade->clear();
+    f->BoxRaca->setCurrentText("Guzerá");
+    buscar();
+    EXPECT_EQ(linhas(), (QList<qint64>{R::A4}));
+    f->BoxRaca->setCurrentText("Gir");
+    buscar();
+    EXPECT_EQ(linhas(), (QList<qint64>{R::A2})) << "Gir, not Gir Leiteiro or Gir Mocho";
 }
 
 TEST_F(AnimaisPesquisa, RowsTakeTheirStatusColours)
