@@ -2,6 +2,7 @@
 // the weighings and their gains, and a list of numbers far beyond Firebird's IN-list limit.
 #include "RebanhoPesquisa.h"
 #include "data/FbStatement.h"
+#include "registers/animals/CoresTexto.h"
 #include "registers/animals/PesquisaAnimais.h"
 #include <functional>
 #include <gtest/gtest.h>
@@ -388,4 +389,20 @@ TEST(PesquisaAnimaisCalculos, GainsNeedBothWeighingsAndPositiveDays)
     EXPECT_EQ(c.idade, -2);
     EXPECT_EQ(c.eras, "");
     EXPECT_EQ(c.hilton, "HILTON") << "the quota's limits are upper ones only";
+}
+
+TEST(CoresTexto, NamesAndBlueGreenRedNumbers)
+{
+    struct Caso {
+        const char* texto;
+        QColor cor;
+    };
+    const Caso casos[] = {
+        {"clWhite", QColor(255, 255, 255)}, {"clred", QColor(255, 0, 0)},        {"clNavy", QColor(0, 0, 128)},
+        {"clMoneyGreen", QColor(192, 220, 192)}, {"12632256", QColor(192, 192, 192)}, {"255", QColor(255, 0, 0)},
+        {"$00FF0000", QColor(0, 0, 255)},   {"", QColor()},                    {"clNada", QColor()},
+        {"-1", QColor()},                   {"16777216", QColor()},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(CoresTexto::cor(k.texto), k.cor) << k.texto;
 }

@@ -1,6 +1,6 @@
 #include "Tfrm_AnimaisPesquisa.h"
 #include "ArquivoABCZ.h"
-#include "CoresDelphi.h"
+#include "CoresTexto.h"
 #include "ListaNumeros.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
@@ -428,8 +428,8 @@ void Tfrm_AnimaisPesquisa::lerStatus()
                                                    "RISCADO, SUBLINHADO from LISTA_STATUS order by ID_STATUS")) {
         BoxStatus->addItem(r.value(1).toString());
         Estilo e;
-        e.fundo = CoresDelphi::cor(r.value(2).toString());
-        e.letra = CoresDelphi::cor(r.value(3).toString());
+        e.fundo = CoresTexto::cor(r.value(2).toString());
+        e.letra = CoresTexto::cor(r.value(3).toString());
         e.negrito = r.value(4).toString() == "S";
         e.italico = r.value(5).toString() == "S";
         e.riscado = r.value(6).toString() == "S";

@@ -1,7 +1,7 @@
-#include "CoresDelphi.h"
+#include "CoresTexto.h"
 #include <QHash>
 
-namespace CoresDelphi {
+namespace CoresTexto {
 
 namespace {
 QColor deBgr(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
@@ -30,4 +30,4 @@ QColor cor(const QString& texto)
     return deBgr(quint32(n));
 }
 
-} // namespace CoresDelphi
+} // namespace CoresTexto
