@@ -36,7 +36,12 @@ public:
     const QStringList& sql() const { return m_sql; }
     void setSql(const QString& text);
     void addSql(const QString& line) { m_sql << line; }
-    void clearSql() { m_sql.clear(); }
+    // Emptying the text drops its parameters too: the next text never reads a value meant for the last one.
+    void clearSql()
+    {
+        m_sql.clear();
+        m_params.clear();
+    }
     QString sqlText() const { return m_sql.join('\n'); }
     QStringList paramNames() const;
     void setParam(const QString& name, const QVariant& value);   // DbError when the SQL has no such parameter

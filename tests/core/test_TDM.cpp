@@ -186,6 +186,27 @@ TEST(SharedQueries, FecharQrysResetsTheSevenAndKeepsMunicipalitiesSql)
     SomenteCertificadas = "S";
 }
 
+TEST(SharedQueries, ANewScreenNeverReadsTheLastScreensParameterValues)
+{
+    ProgramFixture p;
+    TDM& dm = p.dm();
+    const QList<Dataset*> sete = {dm.QryPrincipal, dm.QrySegunda, dm.QryTerceira, dm.QryQuarta,
+                                  dm.QryConsulta, dm.QryPesquisaApoio, dm.QryPesquisa};
+    for (Dataset* q : sete) {
+        q->setSql("select codigo from lista_raca where codigo = :codigo");
+        q->setParam("codigo", "NE");
+        q->open();
+    }
+    dm.FecharQrys();
+    // The next screen uses a parameter of the same name and forgets to set it: it must see nothing.
+    for (Dataset* q : sete) {
+        q->setSql("select coalesce(cast(:codigo as varchar(2)), 'nenhum') as valor from rdb$database");
+        q->open();
+        EXPECT_EQ(q->fieldByName("VALOR").asString(), "nenhum") << q->name.toStdString();
+        q->close();
+    }
+}
+
 TEST(SharedQueries, DisplayFormatsAfterOpen)
 {
     ProgramFixture p;
