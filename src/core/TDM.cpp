@@ -467,8 +467,6 @@ void TDM::TimerConectarTimer()
 {
     TimerConectar->stop();
     m_alvo = AplicarArgumentos(Argumentos, m_alvo);
-    const bool primeiro = m_primeiroTick;
-    m_primeiroTick = false;
     if (!Conexao->isOpen()) {
         try {
             Conexao->setParams(parametrosConexao(m_alvo));
@@ -481,7 +479,6 @@ void TDM::TimerConectarTimer()
             return;
         }
     }
-    Q_UNUSED(primeiro);
     Sinais::reinstalar();   // the engine took the termination signals when it opened the database
     passosNovaVersao();
     try {
@@ -495,14 +492,23 @@ void TDM::TimerConectarTimer()
 
 void TDM::passosNovaVersao()
 {
+    // Once per start: a later tick on a connection already open must not run the upgrade again.
+    if (m_passosNovaVersaoFeitos)
+        return;
+    m_passosNovaVersaoFeitos = true;
     const QString marcador = ProgramFolder::file("_Novidades.txt");
     const bool novaVersao = QFile::exists(marcador);
-    QStringList falhas;
+    QStringList falhas;     // one line per step or statement that failed
+    QStringList detalhes;   // the statements and the engine's texts
+    auto anotar = [&](const QString& passo, const DbError& e) {
+        falhas << passo;
+        detalhes << e.details();
+    };
     if (novaVersao && DMUpdate) {
         try {
             DMUpdate->AtualizarBanco();
         } catch (const DbError& e) {
-            falhas << e.fullText();
+            anotar(QStringLiteral("a comparação com o esquema do banco de dados"), e);
         }
     }
     delete DMUpdate;
@@ -512,8 +518,15 @@ void TDM::passosNovaVersao()
     try {
         ScriptAtualizacao->execute();
     } catch (const DbError& e) {
-        falhas << e.fullText();
+        anotar(QStringLiteral("o script de atualização"), e);
     }
+    // The upgrade script skips a statement that fails and goes on: the failures are only recorded there.
+    const QList<::Script::Failure>& comandos = ScriptAtualizacao->failures();
+    if (!comandos.isEmpty())
+        falhas << (comandos.size() == 1 ? QStringLiteral("1 comando do script de atualização")
+                                        : QStringLiteral("%1 comandos do script de atualização").arg(comandos.size()));
+    for (const ::Script::Failure& f : comandos)
+        detalhes << f.statement.trimmed() + "\n\n" + f.message;
     ScriptAtualizacao->clearSql();
     if (!novaVersao)
         return;
@@ -521,21 +534,28 @@ void TDM::passosNovaVersao()
     try {
         CorrigeMunicipios();
     } catch (const DbError& e) {
-        falhas << e.fullText();
+        anotar(QStringLiteral("a lista de municípios"), e);
     }
     try {
         AtualizarCausasMorte();
     } catch (const DbError& e) {
-        falhas << e.fullText();
+        anotar(QStringLiteral("a lista de causas de morte"), e);
     }
     if (falhas.isEmpty()) {
         QFile::remove(ProgramFolder::file("Novidades.txt"));
         QFile::rename(marcador, ProgramFolder::file("Novidades.txt"));
-    } else if (!m_avisouFalhaAtualizacao) {
-        m_avisouFalhaAtualizacao = true;
-        Prompt::warning(QStringLiteral("Telva Informa:"),
-                        QStringLiteral("A atualização da nova versão não foi concluída:\r\n\r\n") + falhas.join("\r\n") +
-                            QStringLiteral("\r\n\r\nEla será feita novamente na próxima vez que o Telva for aberto."));
+    } else {
+        // The marker stays, so the next start tries the whole upgrade again.
+        Prompt::Request r;
+        r.kind = Prompt::Kind::Warning;
+        r.title = QStringLiteral("Telva Informa:");
+        r.text = QStringLiteral("A atualização do banco de dados para a nova versão não foi concluída.\r\n\r\n"
+                                "Falhou: ") +
+                 falhas.join("; ") +
+                 QStringLiteral(".\r\n\r\nEla será feita novamente na próxima vez que o Telva for aberto. "
+                                "Se o aviso se repetir, entre em contato com o suporte.");
+        r.details = detalhes.join("\n\n----\n\n");
+        Prompt::show(r);
     }
     Q_EMIT mostrarNotasVersao();
 }

@@ -286,8 +286,7 @@ private:
     int m_progressoPosicao = 0;
     QString m_textoStatus;
     void restantesDoUso(Dataset* q);
-    bool m_primeiroTick = true;
-    bool m_avisouFalhaAtualizacao = false;
+    bool m_passosNovaVersaoFeitos = false;
     void criarDatasets();
     void passosNovaVersao();
 };

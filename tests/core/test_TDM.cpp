@@ -105,6 +105,35 @@ TEST(Startup, NewVersionStepsRunOnceAndRenameTheMarker)
     EXPECT_EQ(DMUpdate, nullptr) << "the upgrade module lives only until the first connection";
 }
 
+TEST(Startup, AFailedUpgradeStatementKeepsTheMarkerAndWarnsOnce)
+{
+    PromptScript prompts;
+    ProgramFixture p(false);
+    QFile marker(ProgramFolder::file("_Novidades.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    // What the schema comparison leaves: one statement that works between two that fail.
+    p.dm().ScriptAtualizacao->setSql("alter table TABELA_QUE_NAO_EXISTE add y integer;\n"
+                                     "create table T_NOVA (x integer);\n"
+                                     "alter table OUTRA_QUE_NAO_EXISTE add z integer;");
+    prompts.answer(Prompt::Ok, "não foi concluída");
+    p.conectar();
+    ASSERT_TRUE(p.dm().conectado());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    const Prompt::Request& aviso = prompts.shown()[0];
+    EXPECT_EQ(aviso.kind, Prompt::Kind::Warning);
+    EXPECT_TRUE(aviso.text.contains("2 comandos do script de atualização")) << aviso.text.toStdString();
+    EXPECT_FALSE(aviso.text.contains("TABELA_QUE_NAO_EXISTE")) << "statements go into the details";
+    EXPECT_TRUE(aviso.details.contains("TABELA_QUE_NAO_EXISTE") && aviso.details.contains("OUTRA_QUE_NAO_EXISTE"));
+    EXPECT_TRUE(QFile::exists(ProgramFolder::file("_Novidades.txt"))) << "the next start tries again";
+    EXPECT_FALSE(QFile::exists(ProgramFolder::file("Novidades.txt")));
+    EXPECT_EQ(p.conn().scalar("select count(*) from rdb$relations where rdb$relation_name = 'T_NOVA'").toInt(), 1)
+        << "the statements that work still run";
+
+    p.conectar();   // a later tick of the same start
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
 TEST(Startup, WithoutMarkerNothingOfTheNewVersionRuns)
 {
     PromptScript prompts;
