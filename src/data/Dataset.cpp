@@ -829,6 +829,18 @@ void Dataset::postToDatabase()
         writable << f.get();
     }
     const QString returning = allCols.isEmpty() ? QString() : " returning " + allCols.join(", ");
+    // A value the table refuses is named as the user sees its field ("Proprietário", not NOME_PRO).
+    auto executar = [&](FbStatement& st) {
+        try {
+            return st.execute();
+        } catch (const DbError& e) {
+            if (!e.field().isEmpty())
+                for (Field* f : writable)
+                    if (f->originColumn.compare(e.field(), Qt::CaseInsensitive) == 0)
+                        throw e.withFieldLabel(f->displayLabel());
+            throw;
+        }
+    };
     // Read-only columns beside the table's own ones are read again after the write.
     const bool hasOthers = std::any_of(m_fields.begin(), m_fields.end(), [&](const auto& f) {
         return !f->isCalculated() && !writable.contains(f.get()) &&
@@ -852,7 +864,7 @@ void Dataset::postToDatabase()
         auto st = m_conn->cachedStatement(sql);
         st->clearParams();
         st->setParams(values);
-        st->execute();
+        executar(*st);
         mergeReturned(m_buffer, allCols, st->returned());
     } else {
         QStringList sets;
@@ -890,7 +902,7 @@ void Dataset::postToDatabase()
         auto st = m_conn->cachedStatement(sql);
         st->clearParams();
         st->setParams(values);
-        const qint64 n = st->execute();
+        const qint64 n = executar(*st);
         if (n == 0)
             throw DbError(QString("O registro de %1 não foi encontrado para gravação; ele pode ter sido excluído.").arg(table));
         mergeReturned(m_buffer, allCols, st->returned());

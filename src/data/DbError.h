@@ -17,6 +17,15 @@ public:
     const QList<long>& gdsCodes() const { return m_gdsCodes; }   // every code of the engine's status
 
     DbError& withSql(const QString& sql);
+
+    // A value sent for one column or parameter that the database cannot take. `sentence` has fieldMark()
+    // where the field's name goes, so a dataset or screen that knows the name the user sees can put it
+    // there (a mark rather than %1, which a typed value may contain).
+    static DbError forField(const QString& name, const QString& sentence);
+    static QString fieldMark();
+    QString field() const { return m_field; }   // "" when the failure is not about one value
+    // The same failure naming the field as the user sees it ("Proprietário" for NOME_PRO).
+    DbError withFieldLabel(const QString& label) const;
     DbError& withCodes(const QList<long>& codes);
 
     // Another user changed or inserted the same rows at the same moment (update conflict, deadlock, lock
@@ -36,4 +45,6 @@ private:
     int m_sqlCode;
     long m_gdsCode;
     QList<long> m_gdsCodes;
+    QString m_field;
+    QString m_fieldSentence;
 };

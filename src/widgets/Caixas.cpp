@@ -167,6 +167,18 @@ void rotular(QGridLayout* grade, const QString& rotulo, QWidget* caixa, int linh
     grade->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
 }
 
+QString rotuloDe(const QWidget* caixa)
+{
+    if (!caixa)
+        return {};
+    for (const QLabel* l : caixa->window()->findChildren<QLabel*>())
+        if (l->buddy() == caixa) {
+            QString t = l->text();
+            return t.remove('&').trimmed();
+        }
+    return caixa->accessibleName();
+}
+
 void ordemTab(std::initializer_list<QWidget*> caixas)
 {
     QWidget* antes = nullptr;

@@ -37,6 +37,9 @@ MaskEdit* novaMascara(QWidget* pai, const QString& nome, const QString& mascara)
 QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens = {});
 // A caption above a box in a grid of boxes (each row of boxes takes two grid rows).
 void rotular(QGridLayout* grade, const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas = 1);
+// The caption the user reads for a box: the label that names it (its buddy), else its accessible name;
+// "" when it has neither. Messages about a box's value name it this way.
+QString rotuloDe(const QWidget* caixa);
 // The Tab key goes through the boxes in this order.
 void ordemTab(std::initializer_list<QWidget*> caixas);
 
