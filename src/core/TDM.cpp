@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTimer>
+#include <cerrno>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -463,6 +464,70 @@ ConnectionParams TDM::parametrosConexao(const AlvoConexao& alvo) const
 
 bool TDM::conectado() const { return Conexao->isOpen(); }
 
+QString TDM::MotivoFalhaConexao(const DbError& e)
+{
+    // Engine codes as the engine reports them when opening a database.
+    enum : long {
+        ioError = 335544344,          // input/output error (errno tells which)
+        badDbFormat = 335544323,      // not a valid database
+        wrongOds = 335544379,         // made by another engine version
+        bugCheck = 335544333,         // internal consistency check
+        dbCorrupt = 335544335,
+        badChecksum = 335544649,
+        noPriv = 335544352,           // no permission for read-write access
+        alreadyOpened = 335545107,    // opened by another engine instance
+        lockTimeout = 335544510,
+        shutdown = 335544528,
+        networkError = 335544721,
+        connectRejected = 335544722,
+        login = 335544472,
+    };
+    auto tem = [&](std::initializer_list<long> cs) {
+        for (long c : cs)
+            if (e.gdsCodes().contains(c))
+                return true;
+        return false;
+    };
+    const int so = e.osError();
+    if (tem({alreadyOpened, lockTimeout}) || so == EBUSY || so == EAGAIN || so == ETXTBSY)
+        return QStringLiteral("O arquivo do banco de dados está aberto por outro programa (outro Telva, um servidor "
+                              "Firebird ou uma ferramenta de banco de dados). Feche esse programa e o Telva se "
+                              "conectará em seguida.");
+    if (tem({noPriv}) || so == EACCES || so == EPERM || so == EROFS)
+        return QStringLiteral("O Telva não tem permissão para gravar no arquivo do banco de dados ou na pasta em que "
+                              "ele está (a pasta pode ser somente leitura). Peça a quem cuida do computador para "
+                              "liberar a gravação na pasta Banco.");
+    // A read that fails without a system error (a file shorter than its pages) is a damaged file too.
+    if (tem({badDbFormat, wrongOds, bugCheck, dbCorrupt, badChecksum}) || (tem({ioError}) && (so == 0 || so == EIO)))
+        return QStringLiteral("O arquivo do banco de dados está danificado ou não é um banco de dados do Telva. "
+                              "Restaure um backup ou procure o suporte.");
+    if (tem({ioError}) && so == ENOENT)
+        return QStringLiteral("O arquivo do banco de dados não foi encontrado.");
+    if (tem({shutdown}))
+        return QStringLiteral("O banco de dados está fechado para manutenção.");
+    if (tem({networkError, connectRejected}))
+        return QStringLiteral("O servidor de banco de dados não respondeu. Verifique se ele está ligado e se o "
+                              "servidor e a porta estão certos.");
+    if (tem({login}))
+        return QStringLiteral("O usuário ou a senha do banco de dados não foram aceitos (Varnel.ini, seção [Banco]).");
+    return QStringLiteral("O banco de dados recusou a conexão.");
+}
+
+void TDM::avisarFalhaConexao(const DbError& e)
+{
+    if (m_avisouFalhaConexao)
+        return;
+    m_avisouFalhaConexao = true;
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Warning;
+    r.title = QStringLiteral("Telva Informa:");
+    r.text = QStringLiteral("Não foi possível abrir o banco de dados do Telva.\r\n\r\n") + MotivoFalhaConexao(e) +
+             QStringLiteral("\r\n\r\nO Telva continua tentando a conexão a cada dois segundos; até lá, as telas não "
+                            "terão acesso aos dados.");
+    r.details = Conexao->params().connectionString() + "\n\n" + e.details();
+    Prompt::show(r);
+}
+
 void TDM::TimerConectarTimer()
 {
     TimerConectar->stop();
@@ -471,8 +536,12 @@ void TDM::TimerConectarTimer()
         try {
             Conexao->setParams(parametrosConexao(m_alvo));
             Conexao->open();
-        } catch (...) {
-            // Silent: the next tick tries the next setting of the sequence.
+        } catch (const std::exception& e) {
+            // The first failure of a start says why; the later attempts of the sequence stay silent.
+            if (const auto* db = dynamic_cast<const DbError*>(&e))
+                avisarFalhaConexao(*db);
+            else
+                avisarFalhaConexao(DbError(QString::fromLocal8Bit(e.what())));
             ++TentativasConexao;
             m_alvo = AlternarServidor(TentativasConexao, m_alvo);
             TimerConectar->start();

@@ -106,6 +106,9 @@ public:
     // server is named, else through that server.
     ConnectionParams parametrosConexao(const AlvoConexao& alvo) const;
     AlvoConexao alvo() const { return m_alvo; }
+    // Why a connection attempt failed, in words the user can act on (file in use, no permission, damaged
+    // file, missing file, server not answering, password refused).
+    static QString MotivoFalhaConexao(const DbError& e);
     bool conectado() const;
 
     // --- maintenance routines of the menu
@@ -287,6 +290,8 @@ private:
     QString m_textoStatus;
     void restantesDoUso(Dataset* q);
     bool m_passosNovaVersaoFeitos = false;
+    bool m_avisouFalhaConexao = false;
+    void avisarFalhaConexao(const DbError& e);
     void criarDatasets();
     void passosNovaVersao();
 };

@@ -45,6 +45,7 @@ DbError DbError::withFieldLabel(const QString& label) const
     e.m_gdsCodes = m_gdsCodes;
     e.m_field = m_field;
     e.m_fieldSentence = m_fieldSentence;
+    e.m_osError = m_osError;
     return e;
 }
 
@@ -52,6 +53,12 @@ DbError& DbError::withCodes(const QList<long>& codes)
 {
     if (!codes.isEmpty())
         m_gdsCodes = codes;
+    return *this;
+}
+
+DbError& DbError::withOsError(int e)
+{
+    m_osError = e;
     return *this;
 }
 

@@ -27,6 +27,9 @@ public:
     // The same failure naming the field as the user sees it ("Proprietário" for NOME_PRO).
     DbError withFieldLabel(const QString& label) const;
     DbError& withCodes(const QList<long>& codes);
+    // The operating system's error number the engine passed on (errno; 0 when none).
+    int osError() const { return m_osError; }
+    DbError& withOsError(int e);
 
     // Another user changed or inserted the same rows at the same moment (update conflict, deadlock, lock
     // time-out, a key just inserted by someone else): nothing was saved and trying again is the remedy.
@@ -47,4 +50,5 @@ private:
     QList<long> m_gdsCodes;
     QString m_field;
     QString m_fieldSentence;
+    int m_osError = 0;
 };

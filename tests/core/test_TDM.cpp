@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "TestDatabase.h"
 #include "core/TDMUpdate.h"
 #include "shell/Tfrm_Principal.h"
 #include "data/FbStatement.h"
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -57,19 +60,88 @@ TEST(ConnectionFallback, LocalAttemptsOpenTheFileWhateverThePort)
     }
 }
 
-TEST(Startup, NoServerReachableKeepsRetryingSilently)
+TEST(Startup, NoDatabaseReachableSaysWhyOnceAndKeepsRetrying)
 {
-    PromptScript prompts;   // any message fails the test
+    PromptScript prompts;   // any further message fails the test
+    prompts.answer(Prompt::Ok, "Não foi possível abrir o banco de dados do Telva.");
     ProgramFixture p(false);
     QFile::remove(ProgramFolder::databaseFile());   // nothing to connect to, neither file nor server
     for (int i = 0; i < 7; ++i) {
         p.dm().TimerConectarTimer();
         EXPECT_TRUE(p.dm().TimerConectar->isActive()) << "attempt " << i + 1;
     }
+    prompts.expectAllUsed();
+    ASSERT_EQ(prompts.shown().size(), 1u) << "once, not at every attempt";
+    EXPECT_TRUE(prompts.shown()[0].text.contains("O arquivo do banco de dados não foi encontrado."))
+        << prompts.shown()[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown()[0].details.contains("Banco.fdb")) << "the engine's text goes into the details";
     EXPECT_EQ(TentativasConexao, 8);
     EXPECT_EQ(p.dm().alvo(), (AlvoConexao{"", 3051}));
     EXPECT_FALSE(p.dm().conectado());
     EXPECT_EQ(p.dm().TimerConectar->interval(), 2000);
+}
+
+// The reasons are read from what the engine really answers in each situation.
+TEST(Startup, ConnectionFailuresAreExplainedInPortuguese)
+{
+    QTemporaryDir dir;
+    ConnectionParams modelo;
+    modelo.password = "masterkey";
+    auto falha = [&](const ConnectionParams& cp) -> DbError {
+        FbConnection c;
+        c.setParams(cp);
+        try {
+            c.open();
+        } catch (const DbError& e) {
+            return e;
+        }
+        return DbError("abriu");
+    };
+    auto arquivo = [&](const QString& nome, const QByteArray& conteudo) {
+        QFile f(dir.path() + "/" + nome);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return f.fileName();
+    };
+    QFile modeloBanco(TestDatabase::templatePath());
+    { TestDatabase garante; }
+    ASSERT_TRUE(modeloBanco.open(QIODevice::ReadOnly));
+    const QByteArray banco = modeloBanco.readAll();
+
+    struct Case { const char* situacao; DbError erro; const char* motivo; };
+    ConnectionParams p = modelo;
+    std::vector<Case> cases;
+    p.database = dir.path() + "/nao_existe.fdb";
+    cases.push_back({"missing file", falha(p), "não foi encontrado"});
+    p.database = arquivo("lixo.fdb", QByteArray(65536, 'x'));
+    cases.push_back({"not a database", falha(p), "danificado"});
+    p.database = arquivo("cortado.fdb", banco.left(4096));
+    cases.push_back({"cut short", falha(p), "danificado"});
+    p.database = arquivo("velho.fdb", banco);
+    p.server = "127.0.0.1";
+    p.port = 1;   // nothing listens there
+    cases.push_back({"server not answering", falha(p), "servidor de banco de dados não respondeu"});
+    // As the engine answers a database in a folder that is read-only (seen on a read-only mount).
+    cases.push_back({"read-only folder", DbError("x", "no permission for read-write access", 0, 335544352),
+                     "não tem permissão para gravar"});
+    cases.push_back({"unknown", DbError("x", "algo", 0, 335544000), "recusou a conexão"});
+
+    // Another program holding the file: the engine's own tool keeps it open while we try.
+    QProcess outro;
+    outro.start("isql-fb", {"-q", "-user", "SYSDBA", dir.path() + "/velho.fdb"});
+    ASSERT_TRUE(outro.waitForStarted());
+    outro.write("select 'pronto' from rdb$database;\n");
+    ASSERT_TRUE(waitUntil([&] { return outro.readAllStandardOutput().contains("pronto"); }, 10000));
+    p = modelo;
+    p.database = dir.path() + "/velho.fdb";
+    cases.push_back({"held by another program", falha(p), "aberto por outro programa"});
+    outro.closeWriteChannel();
+    outro.waitForFinished();
+
+    for (const Case& k : cases)
+        EXPECT_TRUE(TDM::MotivoFalhaConexao(k.erro).contains(QString::fromUtf8(k.motivo)))
+            << k.situacao << ": " << k.erro.engineText().toStdString() << " -> "
+            << TDM::MotivoFalhaConexao(k.erro).toStdString();
 }
 
 TEST(Startup, NewVersionStepsRunOnceAndRenameTheMarker)
