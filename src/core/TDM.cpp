@@ -1,5 +1,6 @@
 #include "TDM.h"
 #include "TDMUpdate.h"
+#include "ManutencaoDados.h"
 #include "data/FbStatement.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Sinais.h"
@@ -693,38 +694,14 @@ void TDM::EventosException(const std::exception& e)
 void TDM::ReprocessarAnimais()
 {
     FecharQrys();
-    Transaction tx(*Conexao);
-    Script->setSql("update animais set sexo='Fêmea' where sexo='F';update animais set sexo='Macho' where sexo='M';commit;");
-    Script->execute();
-    Script->clearSql();
-    QryPrincipal->setSql("select rf.rdb$relation_name as Tabela, rf.rdb$field_name as Coluna\n"
-                         "from rdb$relation_fields rf\n"
-                         "where rf.rdb$field_name = 'NRO_SISBOV'\n"
-                         "  and exists (select 1 from rdb$relation_fields m\n"
-                         "              where m.rdb$relation_name = rf.rdb$relation_name and m.rdb$field_name = 'MANEJO')\n"
-                         "order by rf.rdb$relation_name");
-    QryPrincipal->open();
-    for (QryPrincipal->first(); !QryPrincipal->eof(); QryPrincipal->next())
-        Script->addSql("UPDATE " + QryPrincipal->fieldByName("Tabela").asString().trimmed() +
-                       " SET MANEJO = SUBSTRING(NRO_SISBOV FROM 9 FOR 6) where MANEJO IS NULL;");
-    Script->addSql("COMMIT;");
-    Script->execute();
-    Script->clearSql();
-    Script->setSql("UPDATE ANIMAIS SET ID_TIPO_ENTRADA = 4 WHERE ID_TIPO_ENTRADA IS NULL;COMMIT;");
-    Script->execute();
-    Script->clearSql();
+    ManutencaoDados::reprocessarAnimais(*Conexao);
     FecharQrys();
-    AtualizarColetas();
-    tx.commit();
 }
 
 void TDM::AtualizarColetas()
 {
     FecharQrys();
-    // One statement over all collections: quantity and total weight from their animals.
-    Conexao->execute("update coleta c set\n"
-                     "  c.pesototal = coalesce((select sum(ca.peso) from coleta_animais ca where ca.id_coleta = c.id_coleta), 0),\n"
-                     "  c.qtd = (select count(*) from coleta_animais ca where ca.id_coleta = c.id_coleta)");
+    ManutencaoDados::atualizarColetas(*Conexao);
     FecharQrys();
 }
 
