@@ -13,6 +13,8 @@
 #include "reports/Formularios.h"
 #include "reports/TDM_Relatorios.h"
 #include "treatments/Formularios.h"
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -51,5 +53,18 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     });
     principal.show();
+    // Measuring the start-up from outside: with TELVA_SAIR_AO_CONECTAR set the program says on its
+    // standard output when the main window is on screen and when it is connected, then ends.
+    if (qEnvironmentVariableIsSet("TELVA_SAIR_AO_CONECTAR")) {
+        QTimer::singleShot(0, &principal, [] {
+            std::fputs("telva: janela principal mostrada\n", stdout);
+            std::fflush(stdout);
+        });
+        QObject::connect(DM, &TDM::conexaoEstabelecida, &principal, [&principal] {
+            std::fputs("telva: conectado\n", stdout);
+            std::fflush(stdout);
+            principal.close();
+        });
+    }
     return app.exec();
 }
