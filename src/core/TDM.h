@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "data/Script.h"
+#include "ExportacaoGrade.h"
 #include "RotinasSisbov.h"
 #include "SpreadsheetWriter.h"
 #include "widgets/TextMemo.h"
@@ -273,8 +274,7 @@ public:
 private:
     QList<RotinasSisbov::Raca> m_racas;
     bool m_racasLidas = false;
-    bool exportarGrade(QWidget* Botao, const QString& nomeSugerido, const QString& Titulo, DBGrid* Grid,
-                       Dataset* Qry, bool normalizarNome);
+    ExportacaoGrade::Gravar gravador();   // the writer the grid export uses: ExportarPlanilha
     // =============================================================================================
 
 Q_SIGNALS:
