@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QTimer>
 #include <cerrno>
+#include <memory>
+#include <utility>
 #include <cxxabi.h>
 #include <typeinfo>
 
@@ -574,15 +576,17 @@ void TDM::passosNovaVersao()
         falhas << passo;
         detalhes << e.details();
     };
-    if (novaVersao && DMUpdate) {
-        try {
-            DMUpdate->AtualizarBanco();
-        } catch (const DbError& e) {
-            anotar(QStringLiteral("a comparação com o esquema do banco de dados"), e);
+    {
+        // The upgrade module lives until this step and no longer, whatever its outcome.
+        const std::unique_ptr<TDMUpdate> atualizacao(std::exchange(DMUpdate, nullptr));
+        if (novaVersao && atualizacao) {
+            try {
+                atualizacao->AtualizarBanco();
+            } catch (const DbError& e) {
+                anotar(QStringLiteral("a comparação com o esquema do banco de dados"), e);
+            }
         }
     }
-    delete DMUpdate;
-    DMUpdate = nullptr;
 
     ScriptAtualizacao->addSql("Commit;");
     try {

@@ -43,9 +43,14 @@ Field* Dataset::findField(const QString& name) const
     return nullptr;
 }
 
-Field& Dataset::fieldByName(const QString& name) const
+Field& Dataset::fieldByName(const QString& name)
 {
-    Field* f = findField(name);
+    return const_cast<Field&>(std::as_const(*this).fieldByName(name));
+}
+
+const Field& Dataset::fieldByName(const QString& name) const
+{
+    const Field* f = findField(name);
     if (!f)
         throw DbError(QString("Campo \"%1\" não encontrado%2.")
                           .arg(name, this->name.isEmpty() ? QString() : " em " + this->name));

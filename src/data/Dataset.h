@@ -74,7 +74,8 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     Field* field(int i) const { return m_fields[size_t(i)].get(); }
     Field* findField(const QString& name) const;
-    Field& fieldByName(const QString& name) const;   // DbError when missing
+    Field& fieldByName(const QString& name);               // DbError when missing
+    const Field& fieldByName(const QString& name) const;
     QList<Field*> fields() const;
     QVariant value(const QString& name) const { return fieldByName(name).value(); }
     void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }

@@ -29,7 +29,7 @@ bool TelvaApplication::notify(QObject* receiver, QEvent* event)
         return false;
     } catch (...) {
         if (DM)
-            DM->EventosException(QString::fromUtf8("Erro inesperado."), QStringLiteral("desconhecida"));
+            DM->EventosException(QStringLiteral("Erro inesperado."), QStringLiteral("desconhecida"));
         return false;
     }
 }

@@ -51,7 +51,7 @@ QPixmap fundoPadrao(const QSize& size)
     QFont f2("Tahoma");
     f2.setPixelSize(std::max(12, p.height() / 24));
     g.setFont(f2);
-    g.drawText(p.rect().adjusted(0, p.height() / 6, 0, 0), Qt::AlignCenter, QString::fromUtf8("Versão ERAs"));
+    g.drawText(p.rect().adjusted(0, p.height() / 6, 0, 0), Qt::AlignCenter, "Versão ERAs");
     return p;
 }
 
@@ -545,14 +545,14 @@ void Tfrm_Principal::mni_ManutencaoClick()
         programa = QStandardPaths::findExecutable("flamerobin");
     if (programa.isEmpty()) {
         Prompt::information(kTituloRotinas,
-                            QString::fromUtf8("Nenhuma ferramenta de manutenção do banco de dados foi encontrada.\r\n\r\n"
-                                              "Instale o FlameRobin ou indique o programa em Varnel.ini, seção "
-                                              "[Manutencao], chave Programa."),
+                            "Nenhuma ferramenta de manutenção do banco de dados foi encontrada.\r\n\r\n"
+                            "Instale o FlameRobin ou indique o programa em Varnel.ini, seção "
+                            "[Manutencao], chave Programa.",
                             this);
         return;
     }
     if (!Shell::run(programa))
-        Prompt::error(kTituloRotinas, QString::fromUtf8("Não foi possível iniciar: ") + programa, this);
+        Prompt::error(kTituloRotinas, "Não foi possível iniciar: " + programa, this);
 }
 
 void Tfrm_Principal::mni_VerificarAtualizacoesClick()
@@ -650,12 +650,7 @@ void Tfrm_Principal::mni_CotaHilton1Click()
 
 void Tfrm_Principal::mni_ColetadeDados1Click()
 {
-    auto* modulo = new TDM_Coleta(qApp);
-    try {
-        CriarForm(m_acoes.value("mni_ColetadeDados1"), "Tfrm_ColetaCompleta");
-    } catch (...) {
-        delete modulo;
-        throw;
-    }
-    delete modulo;
+    // The collection's data module lives only around its window, whatever way the window ends.
+    const auto modulo = std::make_unique<TDM_Coleta>(qApp);
+    CriarForm(m_acoes.value("mni_ColetadeDados1"), "Tfrm_ColetaCompleta");
 }
