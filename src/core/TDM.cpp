@@ -17,15 +17,6 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
-int TentativasConexao = 1;
-QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
-QString ArquivoPDF;
-QColor CorDestaque(255, 128, 64);   // 4227327 ($4080FF) in the stored colour order
-QString SomenteCertificadas = QStringLiteral("S");
-QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
-std::atomic<bool> CancelarImportacao{false};
-std::atomic<bool> CancelarConversao{false};
-
 TDM* DM = nullptr;
 
 static const char* const kSisbovFormato = "00  00  0000  000000 - 0";
@@ -48,11 +39,11 @@ TDM::TDM(QObject* parent) : QObject(parent)
     RelogioCaption->start();
 
     // creation handler
-    TentativasConexao = 1;
+    Repasse.TentativasConexao = 1;
     TimerConectar->start();
-    ArquivoPDF.clear();
+    Repasse.ArquivoPDF.clear();
     CriarPastas();
-    CorDestaque = QColor(255, 128, 64);
+    Repasse.CorDestaque = QColor(255, 128, 64);
 }
 
 TDM::~TDM()
@@ -317,10 +308,10 @@ const QList<std::tuple<int, QString, int>>& TDM::causasMorte()
 
 void TDM::FecharQrys()
 {
-    FiltroProprietario.clear();
-    FiltroPropriedade.clear();
-    FiltroLoteExcluir.clear();
-    FiltroColetaOpcoes.clear();
+    Repasse.FiltroProprietario.clear();
+    Repasse.FiltroPropriedade.clear();
+    Repasse.FiltroLoteExcluir.clear();
+    Repasse.FiltroColetaOpcoes.clear();
 
     QryPrincipal->close();
     QryPrincipal->clearSql();
@@ -397,19 +388,20 @@ void TDM::QryConsultaAfterOpen(Dataset& DataSet) { formatosPadrao(DataSet, false
 
 void TDM::CriarPastas()
 {
-    PastaBackup = ProgramFolder::workingFolder("Backup");
-    PastaBanco = ProgramFolder::workingFolder("Banco");
-    PastaDownloads = ProgramFolder::workingFolder("Downloads");
-    PastaTools = ProgramFolder::workingFolder("Tools");
-    PastaSons = ProgramFolder::workingFolder("Sons");
-    PastaAtualizacoes = ProgramFolder::workingFolder("Atualizacoes");
-    PastaExp = ProgramFolder::workingFolder("Exp");
-    PastaImp = ProgramFolder::workingFolder("Imp");
+    Repasse.PastaBackup = ProgramFolder::workingFolder("Backup");
+    Repasse.PastaBanco = ProgramFolder::workingFolder("Banco");
+    Repasse.PastaDownloads = ProgramFolder::workingFolder("Downloads");
+    Repasse.PastaTools = ProgramFolder::workingFolder("Tools");
+    Repasse.PastaSons = ProgramFolder::workingFolder("Sons");
+    Repasse.PastaAtualizacoes = ProgramFolder::workingFolder("Atualizacoes");
+    Repasse.PastaExp = ProgramFolder::workingFolder("Exp");
+    Repasse.PastaImp = ProgramFolder::workingFolder("Imp");
     // Removed one after the other and completely before they are made again.
-    RemoverPasta(PastaAtualizacoes);
-    RemoverPasta(PastaDownloads);
-    for (const QString& p : {PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes,
-                             PastaExp, PastaImp})
+    RemoverPasta(Repasse.PastaAtualizacoes);
+    RemoverPasta(Repasse.PastaDownloads);
+    const ValoresRepasse& r = Repasse;
+    for (const QString& p : {r.PastaBackup, r.PastaBanco, r.PastaDownloads, r.PastaTools, r.PastaSons,
+                             r.PastaAtualizacoes, r.PastaExp, r.PastaImp})
         ProgramFolder::ensureFolder(p);
 }
 
@@ -545,8 +537,8 @@ void TDM::TimerConectarTimer()
                 avisarFalhaConexao(*db);
             else
                 avisarFalhaConexao(DbError(QString::fromLocal8Bit(e.what())));
-            ++TentativasConexao;
-            m_alvo = AlternarServidor(TentativasConexao, m_alvo);
+            ++Repasse.TentativasConexao;
+            m_alvo = AlternarServidor(Repasse.TentativasConexao, m_alvo);
             TimerConectar->start();
             return;
         }

@@ -21,14 +21,19 @@ class QRect;
 class QTimer;
 class QWidget;
 
-// Values one screen hands to another (module-level in the data module's unit).
-extern int TentativasConexao;
-extern QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
-extern QString ArquivoPDF;
-extern QColor CorDestaque;
-extern QString SomenteCertificadas;
-extern QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
-extern std::atomic<bool> CancelarImportacao, CancelarConversao;   // set by cancel buttons while a routine runs
+// Values one screen hands to another, and the start-up's own state: one set, owned by the data module
+// (DM->Repasse). The choosers' four filters are emptied by TDM::FecharQrys; the rest keeps its value.
+struct ValoresRepasse {
+    int TentativasConexao = 1;   // connection attempts; raised before each step of the fallback sequence
+    // The eight working folders, with their trailing separator.
+    QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
+    QString ArquivoPDF;                   // the PDF last converted (the extract import stores it)
+    QColor CorDestaque{255, 128, 64};     // 4227327 ($4080FF) in the stored colour order
+    QString SomenteCertificadas = "S";    // "S": the producer x farm chooser lists certified farms only
+    QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
+    // Set by cancel buttons while a routine runs (worker threads read them).
+    std::atomic<bool> CancelarImportacao{false}, CancelarConversao{false};
+};
 
 // Server and port of one connection attempt ("" = the database file on this computer).
 struct AlvoConexao {
@@ -81,6 +86,7 @@ public:
     Dataset* mtMunicipiosNovos_;
 
     QString PesquisaModo;            // "Adicionar" or "Editar"
+    ValoresRepasse Repasse;
 
     // --- resets and display formats
     void FecharQrys();

@@ -603,7 +603,7 @@ void Tfrm_Principal::mni_AtualizarMunicipiosClick()
 static bool escolherPropriedadeProdutor(int& prop, int& pro)
 {
     DM->FecharQrys();
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     {
         std::unique_ptr<QDialog> chooser(FormRegistry::create("Tfrm_ConsultaERASxProdutor", "Selecionar ERA x Produtor"));
         ModalForms::exec(chooser.get());

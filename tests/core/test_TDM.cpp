@@ -75,7 +75,7 @@ TEST(Startup, NoDatabaseReachableSaysWhyOnceAndKeepsRetrying)
     EXPECT_TRUE(prompts.shown()[0].text.contains("O arquivo do banco de dados não foi encontrado."))
         << prompts.shown()[0].text.toStdString();
     EXPECT_TRUE(prompts.shown()[0].details.contains("Banco.fdb")) << "the engine's text goes into the details";
-    EXPECT_EQ(TentativasConexao, 8);
+    EXPECT_EQ(DM->Repasse.TentativasConexao, 8);
     EXPECT_EQ(p.dm().alvo(), (AlvoConexao{"", 3051}));
     EXPECT_FALSE(p.dm().conectado());
     EXPECT_EQ(p.dm().TimerConectar->interval(), 2000);
@@ -220,14 +220,14 @@ TEST(Startup, WithoutMarkerNothingOfTheNewVersionRuns)
 TEST(Startup, WorkingFoldersAreMadeAndTheTwoTemporaryOnesEmptied)
 {
     ProgramFixture p(false);
-    QFile f(PastaDownloads + "velho.pdf");
+    QFile f(DM->Repasse.PastaDownloads + "velho.pdf");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     p.dm().CriarPastas();
     for (const QString& n : ProgramFolder::workingFolderNames())
         EXPECT_TRUE(QDir(ProgramFolder::workingFolder(n)).exists()) << n.toStdString();
-    EXPECT_FALSE(QFile::exists(PastaDownloads + "velho.pdf"));
-    EXPECT_TRUE(PastaExp.endsWith("/Exp/"));
+    EXPECT_FALSE(QFile::exists(DM->Repasse.PastaDownloads + "velho.pdf"));
+    EXPECT_TRUE(DM->Repasse.PastaExp.endsWith("/Exp/"));
 }
 
 TEST(Startup, UncaughtErrorsShowOnlyWithTheMarkerFile)
@@ -256,11 +256,11 @@ TEST(SharedQueries, FecharQrysResetsTheSevenAndKeepsMunicipalitiesSql)
     const QString municipiosSql = dm.QryMunicipios->sqlText();
     dm.QryMunicipios->setParam("uf", "SP");
     dm.QryMunicipios->open();
-    FiltroProprietario = "1";
-    FiltroPropriedade = "2";
-    FiltroLoteExcluir = "3";
-    FiltroColetaOpcoes = ";Vivos;";
-    SomenteCertificadas = "N";
+    DM->Repasse.FiltroProprietario = "1";
+    DM->Repasse.FiltroPropriedade = "2";
+    DM->Repasse.FiltroLoteExcluir = "3";
+    DM->Repasse.FiltroColetaOpcoes = ";Vivos;";
+    DM->Repasse.SomenteCertificadas = "N";
     for (Dataset* q : {dm.QryPrincipal, dm.QrySegunda, dm.QryTerceira, dm.QryQuarta, dm.QryConsulta,
                        dm.QryPesquisaApoio, dm.QryPesquisa}) {
         q->setSql("select codigo, descricao from lista_raca");
@@ -281,10 +281,11 @@ TEST(SharedQueries, FecharQrysResetsTheSevenAndKeepsMunicipalitiesSql)
     EXPECT_EQ(dm.QryPrincipal->fieldCount(), 0) << "the edit query loses its field objects";
     EXPECT_FALSE(dm.QryMunicipios->active());
     EXPECT_EQ(dm.QryMunicipios->sqlText(), municipiosSql);
-    EXPECT_TRUE(FiltroProprietario.isEmpty() && FiltroPropriedade.isEmpty() && FiltroLoteExcluir.isEmpty() &&
-                FiltroColetaOpcoes.isEmpty());
-    EXPECT_EQ(SomenteCertificadas, "N") << "kept across screens";
-    SomenteCertificadas = "S";
+    const ValoresRepasse& r = dm.Repasse;
+    EXPECT_TRUE(r.FiltroProprietario.isEmpty() && r.FiltroPropriedade.isEmpty() && r.FiltroLoteExcluir.isEmpty() &&
+                r.FiltroColetaOpcoes.isEmpty());
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "N") << "kept across screens";
+    DM->Repasse.SomenteCertificadas = "S";
 }
 
 TEST(SharedQueries, ANewScreenNeverReadsTheLastScreensParameterValues)

@@ -278,10 +278,10 @@ TEST(MainWindow, ReportEntryWithoutChoiceReportsNothing)
     PromptScript prompts;
     FormScript forms;
     forms.reject();   // the producer x farm chooser closed without a choice
-    SomenteCertificadas = "N";
+    DM->Repasse.SomenteCertificadas = "N";
     w.acao("mni_AnimaisVivos1")->trigger();
     EXPECT_EQ(forms.shownClasses().size(), 1);
-    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
     EXPECT_TRUE(prompts.shown().empty());
 }
 
