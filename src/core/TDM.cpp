@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <cerrno>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <cxxabi.h>
 #include <typeinfo>
@@ -528,15 +529,20 @@ void TDM::TimerConectarTimer()
     TimerConectar->stop();
     m_alvo = AplicarArgumentos(Argumentos, m_alvo);
     if (!Conexao->isOpen()) {
+        std::optional<DbError> falha;
         try {
             Conexao->setParams(parametrosConexao(m_alvo));
             Conexao->open();
+        } catch (const DbError& e) {
+            falha = e;
         } catch (const std::exception& e) {
+            falha = DbError(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            falha = DbError(QStringLiteral("Erro desconhecido ao conectar."));
+        }
+        if (falha) {
             // The first failure of a start says why; the later attempts of the sequence stay silent.
-            if (const auto* db = dynamic_cast<const DbError*>(&e))
-                avisarFalhaConexao(*db);
-            else
-                avisarFalhaConexao(DbError(QString::fromLocal8Bit(e.what())));
+            avisarFalhaConexao(*falha);
             ++Repasse.TentativasConexao;
             m_alvo = AlternarServidor(Repasse.TentativasConexao, m_alvo);
             TimerConectar->start();
