@@ -43,9 +43,14 @@ Field* Dataset::findField(const QString& name) const
     return nullptr;
 }
 
-Field& Dataset::fieldByName(const QString& name) const
+Field& Dataset::fieldByName(const QString& name)
 {
-    Field* f = findField(name);
+    return const_cast<Field&>(std::as_const(*this).fieldByName(name));
+}
+
+const Field& Dataset::fieldByName(const QString& name) const
+{
+    const Field* f = findField(name);
     if (!f)
         throw DbError(QString("Campo \"%1\" não encontrado%2.")
                           .arg(name, this->name.isEmpty() ? QString() : " em " + this->name));
@@ -847,6 +852,18 @@ void Dataset::postToDatabase()
         writable << f.get();
     }
     const QString returning = allCols.isEmpty() ? QString() : " returning " + allCols.join(", ");
+    // A value the table refuses is named as the user sees its field ("Proprietário", not NOME_PRO).
+    auto executar = [&](FbStatement& st) {
+        try {
+            return st.execute();
+        } catch (const DbError& e) {
+            if (!e.field().isEmpty())
+                for (Field* f : writable)
+                    if (f->originColumn.compare(e.field(), Qt::CaseInsensitive) == 0)
+                        throw e.withFieldLabel(f->displayLabel());
+            throw;
+        }
+    };
     // Read-only columns beside the table's own ones are read again after the write.
     const bool hasOthers = std::any_of(m_fields.begin(), m_fields.end(), [&](const auto& f) {
         return !f->isCalculated() && !writable.contains(f.get()) &&
@@ -870,7 +887,7 @@ void Dataset::postToDatabase()
         auto st = m_conn->cachedStatement(sql);
         st->clearParams();
         st->setParams(values);
-        st->execute();
+        executar(*st);
         mergeReturned(m_buffer, allCols, st->returned());
     } else {
         QStringList sets;
@@ -908,7 +925,7 @@ void Dataset::postToDatabase()
         auto st = m_conn->cachedStatement(sql);
         st->clearParams();
         st->setParams(values);
-        const qint64 n = st->execute();
+        const qint64 n = executar(*st);
         if (n == 0)
             throw DbError(QString("O registro de %1 não foi encontrado para gravação; ele pode ter sido excluído.").arg(table));
         mergeReturned(m_buffer, allCols, st->returned());

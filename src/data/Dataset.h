@@ -38,7 +38,12 @@ public:
     const QStringList& sql() const { return m_sql; }
     void setSql(const QString& text);
     void addSql(const QString& line) { m_sql << line; }
-    void clearSql() { m_sql.clear(); }
+    // Emptying the text drops its parameters too: the next text never reads a value meant for the last one.
+    void clearSql()
+    {
+        m_sql.clear();
+        m_params.clear();
+    }
     QString sqlText() const { return m_sql.join('\n'); }
     QStringList paramNames() const;
     void setParam(const QString& name, const QVariant& value);   // DbError when the SQL has no such parameter
@@ -71,7 +76,8 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     Field* field(int i) const { return m_fields[size_t(i)].get(); }
     Field* findField(const QString& name) const;
-    Field& fieldByName(const QString& name) const;   // DbError when missing
+    Field& fieldByName(const QString& name);               // DbError when missing
+    const Field& fieldByName(const QString& name) const;
     QList<Field*> fields() const;
     QVariant value(const QString& name) const { return fieldByName(name).value(); }
     void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }

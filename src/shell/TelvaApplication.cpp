@@ -7,8 +7,9 @@
 
 TelvaApplication::TelvaApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // Only the name: a display name would be appended by the window system to every title ("... — Telva"),
+    // and each window's caption is exactly its own.
     setApplicationName(QStringLiteral("Telva"));
-    setApplicationDisplayName(QStringLiteral("Telva"));
     // The standard dialogs (files, printing) speak Portuguese like the rest of the program.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     auto* t = new QTranslator(this);
@@ -39,7 +40,7 @@ bool TelvaApplication::notify(QObject* receiver, QEvent* event)
         return false;
     } catch (...) {
         if (DM)
-            DM->EventosException(QString::fromUtf8("Erro inesperado."), QStringLiteral("desconhecida"));
+            DM->EventosException(QStringLiteral("Erro inesperado."), QStringLiteral("desconhecida"));
         return false;
     }
 }

@@ -155,7 +155,7 @@ TEST_F(AnimaisCadastro, MainRoadRegistersTheEightNumbersStillInStock)
     EXPECT_FALSE(f.btnSalvar->isEnabled());
     EXPECT_EQ(f.BoxTipoEntrada->currentText(), "NASCIMENTO");
 
-    SomenteCertificadas = "N";
+    DM->Repasse.SomenteCertificadas = "N";
     QList<int> listadas;
     {
         FormScript forms;
@@ -167,7 +167,7 @@ TEST_F(AnimaisCadastro, MainRoadRegistersTheEightNumbersStillInStock)
         });
         f.btnNovoClick();
     }
-    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
     EXPECT_FALSE(listadas.contains(12)) << "a farm without registry identifier is not offered";
     EXPECT_EQ(f.edtNProprietario->text(), "1");
     EXPECT_EQ(f.edtProprietario->text(), "ANA");
@@ -557,8 +557,8 @@ TEST_F(AnimaisCadastro, LotChosenForAllOrStoredLotKept)
             QList<int> oferecidos;
             FormScript forms;
             forms.then([&](QDialog* d) {
-                EXPECT_EQ(FiltroProprietario, "1");
-                EXPECT_EQ(FiltroPropriedade, "10");
+                EXPECT_EQ(DM->Repasse.FiltroProprietario, "1");
+                EXPECT_EQ(DM->Repasse.FiltroPropriedade, "10");
                 for (int r = 0; r < DM->QryConsulta->recordCount(); ++r)
                     oferecidos << DM->QryConsulta->valueAt(r, DM->QryConsulta->fieldByName("ID_LOTE").index()).toInt();
                 ASSERT_TRUE(DM->QryConsulta->locate("ID_LOTE", loteNovo));
@@ -566,7 +566,7 @@ TEST_F(AnimaisCadastro, LotChosenForAllOrStoredLotKept)
             });
             f.edtLoteClickBtn();
             EXPECT_EQ(oferecidos, (QList<int>{loteAntigo, loteNovo})) << "only the lots of this producer and farm";
-            EXPECT_TRUE(FiltroProprietario.isEmpty());
+            EXPECT_TRUE(DM->Repasse.FiltroProprietario.isEmpty());
             EXPECT_EQ(f.edtNLote->text(), QString::number(loteNovo));
             EXPECT_EQ(f.edtLote->text(), "L2 - NOVO");
             carregar(f, n[3], n[5], false);

@@ -270,7 +270,7 @@ TEST_F(AnimaisPesquisa, ChoosersFillTheProducerLotAndCollectionBoxes)
     });
     f->edtProprietario->clickButton();
     prompts.expectAllUsed();
-    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
     EXPECT_EQ(f->edtNProprietario->text(), "1");
     EXPECT_EQ(f->edtCGC->text(), "111.444.777-35");
     EXPECT_EQ(f->edtProprietario->text(), "ANA");
@@ -280,12 +280,12 @@ TEST_F(AnimaisPesquisa, ChoosersFillTheProducerLotAndCollectionBoxes)
 
     // The lot chooser gets the producer and farm chosen.
     forms.then([&](QDialog* d) {
-        EXPECT_EQ(FiltroProprietario, "1");
-        EXPECT_EQ(FiltroPropriedade, "10");
+        EXPECT_EQ(DM->Repasse.FiltroProprietario, "1");
+        EXPECT_EQ(DM->Repasse.FiltroPropriedade, "10");
         escolher(d);
     });
     f->edtLote->clickButton();
-    EXPECT_TRUE(FiltroProprietario.isEmpty()) << "the hand-over lasts only while the chooser shows";
+    EXPECT_TRUE(DM->Repasse.FiltroProprietario.isEmpty()) << "the hand-over lasts only while the chooser shows";
     EXPECT_EQ(f->edtNLote->text(), QString::number(herd.lote));
     EXPECT_EQ(f->edtLote->text(), "L1 - PASTO");
     QTest::mouseDClick(f->edtLote, Qt::LeftButton);

@@ -34,9 +34,9 @@ protected:
     }
     void TearDown() override
     {
-        FiltroProprietario.clear();
-        FiltroPropriedade.clear();
-        FiltroColetaOpcoes.clear();
+        DM->Repasse.FiltroProprietario.clear();
+        DM->Repasse.FiltroPropriedade.clear();
+        DM->Repasse.FiltroColetaOpcoes.clear();
         Clock::setFixed({});
     }
 
@@ -92,9 +92,9 @@ TEST_F(ColetaConsulta, OptionsAndFiltersChooseTheCollectionsListed)
         {"a code that is no number lists nothing", "1 or 1=1", "", "", {}},
     };
     for (const Caso& k : casos) {
-        FiltroProprietario = k.proprietario;
-        FiltroPropriedade = k.propriedade;
-        FiltroColetaOpcoes = k.opcoes;
+        DM->Repasse.FiltroProprietario = k.proprietario;
+        DM->Repasse.FiltroPropriedade = k.propriedade;
+        DM->Repasse.FiltroColetaOpcoes = k.opcoes;
         mostrar();
         EXPECT_EQ(coletas(), k.esperado) << k.nome;
     }

@@ -123,7 +123,7 @@ TEST_F(LoteCadastro, NewLotIsActiveUnlessTheUserSaysOtherwiseAndKeepsItsRanges)
         EXPECT_FALSE(f.grpDados->isEnabled());
         EXPECT_TRUE(f.rbAtivo->isChecked());
         novo(f, Prompt::No, 12);
-        EXPECT_EQ(SomenteCertificadas, "N");
+        EXPECT_EQ(DM->Repasse.SomenteCertificadas, "N");
         EXPECT_EQ(f.edtNPropriedade->text(), "12");
         EXPECT_EQ(f.edtProdutor->text(), "ANA");
         EXPECT_EQ(f.edtPropriedade->text(), "SEM SISBOV");
@@ -166,7 +166,7 @@ TEST_F(LoteCadastro, RequiredBoxesAndACancelledChoice)
     Tfrm_LoteCadastro f;
     f.show();
     novo(f, Prompt::Yes, 0);
-    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
     EXPECT_FALSE(f.grpDados->isEnabled()) << "no producer chosen: back to idle";
     EXPECT_TRUE(f.btnNovo->isEnabled());
 

@@ -632,7 +632,7 @@ void Tfrm_AnimaisCadastro::btnNovoClick()
 void Tfrm_AnimaisCadastro::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     if (!escolherEraProdutor())
         return;
     CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
@@ -691,14 +691,14 @@ void Tfrm_AnimaisCadastro::edtNIdentificacaoChange() { edtNNascimentoChange(); }
 
 void Tfrm_AnimaisCadastro::edtLoteClickBtn()
 {
-    FiltroProprietario = edtNProprietario->text();
-    FiltroPropriedade = edtNPropriedade->text();
+    DM->Repasse.FiltroProprietario = edtNProprietario->text();
+    DM->Repasse.FiltroPropriedade = edtNPropriedade->text();
     {
         Tfrm_LoteConsulta consulta;
         ModalForms::exec(&consulta);
     }
-    FiltroProprietario.clear();
-    FiltroPropriedade.clear();
+    DM->Repasse.FiltroProprietario.clear();
+    DM->Repasse.FiltroPropriedade.clear();
     Dataset* q = DM->QryConsulta;
     if (!q->active() || q->isEmpty()) {
         edtNLote->clear();

@@ -486,7 +486,7 @@ QVariant Tfrm_AnimaisPesquisa::estiloDaCelula(int row, int role) const
 void Tfrm_AnimaisPesquisa::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
-    SomenteCertificadas = Prompt::yesNo("Consulta de Animais", "Somente Propriedades Certificadas?", Prompt::Yes, this)
+    DM->Repasse.SomenteCertificadas = Prompt::yesNo("Consulta de Animais", "Somente Propriedades Certificadas?", Prompt::Yes, this)
                               ? "S"
                               : "N";
     if (!escolherEraProdutor())
@@ -499,14 +499,14 @@ const Dataset* Tfrm_AnimaisPesquisa::escolherComFiltros(const QString& classe, c
                                                        const QString& coluna)
 {
     // The producer and farm typed so far narrow the chooser; they are handed over only for its showing.
-    FiltroProprietario = edtNProprietario->text().trimmed();
-    FiltroPropriedade = edtNPropriedade->text().trimmed();
+    DM->Repasse.FiltroProprietario = edtNProprietario->text().trimmed();
+    DM->Repasse.FiltroPropriedade = edtNPropriedade->text().trimmed();
     {
         std::unique_ptr<QDialog> f(FormRegistry::create(classe, titulo));
         ModalForms::exec(f.get());
     }
-    FiltroProprietario.clear();
-    FiltroPropriedade.clear();
+    DM->Repasse.FiltroProprietario.clear();
+    DM->Repasse.FiltroPropriedade.clear();
     const Dataset* q = DM->QryConsulta;
     return q->active() && !q->isEmpty() && q->findField(coluna) ? q : nullptr;
 }

@@ -130,7 +130,7 @@ void Tfrm_ColetaConsulta::montarSql(Dataset& q)
 {
     QVariantMap params;
     const QStringList l =
-        montarSql(FiltroProprietario, FiltroPropriedade, FiltroColetaOpcoes, chkOcultarVazias->isChecked(), params);
+        montarSql(DM->Repasse.FiltroProprietario, DM->Repasse.FiltroPropriedade, DM->Repasse.FiltroColetaOpcoes, chkOcultarVazias->isChecked(), params);
     for (const QString& s : l)
         q.addSql(s);
     for (auto it = params.cbegin(); it != params.cend(); ++it)

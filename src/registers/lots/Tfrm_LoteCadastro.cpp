@@ -215,7 +215,7 @@ void Tfrm_LoteCadastro::btnNovoClick()
 
 void Tfrm_LoteCadastro::edtProdutorClickBtn()
 {
-    SomenteCertificadas = Prompt::yesNo(QStringLiteral("Cadastro de Lotes"),
+    DM->Repasse.SomenteCertificadas = Prompt::yesNo(QStringLiteral("Cadastro de Lotes"),
                                         QStringLiteral("Somente Propriedades Certificadas?"), Prompt::Yes, this)
                               ? QStringLiteral("S")
                               : QStringLiteral("N");

@@ -35,9 +35,9 @@ void Tfrm_LoteConsulta::montarSql(Dataset& q)
     struct Filtro {
         QString texto, coluna, operador, parametro;
     };
-    const Filtro filtros[] = {{FiltroProprietario, "pt.COD_PROPRIETARIO", "=", "FILTRO_PROPRIETARIO"},
-                              {FiltroPropriedade, "pr.COD_PROPRIEDADE", "=", "FILTRO_PROPRIEDADE"},
-                              {FiltroLoteExcluir, "l.ID_LOTE", "<>", "FILTRO_LOTE_EXCLUIR"}};
+    const Filtro filtros[] = {{DM->Repasse.FiltroProprietario, "pt.COD_PROPRIETARIO", "=", "FILTRO_PROPRIETARIO"},
+                              {DM->Repasse.FiltroPropriedade, "pr.COD_PROPRIEDADE", "=", "FILTRO_PROPRIEDADE"},
+                              {DM->Repasse.FiltroLoteExcluir, "l.ID_LOTE", "<>", "FILTRO_LOTE_EXCLUIR"}};
     QList<QPair<QString, qlonglong>> valores;
     for (const Filtro& f : filtros) {
         const QString t = f.texto.trimmed();

@@ -268,7 +268,7 @@ void Tfrm_EstoquesCadastro::btnCancelarClick()
         return;
     }
     if (m_trabalho == Trabalho::Lancando) {
-        CancelarConversao = true;
+        DM->Repasse.CancelarConversao = true;
         return;
     }
     LimpaCampos();
@@ -291,7 +291,7 @@ void Tfrm_EstoquesCadastro::edtProprietarioClickBtn() { PesquisaVinculo(); }
 
 void Tfrm_EstoquesCadastro::PesquisaVinculo()
 {
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     if (!escolherEraProdutor()) {
         btnCancelarClick();
         return;

@@ -191,7 +191,7 @@ void Tfrm_EstoquesPesquisa::mostrarSolicitacao()
 void Tfrm_EstoquesPesquisa::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     if (!escolherEraProdutor())
         return;
     CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
