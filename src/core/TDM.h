@@ -2,6 +2,8 @@
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "data/Script.h"
+#include "ExportacaoGrade.h"
+#include "HttpDownload.h"
 #include "RotinasSisbov.h"
 #include "SpreadsheetWriter.h"
 #include "widgets/TextMemo.h"
@@ -13,6 +15,7 @@
 #include <exception>
 
 class DBGrid;
+class WsSISBOV;
 class QComboBox;
 class QPainter;
 class QPixmap;
@@ -20,14 +23,19 @@ class QRect;
 class QTimer;
 class QWidget;
 
-// Values one screen hands to another (module-level in the data module's unit).
-extern int TentativasConexao;
-extern QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
-extern QString ArquivoPDF;
-extern QColor CorDestaque;
-extern QString SomenteCertificadas;
-extern QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
-extern std::atomic<bool> CancelarImportacao, CancelarConversao;   // set by cancel buttons while a routine runs
+// Values one screen hands to another, and the start-up's own state: one set, owned by the data module
+// (DM->Repasse). The choosers' four filters are emptied by TDM::FecharQrys; the rest keeps its value.
+struct ValoresRepasse {
+    int TentativasConexao = 1;   // connection attempts; raised before each step of the fallback sequence
+    // The eight working folders, with their trailing separator.
+    QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
+    QString ArquivoPDF;                   // the PDF last converted (the extract import stores it)
+    QColor CorDestaque{255, 128, 64};     // 4227327 ($4080FF) in the stored colour order
+    QString SomenteCertificadas = "S";    // "S": the producer x farm chooser lists certified farms only
+    QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
+    // Set by cancel buttons while a routine runs (worker threads read them).
+    std::atomic<bool> CancelarImportacao{false}, CancelarConversao{false};
+};
 
 // Server and port of one connection attempt ("" = the database file on this computer).
 struct AlvoConexao {
@@ -80,6 +88,7 @@ public:
     Dataset* mtMunicipiosNovos_;
 
     QString PesquisaModo;            // "Adicionar" or "Editar"
+    ValoresRepasse Repasse;
 
     // --- resets and display formats
     void FecharQrys();
@@ -106,6 +115,9 @@ public:
     // server is named, else through that server.
     ConnectionParams parametrosConexao(const AlvoConexao& alvo) const;
     AlvoConexao alvo() const { return m_alvo; }
+    // Why a connection attempt failed, in words the user can act on (file in use, no permission, damaged
+    // file, missing file, server not answering, password refused).
+    static QString MotivoFalhaConexao(const DbError& e);
     bool conectado() const;
 
     // --- maintenance routines of the menu
@@ -276,8 +288,33 @@ public:
 private:
     QList<RotinasSisbov::Raca> m_racas;
     bool m_racasLidas = false;
-    bool exportarGrade(QWidget* Botao, const QString& nomeSugerido, const QString& Titulo, DBGrid* Grid,
-                       Dataset* Qry, bool normalizarNome);
+    ExportacaoGrade::Gravar gravador();   // the writer the grid export uses: ExportarPlanilha
+    // =============================================================================================
+
+    // =============================================================================================
+    // The registry's web service and downloads from its report server (TDMWeb.cpp)
+    // =============================================================================================
+public:
+    // The registry's web-service client, with the settings of Varnel.ini as they are now.
+    WsSISBOV& HTTPRIO();
+    // Fetches a document of the report server into a file of the folder (created when missing), with the
+    // progress in the status bar. The file takes its name only when the answer was complete and is a PDF;
+    // otherwise no file is left and the result says what went wrong. Never throws.
+    HttpDownload::Resultado DownloadArquivo(const QString& URL, const QString& Pasta,
+                                            const std::function<bool()>& parar = {});
+    // The text after the last "/" of an address (at most 255 characters); "" when it ends with "/".
+    static QString NomeArquivoURL(const QString& URL);
+    // The name DownloadArquivo gives the file of an address: an extract of living animals is named by its
+    // farm identifier with ".pdf"; "" when the address gives no name that stays inside the folder.
+    static QString NomeArquivoDownload(const QString& URL);
+    // Address of the extract of living animals of a farm (the contingency report when `contingencia`).
+    static QUrl EnderecoExtratoVivos(const QUrl& servidor, qint64 idPropriedade, bool contingencia);
+    // Downloads that extract from the configured report server into the updates folder.
+    HttpDownload::Resultado BaixarExtratoVivos(qint64 idPropriedade, bool contingencia,
+                                               const std::function<bool()>& parar = {});
+
+private:
+    WsSISBOV* m_httprio = nullptr;
     // =============================================================================================
 
 Q_SIGNALS:
@@ -292,8 +329,9 @@ private:
     int m_progressoPosicao = 0;
     QString m_textoStatus;
     void restantesDoUso(Dataset* q);
-    bool m_primeiroTick = true;
-    bool m_avisouFalhaAtualizacao = false;
+    bool m_passosNovaVersaoFeitos = false;
+    bool m_avisouFalhaConexao = false;
+    void avisarFalhaConexao(const DbError& e);
     void criarDatasets();
     void passosNovaVersao();
 };

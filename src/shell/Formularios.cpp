@@ -1,5 +1,6 @@
 #include "Formularios.h"
 #include "Tfrm_NotasVersao.h"
+#include "Tfrm_ProxyCadastro.h"
 #include "Tfrm_Sobre.h"
 #include "widgets/FormRegistry.h"
 
@@ -7,4 +8,5 @@ void registrarFormulariosCore()
 {
     TELVA_REGISTER_FORM(Tfrm_Sobre);
     TELVA_REGISTER_FORM(Tfrm_NotasVersao);
+    TELVA_REGISTER_FORM(Tfrm_ProxyCadastro);
 }

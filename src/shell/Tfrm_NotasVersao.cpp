@@ -8,7 +8,7 @@
 Tfrm_NotasVersao::Tfrm_NotasVersao(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_NotasVersao");
-    setWindowTitle(QString::fromUtf8("Notas da Versão"));
+    setWindowTitle("Notas da Versão");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(869, 545);
     auto* lay = new QVBoxLayout(this);
@@ -36,6 +36,6 @@ void Tfrm_NotasVersao::FormCreate()
             text = Cp1252::decode(bytes);
         MemoLog->setPlainText(text);
     } else {
-        MemoLog->setPlainText(QString::fromUtf8("Não foi encontrada as notas da versão, fazer chamado para conferir instalação!"));
+        MemoLog->setPlainText("Não foi encontrada as notas da versão, fazer chamado para conferir instalação!");
     }
 }

@@ -27,6 +27,8 @@ static QStringList ask(const Request& r, QWidget* parent)
             dlg.setDefaultSuffix(r.defaultSuffix);
         if (!r.fileName.isEmpty())
             dlg.selectFile(r.fileName);
+        if (!r.confirmOverwrite)
+            dlg.setOption(QFileDialog::DontConfirmOverwrite);
         break;
     case Kind::Folder:
         dlg.setFileMode(QFileDialog::Directory);
@@ -40,30 +42,41 @@ static QStringList ask(const Request& r, QWidget* parent)
 
 QString openFile(const QString& caption, const QString& folder, const QString& filter, QWidget* parent)
 {
-    const QStringList r = ask({Kind::Open, caption, folder, {}, filter, {}}, parent);
+    const QStringList r = ask({Kind::Open, caption, folder, {}, filter, {}, true}, parent);
     return r.isEmpty() ? QString() : r.first();
 }
 
 QStringList openFiles(const QString& caption, const QString& folder, const QString& filter, QWidget* parent)
 {
-    return ask({Kind::OpenMany, caption, folder, {}, filter, {}}, parent);
+    return ask({Kind::OpenMany, caption, folder, {}, filter, {}, true}, parent);
+}
+
+static QString save(const Request& request, QWidget* parent)
+{
+    const QStringList r = ask(request, parent);
+    if (r.isEmpty())
+        return {};
+    QString path = r.first();
+    if (!request.defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += "." + request.defaultSuffix;
+    return path;
 }
 
 QString saveFile(const QString& caption, const QString& folder, const QString& fileName, const QString& filter,
                  const QString& defaultSuffix, QWidget* parent)
 {
-    const QStringList r = ask({Kind::Save, caption, folder, fileName, filter, defaultSuffix}, parent);
-    if (r.isEmpty())
-        return {};
-    QString path = r.first();
-    if (!defaultSuffix.isEmpty() && QFileInfo(path).suffix().isEmpty())
-        path += "." + defaultSuffix;
-    return path;
+    return save({Kind::Save, caption, folder, fileName, filter, defaultSuffix, true}, parent);
+}
+
+QString saveFileReplacing(const QString& caption, const QString& folder, const QString& fileName,
+                          const QString& filter, const QString& defaultSuffix, QWidget* parent)
+{
+    return save({Kind::Save, caption, folder, fileName, filter, defaultSuffix, false}, parent);
 }
 
 QString chooseFolder(const QString& caption, const QString& folder, QWidget* parent)
 {
-    const QStringList r = ask({Kind::Folder, caption, folder, {}, {}, {}}, parent);
+    const QStringList r = ask({Kind::Folder, caption, folder, {}, {}, {}, true}, parent);
     return r.isEmpty() ? QString() : r.first();
 }
 

@@ -19,6 +19,7 @@ TEST(CoresTexto, NamesAndNumbersInBothDirections)
         {"4227327", QColor(255, 128, 64), "$004080FF"},           // the highlight orange has no name
         {"255", QColor(255, 0, 0), "clRed"},                      // blue-green-red order: 255 is red
         {" clWhite ", QColor(255, 255, 255), "clWhite"},
+        {"clLtGray", QColor(192, 192, 192), "clSilver"},          // another name of silver
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.texto.toStdString());

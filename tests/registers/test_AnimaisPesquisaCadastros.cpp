@@ -95,7 +95,7 @@ TEST_F(PesquisaCadastros, MainRoadFindsTheBatchShowsItsAnimalsAndUndoesWhatTheEx
     EXPECT_EQ(celula(animais, 0, QString::fromUtf8("Nome da Raça")), "Nelore");
     EXPECT_EQ(celula(animais, 0, "Tipo da Entrada"), "NASCIMENTO");
     for (int r = 0; r < 10; ++r) {
-        const QColor esperado = (r == 0 || r == 4 || r == 9) ? CorDestaque : QColor(192, 220, 192);
+        const QColor esperado = (r == 0 || r == 4 || r == 9) ? p.dm().Repasse.CorDestaque : QColor(192, 220, 192);
         for (int col = 0; col < animais->model()->columnCount(); ++col)
             EXPECT_EQ(animais->model()->data(animais->model()->index(r, col), Qt::BackgroundRole).value<QColor>(),
                       esperado)

@@ -173,7 +173,7 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
         const Field* origem = d->findField("ORIGEM");
         if (!origem)
             return {};
-        return d->valueAt(row, origem->index()).toString().contains('E') ? CorDestaque : kVerdeDinheiro;
+        return d->valueAt(row, origem->index()).toString().contains('E') ? DM->Repasse.CorDestaque : kVerdeDinheiro;
     });
     la->addWidget(GridAnimais, 1);
     auto* botoes = new QHBoxLayout;
@@ -204,7 +204,7 @@ Tfrm_AnimaisPesquisaCadastros::~Tfrm_AnimaisPesquisaCadastros()
 
 void Tfrm_AnimaisPesquisaCadastros::edtProprietarioClickBtn()
 {
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     if (!escolherEraProdutor())
         return;
     CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}

@@ -1,0 +1,297 @@
+#include "FakeRegistry.h"
+#include "Seams.h"
+#include "core/HttpDownload.h"
+#include "core/TDM.h"
+#include "core/WsSISBOV.h"
+#include "platform/ProgramFolder.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <memory>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+using WebAccess::Falha;
+
+namespace {
+
+QByteArray pdf(int tamanho = 5000)
+{
+    QByteArray b = "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n";
+    while (b.size() < tamanho - 7)
+        b += "1 0 obj << /Type /Page >> endobj\n";
+    return b + "%%EOF\n";
+}
+
+QByteArray lerArquivo(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void escrever(const QString& caminho, const QByteArray& conteudo)
+{
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+}
+
+// The data module in a temporary program folder, with the test's authority file in Varnel.ini.
+class Downloads : public ::testing::Test {
+protected:
+    TempProgramFolder pasta;
+    std::unique_ptr<TDM> dm;
+    FakeHttpServer servidor{true};
+    QString rota;
+    FakeHttpResponse resposta;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestTls::instance().ok) << TestTls::instance().error.toStdString();
+        WebAccess::limparProxy();
+        {
+            QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+            ini.setValue("Internet/Certificados", TestTls::instance().certFile);
+            ini.setValue("Relatorios/TempoLimite", 2);
+        }
+        dm = std::make_unique<TDM>();
+        dm->TimerConectar->stop();
+        dm->RelogioCaption->stop();
+        servidor.handler = [this](const FakeHttpRequest& q) {
+            rota = QString::fromLatin1(q.target);
+            return resposta;
+        };
+        ASSERT_TRUE(servidor.start());
+    }
+    void TearDown() override { WebAccess::limparProxy(); }
+
+    QString url(const QString& caminho) const { return servidor.baseUrl() + caminho; }
+    QStringList arquivosEm(const QString& p) const
+    {
+        return QDir(p).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+};
+
+} // namespace
+
+TEST(NomesDeDownload, FileNameOfAnAddress)
+{
+    struct Caso {
+        const char* url;
+        const char* nomeURL;
+        const char* nomeDownload;
+    } casos[] = {
+        {"https://h/pasta/arquivo.pdf", "arquivo.pdf", "arquivo.pdf"},
+        {"https://h/pasta/", "", ""},
+        {"semBarra.pdf", "semBarra.pdf", "semBarra.pdf"},
+        {"https://h/reports/rwservlet?sisbov_new&extrato_de_animais_vivos.rdf&p_id_propriedade=4501234",
+         "rwservlet?sisbov_new&extrato_de_animais_vivos.rdf&p_id_propriedade=4501234", "4501234.pdf"},
+        {"https://h/reports/rwservlet?sisbov_new&extrato_de_animais_vivos_emerg.rdf&p_tipo=&p_id_propriedade=4501234",
+         "rwservlet?sisbov_new&extrato_de_animais_vivos_emerg.rdf&p_tipo=&p_id_propriedade=4501234", "4501234.pdf"},
+        // Names that would leave the folder, or name nothing, are refused.
+        {"https://h/a/..", "..", ""},
+        {"https://h/rwservlet?extrato_de_animais_vivos.rdf&p_id_propriedade=../../etc/passwd", "passwd", ""},
+        {"https://h/rwservlet?extrato_de_animais_vivos.rdf&p_id_propriedade=", "rwservlet?extrato_de_animais_vivos.rdf&p_id_propriedade=", ""},
+        {"https://h/x\\..\\y", "x\\..\\y", ""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(TDM::NomeArquivoURL(c.url), QString(c.nomeURL));
+        EXPECT_EQ(TDM::NomeArquivoDownload(c.url), QString(c.nomeDownload));
+    }
+    EXPECT_EQ(TDM::NomeArquivoURL("https://h/" + QString(300, 'a')).size(), 255);
+}
+
+TEST(NomesDeDownload, ExtractAddresses)
+{
+    const QUrl servidor("https://relatorios.exemplo/reports/rwservlet");
+    EXPECT_EQ(TDM::EnderecoExtratoVivos(servidor, 4501234, false).toString(),
+              "https://relatorios.exemplo/reports/rwservlet?sisbov_new&extrato_de_animais_vivos.rdf&p_id_propriedade=4501234");
+    EXPECT_EQ(TDM::EnderecoExtratoVivos(servidor, 4501234, true).toString(),
+              "https://relatorios.exemplo/reports/rwservlet?sisbov_new&extrato_de_animais_vivos_emerg.rdf&p_tipo=&p_id_propriedade=4501234");
+}
+
+// A report-server document is kept only when it arrived whole and is a PDF; otherwise nothing is left,
+// not even an older file of the same name, and the message names what went wrong.
+TEST_F(Downloads, DocumentKeptOnlyWhenWholeAndPdf)
+{
+    struct Caso {
+        const char* nome;
+        FakeHttpResponse r;
+        bool ok;
+        Falha::Tipo tipo;
+        const char* trecho;
+    };
+    const QByteArray doc = pdf(20000);
+    auto com = [&](FakeHttpResponse::Kind k, const QByteArray& corpo = {}, qsizetype corte = -1) {
+        FakeHttpResponse r = FakeHttpResponse::withBody(corpo.isEmpty() ? doc : corpo, "application/pdf");
+        r.kind = k;
+        r.cutAt = corte;
+        return r;
+    };
+    FakeHttpResponse naoAchado = FakeHttpResponse::withBody("<html>404</html>", "text/html", 404);
+    const Caso casos[] = {
+        {"whole with length", com(FakeHttpResponse::Kind::Normal), true, Falha::Tipo::Nenhuma, ""},
+        {"whole without length", com(FakeHttpResponse::Kind::NoLength), true, Falha::Tipo::Nenhuma, ""},
+        {"cut short with length", com(FakeHttpResponse::Kind::CutShort, {}, 7000), false, Falha::Tipo::Rede, ""},
+        {"cut short without length", com(FakeHttpResponse::Kind::NoLength, doc.left(7000)), false,
+         Falha::Tipo::RespostaInvalida, "incompleto"},
+        {"not a pdf", com(FakeHttpResponse::Kind::Normal, "<html><body>Erro no relatório</body></html>"), false,
+         Falha::Tipo::RespostaInvalida, "não enviou um documento PDF: o conteúdo recebido começa com \"<html><body>Erro"},
+        {"not found", naoAchado, false, Falha::Tipo::Http, "HTTP 404 (Not Found)"},
+    };
+    const QString destino = QDir(DM->Repasse.PastaAtualizacoes).filePath("4501234.pdf");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        resposta = c.r;
+        escrever(destino, "arquivo antigo");
+        const auto r = dm->DownloadArquivo(
+            url("/reports/rwservlet?sisbov_new&extrato_de_animais_vivos.rdf&p_id_propriedade=4501234"),
+            DM->Repasse.PastaAtualizacoes);
+        EXPECT_EQ(r.ok, c.ok) << r.falha.mensagem.toStdString();
+        EXPECT_EQ(int(r.falha.tipo), int(c.tipo)) << r.falha.mensagem.toStdString();
+        EXPECT_TRUE(r.falha.mensagem.contains(QString::fromUtf8(c.trecho))) << r.falha.mensagem.toStdString();
+        if (c.ok) {
+            EXPECT_EQ(r.arquivo, destino);
+            EXPECT_EQ(lerArquivo(destino), doc);
+            EXPECT_EQ(dm->textoStatus(), QString::fromUtf8("Download Concluído"));
+            EXPECT_EQ(arquivosEm(DM->Repasse.PastaAtualizacoes), QStringList{"4501234.pdf"});
+        } else {
+            EXPECT_TRUE(r.arquivo.isEmpty());
+            EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty()) << arquivosEm(DM->Repasse.PastaAtualizacoes).join(",").toStdString();
+            EXPECT_EQ(dm->textoStatus(), "Falha no download");
+        }
+    }
+}
+
+TEST_F(Downloads, SilenceRunsIntoTheTimeLimitAndCancelKeepsNothing)
+{
+    resposta.kind = FakeHttpResponse::Kind::Hang;
+    auto r = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
+    EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::TempoEsgotado)) << r.falha.mensagem.toStdString();
+    EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
+
+    // A slow server and a user who gives up.
+    resposta = FakeHttpResponse::withBody(pdf(), "application/pdf");
+    resposta.delayMs = 1500;
+    bool pedido = false;
+    QTimer::singleShot(200, [&] { pedido = true; });
+    r = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes, [&] { return pedido; });
+    EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::Cancelada)) << r.falha.mensagem.toStdString();
+    EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
+}
+
+// The extract of a farm from the configured report server: named by the farm, the regular and the
+// contingency report replacing each other; the server's login, when configured, goes to it alone.
+TEST_F(Downloads, ExtractOfAFarmFromTheReportServer)
+{
+    {
+        QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+        ini.setValue("Relatorios/Endereco", url("/reports/rwservlet"));
+        ini.setValue("Relatorios/Usuario", "certificadora");
+        ini.setValue("Relatorios/Senha", "s3nha");
+    }
+    const QByteArray primeiro = pdf(3000), segundo = pdf(6000);
+    resposta = FakeHttpResponse::withBody(primeiro, "application/pdf");
+    auto r = dm->BaixarExtratoVivos(4501234, false);
+    ASSERT_TRUE(r.ok) << r.falha.mensagem.toStdString();
+    EXPECT_EQ(rota, "/reports/rwservlet?sisbov_new&extrato_de_animais_vivos.rdf&p_id_propriedade=4501234");
+    EXPECT_EQ(servidor.requests().last().header("authorization"), "Basic " + QByteArray("certificadora:s3nha").toBase64());
+    resposta = FakeHttpResponse::withBody(segundo, "application/pdf");
+    r = dm->BaixarExtratoVivos(4501234, true);
+    ASSERT_TRUE(r.ok) << r.falha.mensagem.toStdString();
+    EXPECT_EQ(rota, "/reports/rwservlet?sisbov_new&extrato_de_animais_vivos_emerg.rdf&p_tipo=&p_id_propriedade=4501234");
+    EXPECT_EQ(r.arquivo, QDir(DM->Repasse.PastaAtualizacoes).filePath("4501234.pdf"));
+    EXPECT_EQ(lerArquivo(r.arquivo), segundo);
+
+    // Another host (here the same server by name) never gets the report server's password.
+    r = dm->DownloadArquivo(QString("https://localhost:%1/outro.pdf").arg(servidor.serverPort()), DM->Repasse.PastaAtualizacoes);
+    ASSERT_TRUE(r.ok) << r.falha.mensagem.toStdString();
+    EXPECT_EQ(servidor.requests().last().header("authorization"), "");
+}
+
+// A package checked by its size and digest, as the update wizard asks.
+TEST_F(Downloads, PackageCheckedBySizeAndDigest)
+{
+    const QByteArray pacote(300000, 'p');
+    const QByteArray resumo = QCryptographicHash::hash(pacote, QCryptographicHash::Sha256).toHex();
+    resposta = FakeHttpResponse::withBody(pacote, "application/octet-stream");
+    struct Caso {
+        const char* nome;
+        qint64 tamanho;
+        QByteArray sha;
+        bool ok;
+        const char* trecho;
+    } casos[] = {
+        {"right", pacote.size(), resumo, true, ""},
+        {"digest in capitals", pacote.size(), resumo.toUpper(), true, ""},
+        {"other size", pacote.size() + 1, resumo, false, "eram esperados 300001"},
+        {"other digest", pacote.size(), QByteArray(64, 'a'), false, "SHA-256"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        HttpDownload::Pedido p;
+        p.endereco = QUrl(url("/pacotes/telva.deb"));
+        p.destino = QDir(DM->Repasse.PastaAtualizacoes).filePath("telva.deb");
+        p.certificados = TestTls::instance().certFile;
+        p.tamanhoEsperado = c.tamanho;
+        p.sha256 = c.sha;
+        const auto r = HttpDownload::baixar(p);
+        EXPECT_EQ(r.ok, c.ok) << r.falha.mensagem.toStdString();
+        EXPECT_TRUE(r.falha.mensagem.contains(c.trecho)) << r.falha.mensagem.toStdString();
+        EXPECT_EQ(QFile::exists(p.destino), c.ok);
+        EXPECT_FALSE(QFile::exists(p.destino + ".part"));
+    }
+}
+
+// One proxy for every web access: the registry's calls and the downloads both go through the tunnel,
+// with the proxy's login; a wrong login is reported as the proxy's refusal; without a proxy, directly.
+TEST_F(Downloads, ProxyServesTheRegistryAndTheDownloads)
+{
+    FakeRegistry reg;
+    ASSERT_TRUE(reg.start());
+    reg.animais.insert("105350400012347", FakeAnimal::completo("105350400012347"));
+    FakeConnectProxy proxy;
+    proxy.user = "joao";
+    proxy.password = "p@ss";
+    ASSERT_TRUE(proxy.start());
+    resposta = FakeHttpResponse::withBody(pdf(), "application/pdf");
+
+    auto consultar = [&](WsSISBOV& ws) {
+        auto out = std::make_shared<std::pair<bool, Falha>>(false, Falha{});
+        ws.consultarDadosAnimal("u", "s", "105350400012347", [out](const RetornoConsultarDadosAnimal&, const Falha& f) {
+            *out = {true, f};
+        });
+        EXPECT_TRUE(waitUntil([&] { return out->first; }, 10000));
+        return out->second;
+    };
+
+    WebAccess::definirProxy({"127.0.0.1", proxy.serverPort(), "joao", "p@ss"});
+    {
+        WsSISBOV ws(reg.configuracao());
+        const Falha f = consultar(ws);
+        EXPECT_FALSE(f.houve()) << f.mensagem.toStdString() << " / " << f.detalhes.toStdString();
+    }
+    const auto d = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
+    EXPECT_TRUE(d.ok) << d.falha.mensagem.toStdString();
+    EXPECT_EQ(proxy.tunnels(), QStringList({QString("127.0.0.1:%1").arg(reg.server.serverPort()),
+                                            QString("127.0.0.1:%1").arg(servidor.serverPort())}));
+
+    WebAccess::definirProxy({"127.0.0.1", proxy.serverPort(), "joao", "errada"});
+    {
+        WsSISBOV ws(reg.configuracao());
+        const Falha f = consultar(ws);
+        EXPECT_EQ(int(f.tipo), int(Falha::Tipo::Proxy)) << f.mensagem.toStdString();
+    }
+    const auto recusado = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
+    EXPECT_EQ(int(recusado.falha.tipo), int(Falha::Tipo::Proxy)) << recusado.falha.mensagem.toStdString();
+
+    WebAccess::limparProxy();
+    const int tuneis = proxy.tunnels().size();
+    const auto direto = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
+    EXPECT_TRUE(direto.ok) << direto.falha.mensagem.toStdString();
+    EXPECT_EQ(proxy.tunnels().size(), tuneis);
+}

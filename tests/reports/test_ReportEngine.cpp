@@ -1,0 +1,323 @@
+// The report engine on small templates and in-memory rows: pages, repeated headers, records side by side,
+// groups, objects shown or hidden per run, growing texts, template errors, and the PDF it writes.
+#include "RelatorioTeste.h"
+#include "data/Dataset.h"
+#include "reports/Report.h"
+#include "platform/Shell.h"
+#include "reports/ReportPainter.h"
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// A header row (alias C) with a farm name.
+std::unique_ptr<Dataset> cabecalho(const QString& nome = "BOA VISTA")
+{
+    auto d = std::make_unique<Dataset>();
+    d->addFieldDef("NOME", FieldType::String, 40);
+    d->open();
+    d->appendRecord({nome});
+    return d;
+}
+
+// `n` numbered rows (alias A), the sex of each taken from `sexos` in turn.
+std::unique_ptr<Dataset> linhas(int n, const QStringList& sexos = {"M"})
+{
+    auto d = std::make_unique<Dataset>();
+    d->addFieldDef("NUMERO", FieldType::BigInt);
+    d->addFieldDef("SEXO", FieldType::String, 10);
+    d->open();
+    for (int i = 1; i <= n; ++i)
+        d->appendRecord({qlonglong(105000000000000) + i, sexos[(i - 1) % sexos.size()]});
+    d->first();
+    return d;
+}
+
+// A list with a title on the first page, a page header on every page, a column header and a page footer.
+// `secao` holds the section's extra settings.
+QByteArray lista(const QString& secao = {}, const QString& extra = {})
+{
+    return QStringLiteral(R"({
+      "nome": "Teste", "margens": [10, 10, 10, 10],
+      "titulo": [{"altura": 10, "objetos": [{"largura": 190, "altura": 8, "texto": "LISTA DA [C.NOME]",
+                                             "fonte": {"tamanho": 12, "negrito": true}}]}],
+      "cabecalhoPagina": [{"altura": 6, "objetos": [{"largura": 190, "altura": 5, "texto": "Fazenda [C.NOME]"}]}],
+      "secoes": [{"dados": "A", %1
+                  "cabecalho": {"altura": 6, "objetos": [{"largura": 60, "altura": 5, "texto": "Numero Coletado"}]},
+                  "detalhe": {"altura": 5, "objetos": [{"largura": 45, "altura": 5, "texto": "[A.NUMERO]"}]}}],
+      "rodapePagina": [{"altura": 6, "objetos": [{"largura": 190, "altura": 5, "alinhamento": "direita",
+                                                  "texto": "Página: [Pagina] de [TotalPaginas]"}]}] %2
+    })")
+        .arg(secao, extra)
+        .toUtf8();
+}
+
+PreparedReport preparar(const QByteArray& json, const Dataset* c, const Dataset* a)
+{
+    Report r(ReportTemplate::fromJson(json));
+    r.name = "Teste";
+    r.setDataset("C", c);
+    r.setDataset("A", a);
+    return r.prepare(QDateTime(QDate(2024, 3, 5), QTime(14, 30)));
+}
+
+} // namespace
+
+TEST(ReportEngine, LongListRepeatsItsColumnHeaderAndNumbersThePages)
+{
+    auto c = cabecalho();
+    auto a = linhas(25);
+    const QList<QStringList> pages = paginasPdf(preparar(lista(R"("linhasPorPagina": 10,)"), c.get(), a.get()));
+    ASSERT_EQ(pages.size(), 3);
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(pages[p].contains("LISTA DA BOA VISTA"), p == 0) << "the title belongs to the first page";
+        EXPECT_TRUE(pages[p].contains("Fazenda BOA VISTA"));
+        EXPECT_TRUE(pages[p].contains("Numero Coletado"));
+        EXPECT_TRUE(pages[p].contains(QStringLiteral("Página: %1 de 3").arg(p + 1)));
+    }
+    // Rows 1-10, 11-20, 21-25, each once and in order.
+    QStringList todos;
+    for (int p = 0; p < 3; ++p) {
+        const QStringList n = numerosDe(pages[p]);
+        EXPECT_EQ(n.size(), p < 2 ? 10 : 5);
+        todos << n;
+    }
+    ASSERT_EQ(todos.size(), 25);
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ(todos[i], QString::number(105000000000001LL + i));
+}
+
+TEST(ReportEngine, RowsThatDoNotFitGoOnTheNextPageAboveTheFooter)
+{
+    auto c = cabecalho();
+    auto a = linhas(120);
+    const PreparedReport r = preparar(lista(), c.get(), a.get());
+    ASSERT_GE(r.pages.size(), 3);
+    const double footerTop = 297 - 10 - 6;
+    int rows = 0;
+    for (const PreparedPage& p : r.pages)
+        for (const PreparedItem& it : p.items) {
+            if (it.text.startsWith("105")) {
+                ++rows;
+                EXPECT_LE(it.rect.bottom(), footerTop + 0.01) << it.text.toStdString();
+            }
+            EXPECT_GE(it.rect.top(), 10 - 0.01);
+        }
+    EXPECT_EQ(rows, 120);
+}
+
+TEST(ReportEngine, RecordsSideBySideFillEachLineLeftToRight)
+{
+    auto c = cabecalho();
+    auto a = linhas(6);
+    const QStringList texto = textoPdf(preparar(lista(R"("colunas": 4,)"), c.get(), a.get()));
+    EXPECT_TRUE(texto.contains("105000000000001 105000000000002 105000000000003 105000000000004"));
+    EXPECT_TRUE(texto.contains("105000000000005 105000000000006"));
+}
+
+TEST(ReportEngine, GroupsOpenAndCloseWhereTheValueChanges)
+{
+    auto c = cabecalho();
+    auto a = linhas(5, {"M", "M", "F", "F", "M"});   // groups by consecutive value: M M | F F | M
+    const QString grupos = R"("agruparPor": "[A.SEXO]", "colunas": 4,
+        "cabecalhoGrupo": {"altura": 5, "objetos": [{"largura": 100, "altura": 5, "texto": "Sexo [A.SEXO]"}]},
+        "rodapeGrupo": {"altura": 5, "objetos": [{"largura": 100, "altura": 5, "texto": "Fim [A.SEXO] em [A.NUMERO]"}]},)";
+    const QStringList texto = textoPdf(preparar(lista(grupos), c.get(), a.get()));
+    const qsizetype inicio = texto.indexOf("Numero Coletado");
+    ASSERT_GE(inicio, 0);
+    const QStringList corpo = texto.mid(inicio + 1, 9);
+    EXPECT_EQ(corpo, (QStringList{"Sexo M", "105000000000001 105000000000002", "Fim M em 105000000000002", "Sexo F",
+                                  "105000000000003 105000000000004", "Fim F em 105000000000004", "Sexo M",
+                                  "105000000000005", "Fim M em 105000000000005"}))
+        << texto.join(" | ").toStdString();
+}
+
+TEST(ReportEngine, EmptyListPrintsNeitherItsHeaderNorItsRows)
+{
+    auto c = cabecalho();
+    auto a = linhas(0);
+    const QStringList texto = textoPdf(preparar(lista(), c.get(), a.get()));
+    EXPECT_TRUE(texto.contains("LISTA DA BOA VISTA"));
+    EXPECT_FALSE(texto.contains("Numero Coletado"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Página: 1 de 1")));
+}
+
+TEST(ReportEngine, ObjectsAndBandsShownOrHiddenPerRun)
+{
+    const QByteArray json = R"({
+      "nome": "Visiveis",
+      "titulo": [
+        {"altura": 6, "objetos": [{"largura": 50, "altura": 5, "texto": "Frigorífico: [C.NOME]"},
+                                  {"nome": "Fantasia", "x": 60, "largura": 50, "altura": 5, "texto": "Fantasia: X"},
+                                  {"nome": "Aviso", "oculto": true, "x": 120, "largura": 50, "altura": 5,
+                                   "texto": "Aviso"}]},
+        {"nome": "Nota", "altura": 20, "objetos": [{"largura": 100, "altura": 5, "texto": "Nota de rodapé"}]},
+        {"altura": 6, "objetos": [{"nome": "Depois", "largura": 100, "altura": 5, "texto": "Depois da nota"}]}]
+    })";
+    auto c = cabecalho();
+    Report r(ReportTemplate::fromJson(json));
+    r.setDataset("C", c.get());
+    auto textos = [&] {
+        QStringList t;
+        QHash<QString, double> y;
+        const PreparedReport p = r.prepare();
+        for (const PreparedItem& it : p.pages[0].items)
+            t << it.text, y.insert(it.text, it.rect.top());
+        return std::make_pair(t, y);
+    };
+    auto [antes, yAntes] = textos();
+    EXPECT_EQ(antes, (QStringList{"Frigorífico: BOA VISTA", "Fantasia: X", "Nota de rodapé", "Depois da nota"}));
+
+    r.setVisible("Fantasia", false);
+    r.setVisible("Aviso", true);
+    r.setVisible("Nota", false);
+    auto [depois, yDepois] = textos();
+    EXPECT_EQ(depois, (QStringList{"Frigorífico: BOA VISTA", "Aviso", "Depois da nota"}));
+    EXPECT_DOUBLE_EQ(yDepois["Depois da nota"], yAntes["Depois da nota"] - 20) << "a hidden band takes no room";
+
+    r.setVisible("Fantasia", true);
+    EXPECT_TRUE(textos().first.contains("Fantasia: X")) << "shown again by the next run";
+}
+
+TEST(ReportEngine, GrowingTextMovesWhatIsBelowAndItsRowNeighboursFollow)
+{
+    const QByteArray json = R"({
+      "nome": "Expande",
+      "secoes": [{"dados": "A", "detalhe": {"altura": 5, "objetos": [
+          {"nome": "causa", "largura": 30, "altura": 5, "texto": "[A.SEXO]", "expandir": "texto", "moldura": "todas"},
+          {"nome": "numero", "x": 30, "largura": 40, "altura": 5, "texto": "[A.NUMERO]", "expandir": "banda",
+           "moldura": "todas"},
+          {"nome": "abaixo", "y": 5, "largura": 30, "altura": 4, "texto": "abaixo"}]}}]
+    })";
+    auto a = std::make_unique<Dataset>();
+    a->addFieldDef("NUMERO", FieldType::BigInt);
+    a->addFieldDef("SEXO", FieldType::String, 200);
+    a->open();
+    a->appendRecord({qlonglong(105000000000001), "curta"});
+    a->appendRecord({qlonglong(105000000000002),
+                     "uma causa de morte bem longa que precisa de varias linhas para caber na celula estreita"});
+    Report r(ReportTemplate::fromJson(json));
+    r.setDataset("A", a.get());
+    const PreparedReport p = r.prepare();
+    QList<QRectF> causa, numero, abaixo;
+    for (const PreparedItem& it : p.pages[0].items) {
+        (it.style->name == "causa" ? causa : it.style->name == "numero" ? numero : abaixo) << it.rect;
+    }
+    ASSERT_EQ(causa.size(), 2);
+    EXPECT_DOUBLE_EQ(causa[0].height(), 5) << "a short text keeps the height it was given";
+    EXPECT_GT(causa[1].height(), 10) << "a long one grows";
+    EXPECT_NEAR(abaixo[1].top(), causa[1].bottom(), 0.01) << "the object below moved down";
+    EXPECT_NEAR(numero[1].bottom(), abaixo[1].bottom(), 0.01) << "the neighbour cell reaches the band's new bottom";
+    EXPECT_NEAR(numero[0].bottom(), abaixo[0].bottom(), 0.01);
+    EXPECT_NEAR(causa[1].top(), abaixo[0].bottom(), 0.01) << "the next row starts below the grown one";
+}
+
+TEST(ReportEngine, SharedBlocksArePlacedWithTheirParameters)
+{
+    const QByteArray bloco = R"({"objetos": [
+        {"x": 0, "largura": 40, "altura": 5, "texto": "Produtor:"},
+        {"x": 40, "largura": 60, "altura": 5, "texto": "[C.{p}NOME] {sufixo}"}]})";
+    const QByteArray json = R"j({"nome": "Blocos", "titulo": [{"altura": 20, "objetos": [
+        {"tipo": "bloco", "bloco": "produtor", "y": 10, "parametros": {"p": "", "sufixo": "(\"origem\")"}}]}]})j";
+    Report r(ReportTemplate::fromJson(json, [&](const QString& nome) {
+        EXPECT_EQ(nome, "produtor");
+        return bloco;
+    }));
+    auto c = cabecalho("ANA");
+    r.setDataset("C", c.get());
+    const PreparedReport p = r.prepare();
+    ASSERT_EQ(p.pages[0].items.size(), 2);
+    EXPECT_EQ(p.pages[0].items[1].text, "ANA (\"origem\")");
+    EXPECT_EQ(p.pages[0].items[1].rect, QRectF(5 + 40, 10 + 10, 60, 5)) << "offset by the block's place and the margins";
+}
+
+TEST(ReportEngine, MistakesInATemplateOrItsDataAreReportedInPortuguese)
+{
+    struct Case {
+        const char* what;
+        QByteArray json;
+        QString expected;   // part of the message
+    };
+    const QString objeto = R"({"nome": "X", "titulo": [{"altura": 5, "objetos": [%1]}]})";
+    auto com = [&](const char* o) { return objeto.arg(o).toUtf8(); };
+    const Case cases[] = {
+        {"misspelt key", com(R"({"texto": "a", "alinhamneto": "centro"})"), "chave desconhecida \"alinhamneto\""},
+        {"unknown alignment", com(R"({"texto": "a", "alinhamento": "meio"})"), "alinhamento \"meio\""},
+        {"bad colour", com(R"({"texto": "a", "fundo": "verde-musgo"})"), "cor \"verde-musgo\""},
+        {"unknown kind", com(R"({"tipo": "grafico"})"), "tipo de objeto \"grafico\""},
+        {"unknown block", com(R"({"tipo": "bloco", "bloco": "nenhum"})"), "nenhum"},
+        {"field the rows lack", com(R"({"texto": "[C.NAO_EXISTE]"})"), "campo \"NAO_EXISTE\""},
+        {"rows not given", com(R"({"texto": "[Z.NOME]"})"), "dados \"Z\""},
+        {"unknown expression", com(R"({"texto": "[Paginas]"})"), "[Paginas]"},
+        {"not JSON", "{\"nome\": ", "JSON"},
+    };
+    auto c = cabecalho();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        try {
+            Report r(ReportTemplate::fromJson(k.json, [](const QString& n) -> QByteArray {
+                throw ReportError(QStringLiteral("bloco %1 não existe").arg(n));
+            }));
+            r.setDataset("C", c.get());
+            r.prepare();
+            ADD_FAILURE() << "no error";
+        } catch (const ReportError& e) {
+            EXPECT_TRUE(e.message().contains(k.expected)) << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ReportEngine, EveryTemplateOfTheProgramReads)
+{
+    const QStringList nomes = QDir(TELVA_SOURCE_DIR "/resources/relatorios").entryList({"*.json"}, QDir::Files);
+    ASSERT_FALSE(nomes.isEmpty());
+    for (const QString& arquivo : nomes) {
+        SCOPED_TRACE(arquivo.toStdString());
+        const QString nome = arquivo.chopped(5);
+        try {
+            EXPECT_EQ(ReportTemplate::load(nome).name, nome) << "the file carries its own name";
+        } catch (const ReportError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+}
+
+TEST(ReportEngine, PdfThatCannotBeWrittenSaysWhyAndLeavesNothing)
+{
+    auto c = cabecalho();
+    auto a = linhas(3);
+    const PreparedReport r = preparar(lista(), c.get(), a.get());
+    QTemporaryDir dir;
+    QFile arquivo(dir.filePath("nao-e-pasta"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    const QString path = dir.filePath("nao-e-pasta/relatorio.pdf");
+    QString erro;
+    EXPECT_FALSE(ReportOutput::writePdf(r, path, &erro));
+    EXPECT_TRUE(erro.contains(path)) << erro.toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST(ReportEngine, PdfKeepsTextAndEmbedsTheFonts)
+{
+    auto c = cabecalho(QStringLiteral("SÃO JOÃO DA AÇÃO"));
+    auto a = linhas(2);
+    const PreparedReport r = preparar(lista(), c.get(), a.get());
+    QTemporaryDir dir;
+    const QString path = dir.filePath("r.pdf");
+    QString erro;
+    ASSERT_TRUE(ReportOutput::writePdf(r, path, &erro)) << erro.toStdString();
+    PdfText pdf;
+    ASSERT_TRUE(pdf.open(path));
+    EXPECT_TRUE(pdf.pageLines(0).contains(QStringLiteral("LISTA DA SÃO JOÃO DA AÇÃO")));
+    const Shell::RunResult fonts = Shell::runAndWait("pdffonts", {path}, 30000);
+    ASSERT_TRUE(fonts.finished) << "pdffonts (poppler-utils) is needed";
+    const QStringList linhasFontes = fonts.output.split('\n', Qt::SkipEmptyParts).mid(2);   // after the table header
+    ASSERT_FALSE(linhasFontes.isEmpty());
+    for (const QString& l : linhasFontes)
+        EXPECT_TRUE(l.contains(QRegularExpression("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"))) << l.toStdString();
+}
