@@ -45,7 +45,9 @@ int TDM::HistoricoAnimal(const QString& NroSisbov, bool Limpar, const QColor& Co
         t->setValue("ON_DATA_LIBERACAO", daPesquisa(*q, "DATA_LIBERACAO"));
         t->setValue("NUMERO", daPesquisa(*q, "REGISTRO"));
         t->setValue("CGC", daPesquisa(*q, "CPF_CGC"));
-        t->setValue("STATUS", daPesquisa(*q, "STATUS"));
+        // The search gives the status as its code and as its description: the history shows the words.
+        const QVariant descricao = daPesquisa(*q, "STATUS_DESCRICAO");
+        t->setValue("STATUS", descricao.isNull() ? daPesquisa(*q, "STATUS") : descricao);
         t->setValue("ERA", daPesquisa(*q, "ERAS"));
         t->setValue("Lote", daPesquisa(*q, "LOTE"));
         t->setValue("Meses", daPesquisa(*q, "IDADE"));

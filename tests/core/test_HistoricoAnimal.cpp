@@ -149,7 +149,8 @@ TEST_F(Historico, OneEventOfEveryKindNewestFirstWithTheDeathReadable)
               {{"n", a}});
     Dataset* q = p.dm().QryPesquisa;
     q->setSql("select a.NRO_SISBOV, a.DATA_NASC, a.DATA_INCLUSAO, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO, a.REGISTRO,\n"
-              "       pt.CPF_CGC, cast('MORTO' as varchar(20)) as STATUS, cast('13 a 24 Meses' as varchar(20)) as ERAS,\n"
+              "       pt.CPF_CGC, 3 as STATUS, cast('MORTO' as varchar(20)) as STATUS_DESCRICAO,\n"
+              "       cast('13 a 24 Meses' as varchar(20)) as ERAS,\n"
               "       cast('PASTO 1' as varchar(60)) as LOTE, 14 as IDADE\n"
               "from ANIMAIS a join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = a.COD_PROPRIETARIO\n"
               "order by a.NRO_SISBOV");
