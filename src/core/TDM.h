@@ -137,6 +137,12 @@ public:
     // The built-in causes of death (43 rows).
     static const QList<std::tuple<int, QString, int>>& causasMorte();
 
+    // The history of one animal into MemTableHistorico (emptied first when Limpar), every row carrying
+    // Color as text; the summary row takes the current row of QryPesquisa when it is that animal
+    // (TDMHistorico.cpp). Returns the number of events added besides the summary row. Database errors
+    // are thrown (DbError) before the table changes.
+    int HistoricoAnimal(const QString& NroSisbov, bool Limpar, const QColor& Color);
+
     // =============================================================================================
     // Value routines, spreadsheet export and small services every screen calls
     // (TDMRotinas.cpp, TDMPlanilhas.cpp)

@@ -164,7 +164,7 @@ void PadraoPesquisa::btnBuscarClick()
     }
     if (!q->isEmpty()) {
         GridResultado->setFocus();
-    } else {
+    } else if (!m_textoNenhum.isEmpty()) {   // a screen without a no-result message shows the empty grid
         Prompt::error(windowTitle(), m_textoNenhum, this);
         if (!m_filtros.isEmpty())
             m_filtros.first().caixa->setFocus();

@@ -208,6 +208,26 @@ TEST_F(AnimaisPesquisa, ExportsTheResultAndOpensTheHistoryOnDoubleClick)
     QTest::mouseDClick(f->GridAnimais->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(aberta, "Tfrm_AnimaisHistoricoIndividual");
     EXPECT_EQ(DM->QryPesquisa->fieldByName("NRO_SISBOV").asLargeInt(), R::A2) << "the history reads the row clicked";
+    // Its summary, two collections and a treatment.
+    Dataset* h = DM->MemTableHistorico;
+    ASSERT_EQ(h->recordCount(), 4);
+    for (int linha = 0; linha < 4; ++linha)
+        EXPECT_EQ(h->valueAt(linha, h->fieldByName("NRO_SISBOV").index()).toLongLong(), R::A2);
+}
+
+TEST_F(AnimaisPesquisa, AnAnimalWithNothingRecordedSaysSoInsteadOfOpeningTheHistory)
+{
+    QTest::keyClicks(f->edtNPropriedade, "11");
+    buscar();
+    ASSERT_TRUE(DM->QryPesquisa->locate("NRO_SISBOV", R::A4));
+    const int linha = DM->QryPesquisa->row();
+    FormScript forms;   // a window opened here would fail the test
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, QString::fromUtf8("Animal sem histórico lançado!"));
+    const QRect r = f->GridAnimais->visualRect(f->GridAnimais->model()->index(linha, 0));
+    QTest::mouseDClick(f->GridAnimais->viewport(), Qt::LeftButton, {}, r.center());
+    prompts.expectAllUsed();
+    EXPECT_TRUE(forms.shownClasses().isEmpty());
 }
 
 TEST_F(AnimaisPesquisa, BreedRegistryFileOfRegisteredLivingAnimals)

@@ -2,7 +2,7 @@
 // the weighings and their gains, and a list of numbers far beyond Firebird's IN-list limit.
 #include "RebanhoPesquisa.h"
 #include "data/FbStatement.h"
-#include "registers/animals/CoresTexto.h"
+#include "core/CoresTexto.h"
 #include "registers/animals/PesquisaAnimais.h"
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Tfrm_AnimaisPesquisa.h"
 #include "ArquivoABCZ.h"
-#include "CoresTexto.h"
+#include "core/CoresTexto.h"
 #include "ListaNumeros.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
@@ -619,6 +619,18 @@ void Tfrm_AnimaisPesquisa::GridAnimaisDblClick()
     const Dataset* q = DM->QryPesquisa;
     if (!q->active() || q->isEmpty())
         return;
+    int eventos = 0;
+    try {
+        eventos = DM->HistoricoAnimal(q->fieldByName("NRO_SISBOV").asString(), true, QColor(192, 192, 192));
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        return;
+    }
+    // The history always holds its summary row; an animal with nothing recorded is said so instead.
+    if (eventos == 0) {
+        Prompt::error(windowTitle(), "Animal sem histórico lançado!", this);
+        return;
+    }
     std::unique_ptr<QDialog> f(FormRegistry::create(kHistorico, "Histórico do Animal"));
     ModalForms::exec(f.get());
 }
