@@ -15,6 +15,7 @@ Tfrm_NotasVersao::Tfrm_NotasVersao(QWidget* parent) : QDialog(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     MemoLog = new QPlainTextEdit(this);
     MemoLog->setObjectName("MemoLog");
+    MemoLog->setAccessibleName("Notas da Versão");
     MemoLog->setReadOnly(true);
     MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
