@@ -6,12 +6,10 @@
 #include "ProgramFixture.h"
 #include "SisbovTeste.h"
 #include "registers/deaths/Mortes.h"
+#include "reports/RelatorioTeste.h"
 #include <QBuffer>
 #include <QImage>
 #include <gtest/gtest.h>
-
-// Texts in failure messages as they read.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // With TELVA_TELAS_VER set to a folder, the screen is also written there as a PNG, to be looked at.
 inline void guardarTela(QWidget* tela, const QString& nome)

@@ -228,8 +228,9 @@ TEST_F(AnimaisMortes, TheCountOfUntaggedAnimalsStaysBelow9999)
         f.show();
         novo(f, false, caso.digitado, caso.aviso ? QString::fromUtf8("Informe no máximo 9998 animais sem brinco") : QString());
         EXPECT_EQ(f.MemTableAnimais->recordCount(), caso.linhas) << caso.digitado.toStdString();
-        if (caso.linhas)
+        if (caso.linhas) {
             EXPECT_EQ(listados(f).last(), Mortes::kMaximoSemBrinco);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -27,6 +28,16 @@ QString listar(const QStringList& linhas)
 }
 
 QString dataTexto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+// Only the header is read: a picture that claims a size no screen could hold is refused before anything
+// is decoded.
+constexpr int kLadoMaximo = 20000;
+bool tamanhoAceitavel(QIODevice& d)
+{
+    QImageReader leitor(&d);
+    const QSize tamanho = leitor.size();
+    return leitor.canRead() && tamanho.isValid() && tamanho.width() <= kLadoMaximo && tamanho.height() <= kLadoMaximo;
+}
 
 QList<AnimalDisponivel> lerDisponiveis(FbConnection& c, const QString& sql, const QVariantMap& params)
 {
@@ -332,6 +343,7 @@ ResultadoExclusao excluir(FbConnection& c, int idMorte)
         if (!semBrinco(l.value(0).toLongLong()))
             numeros << l.value(0).toLongLong();
     }
+    r.comBrinco = int(numeros.size());
     c.execute("delete from MORTES_ANIMAIS where ID_MORTE = :ID", {{"ID", idMorte}});
     auto reviver = c.cachedStatement(
         "update ANIMAIS a set a.STATUS = 1 where a.NRO_SISBOV = :NRO_SISBOV and a.STATUS = 3 and "
@@ -383,17 +395,29 @@ ArquivoFoto lerArquivoFoto(const QString& caminho)
         r.erro = QStringLiteral("A foto tem mais de %1 MB e não foi gravada.").arg(kMaximoFoto / (1024 * 1024));
         return r;
     }
-    // Only the header is read here: a picture that claims a size no screen could hold is refused before
-    // anything is decoded.
-    QImageReader leitor(caminho);
-    const QSize tamanho = leitor.size();
-    if (!leitor.canRead() || !tamanho.isValid() || tamanho.width() > 20000 || tamanho.height() > 20000) {
+    QBuffer b(&r.bytes);
+    b.open(QIODevice::ReadOnly);
+    if (!tamanhoAceitavel(b)) {
         r.bytes.clear();
         r.erro = QStringLiteral("O arquivo não é uma imagem que o programa consiga mostrar.");
         return r;
     }
     r.ok = true;
     return r;
+}
+
+QImage imagemDaFoto(const QByteArray& foto)
+{
+    if (foto.isEmpty() || foto.size() > kMaximoFoto)
+        return {};
+    QByteArray copia = foto;
+    QBuffer b(&copia);
+    b.open(QIODevice::ReadOnly);
+    if (!tamanhoAceitavel(b))
+        return {};
+    b.seek(0);
+    QImageReader leitor(&b);
+    return leitor.read();
 }
 
 } // namespace Mortes

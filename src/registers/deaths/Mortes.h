@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QDate>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -89,6 +90,7 @@ int gravar(FbConnection& c, const Notificacao& notificacao, const Progresso& pro
 
 struct ResultadoExclusao {
     int linhas = 0;       // death rows removed
+    int comBrinco = 0;    // of them, rows of tagged animals
     int reativados = 0;   // animals alive again
 };
 
@@ -110,5 +112,7 @@ struct ArquivoFoto {
     QString erro;
 };
 ArquivoFoto lerArquivoFoto(const QString& caminho);
+// The picture of stored photo bytes; a null image when they are not a picture of a sane size.
+QImage imagemDaFoto(const QByteArray& foto);
 
 } // namespace Mortes

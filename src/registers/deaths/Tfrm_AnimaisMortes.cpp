@@ -1,4 +1,5 @@
 #include "Tfrm_AnimaisMortes.h"
+#include "ComponentesMortes.h"
 #include "Mortes.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
@@ -33,6 +34,8 @@
 namespace {
 
 const QString kTitulo = QStringLiteral("Telva");
+using ComponentesMortes::botaoIcone;
+using ComponentesMortes::novaData;
 
 // Grid cells: dates in a date box, sex as M or F, age as digits, other text in capitals within the
 // field's width (so a typed cause never outgrows its column).
@@ -78,25 +81,6 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
-
-QDateEdit* novaData(QWidget* pai, const QString& nome)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-}
-
-QToolButton* botaoIcone(QWidget* pai, const QString& nome, QStyle::StandardPixmap icone, const QString& dica)
-{
-    auto* b = new QToolButton(pai);
-    b->setObjectName(nome);
-    b->setIcon(pai->style()->standardIcon(icone));
-    b->setToolTip(dica);
-    b->setAccessibleName(dica);
-    return b;
-}
 
 // A date cell of an imported sheet: a date, an Excel day number, or a typed dd/mm/yyyy text. False when
 // the cell holds something else; `data` stays invalid for an empty cell.
