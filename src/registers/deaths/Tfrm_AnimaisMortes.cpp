@@ -3,15 +3,15 @@
 #include "Mortes.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
-#include "platform/SpecialFolders.h"
 #include "platform/SystemInfo.h"
+#include "registers/EditorGradeAnimais.h"
 #include "registers/FaixaSisbov.h"
+#include "registers/PlanilhaAnimais.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/ModalProgress.h"
 #include "widgets/Prompt.h"
 #include "widgets/TwoColumnComboBox.h"
@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -36,51 +35,6 @@ namespace {
 const QString kTitulo = QStringLiteral("Telva");
 using ComponentesMortes::botaoIcone;
 using ComponentesMortes::novaData;
-
-// Grid cells: dates in a date box, sex as M or F, age as digits, other text in capitals within the
-// field's width (so a typed cause never outgrows its column).
-class EditorMortes : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const auto* model = qobject_cast<const DatasetModel*>(index.model());
-        const Field* f = model ? model->fieldOfColumn(index.column()) : nullptr;
-        if (f && f->dataType() == FieldType::Date) {
-            auto* d = new QDateEdit(parent);
-            d->setDisplayFormat("dd/MM/yyyy");
-            d->setCalendarPopup(true);
-            return d;
-        }
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (f && f->fieldName() == "SEXO")
-                Caixas::permitidos(e, "MF", 1, true);
-            else if (f && f->fieldName() == "IDADE")
-                Caixas::digitos(e, 3);
-            else
-                Caixas::maiusculas(e, f ? f->size() : 0);
-        }
-        return w;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            const QDate v = index.data(Qt::EditRole).toDate();
-            d->setDate(v.isValid() ? v : Clock::today());
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(index, d->date(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-};
 
 // A date cell of an imported sheet: a date, an Excel day number, or a typed dd/mm/yyyy text. False when
 // the cell holds something else; `data` stays invalid for an empty cell.
@@ -308,7 +262,16 @@ Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : QDialog(parent)
     GridAnimais->setEditable(true);
     // A double-click applies the ticked values; typing or F2 edits a cell.
     GridAnimais->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    GridAnimais->setItemDelegate(new EditorMortes(GridAnimais));
+    // Sex as M or F and age as digits; a typed cause never outgrows its column.
+    GridAnimais->setItemDelegate(new EditorGradeAnimais(GridAnimais, [](QLineEdit* e, const Field& f) {
+        if (f.fieldName() == "SEXO")
+            Caixas::permitidos(e, "MF", 1, true);
+        else if (f.fieldName() == "IDADE")
+            Caixas::digitos(e, 3);
+        else
+            return false;
+        return true;
+    }));
     definirSemBrinco(false);
     connect(MemTableAnimais, &Dataset::rowsReset, painelAnimais, &GridPanel::updateCount);
     connect(MemTableAnimais, &Dataset::rowInserted, painelAnimais, &GridPanel::updateCount);
@@ -876,38 +839,23 @@ void Tfrm_AnimaisMortes::btnAplicarClick()
 void Tfrm_AnimaisMortes::btnExcelClick()
 {
     MemTableAnimais->post();
-    Prompt::Request r;
-    r.kind = Prompt::Kind::Question;
-    r.title = windowTitle();
-    r.text = QString::fromUtf8("<Sim> para Gerar um Arquivo Excel com os Animais abaixo listados\r\n"
-                               "<Não> para Importar a mesma lista editada manualmente");
-    r.buttons = Prompt::Yes | Prompt::No | Prompt::Cancel;
-    r.defaultButton = Prompt::Cancel;
-    switch (Prompt::show(r, this)) {
-    case Prompt::Yes:
+    switch (PlanilhaAnimais::perguntar(this)) {
+    case PlanilhaAnimais::Escolha::Exportar:
         DM->ExcelTable(btnExcel, QStringLiteral("Morte de Animais"), windowTitle(),
                        QStringLiteral("Erro ao exportar lista Animais para Morte!"), GridAnimais, MemTableAnimais);
         break;
-    case Prompt::No: {
-        const QString arquivo = FileDialogs::openFile(QStringLiteral("Importar Cadastro de Animais"),
-                                                      SpecialFolders::desktop(),
-                                                      QStringLiteral("Arquivo do Excel (*.xlsx *.xls)"), this);
-        if (!arquivo.isEmpty())
-            importarArquivo(arquivo);
+    case PlanilhaAnimais::Escolha::Importar:
+        if (PlanilhaAnimais::abrir(this, GridImportar))
+            ImportarPlanilha();
         break;
-    }
-    default: break;
+    case PlanilhaAnimais::Escolha::Nada: break;
     }
 }
 
 bool Tfrm_AnimaisMortes::importarArquivo(const QString& arquivo)
 {
-    const SpreadsheetReadResult lido = SpreadsheetReader::read(arquivo);
-    if (!lido.ok) {
-        Prompt::error(windowTitle(), lido.error, this);
+    if (!PlanilhaAnimais::ler(this, arquivo, GridImportar))
         return false;
-    }
-    GridImportar = lido.table;
     ImportarPlanilha();
     return true;
 }
@@ -915,26 +863,12 @@ bool Tfrm_AnimaisMortes::importarArquivo(const QString& arquivo)
 void Tfrm_AnimaisMortes::ImportarPlanilha()
 {
     const SpreadsheetTable& t = GridImportar;
-    auto coluna = [&t](const QString& titulo) {
-        for (int c = 0; c < t.columnCount(); ++c)
-            if (t.text(0, c) == titulo)
-                return c;
-        return -1;
-    };
-    const int cNumero = coluna(QString::fromUtf8("Nº Sisbov"));
-    const int cData = coluna("Data");
-    const int cTipo = coluna("Tipo");
-    const int cCausa = coluna("Causa");
-    if (cNumero + cData + cTipo + cCausa < 5) {
-        Prompt::Request r;
-        r.kind = Prompt::Kind::Question;
-        r.title = windowTitle();
-        r.text = QString::fromUtf8("Não há aparentemente colunas suficientes para importar, tentar assim mesmo?");
-        r.buttons = Prompt::Yes | Prompt::No;
-        r.defaultButton = Prompt::No;
-        if (Prompt::show(r, this) != Prompt::Yes)
-            return;
-    }
+    const int cNumero = PlanilhaAnimais::coluna(t, QString::fromUtf8("Nº Sisbov"));
+    const int cData = PlanilhaAnimais::coluna(t, "Data");
+    const int cTipo = PlanilhaAnimais::coluna(t, "Tipo");
+    const int cCausa = PlanilhaAnimais::coluna(t, "Causa");
+    if (cNumero + cData + cTipo + cCausa < 5 && !PlanilhaAnimais::tentarAssimMesmo(this))
+        return;
     MemTableAnimais->post();
     QStringList recusas, cortadas;
     if (cNumero >= 0 && cData >= 0 && cTipo >= 0 && cCausa >= 0) {
