@@ -26,4 +26,5 @@ void registrarFormulariosCadastros()
     registrarFormulariosAnimais();
     registrarFormulariosLotes();
     registrarFormulariosProtocolo();
+    registrarFormulariosMortes();
 }

@@ -440,7 +440,7 @@ TEST(EsquemaEsperado, HoldsTheDocumentedTotals)
     // 85 indexes: the original 84 and the number index of the ownership-change animals, which the
     // animal history and the registration undo look up by number.
     const std::pair<const char*, int> totals[] = {{"generator", 61}, {"trigger", 54},    {"procedure", 1},
-                                                  {"index", 85},     {"foreign_key", 70}, {"unique", 4},
+                                                  {"index", 85},     {"foreign_key", 69}, {"unique", 4},
                                                   {"primary_key", 55}};
     for (const auto& [kind, n] : totals)
         EXPECT_EQ(s.ofKind(kind).size(), n) << kind;

@@ -6,7 +6,9 @@
 #include "core/TDM.h"
 #include "data/FbStatement.h"
 #include "platform/SpecialFolders.h"
+#include "registers/EditorGradeAnimais.h"
 #include "registers/FaixaSisbov.h"
+#include "registers/PlanilhaAnimais.h"
 #include "registers/lots/Tfrm_LoteConsulta.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
@@ -43,44 +45,6 @@ const QString kCert = QStringLiteral("CERT");
 const QColor kAzulCeu(0xA6, 0xCA, 0xF0);      // 15780518
 const QColor kVerdeDinheiro(0xC0, 0xDC, 0xC0);   // 12639424
 const QColor kVermelho(0xFF, 0x00, 0x00);        // 255
-
-// The grid's editors: dates through a date box, text in capitals within the field's length.
-class EditorAnimais : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const auto* model = qobject_cast<const DatasetModel*>(index.model());
-        const Field* f = model ? model->fieldOfColumn(index.column()) : nullptr;
-        if (f && f->dataType() == FieldType::Date) {
-            auto* d = new QDateEdit(parent);
-            d->setDisplayFormat("dd/MM/yyyy");
-            d->setCalendarPopup(true);
-            return d;
-        }
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            Caixas::maiusculas(e, f ? f->size() : 0);
-        return w;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            const QDate v = index.data(Qt::EditRole).toDate();
-            d->setDate(v.isValid() ? v : Clock::today());
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(index, d->date(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-};
 
 // While a loop runs, the window shows its progress but takes no input, so no second action starts
 // half-way through the first.
@@ -480,7 +444,7 @@ void Tfrm_AnimaisCadastro::criarTabelas()
     GridAnimais->setEditable(true);
     // A double-click applies the ticked values to the row; editing starts by typing or F2.
     GridAnimais->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    GridAnimais->setItemDelegate(new EditorAnimais(GridAnimais));
+    GridAnimais->setItemDelegate(new EditorGradeAnimais(GridAnimais));
     const int idxUtilizado = MemTableAnimais->fieldByName("UTILIZADO").index();
     GridAnimais->setCellStyle([this, idxUtilizado](int row, const Field& f, int role) -> QVariant {
         if (role != Qt::BackgroundRole || MemTableAnimais->isEmpty() || !m_adicionarHabilitado)
@@ -1016,38 +980,23 @@ void Tfrm_AnimaisCadastro::btnExcluirClick()
 void Tfrm_AnimaisCadastro::btnExcelClick()
 {
     MemTableAnimais->post();
-    Prompt::Request r;
-    r.kind = Prompt::Kind::Question;
-    r.title = windowTitle();
-    r.text = QString("<Sim> para Gerar um Arquivo Excel com os Animais abaixo listados\r\n"
-                               "<Não> para Importar a mesma lista editada manualmente");
-    r.buttons = Prompt::Yes | Prompt::No | Prompt::Cancel;
-    r.defaultButton = Prompt::Cancel;
-    switch (Prompt::show(r, this)) {
-    case Prompt::Yes:
+    switch (PlanilhaAnimais::perguntar(this)) {
+    case PlanilhaAnimais::Escolha::Exportar:
         DM->ExcelTable(btnExcel, QStringLiteral("Cadastro de Animais.xls"), windowTitle(),
                        QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais);
         break;
-    case Prompt::No: {
-        const QString arquivo = FileDialogs::openFile(QStringLiteral("Importar Cadastro de Animais"),
-                                                      SpecialFolders::desktop(),
-                                                      QStringLiteral("Arquivo do Excel (*.xlsx *.xls)"), this);
-        if (!arquivo.isEmpty())
-            importarArquivo(arquivo);
+    case PlanilhaAnimais::Escolha::Importar:
+        if (PlanilhaAnimais::abrir(this, GridImportar))
+            ImportarPlanilha();
         break;
-    }
-    default: break;
+    case PlanilhaAnimais::Escolha::Nada: break;
     }
 }
 
 bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
 {
-    const SpreadsheetReadResult lido = SpreadsheetReader::read(arquivo);
-    if (!lido.ok) {
-        Prompt::error(windowTitle(), lido.error, this);
+    if (!PlanilhaAnimais::ler(this, arquivo, GridImportar))
         return false;
-    }
-    GridImportar = lido.table;
     ImportarPlanilha();
     return true;
 }
@@ -1055,29 +1004,15 @@ bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
 void Tfrm_AnimaisCadastro::ImportarPlanilha()
 {
     const SpreadsheetTable& t = GridImportar;
-    auto coluna = [&t](const QString& titulo) {
-        int pos = -1;
-        for (int c = 0; c < t.columnCount(); ++c)
-            if (t.text(0, c) == titulo)
-                pos = c;
-        return pos;
-    };
+    auto coluna = [&t](const QString& titulo) { return PlanilhaAnimais::coluna(t, titulo); };
     const int cSisbov = coluna(QString("Nº Sisbov"));
     const int cNascimento = coluna("Nascimento");
     const int cIdentificacao = coluna(QString("Identificação"));
     const int cRacaCod = coluna(QString("Raça Cód"));
     const int cRaca = coluna(QString("Raça"));
     const int cSexo = coluna("Sexo");
-    if (cSisbov + cNascimento + cIdentificacao + cRaca + cSexo < 15) {
-        Prompt::Request r;
-        r.kind = Prompt::Kind::Question;
-        r.title = windowTitle();
-        r.text = QString("Não há aparentemente colunas suficientes para importar, tentar assim mesmo?");
-        r.buttons = Prompt::Yes | Prompt::No;
-        r.defaultButton = Prompt::No;
-        if (Prompt::show(r, this) != Prompt::Yes)
-            return;
-    }
+    if (cSisbov + cNascimento + cIdentificacao + cRaca + cSexo < 15 && !PlanilhaAnimais::tentarAssimMesmo(this))
+        return;
     MemTableAnimais->post();
     MemTableAnimais->first();
     QStringList recusadas;
