@@ -24,4 +24,5 @@ void registrarFormulariosCadastros()
     registrarFormulariosAnimais();
     registrarFormulariosLotes();
     registrarFormulariosProtocolo();
+    registrarFormulariosMovimentacao();
 }

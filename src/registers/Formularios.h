@@ -9,3 +9,4 @@ void registrarFormulariosEstoque();
 void registrarFormulariosAnimais();
 void registrarFormulariosLotes();
 void registrarFormulariosProtocolo();
+void registrarFormulariosMovimentacao();

@@ -339,14 +339,9 @@ TEST_F(MovimentacaoRotinas, DeletingLeavesAnimalsThatOtherOperationsChangedSince
     // Sent from BOA VISTA to BRUNO, then BRUNO sent animal 1 on to the slaughterhouse: deleting the first
     // exit brings back animals 2 and 3 only.
     const ResultadoGravacao primeira = salvar(c, comunicado(Tipo::SaidaProdutor));
-    Comunicado abate;
-    abate.tipo = Tipo::SaidaFrigorifico;
-    abate.data = abate.dataSaidaEntrada = QDate(2024, 6, 21);
-    abate.origem = {11, 2, "28.333.333-3"};
-    abate.destino = {20, 20, "28.999.999-9"};
-    abate.animais = animaisDaColeta(c, 2, {11, 2});
-    abate.gtas = {gta("555", "C")};
-    const ResultadoGravacao segunda = salvar(c, abate);
+    const ResultadoGravacao segunda =
+        salvar(c, entre(Tipo::SaidaFrigorifico, {11, 2, "28.333.333-3"}, {20, 20, "28.999.999-9"}, QDate(2024, 6, 21),
+                        animaisDaColeta(c, 2, {11, 2}), {gta("555", "C")}));
     const ResultadoExclusao e = excluir(c, primeira.idComunicado);
     EXPECT_EQ(e.restaurados, 2);
     EXPECT_EQ(e.mantidos, QList<qint64>{nro(1)});

@@ -101,6 +101,21 @@ protected:
         return m;
     }
 
+    // A communication between any two sides, dated `data` (also its departure and arrival).
+    static Movimentacao::Comunicado entre(Movimentacao::Tipo tipo, const Movimentacao::Lado& origem,
+                                          const Movimentacao::Lado& destino, const QDate& data,
+                                          std::vector<Movimentacao::Animal> animais, QList<Movimentacao::Gta> gtas)
+    {
+        Movimentacao::Comunicado m;
+        m.tipo = tipo;
+        m.data = m.dataSaidaEntrada = data;
+        m.origem = origem;
+        m.destino = destino;
+        m.animais = std::move(animais);
+        m.gtas = std::move(gtas);
+        return m;
+    }
+
     // Whole rows, every column as text, so a comparison sees any change.
     QList<QStringList> tabela(const QString& sql)
     {
