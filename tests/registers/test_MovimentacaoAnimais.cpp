@@ -280,7 +280,8 @@ TEST_F(TelaMovimentacao, BirthsNeedNoGtaAndSkipNumbersAlreadyEnteredOnTheFarm)
     salvar(c, anterior);
 
     clicar(f.btnNovo);
-    clicar(f.rbNascimento);
+    f.rbNascimento->setChecked(true);   // as a screen reader's toggle does, without a click
+    EXPECT_FALSE(f.rgTipoComunicado->isEnabled());
     EXPECT_FALSE(f.grpGTAS->isVisible());
     EXPECT_EQ(Caixas::rotuloDe(f.edtDataComunicado), "Data da Entrada");
     {

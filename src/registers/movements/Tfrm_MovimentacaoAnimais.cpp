@@ -145,6 +145,7 @@ QList<QLabel*> montarLado(QGroupBox* g, const QString& prefixo, const QString& l
     c.nirf = caixaFixa(g, p + "NIRF");
     c.inscricao = caixaFixa(g, p + "Inscricao");
     c.nProprietario->setMaximumWidth(60);
+    c.cgc->setMinimumWidth(135);   // a CNPJ shows whole
     c.nPropriedade->setMaximumWidth(60);
     QList<QLabel*> rotulos;
     auto rotulo = [&](const QString& texto, QWidget* caixa, int linha, int coluna, int colunas = 1) {
@@ -283,6 +284,7 @@ Tfrm_MovimentacaoAnimais::Tfrm_MovimentacaoAnimais(QWidget* parent) : QDialog(pa
     // ------------------------------------------------------------------ GTAs
     grpGTAS = new QGroupBox(QStringLiteral("GTAs (Guias de Trânsito Animal)"), pnlDados);
     grpGTAS->setObjectName("grpGTAS");
+    grpGTAS->setMinimumWidth(390);
     {
         QWidget* g = grpGTAS;
         auto* v = new QVBoxLayout(g);
@@ -426,17 +428,21 @@ Tfrm_MovimentacaoAnimais::Tfrm_MovimentacaoAnimais(QWidget* parent) : QDialog(pa
     MemTableGTAS->addFieldDef("Vencimento", FieldType::Date, 0, "Vencimento");
     MemTableGTAS->setIndexFieldNames("Emissao;Vencimento;Numero");
     MemTableGTAS->open();
-    GridGTAS->setColumns({{"UF", "UF", 35},
-                          {"Numero", QStringLiteral("Nº GTA"), 90},
-                          {"Serie", QStringLiteral("Série"), 45},
-                          {"Emissao", "Emissao", 85},
-                          {"Vencimento", "Vencimento", 85},
-                          {"Qtd", "QTD", 50}});
+    GridGTAS->setColumns({{"UF", "UF", 32},
+                          {"Numero", QStringLiteral("Nº GTA"), 75},
+                          {"Serie", QStringLiteral("Série"), 40},
+                          {"Emissao", "Emissao", 80},
+                          {"Vencimento", "Vencimento", 80},
+                          {"Qtd", "QTD", 40}});
     GridGTAS->setDataset(MemTableGTAS);
 
     // ------------------------------------------------------------------ handlers
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_MovimentacaoAnimais::btnNovoClick);
-    connect(m_tipos, &QButtonGroup::idClicked, this, &Tfrm_MovimentacaoAnimais::rgTipoComunicadoRadioButtonClick);
+    // Any way of choosing counts: a click, the keyboard, or a screen reader's toggle (which clicks nothing).
+    connect(m_tipos, &QButtonGroup::idToggled, this, [this](int, bool marcado) {
+        if (marcado)
+            rgTipoComunicadoRadioButtonClick();
+    });
     connect(edtOrigemProprietario, &EditButton::buttonClicked, this,
             &Tfrm_MovimentacaoAnimais::edtOrigemProprietarioClickBtn);
     connect(edtDestinoProprietario, &EditButton::buttonClicked, this,

@@ -188,7 +188,7 @@ Tfrm_MovimentacaoAnimaisPesquisa::Tfrm_MovimentacaoAnimaisPesquisa(QWidget* pare
                                 {"ID_PROT", QStringLiteral("Nº Prot"), 60},
                                 {"COLETAS", "Coletas", 110},
                                 {"TIPO", "Tipo", 190},
-                                {"DATA_COMUNICADO", "Data/Comunicado", 95},
+                                {"DATA_COMUNICADO", "Data/Comunicado", 115},
                                 {"ORIGEM_DATA_SAIDA", QStringLiteral("Saída"), 85},
                                 {"DESTINO_DATA_CHEGADA", "Chegada", 85},
                                 {"QTD", "QTD", 50},
@@ -211,7 +211,7 @@ Tfrm_MovimentacaoAnimaisPesquisa::Tfrm_MovimentacaoAnimaisPesquisa(QWidget* pare
     GridComunicados = painelComunicados->grid();
     auto* baixo = new QSplitter(Qt::Horizontal, divisao);
     painelAnimais = painel(baixo, "GridAnimais", QStringLiteral("Animais do Comunicado"), DM->QrySegunda,
-                           {{"NRO_SISBOV", QStringLiteral("Nº Sisbov"), 150},
+                           {{"NRO_SISBOV", QStringLiteral("Nº Sisbov"), 195},
                             {"ID_COLETA", "Coleta", 55},
                             {"RACA", QStringLiteral("Raça"), 40},
                             {"RACADESCRICAO", QStringLiteral("Raça - Descrição"), 120},
