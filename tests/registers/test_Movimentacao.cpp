@@ -99,7 +99,7 @@ TEST(MovimentacaoLista, PastedTextGivesValidNumbersOnceAndStaysBounded)
         {sa + "\t" + sb + "\r\n", {a, b}, 0},
         {"105 00 000  " + sa.mid(8, 3) + "." + sa.mid(11, 3) + " - " + sa.mid(14), {a}, 0},   // range-box layout
         {digitoErrado + "\n" + sb, {b}, 1},                                  // wrong check digit
-        {"12345\nabc\n" + sa, {a}, 1},                                       // short piece; words ignored
+        {"12345\nabc\n" + sa, {a}, 1},                                       // too short; words ignored
         {"", {}, 0},
     };
     for (const Case& k : cases) {

@@ -109,7 +109,7 @@ TEST_F(PesquisaMovimentacao, FiltersFindTheCommunicationsTheyName)
         {"type of exits to producers", {}, QStringLiteral("Saídas/Outras"), "EB"},
         {"GTA with leading zeros typed", {{f.edt_NGTA, "000456"}}, {}, "A"},
         {"GTA without the stored zero", {{f.edt_NGTA, "456"}}, {}, "A"},
-        {"part of a GTA number", {{f.edt_NGTA, "45"}}, {}, ""},
+        {"the start of a GTA number", {{f.edt_NGTA, "45"}}, {}, ""},
         {"whole numbers", {{f.edtSisbovInicial, QString::number(nro(3))}, {f.edtSisbovFinal, QString::number(nro(4))}}, {}, "B"},
         {"management numbers",
          {{f.edtSisbovInicial, QString::number(nro(5)).mid(8, 6)}, {f.edtSisbovFinal, QString::number(nro(6)).mid(8, 6)}},

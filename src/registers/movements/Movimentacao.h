@@ -73,7 +73,7 @@ inline constexpr int kMaxNumerosLista = 10000;
 inline constexpr int kMaxTextoLista = 400000;
 struct Lista {
     QList<qint64> numeros;
-    QStringList invalidos;   // pieces that are not valid SISBOV numbers (at most 50 kept)
+    QStringList invalidos;   // bits of the text that are not valid SISBOV numbers (at most 50 kept)
     bool cortada = false;    // the text or the count went past the limits; the rest was not read
 };
 Lista lerLista(const QString& texto);
