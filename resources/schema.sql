@@ -275,6 +275,8 @@ CREATE TABLE COMUNICADOS (
     ID_PROT                   INTEGER DEFAULT 0
 );
 
+/* The *_ANTERIOR columns keep what an exit changed in the animal's ANIMAIS row, as it was before,
+   so deleting the communication puts exactly that back (null where the save changed nothing). */
 CREATE TABLE COMUNICADOS_ANIMAIS (
     ID                  INTEGER NOT NULL,
     ID_COMUNICADO       INTEGER,
@@ -285,7 +287,10 @@ CREATE TABLE COMUNICADOS_ANIMAIS (
     DATA_NASC           DATE,
     DATA_LIBERACAO      DATE,
     DATA_IDENTIFICACAO  DATE,
-    MANEJO              VARCHAR(6)
+    MANEJO              VARCHAR(6),
+    STATUS_ANTERIOR            INTEGER,
+    COD_PROPRIEDADE_ANTERIOR   INTEGER,
+    COD_PROPRIETARIO_ANTERIOR  INTEGER
 );
 
 CREATE TABLE COMUNICADOS_COLETAS (

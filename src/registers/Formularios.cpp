@@ -27,4 +27,5 @@ void registrarFormulariosCadastros()
     registrarFormulariosLotes();
     registrarFormulariosProtocolo();
     registrarFormulariosMortes();
+    registrarFormulariosMovimentacao();
 }

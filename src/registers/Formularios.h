@@ -10,3 +10,4 @@ void registrarFormulariosAnimais();
 void registrarFormulariosLotes();
 void registrarFormulariosProtocolo();
 void registrarFormulariosMortes();
+void registrarFormulariosMovimentacao();
