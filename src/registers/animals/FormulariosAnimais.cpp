@@ -1,6 +1,7 @@
 #include "registers/Formularios.h"
 #include "Tfrm_AnimaisCadastro.h"
 #include "Tfrm_AnimaisConsultaOFF.h"
+#include "Tfrm_AnimaisEditar.h"
 #include "Tfrm_AnimaisPesquisa.h"
 #include "widgets/FormRegistry.h"
 
@@ -9,5 +10,6 @@ void registrarFormulariosAnimais()
 {
     TELVA_REGISTER_FORM(Tfrm_AnimaisCadastro);
     TELVA_REGISTER_FORM(Tfrm_AnimaisConsultaOFF);
+    TELVA_REGISTER_FORM(Tfrm_AnimaisEditar);
     TELVA_REGISTER_FORM(Tfrm_AnimaisPesquisa);
 }

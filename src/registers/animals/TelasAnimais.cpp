@@ -1,4 +1,5 @@
 #include "TelasAnimais.h"
+#include "core/RotinasSisbov.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -187,6 +188,24 @@ Botoes criarBotoes(QWidget* pai)
 
 // ------------------------------------------------------------------------------------------- dates
 
+void mesesDigitados(QDateEdit* nascimento, QDateEdit* identificacao, QLineEdit* meses, bool& ajustando)
+{
+    if (ajustando)
+        return;
+    ajustando = true;
+    nascimento->setDate(identificacao->date().addMonths(-meses->text().toInt()));
+    ajustando = false;
+}
+
+void datasMudaram(QDateEdit* nascimento, QDateEdit* identificacao, QLineEdit* meses, bool& ajustando)
+{
+    if (ajustando)
+        return;
+    ajustando = true;
+    meses->setText(QString::number(mesesEntre(nascimento->date(), identificacao->date())));
+    ajustando = false;
+}
+
 int mesesEntre(const QDate& a, const QDate& b)
 {
     if (!a.isValid() || !b.isValid())
@@ -250,6 +269,31 @@ int linhaDaRaca(const Dataset* racas, const QString& codigo)
     return racas->find("Codigo", {codigo}, Dataset::CaseInsensitive);
 }
 
+// ------------------------------------------------------------------------------------------- number ranges
+
+bool conferirFaixaSisbov(QWidget* tela, QLineEdit* inicial, QLineEdit* final_)
+{
+    for (QLineEdit* e : {inicial, final_}) {
+        const QString t = e->text();
+        if (t.trimmed().isEmpty()) {
+            e->setFocus();
+            return false;
+        }
+        const bool digitos = t.size() == 15 && RotinasSisbov::SoNumeros(t) == t;
+        if (!digitos || RotinasSisbov::DigitoSisbov(t) != t.mid(14, 1)) {
+            Prompt::error(tela->windowTitle(), QString("Nº Sisbov Incorreto!"), tela);
+            e->setFocus();
+            return false;
+        }
+    }
+    if (final_->text().toLongLong() < inicial->text().toLongLong()) {
+        const QString t = inicial->text();
+        inicial->setText(final_->text());
+        final_->setText(t);
+    }
+    return true;
+}
+
 // ------------------------------------------------------------------------------------------- management numbers
 
 QPair<int, int> faixaDeManejos(QLineEdit* inicial, QLineEdit* final_)
@@ -289,6 +333,22 @@ QMap<int, int> primeiraLinhaPorManejo(const Dataset* d, int inicial, int final_,
 }
 
 // ------------------------------------------------------------------------------------------- spreadsheet
+
+void planilhaDaLista(QWidget* tela, QWidget* botao, const QString& nomeArquivo, const QString& erro, DBGrid* grade,
+                     Dataset* tabela, const QString& tituloImportar, const std::function<void(const QString&)>& importar)
+{
+    tabela->post();
+    switch (perguntarPlanilha(tela)) {
+    case Planilha::Gerar: DM->ExcelTable(botao, nomeArquivo, tela->windowTitle(), erro, grade, tabela); break;
+    case Planilha::Importar: {
+        const QString arquivo = escolherPlanilha(tela, tituloImportar);
+        if (!arquivo.isEmpty())
+            importar(arquivo);
+        break;
+    }
+    case Planilha::Nada: break;
+    }
+}
 
 Planilha perguntarPlanilha(QWidget* tela)
 {

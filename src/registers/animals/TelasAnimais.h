@@ -9,9 +9,11 @@
 #include <QString>
 #include <QStringList>
 #include <QStyledItemDelegate>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 
+class DBGrid;
 class Dataset;
 class EditButton;
 class Field;
@@ -108,6 +110,11 @@ struct Botoes {
 Botoes criarBotoes(QWidget* pai);
 
 // --- dates
+// The months box of a birth date: typed months set the birth date that many months before the
+// identification date; a date changed sets the months between them. `ajustando` keeps the values the
+// rule sets itself from starting another round.
+void mesesDigitados(QDateEdit* nascimento, QDateEdit* identificacao, QLineEdit* meses, bool& ajustando);
+void datasMudaram(QDateEdit* nascimento, QDateEdit* identificacao, QLineEdit* meses, bool& ajustando);
 // Whole months between two dates: their distance in days over 30.4375, the remainder dropped.
 int mesesEntre(const QDate& a, const QDate& b);
 // A date cell of an imported sheet: a date, an Excel day number or a typed date text. `vazia` tells an
@@ -121,6 +128,11 @@ void carregarRacas(Dataset* racas, std::initializer_list<TwoColumnComboBox*> cai
 // The breed's row in that table (code compared ignoring case), or -1.
 int linhaDaRaca(const Dataset* racas, const QString& codigo);
 
+// --- number ranges
+// Both boxes must hold a complete SISBOV number (15 digits, the last its check digit): an empty box takes
+// the focus, a wrong one shows "Nº Sisbov Incorreto!" first. A reversed range is put in order.
+bool conferirFaixaSisbov(QWidget* tela, QLineEdit* inicial, QLineEdit* final_);
+
 // --- management numbers
 // The two management-number boxes as numbers, put in order (the boxes swap their texts when reversed).
 QPair<int, int> faixaDeManejos(QLineEdit* inicial, QLineEdit* final_);
@@ -130,6 +142,10 @@ QMap<int, int> primeiraLinhaPorManejo(const Dataset* d, int inicial, int final_,
                                       const QString& campoManejo);
 
 // --- spreadsheet of the grid
+// The spreadsheet button of a list: sent out as a workbook (`nomeArquivo`, `erro` when it fails), or an
+// edited workbook chosen in the open dialog (`tituloImportar`) handed to `importar`.
+void planilhaDaLista(QWidget* tela, QWidget* botao, const QString& nomeArquivo, const QString& erro, DBGrid* grade,
+                     Dataset* tabela, const QString& tituloImportar, const std::function<void(const QString&)>& importar);
 enum class Planilha { Gerar, Importar, Nada };
 // "<Sim> para Gerar ... <Não> para Importar ...": Yes, No and Cancel, Cancel pre-selected.
 Planilha perguntarPlanilha(QWidget* tela);

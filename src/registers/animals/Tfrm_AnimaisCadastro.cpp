@@ -465,20 +465,12 @@ void Tfrm_AnimaisCadastro::edtNascimentoExit()
 
 void Tfrm_AnimaisCadastro::edtNMesesNascimentoChange()
 {
-    if (m_ajustandoDatas)
-        return;
-    m_ajustandoDatas = true;
-    edtNNascimento->setDate(edtNIdentificacao->date().addMonths(-edtNMesesNascimento->text().toInt()));
-    m_ajustandoDatas = false;
+    mesesDigitados(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
 }
 
 void Tfrm_AnimaisCadastro::edtNNascimentoChange()
 {
-    if (m_ajustandoDatas)
-        return;
-    m_ajustandoDatas = true;
-    edtNMesesNascimento->setText(QString::number(mesesEntre(edtNNascimento->date(), edtNIdentificacao->date())));
-    m_ajustandoDatas = false;
+    datasMudaram(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
 }
 
 void Tfrm_AnimaisCadastro::edtNIdentificacaoChange() { edtNNascimentoChange(); }
@@ -511,28 +503,8 @@ bool Tfrm_AnimaisCadastro::conferirFaixa()
 {
     // The ends are checked again here: a box never left after typing, or a count from an earlier range,
     // must not decide which numbers are loaded.
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
-        const QString t = e->text();
-        if (t.trimmed().isEmpty()) {
-            e->setFocus();
-            return false;
-        }
-        const bool digitos = t.size() == 15 && RotinasSisbov::SoNumeros(t) == t;
-        if (!digitos || RotinasSisbov::DigitoSisbov(t) != t.mid(14, 1)) {
-            Prompt::Request r;
-            r.kind = Prompt::Kind::Error;
-            r.title = windowTitle();
-            r.text = QString("Nº Sisbov Incorreto!");
-            Prompt::show(r, this);
-            e->setFocus();
-            return false;
-        }
-    }
-    if (edtSisbovFinal->text().toLongLong() < edtSisbovInicial->text().toLongLong()) {
-        const QString t = edtSisbovInicial->text();
-        edtSisbovInicial->setText(edtSisbovFinal->text());
-        edtSisbovFinal->setText(t);
-    }
+    if (!conferirFaixaSisbov(this, edtSisbovInicial, edtSisbovFinal))
+        return false;
     const qlonglong n = edtSisbovFinal->text().left(14).toLongLong() - edtSisbovInicial->text().left(14).toLongLong() + 1;
     edtQTD->setText(QString::number(n));
     return true;
@@ -792,20 +764,9 @@ void Tfrm_AnimaisCadastro::btnExcluirClick()
 
 void Tfrm_AnimaisCadastro::btnExcelClick()
 {
-    MemTableAnimais->post();
-    switch (perguntarPlanilha(this)) {
-    case Planilha::Gerar:
-        DM->ExcelTable(btnExcel, QStringLiteral("Cadastro de Animais.xls"), windowTitle(),
-                       QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais);
-        break;
-    case Planilha::Importar: {
-        const QString arquivo = escolherPlanilha(this, QStringLiteral("Importar Cadastro de Animais"));
-        if (!arquivo.isEmpty())
-            importarArquivo(arquivo);
-        break;
-    }
-    case Planilha::Nada: break;
-    }
+    planilhaDaLista(this, btnExcel, QStringLiteral("Cadastro de Animais.xls"),
+                    QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais,
+                    QStringLiteral("Importar Cadastro de Animais"), [this](const QString& a) { importarArquivo(a); });
 }
 
 bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
