@@ -3,6 +3,8 @@
 #include "Tfrm_AnimaisConsultaOFF.h"
 #include "Tfrm_AnimaisEditar.h"
 #include "Tfrm_AnimaisPesquisa.h"
+#include "Tfrm_AnimaisPesquisaAlteracoes.h"
+#include "Tfrm_AnimaisPesquisaReidentificacoes.h"
 #include "widgets/FormRegistry.h"
 
 // The screens of animal registration.
@@ -12,4 +14,6 @@ void registrarFormulariosAnimais()
     TELVA_REGISTER_FORM(Tfrm_AnimaisConsultaOFF);
     TELVA_REGISTER_FORM(Tfrm_AnimaisEditar);
     TELVA_REGISTER_FORM(Tfrm_AnimaisPesquisa);
+    TELVA_REGISTER_FORM(Tfrm_AnimaisPesquisaAlteracoes);
+    TELVA_REGISTER_FORM(Tfrm_AnimaisPesquisaReidentificacoes);
 }
