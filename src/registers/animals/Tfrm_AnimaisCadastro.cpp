@@ -1,26 +1,22 @@
 #include "Tfrm_AnimaisCadastro.h"
+#include "TelasAnimais.h"
 #include "registers/stock/EstoqueBrincos.h"
 #include "widgets/ModalProgress.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "ManualOnline.h"
 #include "core/TDM.h"
 #include "data/FbStatement.h"
-#include "platform/SpecialFolders.h"
-#include "registers/EditorGradeAnimais.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/PlanilhaAnimais.h"
 #include "registers/lots/Tfrm_LoteConsulta.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
 #include "widgets/TwoColumnComboBox.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -30,138 +26,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
 const QString kCert = QStringLiteral("CERT");
-const QColor kAzulCeu(0xA6, 0xCA, 0xF0);      // 15780518
-const QColor kVerdeDinheiro(0xC0, 0xDC, 0xC0);   // 12639424
-const QColor kVermelho(0xFF, 0x00, 0x00);        // 255
-
-// While a loop runs, the window shows its progress but takes no input, so no second action starts
-// half-way through the first.
-class Ocupado {
-public:
-    explicit Ocupado(std::initializer_list<QWidget*> ws)
-    {
-        for (QWidget* w : ws) {
-            m_estados.append({QPointer<QWidget>(w), w->isEnabled()});
-            w->setEnabled(false);
-        }
-    }
-    ~Ocupado()
-    {
-        for (const auto& [w, on] : m_estados)
-            if (w)
-                w->setEnabled(on);
-    }
-
-private:
-    QList<QPair<QPointer<QWidget>, bool>> m_estados;
-};
-
-void deixarPassarEventos(int i)
-{
-    if (i % 100 == 0)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Work that must see every listed number runs in storage order over every row, whatever the grid's
-// search line and sort show, with the grid suspended so it is shown again once at the end; the order
-// and the search the user chose come back afterwards. (Editing a row in a sorted order could move it
-// under the loop.)
-class TodasAsLinhas {
-public:
-    explicit TodasAsLinhas(Dataset* d)
-        : m_suspensa(d), m_d(d), m_indice(d->indexFieldNames()), m_filtrado(d->filtered())
-    {
-        m_d->setIndexFieldNames({});
-        if (m_filtrado)
-            m_d->setFiltered(false);
-    }
-    ~TodasAsLinhas()
-    {
-        if (m_filtrado)
-            m_d->setFiltered(true);
-        m_d->setIndexFieldNames(m_indice);
-    }
-
-private:
-    ControlsDisabled m_suspensa;
-    Dataset* m_d;
-    QString m_indice;
-    bool m_filtrado;
-};
-
-QGridLayout* grade(QGroupBox* g)
-{
-    auto* l = new QGridLayout(g);
-    l->setHorizontalSpacing(8);
-    l->setVerticalSpacing(2);
-    return l;
-}
-
-// A box under its caption; the caption is also what a screen reader calls the box.
-void colocar(QGridLayout* l, const QString& rotulo, QWidget* w, int linha, int coluna, int colunas = 1)
-{
-    auto* r = new QLabel(rotulo, w->parentWidget());
-    r->setBuddy(w);
-    w->setAccessibleName(rotulo);
-    l->addWidget(r, linha * 2, coluna, 1, colunas);
-    l->addWidget(w, linha * 2 + 1, coluna, 1, colunas);
-}
-
-QDateEdit* caixaData(const QString& nome, QWidget* pai)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-}
-
-// A date cell of an imported sheet: a date, an Excel day number or a typed date text. `vazia` tells an
-// empty cell from a cell that holds no valid date.
-bool lerData(const QVariant& v, Field& campo, QDate& data, bool& vazia)
-{
-    vazia = false;
-    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
-        vazia = true;
-        return true;
-    }
-    switch (v.typeId()) {
-    case QMetaType::QDate: data = v.toDate(); break;
-    case QMetaType::QDateTime: data = v.toDateTime().date(); break;
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::Int: {
-        const double serial = v.toDouble();
-        if (serial < 1 || serial > 2958465)
-            return false;
-        data = SpreadsheetReader::dateFromSerial(serial);
-        break;
-    }
-    case QMetaType::QString:
-        try {
-            data = campo.coerce(v.toString().trimmed()).toDate();
-        } catch (const DbError&) {
-            return false;
-        }
-        break;
-    default: return false;
-    }
-    return data.isValid() && data.year() >= 1900;
-}
 
 } // namespace
+
+using namespace TelasAnimais;
 
 Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
 {
@@ -182,30 +59,14 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
 // "Dados Principais": the producer x farm, filled by the chooser only.
 QGroupBox* Tfrm_AnimaisCadastro::criarCabecalho()
 {
-    grpCabecalho = new QGroupBox("Dados Principais", this);
-    grpCabecalho->setObjectName("grpCabecalho");
-    auto* l = grade(grpCabecalho);
-    edtNProprietario = Caixas::novaCaixa(grpCabecalho, "edtNProprietario");
-    edtCGC = Caixas::novaCaixa(grpCabecalho, "edtCGC");
-    edtProprietario = new EditButton(grpCabecalho);
-    edtProprietario->setObjectName("edtProprietario");
-    edtNPropriedade = Caixas::novaCaixa(grpCabecalho, "edtNPropriedade");
-    edtIDSisbov = Caixas::novaCaixa(grpCabecalho, "edtIDSisbov");
-    edtPropriedade = Caixas::novaCaixa(grpCabecalho, "edtPropriedade");
-    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade})
-        e->setReadOnly(true);
-    edtNProprietario->setFocusPolicy(Qt::ClickFocus);
-    edtNProprietario->setMaximumWidth(70);
-    edtNPropriedade->setMaximumWidth(70);
-    colocar(l, "#", edtNProprietario, 0, 0);
-    colocar(l, "CPF/CNPJ", edtCGC, 0, 1);
-    colocar(l, "Proprietário", edtProprietario, 0, 2, 2);
-    colocar(l, "#", edtNPropriedade, 0, 4);
-    colocar(l, "ID Sisbov", edtIDSisbov, 0, 5);
-    colocar(l, "Propriedade Rural", edtPropriedade, 0, 6, 2);
-    l->setColumnStretch(2, 2);
-    l->setColumnStretch(6, 2);
+    const Cabecalho c = TelasAnimais::criarCabecalho(this);
+    grpCabecalho = c.grupo;
+    edtNProprietario = c.edtNProprietario;
+    edtCGC = c.edtCGC;
+    edtProprietario = c.edtProprietario;
+    edtNPropriedade = c.edtNPropriedade;
+    edtIDSisbov = c.edtIDSisbov;
+    edtPropriedade = c.edtPropriedade;
     return grpCabecalho;
 }
 
@@ -382,25 +243,13 @@ QGroupBox* Tfrm_AnimaisCadastro::criarGrade()
 // The bottom buttons, with the manual's "?" on the left.
 QWidget* Tfrm_AnimaisCadastro::criarBotoes()
 {
-    grpDB = new QWidget(this);
-    grpDB->setObjectName("grpDB");
-    auto* b = new QHBoxLayout(grpDB);
-    b->setContentsMargins(0, 0, 0, 0);
-    sTitleBarItems1 = new QToolButton(grpDB);
-    sTitleBarItems1->setObjectName("sTitleBarItems1");
-    sTitleBarItems1->setText("?");
-    sTitleBarItems1->setToolTip("Ajuda");
-    sTitleBarItems1->setAccessibleName("Ajuda");
-    b->addWidget(sTitleBarItems1);
-    b->addStretch(1);
-    const std::pair<QPushButton**, const char*> botoes[] = {
-        {&btnSalvar, "Salvar"}, {&btnNovo, "Novo!"}, {&btnCancelar, "Cancelar"}, {&btnFechar, "Fechar"}};
-    for (const auto& [botao, texto] : botoes) {
-        *botao = new QPushButton(texto, grpDB);
-        (*botao)->setObjectName(QStringLiteral("btn") + QString::fromLatin1(texto).remove('!'));
-        (*botao)->setAutoDefault(false);
-        b->addWidget(*botao);
-    }
+    const Botoes b = TelasAnimais::criarBotoes(this);
+    grpDB = b.grupo;
+    btnSalvar = b.btnSalvar;
+    btnNovo = b.btnNovo;
+    btnCancelar = b.btnCancelar;
+    btnFechar = b.btnFechar;
+    sTitleBarItems1 = b.ajuda;
     return grpDB;
 }
 
@@ -444,7 +293,7 @@ void Tfrm_AnimaisCadastro::criarTabelas()
     GridAnimais->setEditable(true);
     // A double-click applies the ticked values to the row; editing starts by typing or F2.
     GridAnimais->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    GridAnimais->setItemDelegate(new EditorGradeAnimais(GridAnimais));
+    GridAnimais->setItemDelegate(new EditorAnimais(GridAnimais));
     const int idxUtilizado = MemTableAnimais->fieldByName("UTILIZADO").index();
     GridAnimais->setCellStyle([this, idxUtilizado](int row, const Field& f, int role) -> QVariant {
         if (role != Qt::BackgroundRole || MemTableAnimais->isEmpty() || !m_adicionarHabilitado)
@@ -504,13 +353,7 @@ void Tfrm_AnimaisCadastro::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-int Tfrm_AnimaisCadastro::mesesEntre(const QDate& a, const QDate& b)
-{
-    if (!a.isValid() || !b.isValid())
-        return 0;
-    const qint64 ms = std::abs(a.daysTo(b)) * qint64(86400000);
-    return int(ms / qint64(2629800000));
-}
+int Tfrm_AnimaisCadastro::mesesEntre(const QDate& a, const QDate& b) { return TelasAnimais::mesesEntre(a, b); }
 
 // ------------------------------------------------------------------------------------------- opening
 
@@ -526,18 +369,7 @@ void Tfrm_AnimaisCadastro::FormShow()
     edtIdadeMesesChange();
 
     DM->FecharQrys();
-    BoxRaca->setHeading(QString("Cód"), QString("Raça"));
-    MemTableRacas->emptyTable();
-    const auto racas = DM->Conexao->rows("select lr.CODIGO, lr.DESCRICAO from LISTA_RACA lr order by lr.DESCRICAO asc");
-    for (const QVariantList& r : racas) {
-        MemTableRacas->appendRecord({r.value(0).toString(), r.value(1).toString()});
-        BoxRaca->addRow(r.value(0).toString(), r.value(1).toString());
-    }
-    BoxNRaca->clear();
-    for (int i = 0; i < BoxRaca->count(); ++i)
-        BoxNRaca->addItem(BoxRaca->itemText(i));
-    BoxRaca->setCurrentIndex(-1);
-    BoxNRaca->setCurrentIndex(-1);
+    carregarRacas(MemTableRacas, {BoxRaca, BoxNRaca});
     btnCancelarClick();
 }
 
@@ -633,20 +465,12 @@ void Tfrm_AnimaisCadastro::edtNascimentoExit()
 
 void Tfrm_AnimaisCadastro::edtNMesesNascimentoChange()
 {
-    if (m_ajustandoDatas)
-        return;
-    m_ajustandoDatas = true;
-    edtNNascimento->setDate(edtNIdentificacao->date().addMonths(-edtNMesesNascimento->text().toInt()));
-    m_ajustandoDatas = false;
+    mesesDigitados(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
 }
 
 void Tfrm_AnimaisCadastro::edtNNascimentoChange()
 {
-    if (m_ajustandoDatas)
-        return;
-    m_ajustandoDatas = true;
-    edtNMesesNascimento->setText(QString::number(mesesEntre(edtNNascimento->date(), edtNIdentificacao->date())));
-    m_ajustandoDatas = false;
+    datasMudaram(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
 }
 
 void Tfrm_AnimaisCadastro::edtNIdentificacaoChange() { edtNNascimentoChange(); }
@@ -679,28 +503,8 @@ bool Tfrm_AnimaisCadastro::conferirFaixa()
 {
     // The ends are checked again here: a box never left after typing, or a count from an earlier range,
     // must not decide which numbers are loaded.
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
-        const QString t = e->text();
-        if (t.trimmed().isEmpty()) {
-            e->setFocus();
-            return false;
-        }
-        const bool digitos = t.size() == 15 && RotinasSisbov::SoNumeros(t) == t;
-        if (!digitos || RotinasSisbov::DigitoSisbov(t) != t.mid(14, 1)) {
-            Prompt::Request r;
-            r.kind = Prompt::Kind::Error;
-            r.title = windowTitle();
-            r.text = QString("Nº Sisbov Incorreto!");
-            Prompt::show(r, this);
-            e->setFocus();
-            return false;
-        }
-    }
-    if (edtSisbovFinal->text().toLongLong() < edtSisbovInicial->text().toLongLong()) {
-        const QString t = edtSisbovInicial->text();
-        edtSisbovInicial->setText(edtSisbovFinal->text());
-        edtSisbovFinal->setText(t);
-    }
+    if (!conferirFaixaSisbov(this, edtSisbovInicial, edtSisbovFinal))
+        return false;
     const qlonglong n = edtSisbovFinal->text().left(14).toLongLong() - edtSisbovInicial->text().left(14).toLongLong() + 1;
     edtQTD->setText(QString::number(n));
     return true;
@@ -740,7 +544,7 @@ void Tfrm_AnimaisCadastro::definirAdicionarHabilitado(bool on)
 
 QString Tfrm_AnimaisCadastro::descricaoRaca(const QString& codigo) const
 {
-    const int r = MemTableRacas->find("Codigo", {codigo}, Dataset::CaseInsensitive);
+    const int r = linhaDaRaca(MemTableRacas, codigo);
     if (r < 0)
         return {};
     return MemTableRacas->valueAt(r, MemTableRacas->fieldByName("Descricao").index()).toString();
@@ -875,7 +679,7 @@ void Tfrm_AnimaisCadastro::MemTableAnimaisRACAChange()
     if (codigo.size() != 2)
         return;
     m_ajustandoRaca = true;
-    const int r = MemTableRacas->find("Codigo", {codigo}, Dataset::CaseInsensitive);
+    const int r = linhaDaRaca(MemTableRacas, codigo);
     if (r >= 0) {
         d->setValue("RACA", MemTableRacas->valueAt(r, 0).toString());
         d->setValue("RACA_DESCRICAO", MemTableRacas->valueAt(r, 1).toString());
@@ -919,37 +723,18 @@ void Tfrm_AnimaisCadastro::btnAplicarClick()
     if (!chkSexo->isChecked() && !chkNascimento->isChecked() && !chkIdentificacao->isChecked() && !chkRaca->isChecked())
         return;
     MemTableAnimais->post();
-    int inicial = edtManejoInicial->text().toInt();
-    int final_ = edtManejoFinal->text().toInt();
-    if (final_ < inicial) {
-        std::swap(inicial, final_);
-        const QString t = edtManejoInicial->text();
-        edtManejoInicial->setText(edtManejoFinal->text());
-        edtManejoFinal->setText(t);
-    }
+    const auto [inicial, final_] = faixaDeManejos(edtManejoInicial, edtManejoFinal);
     {
         Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
         TodasAsLinhas todas(MemTableAnimais);
         // Each management number of the range goes to the first row that carries it, in number order.
-        const int fNro = MemTableAnimais->fieldByName("NRO_SISBOV").index();
-        const int fManejo = MemTableAnimais->fieldByName("MANEJO").index();
-        QMap<int, QPair<qint64, int>> primeiro;   // management number -> (SISBOV number, row)
-        for (int r = 0; r < MemTableAnimais->recordCount(); ++r) {
-            const QString manejo = MemTableAnimais->valueAt(r, fManejo).toString();
-            bool ok = false;
-            const int m = manejo.toInt(&ok);
-            if (!ok || manejo.size() != 6 || m < inicial || m > final_)
-                continue;
-            const qint64 n = MemTableAnimais->valueAt(r, fNro).toLongLong();
-            auto it = primeiro.find(m);
-            if (it == primeiro.end() || n < it->first)
-                primeiro.insert(m, {n, r});
-        }
+        const QMap<int, int> primeiro =
+            primeiraLinhaPorManejo(MemTableAnimais, inicial, final_, "NRO_SISBOV", "MANEJO");
         Progresso->setRange(0, int(primeiro.size()));
         Progresso->setVisible(true);
         int i = 0;
-        for (auto it = primeiro.begin(); it != primeiro.end(); ++it) {
-            MemTableAnimais->setRow(it->second);
+        for (const int linha : primeiro) {
+            MemTableAnimais->setRow(linha);
             aplicarValores();
             Progresso->setValue(++i);
             deixarPassarEventos(i);
@@ -979,23 +764,14 @@ void Tfrm_AnimaisCadastro::btnExcluirClick()
 
 void Tfrm_AnimaisCadastro::btnExcelClick()
 {
-    MemTableAnimais->post();
-    switch (PlanilhaAnimais::perguntar(this)) {
-    case PlanilhaAnimais::Escolha::Exportar:
-        DM->ExcelTable(btnExcel, QStringLiteral("Cadastro de Animais.xls"), windowTitle(),
-                       QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais);
-        break;
-    case PlanilhaAnimais::Escolha::Importar:
-        if (PlanilhaAnimais::abrir(this, GridImportar))
-            ImportarPlanilha();
-        break;
-    case PlanilhaAnimais::Escolha::Nada: break;
-    }
+    planilhaDaLista(this, btnExcel, QStringLiteral("Cadastro de Animais.xls"),
+                    QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais,
+                    QStringLiteral("Importar Cadastro de Animais"), [this](const QString& a) { importarArquivo(a); });
 }
 
 bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
 {
-    if (!PlanilhaAnimais::ler(this, arquivo, GridImportar))
+    if (!lerPlanilha(this, arquivo, GridImportar))
         return false;
     ImportarPlanilha();
     return true;
@@ -1004,14 +780,13 @@ bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
 void Tfrm_AnimaisCadastro::ImportarPlanilha()
 {
     const SpreadsheetTable& t = GridImportar;
-    auto coluna = [&t](const QString& titulo) { return PlanilhaAnimais::coluna(t, titulo); };
-    const int cSisbov = coluna(QString("Nº Sisbov"));
-    const int cNascimento = coluna("Nascimento");
-    const int cIdentificacao = coluna(QString("Identificação"));
-    const int cRacaCod = coluna(QString("Raça Cód"));
-    const int cRaca = coluna(QString("Raça"));
-    const int cSexo = coluna("Sexo");
-    if (cSisbov + cNascimento + cIdentificacao + cRaca + cSexo < 15 && !PlanilhaAnimais::tentarAssimMesmo(this))
+    const int cSisbov = coluna(t, QString("Nº Sisbov"));
+    const int cNascimento = coluna(t, "Nascimento");
+    const int cIdentificacao = coluna(t, QString("Identificação"));
+    const int cRacaCod = coluna(t, QString("Raça Cód"));
+    const int cRaca = coluna(t, QString("Raça"));
+    const int cSexo = coluna(t, "Sexo");
+    if (!colunasSuficientes(this, cSisbov + cNascimento + cIdentificacao + cRaca + cSexo))
         return;
     MemTableAnimais->post();
     MemTableAnimais->first();
@@ -1029,8 +804,6 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
             for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
                 linhaDoNumero.insert(MemTableAnimais->valueAt(r, fNro).toLongLong(), r);
             Field& campoData = MemTableAnimais->fieldByName("NASCIMENTO");
-            auto celula = [&t](int r, int c) { return c >= 0 ? t.value(r, c) : QVariant(); };
-            auto texto = [&t](int r, int c) { return c >= 0 ? t.text(r, c).trimmed() : QString(); };
             for (int r = 1; r < t.rowCount(); ++r) {
                 Progresso->setValue(r);
                 deixarPassarEventos(r);
@@ -1041,30 +814,26 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
                 if (it == linhaDoNumero.constEnd() || MemTableAnimais->valueAt(*it, fUtil).toString() != kCert)
                     continue;
                 // Both dates are read before anything is written: a row with a bad date is left as it was.
-                QDate nascimento, identificacao;
-                bool semNascimento = true, semIdentificacao = true;
                 QStringList erros;
-                if (!lerData(celula(r, cNascimento), campoData, nascimento, semNascimento))
-                    erros << QString("Nascimento \"%1\"").arg(texto(r, cNascimento));
-                if (!lerData(celula(r, cIdentificacao), campoData, identificacao, semIdentificacao))
-                    erros << QString("Identificação \"%1\"").arg(texto(r, cIdentificacao));
+                const auto nascimento = dataCelula(t, r, cNascimento, campoData, "Nascimento", erros);
+                const auto identificacao = dataCelula(t, r, cIdentificacao, campoData, QString("Identificação"), erros);
                 if (!erros.isEmpty()) {
-                    recusadas << QString("Linha %1 (%2): %3").arg(r + 1).arg(digitos, erros.join(", "));
+                    recusadas << linhaRecusada(r, digitos, QString("data inválida em ") + erros.join(", "));
                     continue;
                 }
                 MemTableAnimais->setRow(*it);
                 MemTableAnimais->edit();
-                if (!semNascimento)
-                    MemTableAnimais->setValue("NASCIMENTO", nascimento);
-                if (!semIdentificacao)
-                    MemTableAnimais->setValue("IDENTIFICACAO", identificacao);
-                const QString racaCod = texto(r, cRacaCod);
+                if (nascimento)
+                    MemTableAnimais->setValue("NASCIMENTO", *nascimento);
+                if (identificacao)
+                    MemTableAnimais->setValue("IDENTIFICACAO", *identificacao);
+                const QString racaCod = textoCelula(t, r, cRacaCod);
                 if (!racaCod.isEmpty())
                     MemTableAnimais->setValue("RACA", racaCod);
-                const QString raca = texto(r, cRaca);
+                const QString raca = textoCelula(t, r, cRaca);
                 if (!raca.isEmpty())
                     MemTableAnimais->setValue("RACA_DESCRICAO", raca);
-                const QString sexo = texto(r, cSexo);
+                const QString sexo = textoCelula(t, r, cSexo);
                 if (!sexo.isEmpty())
                     MemTableAnimais->setValue("SEXO", sexo.left(1).toUpper());
                 MemTableAnimais->post();
@@ -1073,19 +842,7 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
         Progresso->setVisible(false);
     }
     MemTableAnimais->first();
-    if (recusadas.isEmpty()) {
-        Prompt::information(windowTitle(), QString("Importação Finalizada."), this);
-        return;
-    }
-    const int limite = 30;
-    QString lista = QStringList(recusadas.mid(0, limite)).join("\r\n");
-    if (recusadas.size() > limite)
-        lista += QString("\r\n... e mais %1 linha(s)").arg(recusadas.size() - limite);
-    Prompt::warning(windowTitle(),
-                    QString("Importação Finalizada.\r\n\r\nAs linhas abaixo têm data inválida e não foram "
-                                      "importadas:\r\n") +
-                        lista,
-                    this);
+    avisarImportacao(this, recusadas);
 }
 
 // ------------------------------------------------------------------------------------------- save
