@@ -2,6 +2,7 @@
 #include "Tfrm_LoteCadastro.h"
 #include "Tfrm_LoteConsulta.h"
 #include "Tfrm_LoteMovimentar.h"
+#include "Tfrm_LotePesquisa.h"
 #include "Tfrm_LoteVincularAnimais.h"
 #include "widgets/FormRegistry.h"
 
@@ -10,6 +11,7 @@ void registrarFormulariosLotes()
 {
     TELVA_REGISTER_FORM(Tfrm_LoteCadastro);
     TELVA_REGISTER_FORM(Tfrm_LoteConsulta);
+    TELVA_REGISTER_FORM(Tfrm_LotePesquisa);
     TELVA_REGISTER_FORM(Tfrm_LoteVincularAnimais);
     TELVA_REGISTER_FORM(Tfrm_LoteMovimentar);
 }
