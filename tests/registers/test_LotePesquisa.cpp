@@ -189,7 +189,7 @@ TEST_F(LotePesquisa, ChoosingTheProducerAndEditingALot)
         clicarBotaoDaCaixa(f.edtProprietario);
         prompts.expectAllUsed();
         EXPECT_EQ(prompts.shown()[0].title, "Pesquisa de Lotes");
-        EXPECT_EQ(SomenteCertificadas, "N");
+        EXPECT_EQ(DM->Repasse.SomenteCertificadas, "N");
     }
     ativar(&f);
     EXPECT_EQ(f.edtProprietario->text(), "ANA");

@@ -76,17 +76,17 @@ TEST_F(LoteVincular, MainRoadLinksACollectionsAnimals)
     novo(herd.l2);
     EXPECT_EQ(f.cabecalho.edtPropriedade->text(), "BOA VISTA");
     EXPECT_EQ(f.cabecalho.edtCGC->text(), "111.444.777-35");
-    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
     EXPECT_EQ(f.edtNLote->text(), QString::number(herd.l2));
     EXPECT_EQ(f.edtLote->text(), "L2 - CURRAL NOVO");
     EXPECT_FALSE(f.grpLote->isEnabled());
     EXPECT_TRUE(f.grpFiltros->isEnabled());
-    EXPECT_TRUE(FiltroProprietario.isEmpty() && FiltroPropriedade.isEmpty()) << "filters cleared after the choosers";
+    EXPECT_TRUE(DM->Repasse.FiltroProprietario.isEmpty() && DM->Repasse.FiltroPropriedade.isEmpty()) << "filters cleared after the choosers";
 
     {
         FormScript forms;
         forms.then([&](QDialog* d) {
-            EXPECT_EQ(FiltroPropriedade, "10") << "the collection chooser sees the farm";
+            EXPECT_EQ(DM->Repasse.FiltroPropriedade, "10") << "the collection chooser sees the farm";
             escolherLinha("ID_COLETA", herd.c1)(d);
         });
         clicarBotaoDaCaixa(f.edtDataColeta);

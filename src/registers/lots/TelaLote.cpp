@@ -50,7 +50,7 @@ bool Cabecalho::escolher()
 {
     DM->FecharQrys();
     // Lots hold animals of certified farms only.
-    SomenteCertificadas = QStringLiteral("S");
+    DM->Repasse.SomenteCertificadas = QStringLiteral("S");
     if (!escolherEraProdutor())
         return false;
     CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}.preencher(
@@ -88,16 +88,16 @@ QWidget* Botoes::criar(QWidget* pai)
 
 std::optional<LoteEscolhido> escolherLote(qint64 codProprietario, qint64 codPropriedade, qint64 excluir)
 {
-    FiltroProprietario = QString::number(codProprietario);
-    FiltroPropriedade = QString::number(codPropriedade);
-    FiltroLoteExcluir = excluir ? QString::number(excluir) : QString();
+    DM->Repasse.FiltroProprietario = QString::number(codProprietario);
+    DM->Repasse.FiltroPropriedade = QString::number(codPropriedade);
+    DM->Repasse.FiltroLoteExcluir = excluir ? QString::number(excluir) : QString();
     {
         Tfrm_LoteConsulta consulta;
         ModalForms::exec(&consulta);
     }
-    FiltroProprietario.clear();
-    FiltroPropriedade.clear();
-    FiltroLoteExcluir.clear();
+    DM->Repasse.FiltroProprietario.clear();
+    DM->Repasse.FiltroPropriedade.clear();
+    DM->Repasse.FiltroLoteExcluir.clear();
     Dataset* q = DM->QryConsulta;
     if (!q->active() || q->isEmpty() || !q->findField("ID_LOTE"))
         return std::nullopt;

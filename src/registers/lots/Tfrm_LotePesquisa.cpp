@@ -204,7 +204,7 @@ void Tfrm_LotePesquisa::ligarSinais()
 
 void Tfrm_LotePesquisa::edtProprietarioClickBtn()
 {
-    SomenteCertificadas =
+    DM->Repasse.SomenteCertificadas =
         Prompt::yesNo(windowTitle(), QStringLiteral("Somente Propriedades Certificadas?"), Prompt::Yes, this)
             ? QStringLiteral("S")
             : QStringLiteral("N");

@@ -167,14 +167,14 @@ void Tfrm_LoteVincularAnimais::edtLoteClickBtn()
 
 void Tfrm_LoteVincularAnimais::edtDataColetaClickBtn()
 {
-    FiltroProprietario = cabecalho.edtNProprietario->text();
-    FiltroPropriedade = cabecalho.edtNPropriedade->text();
+    DM->Repasse.FiltroProprietario = cabecalho.edtNProprietario->text();
+    DM->Repasse.FiltroPropriedade = cabecalho.edtNPropriedade->text();
     {
         std::unique_ptr<QDialog> f(FormRegistry::create("Tfrm_ColetaConsulta", "Consulta de Coletas"));
         ModalForms::exec(f.get());
     }
-    FiltroProprietario.clear();
-    FiltroPropriedade.clear();
+    DM->Repasse.FiltroProprietario.clear();
+    DM->Repasse.FiltroPropriedade.clear();
     const Dataset* q = DM->QryConsulta;
     if (!q->active() || q->isEmpty() || !q->findField("ID_COLETA")) {
         edtNColeta->clear();
