@@ -478,3 +478,17 @@ TEST_F(AnimaisEditar, OldExcelWorkbookWithABadDateCell)
     EXPECT_EQ(valor(f, nro(4), "N_Entrada").toString(), "COMPRA");
     EXPECT_TRUE(f.btnSalvar->isEnabled());
 }
+
+TEST_F(AnimaisEditar, AnAnimalTheSearchLineHidesIsNotListedAgainFromTheFarmsList)
+{
+    Tfrm_AnimaisEditar f;
+    listaCarregada(f);
+    QLineEdit* busca = f.painelAnimais->searchLine();
+    digitar(busca, texto(nro(1)));
+    ASSERT_EQ(f.MemTableAnimais->recordCount(), 1) << "only animal 1 shows";
+    ASSERT_TRUE(f.QryNumeros->locate("NRO_SISBOV", qlonglong(nro(2))));
+    duploCliqueLinha(f.GridNumeros, f.QryNumeros->row());
+    busca->clear();
+    EXPECT_EQ(listados(f).count(texto(nro(2))), 1);
+    EXPECT_EQ(f.MemTableAnimais->recordCount(), 6);
+}

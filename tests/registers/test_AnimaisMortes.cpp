@@ -514,3 +514,85 @@ TEST_F(AnimaisMortes, ASentNoticeDoesNotOpenForEditing)
     EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); }));
     EXPECT_TRUE(f.MemTableAnimais->isEmpty());
 }
+
+TEST_F(AnimaisMortes, ManagementRangeReachesTheRowsThatCarryItWhateverOrderTheyWereListedIn)
+{
+    Tfrm_AnimaisMortes f;
+    f.show();
+    novo(f, true);
+    // Picked one by one out of number order: the list is shown in number order, kept in the order picked.
+    for (qint64 x : {n[7], n[2], n[5]}) {
+        ASSERT_TRUE(f.QryNumeros->locate("NRO_SISBOV", qlonglong(x)));
+        duploCliqueLinha(f.GridNumeros, f.QryNumeros->row());
+    }
+    ASSERT_EQ(listados(f), QList<qint64>({n[2], n[5], n[7]}));
+    auto manejo = [](qint64 x) { return texto(x).mid(8, 6); };
+    const struct {
+        qint64 inicial, final_;
+        QDate data;
+    } faixas[] = {{n[2], n[2], QDate(2024, 5, 18)}, {n[5], n[7], QDate(2024, 5, 19)}};
+    for (const auto& k : faixas) {
+        marcar(f, k.data);
+        f.edtManejoInicial->setText(manejo(k.inicial));
+        f.edtManejoFinal->setText(manejo(k.final_));
+        clicar(f.btnAplicar);
+    }
+    EXPECT_EQ(valor(f, n[2], "Data_Morte").toDate(), QDate(2024, 5, 18));
+    EXPECT_EQ(valor(f, n[5], "Data_Morte").toDate(), QDate(2024, 5, 19));
+    EXPECT_EQ(valor(f, n[7], "Data_Morte").toDate(), QDate(2024, 5, 19));
+}
+
+TEST_F(AnimaisMortes, RowsTheSearchLineHidesAreNeitherListedTwiceNorLeftOutOfTheSave)
+{
+    Tfrm_AnimaisMortes f;
+    f.show();
+    novo(f, true);
+    faixa(f, texto(n[0]), texto(n[4]));
+    f.btnAdicionarClick();
+    marcar(f, QDate(2024, 5, 18));
+    digitar(f.edtManejoInicial, "1");
+    digitar(f.edtManejoFinal, "999999");
+    clicar(f.btnAplicar);
+    QLineEdit* busca = f.painelAnimais->searchLine();
+    digitar(busca, "nenhum assim");
+    ASSERT_TRUE(f.MemTableAnimais->isEmpty()) << "the search hides every row";
+
+    // The hidden animals are listed already: the farm's list, a pasted list and a range add none again.
+    ASSERT_TRUE(f.QryNumeros->locate("NRO_SISBOV", qlonglong(n[1])));
+    duploCliqueLinha(f.GridNumeros, f.QryNumeros->row());
+    SystemInfo::setClipboardText(texto(n[2]) + "\n" + texto(n[3]) + "\n");
+    clicar(f.btn_Magic);
+    clicar(f.btnAdicionar);
+    EXPECT_TRUE(f.btnSalvar->isEnabled());
+    busca->clear();
+    EXPECT_EQ(listados(f), n.mid(0, 5)) << "each animal once";
+
+    // Saved with every row hidden, the notice holds them all.
+    digitar(busca, "nenhum assim");
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, "Há 5 Registro(s) apto(s) para cadastro");
+    prompts.answer(Prompt::Ok, "Animais Mortos com Sucesso!");
+    clicar(f.btnSalvar);
+    prompts.expectAllUsed();
+    EXPECT_EQ(gravados().size(), 5);
+}
+
+TEST_F(AnimaisMortes, AnEditedNoticeSavedWhileTheSearchLineHidesSomeAnimalsKeepsThemDead)
+{
+    const int id = Mortes::gravar(c, notificacao({morto(n[0]), morto(n[1]), morto(n[2])}));
+    DM->QryPesquisa->setSql("select m.ID from MORTES m");
+    DM->QryPesquisa->open();
+    Tfrm_AnimaisMortes f;
+    f.show();
+    ASSERT_TRUE(f.editando());
+    digitar(f.painelAnimais->searchLine(), texto(n[0]));
+    ASSERT_EQ(f.MemTableAnimais->recordCount(), 1) << "only the first animal shows";
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, "Há 3 Registro(s) apto(s)");
+    prompts.answer(Prompt::Ok, "Animais Mortos com Sucesso!");
+    clicar(f.btnSalvar);
+    prompts.expectAllUsed();
+    EXPECT_EQ(contar("select count(*) from mortes_animais where id_morte = :m", {{"m", id}}), 3);
+    for (qint64 x : {n[0], n[1], n[2]})
+        EXPECT_EQ(status(x), 3) << x;
+}

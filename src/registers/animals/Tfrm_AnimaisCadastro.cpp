@@ -1,18 +1,15 @@
 #include "Tfrm_AnimaisCadastro.h"
-#include "TelasAnimais.h"
-#include "registers/stock/EstoqueBrincos.h"
-#include "widgets/ModalProgress.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
-#include "ManualOnline.h"
 #include "core/TDM.h"
 #include "data/FbStatement.h"
 #include "registers/FaixaSisbov.h"
 #include "registers/lots/Tfrm_LoteConsulta.h"
+#include "registers/stock/EstoqueBrincos.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
 #include "widgets/ModalForms.h"
+#include "widgets/ModalProgress.h"
 #include "widgets/Prompt.h"
 #include "widgets/TwoColumnComboBox.h"
 #include <QCheckBox>
@@ -21,15 +18,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHash>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSet>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,48 +32,42 @@ const QString kCert = QStringLiteral("CERT");
 
 using namespace TelasAnimais;
 
-Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
+Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : PadraoDadosAnimais(parent)
 {
     setObjectName("frm_AnimaisCadastro");
     setWindowTitle("Cadastrar Animais");
+    m_arquivoPlanilha = "Cadastro de Animais.xls";
+    m_erroPlanilha = "Erro ao exportar lista Animais para Cadastro!";
+    m_progressoSoNoTrabalho = true;
     auto* principal = new QVBoxLayout(this);
     principal->addWidget(criarCabecalho());
-    principal->addWidget(criarFaixa());
+    principal->addWidget(criarFaixaDados());
     principal->addWidget(criarGrade(), 1);
-    principal->addWidget(criarBotoes());
+    principal->addWidget(criarBotoes("#_Toc818609"));
     criarTabelas();
-    ligarSinais();
+    ligarComuns();
+    connect(edtLote, &EditButton::buttonClicked, this, &Tfrm_AnimaisCadastro::edtLoteClickBtn);
+    connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnExcluirClick);
+    // A double click on a cell that can be typed into applies the ticked values too.
+    connect(GridAnimais, &QAbstractItemView::doubleClicked, this, &Tfrm_AnimaisCadastro::GridAnimaisDblClick);
+    // The month boxes follow what the user types; values the screen sets itself do not start a new round.
+    connect(edtIdadeMeses, &QLineEdit::textEdited, this, &Tfrm_AnimaisCadastro::edtIdadeMesesChange);
+    connect(edtIdadeMeses, &QLineEdit::editingFinished, this, &Tfrm_AnimaisCadastro::edtIdadeMesesChange);
+    connect(edtNascimento, &QDateEdit::editingFinished, this, &Tfrm_AnimaisCadastro::edtNascimentoExit);
     Caixas::ordemTab({edtSisbovInicial, edtSisbovFinal, BoxSexo, BoxRaca, edtIdadeMeses, edtNascimento,
                       edtIdentificacao, edtLote, BoxTipoEntrada, btnAdicionar});
     resize(1100, 720);
 }
 
-// "Dados Principais": the producer x farm, filled by the chooser only.
-QGroupBox* Tfrm_AnimaisCadastro::criarCabecalho()
-{
-    const Cabecalho c = TelasAnimais::criarCabecalho(this);
-    grpCabecalho = c.grupo;
-    edtNProprietario = c.edtNProprietario;
-    edtCGC = c.edtCGC;
-    edtProprietario = c.edtProprietario;
-    edtNPropriedade = c.edtNPropriedade;
-    edtIDSisbov = c.edtIDSisbov;
-    edtPropriedade = c.edtPropriedade;
-    return grpCabecalho;
-}
-
 // "Lançar": the range, the default values of its animals, the lot and the entry type.
-QGroupBox* Tfrm_AnimaisCadastro::criarFaixa()
+QGroupBox* Tfrm_AnimaisCadastro::criarFaixaDados()
 {
     grpFaixaDadosPrincipais = new QGroupBox("Lançar", this);
     grpFaixaDadosPrincipais->setObjectName("grpFaixaDadosPrincipais");
     QWidget* g = grpFaixaDadosPrincipais;
     auto* l = grade(grpFaixaDadosPrincipais);
-    edtSisbovInicial = Caixas::novaCaixa(g, "edtSisbovInicial");
-    edtSisbovFinal = Caixas::novaCaixa(g, "edtSisbovFinal");
+    criarFaixa(g, "0123456789 ", 130);
     for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
-        Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
-        e->setMinimumWidth(130);
         // A full box moves the cursor on, as typing the next number starts in the next box.
         connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
             if (t.size() == 15 && e->cursorPosition() == 15)
@@ -93,33 +79,29 @@ QGroupBox* Tfrm_AnimaisCadastro::criarFaixa()
     edtQTD->setReadOnly(true);
     edtQTD->setFocusPolicy(Qt::ClickFocus);
     edtQTD->setMaximumWidth(70);
-    BoxSexo = Caixas::novaLista(g, "BoxSexo");
-    BoxSexo->addItems({"Macho", "Fêmea"});
+    BoxSexo = Caixas::novaLista(g, "BoxSexo", {"Macho", "Fêmea"});
     BoxRaca = new TwoColumnComboBox(g);
     BoxRaca->setObjectName("BoxRaca");
     BoxRaca->setMinimumWidth(180);
-    edtIdadeMeses = new QLineEdit("9", g);
-    edtIdadeMeses->setObjectName("edtIdadeMeses");
+    edtIdadeMeses = Caixas::novaCaixa(g, "edtIdadeMeses");
+    edtIdadeMeses->setText("9");
     Caixas::digitos(edtIdadeMeses, 3);
     edtIdadeMeses->setMaximumWidth(50);
     edtNascimento = caixaData("edtNascimento", g);
     edtIdentificacao = caixaData("edtIdentificacao", g);
-    btnAdicionar = new QPushButton("Adicionar!", g);
-    btnAdicionar->setObjectName("btnAdicionar");
-    btnAdicionar->setAutoDefault(false);
-    BoxTipoEntrada = Caixas::novaLista(g, "BoxTipoEntrada");
-    BoxTipoEntrada->addItems({"NASCIMENTO", "COMPRA", "REIDENTIFICAÇÃO", "ADESÃO"});
+    btnAdicionar = Caixas::novoBotao(g, "btnAdicionar", "Adicionar!");
+    BoxTipoEntrada = Caixas::novaLista(g, "BoxTipoEntrada", {"NASCIMENTO", "COMPRA", "REIDENTIFICAÇÃO", "ADESÃO"});
     Progresso = new QProgressBar(g);
     Progresso->setObjectName("Progresso");
     Progresso->setVisible(false);
-    colocar(l, "Sisbov Inicial", edtSisbovInicial, 0, 0);
-    colocar(l, "Sisbov Final", edtSisbovFinal, 0, 1);
-    colocar(l, "QTD", edtQTD, 0, 2);
-    colocar(l, "Sexo", BoxSexo, 0, 3);
-    colocar(l, "Raça", BoxRaca, 0, 4, 2);
-    colocar(l, "Meses", edtIdadeMeses, 0, 6);
-    colocar(l, "DT Nascimento", edtNascimento, 0, 7);
-    colocar(l, "DT Identificação", edtIdentificacao, 0, 8);
+    Caixas::rotular(l, "Sisbov Inicial", edtSisbovInicial, 0, 0);
+    Caixas::rotular(l, "Sisbov Final", edtSisbovFinal, 0, 1);
+    Caixas::rotular(l, "QTD", edtQTD, 0, 2);
+    Caixas::rotular(l, "Sexo", BoxSexo, 0, 3);
+    Caixas::rotular(l, "Raça", BoxRaca, 0, 4, 2);
+    Caixas::rotular(l, "Meses", edtIdadeMeses, 0, 6);
+    Caixas::rotular(l, "DT Nascimento", edtNascimento, 0, 7);
+    Caixas::rotular(l, "DT Identificação", edtIdentificacao, 0, 8);
     // The lot's code and its text share one caption.
     auto* caixaLote = new QWidget(g);
     auto* loteLinha = new QHBoxLayout(caixaLote);
@@ -134,10 +116,10 @@ QGroupBox* Tfrm_AnimaisCadastro::criarFaixa()
     edtLote->setMinimumWidth(160);
     loteLinha->addWidget(edtNLote);
     loteLinha->addWidget(edtLote, 1);
-    colocar(l, "Lote", caixaLote, 1, 0, 3);
+    Caixas::rotular(l, "Lote", caixaLote, 1, 0, 3);
     edtNLote->setAccessibleName("Lote");
     edtLote->setAccessibleName("Lote");
-    colocar(l, "Tipo da Entrada", BoxTipoEntrada, 1, 3, 2);
+    Caixas::rotular(l, "Tipo da Entrada", BoxTipoEntrada, 1, 3, 2);
     l->addWidget(btnAdicionar, 3, 5, 1, 2);
     l->addWidget(Progresso, 3, 7, 1, 2);
     return grpFaixaDadosPrincipais;
@@ -151,120 +133,24 @@ QGroupBox* Tfrm_AnimaisCadastro::criarGrade()
     grpAnimaisEdicao->setObjectName("grpAnimaisEdicao");
     QWidget* g = grpAnimaisEdicao;
     auto* lay = new QHBoxLayout(g);
-    painelAnimais = new GridPanel(g);
-    GridAnimais = painelAnimais->grid();
-    GridAnimais->setObjectName("GridAnimais");
-    GridAnimais->setAccessibleName("Cadastro de Animais");
-    lay->addWidget(painelAnimais, 1);
-
-    auto* lado = new QWidget(g);
-    lado->setMaximumWidth(330);
-    auto* l = new QGridLayout(lado);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setVerticalSpacing(2);
+    lay->addWidget(criarLista(g, "Cadastro de Animais"), 1);
     lblExplicacao = new QLabel("O tipo de Entrada se é Nascimento ou Compra é padrão para todos!\n\n"
                                "Será gerado uma nova coleta que será necessária para o uso no comunicado de "
                                "entrada.\n\n"
                                "O Lote também será padrão para todos conforme o escolhido.",
-                               lado);
+                               g);
     lblExplicacao->setObjectName("lblExplicacao");
     lblExplicacao->setWordWrap(true);
-    // Each value box is named as the tick box that applies it.
-    auto marcado = [lado](QCheckBox*& chk, const char* nome, const QString& texto, QWidget* caixa) {
-        chk = new QCheckBox(texto, lado);
-        chk->setObjectName(nome);
-        caixa->setAccessibleName(texto);
-    };
-    edtNNascimento = caixaData("edtNNascimento", lado);
-    edtNIdentificacao = caixaData("edtNIdentificacao", lado);
-    BoxNSexo = Caixas::novaLista(lado, "BoxNSexo");
-    BoxNSexo->addItems({"Macho", "Fêmea"});
-    BoxNRaca = new TwoColumnComboBox(lado);
-    BoxNRaca->setObjectName("BoxNRaca");
-    marcado(chkNascimento, "chkNascimento", "DT Nascimento", edtNNascimento);
-    marcado(chkIdentificacao, "chkIdentificacao", "DT Identificação", edtNIdentificacao);
-    marcado(chkSexo, "chkSexo", "Sexo", BoxNSexo);
-    marcado(chkRaca, "chkRaca", "Raça", BoxNRaca);
-    edtNMesesNascimento = new QLineEdit("0", lado);
-    edtNMesesNascimento->setObjectName("edtNMesesNascimento");
-    Caixas::digitos(edtNMesesNascimento, 3);
-    edtNMesesNascimento->setFocusPolicy(Qt::ClickFocus);
-    edtNMesesNascimento->setMaximumWidth(50);
-    edtManejoInicial = new QLineEdit("1", lado);
-    edtManejoInicial->setObjectName("edtManejoInicial");
-    edtManejoFinal = new QLineEdit("1", lado);
-    edtManejoFinal->setObjectName("edtManejoFinal");
-    for (QLineEdit* e : {edtManejoInicial, edtManejoFinal})
-        Caixas::digitos(e, 6);
-    btnAplicar = new QPushButton("Aplicar", lado);
-    btnAplicar->setObjectName("btnAplicar");
-    btnAplicar->setToolTip("Aplicar os valores marcados à faixa de manejos");
-    btnExcel = new QPushButton("Excel", lado);
-    btnExcel->setObjectName("btnExcel");
-    btnExcel->setToolTip("Gerar ou importar a lista em planilha Excel");
-    btnExcluir = new QPushButton("Retirar Usados", lado);
-    btnExcluir->setObjectName("btnExcluir");
+    btnExcluir = Caixas::novoBotao(g, "btnExcluir", "Retirar Usados");
     btnExcluir->setToolTip("Retirar Números já Utilizados");
-    for (QPushButton* b : {btnAplicar, btnExcel, btnExcluir})
-        b->setAutoDefault(false);
-    auto rotulo = [lado](const QString& texto, QWidget* caixa) {
-        auto* r = new QLabel(texto, lado);
-        r->setBuddy(caixa);
-        caixa->setAccessibleName(texto);
-        return r;
-    };
-    auto* linhaMeses = new QHBoxLayout;
-    linhaMeses->addWidget(rotulo("Meses", edtNMesesNascimento));
-    linhaMeses->addWidget(edtNMesesNascimento);
-    linhaMeses->addStretch(1);
-    int r = 0;
-    l->addWidget(lblExplicacao, r++, 0, 1, 2);
-    l->addWidget(chkNascimento, r, 0);
-    l->addWidget(edtNNascimento, r++, 1);
-    l->addWidget(chkIdentificacao, r, 0);
-    l->addWidget(edtNIdentificacao, r++, 1);
-    l->addLayout(linhaMeses, r++, 1);
-    l->addWidget(chkSexo, r, 0);
-    l->addWidget(BoxNSexo, r++, 1);
-    l->addWidget(chkRaca, r, 0);
-    l->addWidget(BoxNRaca, r++, 1);
-    l->addWidget(rotulo("Manejo Inicial", edtManejoInicial), r, 0);
-    l->addWidget(rotulo("Manejo Final", edtManejoFinal), r++, 1);
-    l->addWidget(edtManejoInicial, r, 0);
-    l->addWidget(edtManejoFinal, r++, 1);
-    l->addWidget(btnAplicar, r++, 0, 1, 2);
-    l->addWidget(btnExcel, r, 0);
-    l->addWidget(btnExcluir, r++, 1);
-    l->setRowStretch(r, 1);
-    lay->addWidget(lado);
+    lay->addWidget(criarValores(g, lblExplicacao, "0", {}, btnExcluir));
     return grpAnimaisEdicao;
 }
 
-// The bottom buttons, with the manual's "?" on the left.
-QWidget* Tfrm_AnimaisCadastro::criarBotoes()
-{
-    const Botoes b = TelasAnimais::criarBotoes(this);
-    grpDB = b.grupo;
-    btnSalvar = b.btnSalvar;
-    btnNovo = b.btnNovo;
-    btnCancelar = b.btnCancelar;
-    btnFechar = b.btnFechar;
-    sTitleBarItems1 = b.ajuda;
-    return grpDB;
-}
-
-// The grid's rows (MemTableAnimais), the breed list, and how the grid shows and edits them.
+// The grid's rows (MemTableAnimais) and how the grid shows and edits them.
 void Tfrm_AnimaisCadastro::criarTabelas()
 {
-    MemTableAnimais = new Dataset(this);
-    MemTableAnimais->name = "MemTableAnimais";
-    MemTableAnimais->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, "Nº Sisbov");
-    MemTableAnimais->addFieldDef("MANEJO", FieldType::String, 6, "MANEJO");
-    MemTableAnimais->addFieldDef("NASCIMENTO", FieldType::Date, 0, "Nascimento");
-    MemTableAnimais->addFieldDef("IDENTIFICACAO", FieldType::Date, 0, "Identificação");
-    MemTableAnimais->addFieldDef("RACA", FieldType::String, 2, "Raça Cód");
-    MemTableAnimais->addFieldDef("RACA_DESCRICAO", FieldType::String, 80, "Raça");
-    MemTableAnimais->addFieldDef("SEXO", FieldType::String, 1, "Sexo");
+    camposDoAnimal();
     MemTableAnimais->addFieldDef("UTILIZADO", FieldType::String, 4, "UTILIZADO");
     MemTableAnimais->setIndexFieldNames("NRO_SISBOV");
     MemTableAnimais->open();
@@ -272,15 +158,8 @@ void Tfrm_AnimaisCadastro::criarTabelas()
     for (const char* f : {"NRO_SISBOV", "MANEJO", "RACA_DESCRICAO"})
         MemTableAnimais->fieldByName(f).readOnly = true;
     MemTableAnimais->fieldByName("UTILIZADO").visible = false;
-    MemTableAnimais->beforeInsert = [this](Dataset& d) { MemTableAnimaisBeforeInsert(d); };
     MemTableAnimais->beforePost = [this](Dataset& d) { MemTableAnimaisBeforePost(d); };
     MemTableAnimais->fieldByName("RACA").onChange = [this](Field&) { MemTableAnimaisRACAChange(); };
-
-    MemTableRacas = new Dataset(this);
-    MemTableRacas->name = "MemTableRacas";
-    MemTableRacas->addFieldDef("Codigo", FieldType::String, 2);
-    MemTableRacas->addFieldDef("Descricao", FieldType::String, 80);
-    MemTableRacas->open();
 
     GridAnimais->setColumns({{"NRO_SISBOV", "Nº Sisbov", 140, {}, true},
                              {"MANEJO", "MANEJO", 70, {}, true},
@@ -289,11 +168,7 @@ void Tfrm_AnimaisCadastro::criarTabelas()
                              {"RACA", "Raça Cód", 65},
                              {"RACA_DESCRICAO", "Raça", 170, {}, true},
                              {"SEXO", "Sexo", 50}});
-    GridAnimais->setDataset(MemTableAnimais);
-    GridAnimais->setEditable(true);
-    // A double-click applies the ticked values to the row; editing starts by typing or F2.
-    GridAnimais->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    GridAnimais->setItemDelegate(new EditorAnimais(GridAnimais));
+    ligarGrade();
     const int idxUtilizado = MemTableAnimais->fieldByName("UTILIZADO").index();
     GridAnimais->setCellStyle([this, idxUtilizado](int row, const Field& f, int role) -> QVariant {
         if (role != Qt::BackgroundRole || MemTableAnimais->isEmpty() || !m_adicionarHabilitado)
@@ -306,51 +181,6 @@ void Tfrm_AnimaisCadastro::criarTabelas()
         return kVerdeDinheiro;
     });
     faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::B, edtQTD, this);
-}
-
-void Tfrm_AnimaisCadastro::ligarSinais()
-{
-    connect(MemTableAnimais, &Dataset::rowsReset, painelAnimais, &GridPanel::updateCount);
-    connect(MemTableAnimais, &Dataset::rowInserted, painelAnimais, &GridPanel::updateCount);
-    connect(MemTableAnimais, &Dataset::rowRemoved, painelAnimais, &GridPanel::updateCount);
-    connect(btnNovo, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnNovoClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnCancelarClick);
-    connect(btnFechar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnFecharClick);
-    connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnSalvarClick);
-    connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_AnimaisCadastro::edtProprietarioClickBtn);
-    connect(edtLote, &EditButton::buttonClicked, this, &Tfrm_AnimaisCadastro::edtLoteClickBtn);
-    connect(btnAdicionar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnAdicionarClick);
-    connect(btnAplicar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnAplicarClick);
-    connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnExcluirClick);
-    connect(btnExcel, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnExcelClick);
-    connect(sTitleBarItems1, &QToolButton::clicked, this, &Tfrm_AnimaisCadastro::sTitleBarItems1Click);
-    connect(GridAnimais, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisCadastro::GridAnimaisDblClick);
-    connect(GridAnimais, &QAbstractItemView::doubleClicked, this, &Tfrm_AnimaisCadastro::GridAnimaisDblClick);
-    // The month boxes follow what the user types; values the screen sets itself do not start a new round.
-    connect(edtIdadeMeses, &QLineEdit::textEdited, this, &Tfrm_AnimaisCadastro::edtIdadeMesesChange);
-    connect(edtIdadeMeses, &QLineEdit::editingFinished, this, &Tfrm_AnimaisCadastro::edtIdadeMesesChange);
-    connect(edtNascimento, &QDateEdit::editingFinished, this, &Tfrm_AnimaisCadastro::edtNascimentoExit);
-    connect(edtNNascimento, &QDateEdit::dateChanged, this, &Tfrm_AnimaisCadastro::edtNNascimentoChange);
-    connect(edtNIdentificacao, &QDateEdit::dateChanged, this, &Tfrm_AnimaisCadastro::edtNIdentificacaoChange);
-    connect(edtNMesesNascimento, &QLineEdit::textEdited, this, &Tfrm_AnimaisCadastro::edtNMesesNascimentoChange);
-}
-
-void Tfrm_AnimaisCadastro::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void Tfrm_AnimaisCadastro::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 int Tfrm_AnimaisCadastro::mesesEntre(const QDate& a, const QDate& b) { return TelasAnimais::mesesEntre(a, b); }
@@ -377,103 +207,33 @@ void Tfrm_AnimaisCadastro::FormShow()
 
 void Tfrm_AnimaisCadastro::LimpaCampos()
 {
-    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade, edtSisbovInicial, edtSisbovFinal, edtManejoInicial,
-                         edtManejoFinal, edtNLote, static_cast<QLineEdit*>(edtLote)})
-        e->clear();
+    PadraoDadosAnimais::LimpaCampos();
+    edtNLote->clear();
+    edtLote->clear();
     // The count of an empty range.
     edtQTD->setText("0");
-    for (QComboBox* b : {BoxSexo, static_cast<QComboBox*>(BoxRaca), BoxNSexo, static_cast<QComboBox*>(BoxNRaca)})
-        b->setCurrentIndex(-1);
+    BoxSexo->setCurrentIndex(-1);
+    BoxRaca->setCurrentIndex(-1);
     BoxTipoEntrada->setCurrentIndex(0);
     const QDate hoje = Clock::today();
-    {
-        m_ajustandoDatas = true;
-        edtIdentificacao->setDate(hoje);
-        edtNNascimento->setDate(hoje);
-        edtNIdentificacao->setDate(hoje);
-        m_ajustandoDatas = false;
-    }
-    for (QCheckBox* c : {chkNascimento, chkIdentificacao, chkSexo, chkRaca})
-        c->setChecked(false);
-    MemTableAnimais->cancel();
-    MemTableAnimais->emptyTable();
-    // A search left in the line would hide part of the next list.
-    painelAnimais->searchLine()->clear();
-    painelAnimais->updateCount();
+    m_ajustandoDatas = true;
+    edtIdentificacao->setDate(hoje);
+    edtNNascimento->setDate(hoje);
+    edtNIdentificacao->setDate(hoje);
+    m_ajustandoDatas = false;
 }
-
-void Tfrm_AnimaisCadastro::btnCancelarClick()
-{
-    grpCabecalho->setEnabled(false);
-    grpFaixaDadosPrincipais->setEnabled(false);
-    grpAnimaisEdicao->setEnabled(false);
-    LimpaCampos();
-    btnNovo->setEnabled(true);
-    btnCancelar->setEnabled(false);
-    btnSalvar->setEnabled(false);
-    btnNovo->setFocus();
-}
-
-void Tfrm_AnimaisCadastro::btnFecharClick() { close(); }
-
-void Tfrm_AnimaisCadastro::btnNovoClick()
-{
-    grpCabecalho->setEnabled(true);
-    btnNovo->setEnabled(false);
-    btnCancelar->setEnabled(true);
-    edtProprietarioClickBtn();
-}
-
-void Tfrm_AnimaisCadastro::edtProprietarioClickBtn()
-{
-    DM->FecharQrys();
-    DM->Repasse.SomenteCertificadas = "S";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
-        .preencher(*DM->QryConsulta);
-    grpCabecalho->setEnabled(false);
-    grpFaixaDadosPrincipais->setEnabled(true);
-    edtSisbovInicial->setFocus();
-}
-
-bool Tfrm_AnimaisCadastro::edtSisbovInicialExit() { return faixaSisbov->sairInicial(); }
-bool Tfrm_AnimaisCadastro::edtSisbovFinalExit() { return faixaSisbov->sairFinal(); }
-
-void Tfrm_AnimaisCadastro::sTitleBarItems1Click() { ManualOnline::abrir(QStringLiteral("#_Toc818609"), this); }
 
 // ------------------------------------------------------------------------------------------- dates
 
 void Tfrm_AnimaisCadastro::edtIdadeMesesChange()
 {
-    if (m_ajustandoDatas)
-        return;
-    m_ajustandoDatas = true;
-    edtNascimento->setDate(edtIdentificacao->date().addMonths(-edtIdadeMeses->text().toInt()));
-    m_ajustandoDatas = false;
+    mesesDigitados(edtNascimento, edtIdentificacao, edtIdadeMeses, m_ajustandoDatas);
 }
 
 void Tfrm_AnimaisCadastro::edtNascimentoExit()
 {
-    if (m_ajustandoDatas)
-        return;
-    m_ajustandoDatas = true;
-    edtIdadeMeses->setText(QString::number(mesesEntre(edtNascimento->date(), edtIdentificacao->date())));
-    m_ajustandoDatas = false;
+    datasMudaram(edtNascimento, edtIdentificacao, edtIdadeMeses, m_ajustandoDatas);
 }
-
-void Tfrm_AnimaisCadastro::edtNMesesNascimentoChange()
-{
-    mesesDigitados(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
-}
-
-void Tfrm_AnimaisCadastro::edtNNascimentoChange()
-{
-    datasMudaram(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
-}
-
-void Tfrm_AnimaisCadastro::edtNIdentificacaoChange() { edtNNascimentoChange(); }
 
 // ------------------------------------------------------------------------------------------- lot
 
@@ -586,24 +346,19 @@ void Tfrm_AnimaisCadastro::btnAdicionarClick()
         Ocupado ocupado({grpCabecalho, grpAnimaisEdicao, grpDB});
         // Numbers hidden by the search line are listed too: they must not be added a second time.
         TodasAsLinhas todas(MemTableAnimais);
-        const Field& fNro = MemTableAnimais->fieldByName("NRO_SISBOV");
-        QSet<qint64> listados;
-        for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
-            listados.insert(MemTableAnimais->valueAt(r, fNro.index()).toLongLong());
+        QHash<qint64, int> listados = linhasPorNumero(MemTableAnimais);
         const QDate nascimento = edtNascimento->date();
         const QDate identificacao = edtIdentificacao->date();
         const QString raca = BoxRaca->code();
         const QString racaDescricao = TwoColumnComboBox::fieldsOf(BoxRaca->currentText()).value(1);
         const QString sexo = BoxSexo->currentText().left(1);
-        Progresso->setRange(0, int(linhas.size()));
-        Progresso->setValue(0);
-        Progresso->setVisible(true);
+        progressoInicio(int(linhas.size()));
         int i = 0;
         for (const CadastroAnimais::NumeroDaFaixa& l : linhas) {
             ++i;
             if (listados.contains(l.nroSisbov))
                 continue;
-            listados.insert(l.nroSisbov);
+            listados.insert(l.nroSisbov, -1);
             MemTableAnimais->append();
             MemTableAnimais->setValue("UTILIZADO", l.utilizado);
             MemTableAnimais->setValue("NRO_SISBOV", qlonglong(l.nroSisbov));
@@ -628,10 +383,9 @@ void Tfrm_AnimaisCadastro::btnAdicionarClick()
                 MemTableAnimais->setValue("SEXO", sexo);
             }
             MemTableAnimais->post();
-            Progresso->setValue(i);
-            deixarPassarEventos(i);
+            progressoPasso(i);
         }
-        Progresso->setVisible(false);
+        progressoFim();
     }
     if (carregar)
         MemTableAnimais->first();
@@ -651,13 +405,6 @@ void Tfrm_AnimaisCadastro::btnAdicionarClick()
 }
 
 // ------------------------------------------------------------------------------------------- grid rules
-
-void Tfrm_AnimaisCadastro::MemTableAnimaisBeforeInsert(Dataset&)
-{
-    // Rows come only from the loading of a range, never from the grid.
-    if (!Adicionando)
-        throw AbortAction{};
-}
 
 void Tfrm_AnimaisCadastro::MemTableAnimaisBeforePost(Dataset& d)
 {
@@ -695,7 +442,7 @@ void Tfrm_AnimaisCadastro::aplicarValores()
     Dataset* d = MemTableAnimais;
     if (d->fieldByName("UTILIZADO").asString() != kCert)
         return;
-    if (!chkSexo->isChecked() && !chkNascimento->isChecked() && !chkIdentificacao->isChecked() && !chkRaca->isChecked())
+    if (!algumValorMarcado())
         return;
     d->edit();
     if (chkSexo->isChecked())
@@ -709,39 +456,6 @@ void Tfrm_AnimaisCadastro::aplicarValores()
         d->setValue("RACA_DESCRICAO", TwoColumnComboBox::fieldsOf(BoxNRaca->currentText()).value(1));
     }
     d->post();
-}
-
-void Tfrm_AnimaisCadastro::GridAnimaisDblClick()
-{
-    if (!MemTableAnimais->active() || MemTableAnimais->isEmpty() || MemTableAnimais->row() < 0)
-        return;
-    aplicarValores();
-}
-
-void Tfrm_AnimaisCadastro::btnAplicarClick()
-{
-    if (!chkSexo->isChecked() && !chkNascimento->isChecked() && !chkIdentificacao->isChecked() && !chkRaca->isChecked())
-        return;
-    MemTableAnimais->post();
-    const auto [inicial, final_] = faixaDeManejos(edtManejoInicial, edtManejoFinal);
-    {
-        Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
-        TodasAsLinhas todas(MemTableAnimais);
-        // Each management number of the range goes to the first row that carries it, in number order.
-        const QMap<int, int> primeiro =
-            primeiraLinhaPorManejo(MemTableAnimais, inicial, final_, "NRO_SISBOV", "MANEJO");
-        Progresso->setRange(0, int(primeiro.size()));
-        Progresso->setVisible(true);
-        int i = 0;
-        for (const int linha : primeiro) {
-            MemTableAnimais->setRow(linha);
-            aplicarValores();
-            Progresso->setValue(++i);
-            deixarPassarEventos(i);
-        }
-        Progresso->setVisible(false);
-    }
-    MemTableAnimais->first();
 }
 
 void Tfrm_AnimaisCadastro::btnExcluirClick()
@@ -762,21 +476,6 @@ void Tfrm_AnimaisCadastro::btnExcluirClick()
 
 // ------------------------------------------------------------------------------------------- spreadsheet
 
-void Tfrm_AnimaisCadastro::btnExcelClick()
-{
-    planilhaDaLista(this, btnExcel, QStringLiteral("Cadastro de Animais.xls"),
-                    QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais,
-                    QStringLiteral("Importar Cadastro de Animais"), [this](const QString& a) { importarArquivo(a); });
-}
-
-bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
-{
-    if (!lerPlanilha(this, arquivo, GridImportar))
-        return false;
-    ImportarPlanilha();
-    return true;
-}
-
 void Tfrm_AnimaisCadastro::ImportarPlanilha()
 {
     const SpreadsheetTable& t = GridImportar;
@@ -786,7 +485,7 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
     const int cRacaCod = coluna(t, QString("Raça Cód"));
     const int cRaca = coluna(t, QString("Raça"));
     const int cSexo = coluna(t, "Sexo");
-    if (!colunasSuficientes(this, cSisbov + cNascimento + cIdentificacao + cRaca + cSexo))
+    if (!colunasSuficientes(this, cSisbov + cNascimento + cIdentificacao + cRaca + cSexo, 15))
         return;
     MemTableAnimais->post();
     MemTableAnimais->first();
@@ -794,19 +493,13 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
     {
         Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
         TodasAsLinhas todas(MemTableAnimais);
-        Progresso->setRange(0, std::max(0, t.rowCount() - 1));
-        Progresso->setValue(0);
-        Progresso->setVisible(true);
+        progressoInicio(t.rowCount() - 1);
         if (cSisbov >= 0) {
-            const int fNro = MemTableAnimais->fieldByName("NRO_SISBOV").index();
             const int fUtil = MemTableAnimais->fieldByName("UTILIZADO").index();
-            QHash<qint64, int> linhaDoNumero;
-            for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
-                linhaDoNumero.insert(MemTableAnimais->valueAt(r, fNro).toLongLong(), r);
+            const QHash<qint64, int> linhaDoNumero = linhasPorNumero(MemTableAnimais);
             Field& campoData = MemTableAnimais->fieldByName("NASCIMENTO");
             for (int r = 1; r < t.rowCount(); ++r) {
-                Progresso->setValue(r);
-                deixarPassarEventos(r);
+                progressoPasso(r);
                 const QString digitos = RotinasSisbov::SoNumeros(t.text(r, cSisbov));
                 if (digitos.isEmpty())
                     continue;
@@ -839,7 +532,7 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
                 MemTableAnimais->post();
             }
         }
-        Progresso->setVisible(false);
+        progressoFim();
     }
     MemTableAnimais->first();
     avisarImportacao(this, recusadas);
@@ -858,43 +551,20 @@ bool Tfrm_AnimaisCadastro::apto(int row) const
 
 int Tfrm_AnimaisCadastro::contarAptos()
 {
-    // Every listed number counts, whatever the grid's search line shows.
-    TodasAsLinhas todas(MemTableAnimais);
-    int n = 0;
-    for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
-        if (apto(r))
-            ++n;
-    return n;
+    return contarLinhas(MemTableAnimais, [this](int r) { return apto(r); });
 }
 
 void Tfrm_AnimaisCadastro::btnSalvarClick()
 {
     MemTableAnimais->post();
-    bool vazia = MemTableAnimais->isEmpty();
-    if (vazia && MemTableAnimais->filtered()) {
-        // The search line may hide every row; the list is empty only when it holds none at all.
-        TodasAsLinhas todas(MemTableAnimais);
-        vazia = MemTableAnimais->isEmpty();
-    }
-    if (vazia) {
+    if (semLinhas(MemTableAnimais)) {
         btnCancelarClick();
         return;
     }
-    const int n = contarAptos();
-    if (n == 0) {
-        Prompt::warning(windowTitle(),
-                        "Não há registros aptos para o cadastro, revise e caso não queira continuar clique em "
-                        "cancelar!",
-                        this);
-        return;
-    }
-    Prompt::Request r;
-    r.kind = Prompt::Kind::Question;
-    r.title = windowTitle();
-    r.text = QString("Há %1 Registro(s) apto(s) para cadastro, deseja continuar?").arg(n);
-    r.buttons = Prompt::Yes | Prompt::No;
-    r.defaultButton = Prompt::No;
-    if (Prompt::show(r, this) == Prompt::Yes)
+    if (confirmarGravacao(this, contarAptos(),
+                          "Não há registros aptos para o cadastro, revise e caso não queira continuar clique em "
+                          "cancelar!",
+                          "Há %1 Registro(s) apto(s) para cadastro, deseja continuar?"))
         SalvarCadastro();
 }
 
@@ -954,13 +624,10 @@ void Tfrm_AnimaisCadastro::avisarNaoGravado(const CadastroAnimais::Resultado& r)
         (it.value() == kCert ? emGravacao : tomados) << it.key();
     marcarForaDeEstoque(r.foraDeEstoque);
     auto lista = [](const QList<qint64>& numeros) {
-        const int limite = 30;
         QStringList l;
-        for (int i = 0; i < numeros.size() && i < limite; ++i)
-            l << QString::number(numeros[i]);
-        if (numeros.size() > limite)
-            l << QString("... e mais %1 número(s)").arg(numeros.size() - limite);
-        return l.join("\r\n");
+        for (qint64 n : numeros)
+            l << QString::number(n);
+        return listaLimitada(l, 30, "... e mais %1 número(s)");
     };
     Prompt::Request m;
     m.kind = Prompt::Kind::Error;

@@ -1,16 +1,11 @@
 #include "Tfrm_AnimaisEditar.h"
 #include "AlteracaoAnimais.h"
-#include "ManualOnline.h"
-#include "TelasAnimais.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
-#include "registers/stock/EstoqueBrincos.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
-#include "widgets/EditButton.h"
 #include "widgets/ModalProgress.h"
 #include "widgets/Prompt.h"
 #include "widgets/TwoColumnComboBox.h"
@@ -20,12 +15,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -53,38 +46,30 @@ bool entradaValida(const QString& t) { return AlteracaoAnimais::tipoEntrada(t) !
 
 } // namespace
 
-Tfrm_AnimaisEditar::Tfrm_AnimaisEditar(QWidget* parent) : QDialog(parent)
+Tfrm_AnimaisEditar::Tfrm_AnimaisEditar(QWidget* parent) : PadraoDadosAnimais(parent)
 {
     setObjectName("frm_AnimaisEditar");
     setWindowTitle("Editar Animais");
+    m_arquivoPlanilha = "Edição de Animais";
+    m_erroPlanilha = "Erro ao exportar lista Animais para Edição!";
     auto* principal = new QVBoxLayout(this);
-    const Cabecalho c = criarCabecalho(this);
-    grpCabecalho = c.grupo;
-    edtNProprietario = c.edtNProprietario;
-    edtCGC = c.edtCGC;
-    edtProprietario = c.edtProprietario;
-    edtNPropriedade = c.edtNPropriedade;
-    edtIDSisbov = c.edtIDSisbov;
-    edtPropriedade = c.edtPropriedade;
-    principal->addWidget(grpCabecalho);
-    principal->addWidget(criarFaixa(), 2);
+    principal->addWidget(criarCabecalho());
+    principal->addWidget(criarFaixaDados(), 2);
     principal->addWidget(criarGrade(), 5);
-    const Botoes b = criarBotoes(this);
-    grpDB = b.grupo;
-    btnSalvar = b.btnSalvar;
-    btnNovo = b.btnNovo;
-    btnCancelar = b.btnCancelar;
-    btnFechar = b.btnFechar;
-    sTitleBarItems1 = b.ajuda;
-    principal->addWidget(grpDB);
+    principal->addWidget(criarBotoes("#_Toc818610"));
     criarTabelas();
-    ligarSinais();
+    ligarComuns();
+    connect(QryNumeros, &Dataset::rowsReset, painelNumeros, &GridPanel::updateCount);
+    connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnExcluirClick);
+    connect(btnRemover, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnRemoverClick);
+    connect(GridNumeros, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisEditar::GridNumerosDblClick);
+    connect(GridNumeros, &DBGrid::enterPressed, this, &Tfrm_AnimaisEditar::GridNumerosDblClick);
     Caixas::ordemTab({edtSisbovInicial, edtSisbovFinal, btnAdicionar, btnExcluir, GridNumeros});
     resize(1180, 780);
 }
 
 // "Lançar": a range of numbers or management numbers, and the farm's living animals to pick one by one.
-QGroupBox* Tfrm_AnimaisEditar::criarFaixa()
+QGroupBox* Tfrm_AnimaisEditar::criarFaixaDados()
 {
     grpFaixaDadosPrincipais = new QGroupBox("Lançar", this);
     grpFaixaDadosPrincipais->setObjectName("grpFaixaDadosPrincipais");
@@ -94,14 +79,9 @@ QGroupBox* Tfrm_AnimaisEditar::criarFaixa()
     auto* l = new QGridLayout(caixas);
     l->setContentsMargins(0, 0, 0, 0);
     l->setVerticalSpacing(2);
-    edtSisbovInicial = Caixas::novaCaixa(caixas, "edtSisbovInicial");
-    edtSisbovFinal = Caixas::novaCaixa(caixas, "edtSisbovFinal");
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
-        Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
-        e->setMinimumWidth(130);
-    }
-    colocar(l, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 0);
-    colocar(l, "Sisbov/Manejo Final", edtSisbovFinal, 1, 0);
+    criarFaixa(caixas, "0123456789 ", 130);
+    Caixas::rotular(l, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 0);
+    Caixas::rotular(l, "Sisbov/Manejo Final", edtSisbovFinal, 1, 0);
     btnAdicionar = Caixas::novoBotao(caixas, "btnAdicionar", "Adicionar!");
     btnAdicionar->setToolTip("Adicionar à lista os animais da faixa");
     btnExcluir = Caixas::novoBotao(caixas, "btnExcluir", "Remover!");
@@ -132,11 +112,7 @@ QGroupBox* Tfrm_AnimaisEditar::criarGrade()
     grpAnimaisEdicao->setObjectName("grpAnimaisEdicao");
     QWidget* g = grpAnimaisEdicao;
     auto* lay = new QHBoxLayout(g);
-    painelAnimais = new GridPanel(g);
-    GridAnimais = painelAnimais->grid();
-    GridAnimais->setObjectName("GridAnimais");
-    GridAnimais->setAccessibleName("Edição de Animais");
-    lay->addWidget(painelAnimais, 1);
+    lay->addWidget(criarLista(g, "Edição de Animais"), 1);
     Progresso = new QProgressBar(g);
     Progresso->setObjectName("Progresso");
     Progresso->setOrientation(Qt::Vertical);
@@ -145,87 +121,17 @@ QGroupBox* Tfrm_AnimaisEditar::criarGrade()
     Progresso->setValue(0);
     lay->addWidget(Progresso);
 
-    auto* lado = new QWidget(g);
-    lado->setMaximumWidth(330);
-    auto* l = new QGridLayout(lado);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->setVerticalSpacing(2);
-    auto marcado = [lado](QCheckBox*& chk, const char* nome, const QString& texto, QWidget* caixa) {
-        chk = new QCheckBox(texto, lado);
-        chk->setObjectName(nome);
-        caixa->setAccessibleName(texto);
-    };
-    edtNNascimento = caixaData("edtNNascimento", lado);
-    edtNIdentificacao = caixaData("edtNIdentificacao", lado);
-    BoxNSexo = Caixas::novaLista(lado, "BoxNSexo");
-    BoxNSexo->addItems({"Macho", "Fêmea"});
-    BoxNRaca = new TwoColumnComboBox(lado);
-    BoxNRaca->setObjectName("BoxNRaca");
-    BoxTipoEntrada = Caixas::novaLista(lado, "BoxTipoEntrada");
-    BoxTipoEntrada->addItems({"NASCIMENTO", "COMPRA"});
-    marcado(chkNascimento, "chkNascimento", "DT Nascimento", edtNNascimento);
-    marcado(chkIdentificacao, "chkIdentificacao", "DT Identificação", edtNIdentificacao);
-    marcado(chkSexo, "chkSexo", "Sexo", BoxNSexo);
-    marcado(chkRaca, "chkRaca", "Raça", BoxNRaca);
-    marcado(chkEntrada, "chkEntrada", "Tipo da Entrada", BoxTipoEntrada);
-    edtNMesesNascimento = new QLineEdit("10", lado);
-    edtNMesesNascimento->setObjectName("edtNMesesNascimento");
-    Caixas::digitos(edtNMesesNascimento, 3);
-    edtNMesesNascimento->setFocusPolicy(Qt::ClickFocus);
-    edtNMesesNascimento->setMaximumWidth(50);
-    edtManejoInicial = new QLineEdit("1", lado);
-    edtManejoInicial->setObjectName("edtManejoInicial");
-    edtManejoFinal = new QLineEdit("1", lado);
-    edtManejoFinal->setObjectName("edtManejoFinal");
-    for (QLineEdit* e : {edtManejoInicial, edtManejoFinal})
-        Caixas::digitos(e, 6);
-    btnAplicar = Caixas::novoBotao(lado, "btnAplicar", "Aplicar");
-    btnAplicar->setToolTip("Aplicar os valores marcados à faixa de manejos");
-    btnExcel = Caixas::novoBotao(lado, "btnExcel", "Excel");
-    btnExcel->setToolTip("Gerar ou importar a lista em planilha Excel");
-    btnRemover = Caixas::novoBotao(lado, "btnRemover", "Retirar Animal");
+    BoxTipoEntrada = Caixas::novaLista(g, "BoxTipoEntrada", {"NASCIMENTO", "COMPRA"});
+    chkEntrada = novaMarca(g, "chkEntrada", "Tipo da Entrada", BoxTipoEntrada);
+    btnRemover = Caixas::novoBotao(g, "btnRemover", "Retirar Animal");
     btnRemover->setToolTip("Retirar da lista o animal selecionado");
-    Box_Motivo = Caixas::novaLista(lado, "Box_Motivo");
-    Box_Motivo->addItems(AlteracaoAnimais::motivos());
+    Box_Motivo = Caixas::novaLista(g, "Box_Motivo", AlteracaoAnimais::motivos());
     Box_Motivo->setCurrentIndex(-1);
-    auto rotulo = [lado](const QString& texto, QWidget* caixa) {
-        auto* r = new QLabel(texto, lado);
-        r->setBuddy(caixa);
-        caixa->setAccessibleName(texto);
-        return r;
-    };
-    auto* linhaMeses = new QHBoxLayout;
-    linhaMeses->addWidget(rotulo("Meses", edtNMesesNascimento));
-    linhaMeses->addWidget(edtNMesesNascimento);
-    linhaMeses->addStretch(1);
     auto* nota = new QLabel("Marque os valores e dê um duplo clique num animal da edição, ou aplique-os a uma "
                             "faixa de manejos.",
-                            lado);
+                            g);
     nota->setWordWrap(true);
-    int r = 0;
-    l->addWidget(nota, r++, 0, 1, 2);
-    l->addWidget(chkNascimento, r, 0);
-    l->addWidget(edtNNascimento, r++, 1);
-    l->addWidget(chkIdentificacao, r, 0);
-    l->addWidget(edtNIdentificacao, r++, 1);
-    l->addLayout(linhaMeses, r++, 1);
-    l->addWidget(chkSexo, r, 0);
-    l->addWidget(BoxNSexo, r++, 1);
-    l->addWidget(chkRaca, r, 0);
-    l->addWidget(BoxNRaca, r++, 1);
-    l->addWidget(chkEntrada, r, 0);
-    l->addWidget(BoxTipoEntrada, r++, 1);
-    l->addWidget(rotulo("Manejo Inicial", edtManejoInicial), r, 0);
-    l->addWidget(rotulo("Manejo Final", edtManejoFinal), r++, 1);
-    l->addWidget(edtManejoInicial, r, 0);
-    l->addWidget(edtManejoFinal, r++, 1);
-    l->addWidget(btnAplicar, r++, 0, 1, 2);
-    l->addWidget(btnExcel, r, 0);
-    l->addWidget(btnRemover, r++, 1);
-    l->addWidget(rotulo("Motivo", Box_Motivo), r++, 0, 1, 2);
-    l->addWidget(Box_Motivo, r++, 0, 1, 2);
-    l->setRowStretch(r, 1);
-    lay->addWidget(lado);
+    lay->addWidget(criarValores(g, nota, "10", {{chkEntrada, BoxTipoEntrada}}, btnRemover, {{"Motivo", Box_Motivo}}));
     return grpAnimaisEdicao;
 }
 
@@ -251,15 +157,7 @@ void Tfrm_AnimaisEditar::criarTabelas()
     GridNumeros->setDataset(QryNumeros);
     GridNumeros->setColumns({{"NRO_SISBOV", "Nº Sisbov", 140}, {"MANEJO", "Manejo", 70}});
 
-    MemTableAnimais = new Dataset(this);
-    MemTableAnimais->name = "MemTableAnimais";
-    MemTableAnimais->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, "Nº Sisbov");
-    MemTableAnimais->addFieldDef("MANEJO", FieldType::String, 6, "Manejo");
-    MemTableAnimais->addFieldDef("NASCIMENTO", FieldType::Date, 0, "Nascimento");
-    MemTableAnimais->addFieldDef("IDENTIFICACAO", FieldType::Date, 0, "Identificação");
-    MemTableAnimais->addFieldDef("RACA", FieldType::String, 2, "Cód Raça");
-    MemTableAnimais->addFieldDef("RACA_DESCRICAO", FieldType::String, 80, "Raça");
-    MemTableAnimais->addFieldDef("SEXO", FieldType::String, 1, "Sexo");
+    camposDoAnimal("Manejo", "Cód Raça");
     MemTableAnimais->addFieldDef("Entrada", FieldType::String, 20, "Entrada");
     MemTableAnimais->addFieldDef("N_NASCIMENTO", FieldType::Date, 0, "Nascimento*");
     MemTableAnimais->addFieldDef("N_IDENTIFICACAO", FieldType::Date, 0, "Identificação*");
@@ -272,16 +170,8 @@ void Tfrm_AnimaisEditar::criarTabelas()
     for (const char* f : {"NRO_SISBOV", "MANEJO", "NASCIMENTO", "IDENTIFICACAO", "RACA", "RACA_DESCRICAO", "SEXO",
                           "Entrada", "N_RACA_DESCRICAO"})
         MemTableAnimais->fieldByName(f).readOnly = true;
-    MemTableAnimais->beforeInsert = [this](Dataset& d) { MemTableAnimaisBeforeInsert(d); };
-    MemTableAnimais->onNewRecord = [this](Dataset& d) { MemTableAnimaisBeforeInsert(d); };
     MemTableAnimais->beforePost = [this](Dataset& d) { MemTableAnimaisBeforePost(d); };
     MemTableAnimais->fieldByName("N_RACA").onChange = [this](Field&) { novaRacaDigitada(); };
-
-    MemTableRacas = new Dataset(this);
-    MemTableRacas->name = "MemTableRacas";
-    MemTableRacas->addFieldDef("Codigo", FieldType::String, 2);
-    MemTableRacas->addFieldDef("Descricao", FieldType::String, 80);
-    MemTableRacas->open();
 
     GridAnimais->setColumns({{"NRO_SISBOV", "Nº Sisbov", 140, kAzulCeu, true},
                              {"MANEJO", "Manejo", 60, kAzulCeu, true},
@@ -297,11 +187,7 @@ void Tfrm_AnimaisEditar::criarTabelas()
                              {"Entrada", "Entrada", 90, kAzulCeu, true},
                              {"N_SEXO", "Sexo*", 45, kVerdeDinheiro},
                              {"N_Entrada", "Entrada*", 90, kVerdeDinheiro}});
-    GridAnimais->setDataset(MemTableAnimais);
-    GridAnimais->setEditable(true);
-    // A double-click applies the ticked values to the row; editing starts by typing or F2.
-    GridAnimais->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    GridAnimais->setItemDelegate(new EditorAnimais(GridAnimais));
+    ligarGrade();
     // A new value that differs from the old one is drawn in red, and so is the number of a changed row.
     QHash<int, std::pair<int, bool>> antigo;   // new-value field -> (old field, compared as dates)
     for (const auto& [velho, novo] : kPares)
@@ -324,50 +210,6 @@ void Tfrm_AnimaisEditar::criarTabelas()
     faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::C, nullptr, this);
 }
 
-void Tfrm_AnimaisEditar::ligarSinais()
-{
-    connect(MemTableAnimais, &Dataset::rowsReset, painelAnimais, &GridPanel::updateCount);
-    connect(MemTableAnimais, &Dataset::rowInserted, painelAnimais, &GridPanel::updateCount);
-    connect(MemTableAnimais, &Dataset::rowRemoved, painelAnimais, &GridPanel::updateCount);
-    connect(QryNumeros, &Dataset::rowsReset, painelNumeros, &GridPanel::updateCount);
-    connect(btnNovo, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnNovoClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnCancelarClick);
-    connect(btnFechar, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnFecharClick);
-    connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnSalvarClick);
-    connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_AnimaisEditar::edtProprietarioClickBtn);
-    connect(btnAdicionar, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnAdicionarClick);
-    connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnExcluirClick);
-    connect(btnAplicar, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnAplicarClick);
-    connect(btnExcel, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnExcelClick);
-    connect(btnRemover, &QPushButton::clicked, this, &Tfrm_AnimaisEditar::btnRemoverClick);
-    connect(sTitleBarItems1, &QToolButton::clicked, this, &Tfrm_AnimaisEditar::sTitleBarItems1Click);
-    connect(GridNumeros, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisEditar::GridNumerosDblClick);
-    connect(GridNumeros, &DBGrid::enterPressed, this, &Tfrm_AnimaisEditar::GridNumerosDblClick);
-    connect(GridAnimais, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisEditar::GridAnimaisDblClick);
-    // The month box follows what the user types; values the screen sets itself do not start a new round.
-    connect(edtNNascimento, &QDateEdit::dateChanged, this, &Tfrm_AnimaisEditar::edtNNascimentoChange);
-    connect(edtNIdentificacao, &QDateEdit::dateChanged, this, &Tfrm_AnimaisEditar::edtNIdentificacaoChange);
-    connect(edtNMesesNascimento, &QLineEdit::textEdited, this, &Tfrm_AnimaisEditar::edtNMesesNascimentoChange);
-}
-
-void Tfrm_AnimaisEditar::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void Tfrm_AnimaisEditar::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 // ------------------------------------------------------------------------------------------- opening and states
 
 void Tfrm_AnimaisEditar::FormShow()
@@ -384,60 +226,21 @@ void Tfrm_AnimaisEditar::FormShow()
 
 void Tfrm_AnimaisEditar::LimpaCampos()
 {
-    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade, edtSisbovInicial, edtSisbovFinal, edtManejoInicial, edtManejoFinal})
-        e->clear();
+    PadraoDadosAnimais::LimpaCampos();
     BoxTipoEntrada->setCurrentIndex(0);
-    for (QCheckBox* c : {chkSexo, chkNascimento, chkIdentificacao, chkRaca})
-        c->setChecked(false);
-    BoxNSexo->setCurrentIndex(-1);
-    BoxNRaca->setCurrentIndex(-1);
     // The birth date stays the months of its box before the identification date.
     m_ajustandoDatas = true;
     edtNIdentificacao->setDate(Clock::today());
     m_ajustandoDatas = false;
     edtNMesesNascimentoChange();
-    MemTableAnimais->cancel();
-    MemTableAnimais->emptyTable();
-    // A search left in the lines would hide part of the next lists.
-    painelAnimais->searchLine()->clear();
     painelNumeros->searchLine()->clear();
     QryNumeros->close();
-    painelAnimais->updateCount();
     painelNumeros->updateCount();
-}
-
-void Tfrm_AnimaisEditar::btnCancelarClick()
-{
-    grpCabecalho->setEnabled(false);
-    grpFaixaDadosPrincipais->setEnabled(false);
-    grpAnimaisEdicao->setEnabled(false);
-    LimpaCampos();
-    btnNovo->setEnabled(true);
-    btnCancelar->setEnabled(false);
-    btnSalvar->setEnabled(false);
     Progresso->setValue(0);
-    btnNovo->setFocus();
 }
 
-void Tfrm_AnimaisEditar::btnFecharClick() { close(); }
-
-void Tfrm_AnimaisEditar::btnNovoClick()
+bool Tfrm_AnimaisEditar::produtorEscolhido()
 {
-    grpCabecalho->setEnabled(true);
-    btnNovo->setEnabled(false);
-    btnCancelar->setEnabled(true);
-    edtProprietarioClickBtn();
-}
-
-void Tfrm_AnimaisEditar::edtProprietarioClickBtn()
-{
-    DM->FecharQrys();
-    DM->Repasse.SomenteCertificadas = "S";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
-        .preencher(*DM->QryConsulta);
     QryNumeros->close();
     QryNumeros->setParam("cod_proprietario", edtNProprietario->text().toLongLong());
     QryNumeros->setParam("cod_propriedade", edtNPropriedade->text().toLongLong());
@@ -445,43 +248,13 @@ void Tfrm_AnimaisEditar::edtProprietarioClickBtn()
         QryNumeros->open();
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
-        return;
+        return false;
     }
     painelNumeros->updateCount();
-    grpCabecalho->setEnabled(false);
-    grpFaixaDadosPrincipais->setEnabled(true);
-    edtSisbovInicial->setFocus();
+    return true;
 }
-
-bool Tfrm_AnimaisEditar::edtSisbovInicialExit() { return faixaSisbov->sairInicial(); }
-bool Tfrm_AnimaisEditar::edtSisbovFinalExit() { return faixaSisbov->sairFinal(); }
-
-void Tfrm_AnimaisEditar::sTitleBarItems1Click() { ManualOnline::abrir(QStringLiteral("#_Toc818610"), this); }
-
-// ------------------------------------------------------------------------------------------- dates
-
-void Tfrm_AnimaisEditar::edtNMesesNascimentoChange()
-{
-    mesesDigitados(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
-}
-
-void Tfrm_AnimaisEditar::edtNNascimentoChange()
-{
-    datasMudaram(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
-}
-
-void Tfrm_AnimaisEditar::edtNIdentificacaoChange() { edtNNascimentoChange(); }
 
 // ------------------------------------------------------------------------------------------- gathering animals
-
-QHash<qint64, int> Tfrm_AnimaisEditar::numerosListados() const
-{
-    QHash<qint64, int> out;
-    const int f = MemTableAnimais->fieldByName("NRO_SISBOV").index();
-    for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
-        out.insert(MemTableAnimais->valueAt(r, f).toLongLong(), r);
-    return out;
-}
 
 void Tfrm_AnimaisEditar::adicionarAnimal(int linha, QHash<qint64, int>* listados)
 {
@@ -519,25 +292,16 @@ void Tfrm_AnimaisEditar::adicionarAnimal(int linha, QHash<qint64, int>* listados
         listados->insert(numero, MemTableAnimais->row());
 }
 
-void Tfrm_AnimaisEditar::atualizarPainel()
-{
-    bool linhas = !MemTableAnimais->isEmpty();
-    if (!linhas && MemTableAnimais->filtered()) {
-        // The search line may hide every row; the list is empty only when it holds none at all.
-        TodasAsLinhas todas(MemTableAnimais);
-        linhas = !MemTableAnimais->isEmpty();
-    }
-    grpAnimaisEdicao->setEnabled(linhas);
-    btnSalvar->setEnabled(linhas);
-    painelAnimais->updateCount();
-}
-
 void Tfrm_AnimaisEditar::GridNumerosDblClick()
 {
     if (!QryNumeros->active() || QryNumeros->isEmpty() || QryNumeros->row() < 0)
         return;
     MemTableAnimais->post();
-    adicionarAnimal(QryNumeros->row());
+    {
+        // An animal hidden by the search line is listed all the same.
+        TodasAsLinhas todas(MemTableAnimais);
+        adicionarAnimal(QryNumeros->row());
+    }
     atualizarPainel();
 }
 
@@ -590,7 +354,7 @@ void Tfrm_AnimaisEditar::ProcessarFaixa(Modo modo)
                          .values();
         }
         if (modo == Modo::Adicionar) {
-            QHash<qint64, int> listados = numerosListados();
+            QHash<qint64, int> listados = linhasPorNumero(MemTableAnimais);
             int i = 0;
             for (int r : linhas) {
                 adicionarAnimal(r, &listados);
@@ -621,13 +385,6 @@ void Tfrm_AnimaisEditar::btnRemoverClick()
 }
 
 // ------------------------------------------------------------------------------------------- grid rules
-
-void Tfrm_AnimaisEditar::MemTableAnimaisBeforeInsert(Dataset&)
-{
-    // Rows come only from the farm's list, never from the grid.
-    if (!Adicionando)
-        throw AbortAction{};
-}
 
 void Tfrm_AnimaisEditar::MemTableAnimaisBeforePost(Dataset& d)
 {
@@ -671,6 +428,11 @@ void Tfrm_AnimaisEditar::novaRacaDigitada()
     m_ajustandoRaca = false;
 }
 
+bool Tfrm_AnimaisEditar::algumValorMarcado() const
+{
+    return PadraoDadosAnimais::algumValorMarcado() || chkEntrada->isChecked();
+}
+
 void Tfrm_AnimaisEditar::aplicarValores()
 {
     const bool sexo = chkSexo->isChecked() && !BoxNSexo->currentText().isEmpty();
@@ -696,55 +458,7 @@ void Tfrm_AnimaisEditar::aplicarValores()
     d->post();
 }
 
-void Tfrm_AnimaisEditar::GridAnimaisDblClick()
-{
-    if (!MemTableAnimais->active() || MemTableAnimais->isEmpty() || MemTableAnimais->row() < 0)
-        return;
-    aplicarValores();
-    GridAnimais->viewport()->update();
-}
-
-void Tfrm_AnimaisEditar::btnAplicarClick()
-{
-    if (!chkSexo->isChecked() && !chkNascimento->isChecked() && !chkIdentificacao->isChecked() &&
-        !chkRaca->isChecked() && !chkEntrada->isChecked())
-        return;
-    MemTableAnimais->post();
-    const auto [inicial, final_] = faixaDeManejos(edtManejoInicial, edtManejoFinal);
-    {
-        Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
-        TodasAsLinhas todas(MemTableAnimais);
-        // Each management number of the range goes to the first row that carries it, in number order.
-        const QMap<int, int> primeiro = primeiraLinhaPorManejo(MemTableAnimais, inicial, final_, "NRO_SISBOV", "MANEJO");
-        Progresso->setRange(0, std::max(1, int(primeiro.size())));
-        int i = 0;
-        for (const int linha : primeiro) {
-            MemTableAnimais->setRow(linha);
-            aplicarValores();
-            Progresso->setValue(++i);
-            deixarPassarEventos(i);
-        }
-    }
-    Progresso->setValue(0);
-    MemTableAnimais->first();
-}
-
 // ------------------------------------------------------------------------------------------- spreadsheet
-
-void Tfrm_AnimaisEditar::btnExcelClick()
-{
-    planilhaDaLista(this, btnExcel, QStringLiteral("Edição de Animais"),
-                    QStringLiteral("Erro ao exportar lista Animais para Edição!"), GridAnimais, MemTableAnimais,
-                    QStringLiteral("Importar Cadastro de Animais"), [this](const QString& a) { importarArquivo(a); });
-}
-
-bool Tfrm_AnimaisEditar::importarArquivo(const QString& arquivo)
-{
-    if (!lerPlanilha(this, arquivo, GridImportar))
-        return false;
-    ImportarPlanilha();
-    return true;
-}
 
 void Tfrm_AnimaisEditar::ImportarPlanilha()
 {
@@ -756,7 +470,7 @@ void Tfrm_AnimaisEditar::ImportarPlanilha()
     const int cRaca = coluna(t, QString("Raça*"));
     const int cSexo = coluna(t, "Sexo*");
     const int cEntrada = coluna(t, "Entrada*");
-    if (!colunasSuficientes(this, cSisbov + cNascimento + cIdentificacao + cRaca + cSexo + cEntrada))
+    if (!colunasSuficientes(this, cSisbov + cNascimento + cIdentificacao + cRaca + cSexo + cEntrada, 15))
         return;
     MemTableAnimais->post();
     QStringList recusadas;
@@ -764,18 +478,12 @@ void Tfrm_AnimaisEditar::ImportarPlanilha()
         Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
         TodasAsLinhas todasNumeros(QryNumeros);
         TodasAsLinhas todas(MemTableAnimais);
-        QHash<qint64, int> vivos;
-        if (QryNumeros->active()) {
-            const int f = QryNumeros->fieldByName("NRO_SISBOV").index();
-            for (int r = 0; r < QryNumeros->recordCount(); ++r)
-                vivos.insert(QryNumeros->valueAt(r, f).toLongLong(), r);
-        }
-        QHash<qint64, int> listados = numerosListados();
+        const QHash<qint64, int> vivos = linhasPorNumero(QryNumeros);
+        QHash<qint64, int> listados = linhasPorNumero(MemTableAnimais);
         Field& campoData = MemTableAnimais->fieldByName("N_NASCIMENTO");
-        Progresso->setRange(0, std::max(1, t.rowCount() - 1));
+        progressoInicio(t.rowCount() - 1);
         for (int r = 1; r < t.rowCount(); ++r) {
-            Progresso->setValue(r);
-            deixarPassarEventos(r);
+            progressoPasso(r);
             const QString digitos = RotinasSisbov::SoNumeros(t.text(r, cSisbov));
             if (digitos.isEmpty())
                 continue;
@@ -836,7 +544,7 @@ void Tfrm_AnimaisEditar::ImportarPlanilha()
             MemTableAnimais->post();
         }
     }
-    Progresso->setValue(0);
+    progressoFim();
     MemTableAnimais->first();
     atualizarPainel();
     avisarImportacao(this, recusadas);
@@ -858,47 +566,25 @@ bool Tfrm_AnimaisEditar::alterada(int row) const
 
 int Tfrm_AnimaisEditar::contarAlteradas()
 {
-    // Every listed animal counts, whatever the grid's search line shows.
-    TodasAsLinhas todas(MemTableAnimais);
-    int n = 0;
-    for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
-        if (alterada(r))
-            ++n;
-    return n;
+    return contarLinhas(MemTableAnimais, [this](int r) { return alterada(r); });
 }
 
 void Tfrm_AnimaisEditar::btnSalvarClick()
 {
     MemTableAnimais->post();
-    bool vazia = MemTableAnimais->isEmpty();
-    if (vazia && MemTableAnimais->filtered()) {
-        TodasAsLinhas todas(MemTableAnimais);
-        vazia = MemTableAnimais->isEmpty();
-    }
-    if (vazia) {
+    if (semLinhas(MemTableAnimais)) {
         btnCancelarClick();
         return;
     }
-    const int n = contarAlteradas();
     if (Box_Motivo->currentText().isEmpty()) {
         Prompt::plain(QStringLiteral("Telva"), QStringLiteral("Informe um motivo!"), this);
         Box_Motivo->setFocus();
         return;
     }
-    if (n == 0) {
-        Prompt::warning(windowTitle(),
-                        "Não há registros aptos salvar a edição, revise e caso não queira continuar clique em "
-                        "cancelar!",
-                        this);
-        return;
-    }
-    Prompt::Request r;
-    r.kind = Prompt::Kind::Question;
-    r.title = windowTitle();
-    r.text = QString("Há %1 Registro(s) apto(s) para edição, deseja continuar?").arg(n);
-    r.buttons = Prompt::Yes | Prompt::No;
-    r.defaultButton = Prompt::No;
-    if (Prompt::show(r, this) == Prompt::Yes)
+    if (confirmarGravacao(this, contarAlteradas(),
+                          "Não há registros aptos salvar a edição, revise e caso não queira continuar clique em "
+                          "cancelar!",
+                          "Há %1 Registro(s) apto(s) para edição, deseja continuar?"))
         SalvarAlteracao();
 }
 

@@ -4,10 +4,7 @@
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
 #include "platform/SystemInfo.h"
-#include "registers/EditorGradeAnimais.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/PlanilhaAnimais.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
@@ -15,13 +12,11 @@
 #include "widgets/ModalProgress.h"
 #include "widgets/Prompt.h"
 #include "widgets/TwoColumnComboBox.h"
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,118 +25,53 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+using namespace TelasAnimais;
+
 namespace {
 
 const QString kTitulo = QStringLiteral("Telva");
 using ComponentesMortes::botaoIcone;
 using ComponentesMortes::novaData;
 
-// A date cell of an imported sheet: a date, an Excel day number, or a typed dd/mm/yyyy text. False when
-// the cell holds something else; `data` stays invalid for an empty cell.
-bool dataDaCelula(const QVariant& v, QDate& data)
-{
-    data = {};
-    if (v.isNull())
-        return true;
-    switch (v.typeId()) {
-    case QMetaType::QDate: data = v.toDate(); break;
-    case QMetaType::QDateTime: data = v.toDateTime().date(); break;
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::Int: {
-        const double dia = v.toDouble();
-        if (dia >= 1 && dia < 2958466)
-            data = SpreadsheetReader::dateFromSerial(dia);
-        break;
-    }
-    case QMetaType::QString: {
-        const QString t = v.toString().trimmed();
-        if (t.isEmpty())
-            return true;
-        for (const char* formato : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
-            data = QDate::fromString(t, QString::fromLatin1(formato));
-            if (data.isValid())
-                break;
-        }
-        break;
-    }
-    default: break;
-    }
-    return data.isValid() && data.year() >= 1900;
-}
-
-// Bulk changes of the list run in storage order; the number order comes back at the end.
-struct ListaSemOrdem {
-    Dataset* d;
-    explicit ListaSemOrdem(Dataset* ds) : d(ds) { d->setIndexFieldNames({}); }
-    ~ListaSemOrdem() { d->setIndexFieldNames("NRO_SISBOV"); }
-};
-
 } // namespace
 
-Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : QDialog(parent)
+Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : PadraoAnimais(parent)
 {
     setObjectName("frm_AnimaisMortes");
     setWindowTitle("Registro de Mortes");
+    m_arquivoPlanilha = "Morte de Animais";
+    m_erroPlanilha = "Erro ao exportar lista Animais para Morte!";
     auto* principal = new QVBoxLayout(this);
 
     // ---------------------------------------------------------------- "Dados Principais"
-    grpCabecalho = new QGroupBox("Dados Principais", this);
-    grpCabecalho->setObjectName("grpCabecalho");
-    {
-        auto* l = new QGridLayout(grpCabecalho);
-        l->setVerticalSpacing(2);
-        edtNProprietario = Caixas::novaCaixa(grpCabecalho, "edtNProprietario");
-        edtCGC = Caixas::novaCaixa(grpCabecalho, "edtCGC");
-        edtProprietario = new EditButton(grpCabecalho);
-        edtProprietario->setObjectName("edtProprietario");
-        edtNPropriedade = Caixas::novaCaixa(grpCabecalho, "edtNPropriedade");
-        edtIDSisbov = Caixas::novaCaixa(grpCabecalho, "edtIDSisbov");
-        edtPropriedade = Caixas::novaCaixa(grpCabecalho, "edtPropriedade");
-        edtNMorte = Caixas::novaCaixa(grpCabecalho, "edtNMorte");
-        // The header is filled by the producer x farm chooser only.
-        for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                             edtIDSisbov, edtPropriedade, edtNMorte})
-            e->setReadOnly(true);
-        edtNProprietario->setMaximumWidth(70);
-        edtNPropriedade->setMaximumWidth(70);
-        edtNMorte->setMaximumWidth(80);
-        Caixas::rotular(l, "#", edtNProprietario, 0, 0);
-        Caixas::rotular(l, "CPF/CNPJ", edtCGC, 0, 1);
-        Caixas::rotular(l, QString::fromUtf8("Proprietário"), edtProprietario, 0, 2);
-        Caixas::rotular(l, "#", edtNPropriedade, 0, 3);
-        Caixas::rotular(l, "ID Sisbov", edtIDSisbov, 0, 4);
-        Caixas::rotular(l, "Propriedade Rural", edtPropriedade, 0, 5);
-        Caixas::rotular(l, QString::fromUtf8("Código"), edtNMorte, 0, 6);
-        l->setColumnStretch(2, 2);
-        l->setColumnStretch(5, 2);
-        // A new notice has no code yet.
-        edtNMorte->setVisible(false);
-        edtNMorte->setEnabled(false);
-        if (QWidget* r = l->itemAtPosition(0, 6)->widget())
-            r->setVisible(false);
-    }
-    principal->addWidget(grpCabecalho);
+    principal->addWidget(criarCabecalho());
+    edtNMorte = Caixas::novaCaixa(grpCabecalho, "edtNMorte");
+    edtNMorte->setReadOnly(true);
+    edtNMorte->setEnabled(false);
+    edtNMorte->setMaximumWidth(80);
+    m_rotuloCodigo = Caixas::novoRotulo("Código", edtNMorte);
+    auto* cabecalho = qobject_cast<QGridLayout*>(grpCabecalho->layout());
+    cabecalho->addWidget(m_rotuloCodigo, 0, 8);
+    cabecalho->addWidget(edtNMorte, 1, 8);
+    // A new notice has no code yet.
+    mostrarCodigo(false);
 
     auto* meio = new QHBoxLayout;
     // ---------------------------------------------------------------- "Lançar"
-    grpFaixa = new QGroupBox(QString::fromUtf8("Lançar"), this);
+    grpFaixa = new QGroupBox("Lançar", this);
     grpFaixa->setObjectName("grpFaixa");
     grpFaixa->setMaximumWidth(330);
     {
         auto* l = new QGridLayout(grpFaixa);
         l->setVerticalSpacing(2);
-        edtSisbovInicial = Caixas::novaCaixa(grpFaixa, "edtSisbovInicial");
-        edtSisbovFinal = Caixas::novaCaixa(grpFaixa, "edtSisbovFinal");
-        for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
-            Caixas::permitidos(e, QStringLiteral("0123456789"), 15);
+        criarFaixa(grpFaixa, "0123456789");
         Caixas::rotular(l, "Sisbov Inicial", edtSisbovInicial, 0, 0, 2);
         Caixas::rotular(l, "Sisbov Final", edtSisbovFinal, 1, 0, 2);
         btnAdicionar = Caixas::novoBotao(grpFaixa, "btnAdicionar", "Adicionar!");
         btnExcluir = botaoIcone(grpFaixa, "btnExcluir", QStyle::SP_DialogDiscardButton,
-                                QString::fromUtf8("Remover da lista os animais da faixa"));
+                                "Remover da lista os animais da faixa");
         btn_Magic = botaoIcone(grpFaixa, "btn_Magic", QStyle::SP_DialogApplyButton,
-                               QString::fromUtf8("Adicionar os números copiados (lista colada)"));
+                               "Adicionar os números copiados (lista colada)");
         auto* botoes = new QHBoxLayout;
         botoes->addWidget(btnAdicionar, 1);
         botoes->addWidget(btnExcluir);
@@ -149,7 +79,7 @@ Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : QDialog(parent)
         l->addLayout(botoes, 4, 0, 1, 2);
         GridNumeros = new DBGrid(grpFaixa);
         GridNumeros->setObjectName("GridNumeros");
-        GridNumeros->setAccessibleName(QString::fromUtf8("Animais vivos da propriedade"));
+        GridNumeros->setAccessibleName("Animais vivos da propriedade");
         l->addWidget(GridNumeros, 5, 0, 1, 2);
         l->setRowStretch(5, 1);
     }
@@ -166,15 +96,11 @@ Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : QDialog(parent)
         Caixas::rotular(l, "DT Comunicado", dtpComunicado, 0, 0);
         Caixas::rotular(l, "Destino dos Animais", edtDestino, 0, 1, 6);
 
-        chkData = new QCheckBox("DT Morte", grpAnimaisEdicao);
-        chkData->setObjectName("chkData");
         edtDataMorte = novaData(grpAnimaisEdicao, "edtDataMorte");
-        Caixas::nomear(edtDataMorte, "DT Morte");
-        chkCausa = new QCheckBox("Causa", grpAnimaisEdicao);
-        chkCausa->setObjectName("chkCausa");
+        chkData = novaMarca(grpAnimaisEdicao, "chkData", "DT Morte", edtDataMorte);
         BoxCausa = new TwoColumnComboBox(grpAnimaisEdicao);
         BoxCausa->setObjectName("BoxCausa");
-        Caixas::nomear(BoxCausa, "Causa");
+        chkCausa = novaMarca(grpAnimaisEdicao, "chkCausa", "Causa", BoxCausa);
         TwoColumnComboBox::Bands faixas;
         faixas.codeRight = 108;
         faixas.textLeft = 112;
@@ -185,18 +111,11 @@ Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : QDialog(parent)
         negrito.setBold(true);
         BoxCausa->view()->setFont(negrito);
         BoxCausa->setMinimumWidth(320);
-        edtManejoInicial = Caixas::novaCaixa(grpAnimaisEdicao, "edtManejoInicial");
-        edtManejoFinal = Caixas::novaCaixa(grpAnimaisEdicao, "edtManejoFinal");
-        for (QLineEdit* e : {edtManejoInicial, edtManejoFinal}) {
-            Caixas::digitos(e, 6);
+        criarManejos(grpAnimaisEdicao, "Aplicar a data e a causa marcadas à faixa de manejos");
+        for (QLineEdit* e : {edtManejoInicial, edtManejoFinal})
             e->setMaximumWidth(80);
-        }
-        btnAplicar = Caixas::novoBotao(grpAnimaisEdicao, "btnAplicar", "Aplicar");
-        btnAplicar->setToolTip(QString::fromUtf8("Aplicar a data e a causa marcadas à faixa de manejos"));
-        btnExcel = Caixas::novoBotao(grpAnimaisEdicao, "btnExcel", "Excel");
-        btnExcel->setToolTip(QString::fromUtf8("Gerar ou importar a lista em planilha Excel"));
         btnRemover = botaoIcone(grpAnimaisEdicao, "btnRemover", QStyle::SP_TrashIcon,
-                                QString::fromUtf8("Retirar o animal selecionado da lista"));
+                                "Retirar o animal selecionado da lista");
         auto* dataLinha = new QHBoxLayout;
         dataLinha->addWidget(chkData);
         dataLinha->addWidget(edtDataMorte);
@@ -211,44 +130,20 @@ Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : QDialog(parent)
         l->addWidget(btnExcel, 3, 5);
         l->addWidget(btnRemover, 3, 6);
         l->setColumnStretch(1, 1);
-        painelAnimais = new GridPanel(grpAnimaisEdicao);
-        GridAnimais = painelAnimais->grid();
-        GridAnimais->setObjectName("GridAnimais");
-        GridAnimais->setAccessibleName("Animais da morte");
-        l->addWidget(painelAnimais, 4, 0, 1, 7);
+        l->addWidget(criarLista(grpAnimaisEdicao, "Animais da morte"), 4, 0, 1, 7);
         l->setRowStretch(4, 1);
     }
     meio->addWidget(grpAnimaisEdicao, 1);
     principal->addLayout(meio, 1);
-
-    // ---------------------------------------------------------------- bottom buttons
-    {
-        auto* b = new QHBoxLayout;
-        b->addStretch(1);
-        btnSalvar = Caixas::novoBotao(this, "btnSalvar", "Salvar");
-        btnNovo = Caixas::novoBotao(this, "btnNovo", "Novo!");
-        btnCancelar = Caixas::novoBotao(this, "btnCancelar", "Cancelar");
-        btnFechar = Caixas::novoBotao(this, "btnFechar", "Fechar");
-        for (QPushButton* p : {btnSalvar, btnNovo, btnCancelar, btnFechar})
-            b->addWidget(p);
-        principal->addLayout(b);
-    }
+    principal->addWidget(criarBotoes({}));
 
     // ---------------------------------------------------------------- lists
     QryNumeros = new Dataset(DM->Conexao, this);
     QryNumeros->name = "QryNumeros";
-    GridNumeros->setColumns({{"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 125}, {"MANEJO", "Manejo", 55}});
+    GridNumeros->setColumns({{"NRO_SISBOV", "Nº Sisbov", 125}, {"MANEJO", "Manejo", 55}});
     GridNumeros->setDataset(QryNumeros);
 
-    MemTableAnimais = new Dataset(this);
-    MemTableAnimais->name = "MemTableAnimais";
-    MemTableAnimais->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, QString::fromUtf8("Nº Sisbov"));
-    MemTableAnimais->addFieldDef("MANEJO", FieldType::String, 6, "MANEJO");
-    MemTableAnimais->addFieldDef("NASCIMENTO", FieldType::Date, 0, "Nascimento");
-    MemTableAnimais->addFieldDef("IDENTIFICACAO", FieldType::Date, 0, QString::fromUtf8("Identificação"));
-    MemTableAnimais->addFieldDef("RACA", FieldType::String, 2, QString::fromUtf8("Raça Cód"));
-    MemTableAnimais->addFieldDef("RACA_DESCRICAO", FieldType::String, 80, QString::fromUtf8("Raça"));
-    MemTableAnimais->addFieldDef("SEXO", FieldType::String, 1, "Sexo");
+    camposDoAnimal();
     MemTableAnimais->addFieldDef("Data_Morte", FieldType::Date, 0, "Data");
     MemTableAnimais->addFieldDef("Tipo_Morte", FieldType::String, Mortes::kTamanhoTipo, "Tipo");
     MemTableAnimais->addFieldDef("Causa", FieldType::String, Mortes::kTamanhoCausa, "Causa");
@@ -258,12 +153,8 @@ Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : QDialog(parent)
     for (const char* f : {"NRO_SISBOV", "MANEJO", "NASCIMENTO", "IDENTIFICACAO", "RACA", "RACA_DESCRICAO"})
         MemTableAnimais->fieldByName(f).readOnly = true;
     MemTableAnimais->beforePost = [this](Dataset& d) { MemTableAnimaisBeforePost(d); };
-    GridAnimais->setDataset(MemTableAnimais);
-    GridAnimais->setEditable(true);
-    // A double-click applies the ticked values; typing or F2 edits a cell.
-    GridAnimais->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     // Sex as M or F and age as digits; a typed cause never outgrows its column.
-    GridAnimais->setItemDelegate(new EditorGradeAnimais(GridAnimais, [](QLineEdit* e, const Field& f) {
+    ligarGrade([](QLineEdit* e, const Field& f) {
         if (f.fieldName() == "SEXO")
             Caixas::permitidos(e, "MF", 1, true);
         else if (f.fieldName() == "IDADE")
@@ -271,51 +162,21 @@ Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : QDialog(parent)
         else
             return false;
         return true;
-    }));
+    });
     definirSemBrinco(false);
-    connect(MemTableAnimais, &Dataset::rowsReset, painelAnimais, &GridPanel::updateCount);
-    connect(MemTableAnimais, &Dataset::rowInserted, painelAnimais, &GridPanel::updateCount);
-    connect(MemTableAnimais, &Dataset::rowRemoved, painelAnimais, &GridPanel::updateCount);
-
     faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::C, nullptr, this);
 
     // ---------------------------------------------------------------- handlers
-    connect(btnNovo, &QPushButton::clicked, this, &Tfrm_AnimaisMortes::btnNovoClick);
-    connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_AnimaisMortes::btnCancelarClick);
-    connect(btnFechar, &QPushButton::clicked, this, &Tfrm_AnimaisMortes::btnFecharClick);
-    connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_AnimaisMortes::btnSalvarClick);
-    connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_AnimaisMortes::edtProprietarioClickBtn);
-    connect(btnAdicionar, &QPushButton::clicked, this, &Tfrm_AnimaisMortes::btnAdicionarClick);
+    ligarComuns();
     connect(btnExcluir, &QToolButton::clicked, this, &Tfrm_AnimaisMortes::btnExcluirClick);
     connect(btn_Magic, &QToolButton::clicked, this, &Tfrm_AnimaisMortes::btn_MagicClick);
     connect(btnRemover, &QToolButton::clicked, this, &Tfrm_AnimaisMortes::btnRemoverClick);
-    connect(btnAplicar, &QPushButton::clicked, this, &Tfrm_AnimaisMortes::btnAplicarClick);
-    connect(btnExcel, &QPushButton::clicked, this, &Tfrm_AnimaisMortes::btnExcelClick);
     connect(GridNumeros, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisMortes::GridNumerosDblClick);
-    connect(GridAnimais, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisMortes::GridAnimaisDblClick);
 
     Caixas::ordemTab({edtSisbovInicial, edtSisbovFinal, btnAdicionar, btnExcluir, btn_Magic, GridNumeros, dtpComunicado,
                       edtDestino, chkData, edtDataMorte, chkCausa, BoxCausa, edtManejoInicial, edtManejoFinal,
                       btnAplicar, btnExcel, btnRemover, GridAnimais});
     resize(1200, 720);
-}
-
-void Tfrm_AnimaisMortes::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void Tfrm_AnimaisMortes::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        e->accept();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 // ------------------------------------------------------------------------------------------- opening
@@ -358,10 +219,10 @@ bool Tfrm_AnimaisMortes::carregarNotificacao(int idMorte)
             "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = m.COD_PROPRIEDADE where m.ID = :ID",
             {{"ID", idMorte}});
         if (cab.isEmpty())
-            throw DbError(QString::fromUtf8("A morte Nº %1 não existe mais: outra pessoa pode tê-la excluído.").arg(idMorte));
+            throw DbError(QString("A morte Nº %1 não existe mais: outra pessoa pode tê-la excluído.").arg(idMorte));
         if (const int prot = cab.first().value(1).toInt(); prot != 0)
-            throw DbError(QString::fromUtf8("A morte Nº %1 já foi enviada ao Protocolo Digital (protocolo %2) e não "
-                                            "pode ser alterada.\r\n\r\nRemova antes o vínculo com o protocolo.")
+            throw DbError(QString("A morte Nº %1 já foi enviada ao Protocolo Digital (protocolo %2) e não "
+                                  "pode ser alterada.\r\n\r\nRemova antes o vínculo com o protocolo.")
                               .arg(idMorte)
                               .arg(prot));
         // Animals without tag keep their sex and age in the row; tagged ones show the animal's data.
@@ -381,9 +242,7 @@ bool Tfrm_AnimaisMortes::carregarNotificacao(int idMorte)
     const QVariantList& c = cab.first();
     m_idEdicao = idMorte;
     edtNMorte->setText(QString::number(idMorte));
-    edtNMorte->setVisible(true);
-    if (QWidget* r = qobject_cast<QGridLayout*>(grpCabecalho->layout())->itemAtPosition(0, 6)->widget())
-        r->setVisible(true);
+    mostrarCodigo(true);
     dtpComunicado->setDate(c.value(2).toDate());
     edtDestino->setText(c.value(3).toString());
     edtNProprietario->setText(c.value(4).toString());
@@ -399,7 +258,7 @@ bool Tfrm_AnimaisMortes::carregarNotificacao(int idMorte)
     bool temSemBrinco = false;
     m_carregando = true;
     {
-        ListaSemOrdem semOrdem(MemTableAnimais);
+        TodasAsLinhas todas(MemTableAnimais);
         for (const QVariantList& l : linhas) {
             const qint64 numero = l.value(0).toLongLong();
             temSemBrinco = temSemBrinco || Mortes::semBrinco(numero);
@@ -432,7 +291,7 @@ bool Tfrm_AnimaisMortes::carregarNotificacao(int idMorte)
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
     }
-    avisarRecusas(QString::fromUtf8("Revise a data de morte destes animais antes de salvar:"), recusas);
+    avisarRecusas("Revise a data de morte destes animais antes de salvar:", recusas);
 
     grpAnimaisEdicao->setEnabled(!MemTableAnimais->isEmpty());
     btnSalvar->setEnabled(grpAnimaisEdicao->isEnabled());
@@ -462,12 +321,12 @@ void Tfrm_AnimaisMortes::definirSemBrinco(bool sim)
     m_semBrinco = sim;
     MemTableAnimais->fieldByName("SEXO").readOnly = !sim;
     MemTableAnimais->fieldByName("iDADE").readOnly = !sim;
-    QList<DatasetModel::Column> colunas = {{"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 130},
+    QList<DatasetModel::Column> colunas = {{"NRO_SISBOV", "Nº Sisbov", 130},
                                            {"MANEJO", "MANEJO", 60},
                                            {"NASCIMENTO", "Nascimento", 85},
-                                           {"IDENTIFICACAO", QString::fromUtf8("Identificação"), 85},
-                                           {"RACA", QString::fromUtf8("Cód"), 40},
-                                           {"RACA_DESCRICAO", QString::fromUtf8("Raça"), 120},
+                                           {"IDENTIFICACAO", "Identificação", 85},
+                                           {"RACA", "Cód", 40},
+                                           {"RACA_DESCRICAO", "Raça", 120},
                                            {"SEXO", "Sexo", 40}};
     if (sim)
         colunas << DatasetModel::Column("iDADE", "Idade", 39);
@@ -476,49 +335,25 @@ void Tfrm_AnimaisMortes::definirSemBrinco(bool sim)
     GridAnimais->setColumns(colunas);
 }
 
+void Tfrm_AnimaisMortes::mostrarCodigo(bool sim)
+{
+    edtNMorte->setVisible(sim);
+    m_rotuloCodigo->setVisible(sim);
+}
+
 void Tfrm_AnimaisMortes::LimpaCampos()
 {
-    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade, edtSisbovInicial, edtSisbovFinal, edtManejoInicial,
-                         edtManejoFinal})
-        e->clear();
+    PadraoAnimais::LimpaCampos();
     chkData->setChecked(false);
     chkCausa->setChecked(false);
     edtDataMorte->setDate(Clock::today());
     BoxCausa->setCurrentIndex(-1);
-    MemTableAnimais->cancel();
-    MemTableAnimais->emptyTable();
     QryNumeros->close();
-    painelAnimais->updateCount();
-}
-
-void Tfrm_AnimaisMortes::btnCancelarClick()
-{
-    grpCabecalho->setEnabled(false);
-    grpFaixa->setEnabled(false);
-    grpAnimaisEdicao->setEnabled(false);
-    LimpaCampos();
-    btnNovo->setEnabled(true);
-    btnCancelar->setEnabled(false);
-    btnSalvar->setEnabled(false);
-    btnNovo->setFocus();
-}
-
-void Tfrm_AnimaisMortes::btnFecharClick() { close(); }
-
-void Tfrm_AnimaisMortes::atualizarGrupos()
-{
-    painelAnimais->updateCount();
-    grpAnimaisEdicao->setEnabled(!MemTableAnimais->isEmpty());
-    btnSalvar->setEnabled(grpAnimaisEdicao->isEnabled());
 }
 
 void Tfrm_AnimaisMortes::btnNovoClick()
 {
-    grpCabecalho->setEnabled(true);
-    btnNovo->setEnabled(false);
-    btnCancelar->setEnabled(true);
-    edtProprietarioClickBtn();
+    PadraoAnimais::btnNovoClick();
     // Without a producer and farm there is nothing to record.
     if (edtNProprietario->text().isEmpty()) {
         btnCancelarClick();
@@ -530,7 +365,7 @@ void Tfrm_AnimaisMortes::btnNovoClick()
     Prompt::Request pergunta;
     pergunta.kind = Prompt::Kind::Question;
     pergunta.title = kTitulo;
-    pergunta.text = QString::fromUtf8("Os Animais possuiam brinco de identificação para registrar a morte?");
+    pergunta.text = "Os Animais possuiam brinco de identificação para registrar a morte?";
     pergunta.buttons = Prompt::Yes | Prompt::No;
     pergunta.defaultButton = Prompt::Yes;
     if (Prompt::show(pergunta, this) == Prompt::Yes) {
@@ -541,9 +376,7 @@ void Tfrm_AnimaisMortes::btnNovoClick()
     }
     grpFaixa->setEnabled(false);
     QString quantidade = "1";
-    if (!Prompt::inputText(kTitulo,
-                           QString::fromUtf8("Informe a quantidade de animais sem brincos de identificação que foram "
-                                             "mortos"),
+    if (!Prompt::inputText(kTitulo, "Informe a quantidade de animais sem brincos de identificação que foram mortos",
                            quantidade, 4, this))
         return;
     quantidade = quantidade.trimmed();
@@ -552,47 +385,27 @@ void Tfrm_AnimaisMortes::btnNovoClick()
     const int n = quantidade.toInt();
     if (n > Mortes::kMaximoSemBrinco) {
         Prompt::warning(windowTitle(),
-                        QString::fromUtf8("Informe no máximo %1 animais sem brinco numa mesma morte.")
-                            .arg(Mortes::kMaximoSemBrinco),
+                        QString("Informe no máximo %1 animais sem brinco numa mesma morte.").arg(Mortes::kMaximoSemBrinco),
                         this);
         return;
     }
     {
-        ListaSemOrdem semOrdem(MemTableAnimais);
+        TodasAsLinhas todas(MemTableAnimais);
         for (int i = 1; i <= n; ++i)
             adicionarLinha(i, {}, {}, {}, {}, {}, {});
     }
     definirSemBrinco(true);
     MemTableAnimais->first();
-    atualizarGrupos();
+    atualizarPainel();
 }
 
-void Tfrm_AnimaisMortes::edtProprietarioClickBtn()
+bool Tfrm_AnimaisMortes::produtorEscolhido()
 {
-    DM->FecharQrys();
-    DM->Repasse.SomenteCertificadas = "S";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
-        .preencher(*DM->QryConsulta);
-    grpCabecalho->setEnabled(false);
-    grpFaixa->setEnabled(true);
     abrirNumeros();
+    return true;
 }
-
-bool Tfrm_AnimaisMortes::edtSisbovInicialExit() { return faixaSisbov->sairInicial(); }
-bool Tfrm_AnimaisMortes::edtSisbovFinalExit() { return faixaSisbov->sairFinal(); }
 
 // ------------------------------------------------------------------------------------------- adding animals
-
-QHash<qint64, int> Tfrm_AnimaisMortes::linhasPorNumero() const
-{
-    QHash<qint64, int> h;
-    const int f = MemTableAnimais->fieldByName("NRO_SISBOV").index();
-    for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
-        h.insert(MemTableAnimais->valueAt(r, f).toLongLong(), r);
-    return h;
-}
 
 void Tfrm_AnimaisMortes::adicionarLinha(qint64 numero, const QString& manejo, const QDate& nascimento,
                                          const QDate& identificacao, const QString& raca, const QString& racaDescricao,
@@ -622,8 +435,12 @@ void Tfrm_AnimaisMortes::GridNumerosDblClick()
     if (!QryNumeros->active() || QryNumeros->isEmpty() || QryNumeros->row() < 0)
         return;
     MemTableAnimais->post();
-    adicionarDisponivel(QryNumeros->row());
-    atualizarGrupos();
+    {
+        // An animal hidden by the search line is listed all the same.
+        TodasAsLinhas todas(MemTableAnimais);
+        adicionarDisponivel(QryNumeros->row());
+    }
+    atualizarPainel();
 }
 
 void Tfrm_AnimaisMortes::btnAdicionarClick() { LancarFaixa(true); }
@@ -643,9 +460,9 @@ void Tfrm_AnimaisMortes::LancarFaixa(bool adicionar)
     if ((!porNumero && !porManejo) || !soDigitos(ini) || !soDigitos(fim))
         return;
     MemTableAnimais->post();
+    QList<Mortes::AnimalDisponivel> achados;
     if (adicionar) {
         // The animals of the range come from the database, however wide the range is.
-        QList<Mortes::AnimalDisponivel> achados;
         try {
             const int p = edtNProprietario->text().toInt();
             const int f = edtNPropriedade->text().toInt();
@@ -655,35 +472,39 @@ void Tfrm_AnimaisMortes::LancarFaixa(bool adicionar)
             Prompt::error(windowTitle(), e, this);
             return;
         }
-        QHash<qint64, int> listados = linhasPorNumero();
-        ListaSemOrdem semOrdem(MemTableAnimais);
-        for (const Mortes::AnimalDisponivel& a : achados) {
-            if (listados.contains(a.numero))
-                continue;
-            listados.insert(a.numero, -1);
-            adicionarLinha(a.numero, a.manejo, a.nascimento, a.identificacao, a.raca, a.racaDescricao, a.sexo);
-        }
-    } else {
-        ListaSemOrdem semOrdem(MemTableAnimais);
-        const int fNumero = MemTableAnimais->fieldByName("NRO_SISBOV").index();
-        const int fManejo = MemTableAnimais->fieldByName("MANEJO").index();
-        for (int r = MemTableAnimais->recordCount() - 1; r >= 0; --r) {
-            bool dentro;
-            if (porNumero) {
-                const qint64 n = MemTableAnimais->valueAt(r, fNumero).toLongLong();
-                dentro = n >= std::min(ini.toLongLong(), fim.toLongLong()) && n <= std::max(ini.toLongLong(), fim.toLongLong());
-            } else {
-                const QString m = MemTableAnimais->valueAt(r, fManejo).toString();
-                dentro = m.size() == 6 && m >= std::min(ini, fim) && m <= std::max(ini, fim);
+    }
+    {
+        TodasAsLinhas todas(MemTableAnimais);
+        if (adicionar) {
+            QHash<qint64, int> listados = linhasPorNumero(MemTableAnimais);
+            for (const Mortes::AnimalDisponivel& a : achados) {
+                if (listados.contains(a.numero))
+                    continue;
+                listados.insert(a.numero, -1);
+                adicionarLinha(a.numero, a.manejo, a.nascimento, a.identificacao, a.raca, a.racaDescricao, a.sexo);
             }
-            if (dentro) {
-                MemTableAnimais->setRow(r);
-                MemTableAnimais->remove();
+        } else {
+            const int fNumero = MemTableAnimais->fieldByName("NRO_SISBOV").index();
+            const int fManejo = MemTableAnimais->fieldByName("MANEJO").index();
+            for (int r = MemTableAnimais->recordCount() - 1; r >= 0; --r) {
+                bool dentro;
+                if (porNumero) {
+                    const qint64 n = MemTableAnimais->valueAt(r, fNumero).toLongLong();
+                    dentro = n >= std::min(ini.toLongLong(), fim.toLongLong()) &&
+                             n <= std::max(ini.toLongLong(), fim.toLongLong());
+                } else {
+                    const QString m = MemTableAnimais->valueAt(r, fManejo).toString();
+                    dentro = m.size() == 6 && m >= std::min(ini, fim) && m <= std::max(ini, fim);
+                }
+                if (dentro) {
+                    MemTableAnimais->setRow(r);
+                    MemTableAnimais->remove();
+                }
             }
         }
     }
     MemTableAnimais->first();
-    atualizarGrupos();
+    atualizarPainel();
 }
 
 void Tfrm_AnimaisMortes::btn_MagicClick()
@@ -692,13 +513,10 @@ void Tfrm_AnimaisMortes::btn_MagicClick()
     if (texto.isEmpty() || !QryNumeros->active())
         return;
     MemTableAnimais->post();
-    QHash<qint64, int> disponiveis;
-    const int fNumero = QryNumeros->fieldByName("NRO_SISBOV").index();
-    for (int r = 0; r < QryNumeros->recordCount(); ++r)
-        disponiveis.insert(QryNumeros->valueAt(r, fNumero).toLongLong(), r);
-    QHash<qint64, int> listados = linhasPorNumero();
+    const QHash<qint64, int> disponiveis = linhasPorNumero(QryNumeros);
     {
-        ListaSemOrdem semOrdem(MemTableAnimais);
+        TodasAsLinhas todas(MemTableAnimais);
+        QHash<qint64, int> listados = linhasPorNumero(MemTableAnimais);
         for (const QString& linha : texto.split(QRegularExpression("[\r\n]+"), Qt::SkipEmptyParts)) {
             // The 15 digits that begin at the first "105" of the line; a date written after them is left alone.
             const QString digitos = RotinasSisbov::SoNumeros(linha);
@@ -712,7 +530,7 @@ void Tfrm_AnimaisMortes::btn_MagicClick()
         }
     }
     MemTableAnimais->first();
-    atualizarGrupos();
+    atualizarPainel();
 }
 
 void Tfrm_AnimaisMortes::btnRemoverClick()
@@ -720,7 +538,7 @@ void Tfrm_AnimaisMortes::btnRemoverClick()
     if (MemTableAnimais->isEmpty() || MemTableAnimais->row() < 0)
         return;
     MemTableAnimais->remove();
-    atualizarGrupos();
+    atualizarPainel();
 }
 
 // ------------------------------------------------------------------------------------------- applying values
@@ -779,23 +597,11 @@ void Tfrm_AnimaisMortes::aplicarValores()
     d->post();
 }
 
-void Tfrm_AnimaisMortes::GridAnimaisDblClick()
-{
-    if (MemTableAnimais->isEmpty() || MemTableAnimais->row() < 0)
-        return;
-    MemTableAnimais->post();
-    aplicarValores();
-}
-
 void Tfrm_AnimaisMortes::avisarRecusas(const QString& inicio, const QStringList& recusas)
 {
     if (recusas.isEmpty())
         return;
-    const int limite = 30;
-    QString lista = QStringList(recusas.mid(0, limite)).join("\r\n");
-    if (recusas.size() > limite)
-        lista += QString::fromUtf8("\r\n... e mais %1").arg(recusas.size() - limite);
-    Prompt::warning(windowTitle(), inicio + "\r\n\r\n" + lista, this);
+    Prompt::warning(windowTitle(), inicio + "\r\n\r\n" + listaLimitada(recusas, 30, "... e mais %1"), this);
 }
 
 void Tfrm_AnimaisMortes::btnAplicarClick()
@@ -803,86 +609,50 @@ void Tfrm_AnimaisMortes::btnAplicarClick()
     if (!chkData->isChecked() && !chkCausa->isChecked())
         return;
     MemTableAnimais->post();
-    int inicial = edtManejoInicial->text().toInt();
-    int final_ = edtManejoFinal->text().toInt();
-    if (final_ < inicial) {
-        std::swap(inicial, final_);
-        const QString t = edtManejoInicial->text();
-        edtManejoInicial->setText(edtManejoFinal->text());
-        edtManejoFinal->setText(t);
-    }
-    // The rows of the list whose management number lies in the range, never the range number by number.
-    QList<int> linhas;
-    const int fManejo = MemTableAnimais->fieldByName("MANEJO").index();
-    for (int r = 0; r < MemTableAnimais->recordCount(); ++r) {
-        bool ok = false;
-        const int m = MemTableAnimais->valueAt(r, fManejo).toString().toInt(&ok);
-        if (ok && m >= inicial && m <= final_)
-            linhas << r;
-    }
+    const auto [inicial, final_] = faixaDeManejos(edtManejoInicial, edtManejoFinal);
     QStringList recusas;
     m_recusas = &recusas;
     {
-        ListaSemOrdem semOrdem(MemTableAnimais);
-        for (int r : linhas) {
+        // The rows are found and changed in the same order: a row found in number order and then
+        // reached in storage order would be another animal.
+        TodasAsLinhas todas(MemTableAnimais);
+        // The rows of the list whose management number lies in the range, never the range number by number.
+        const int fManejo = MemTableAnimais->fieldByName("MANEJO").index();
+        for (int r = 0; r < MemTableAnimais->recordCount(); ++r) {
+            bool ok = false;
+            const int m = MemTableAnimais->valueAt(r, fManejo).toString().toInt(&ok);
+            if (!ok || m < inicial || m > final_)
+                continue;
             MemTableAnimais->setRow(r);
             aplicarValores();
         }
     }
     m_recusas = nullptr;
     MemTableAnimais->first();
-    avisarRecusas(QString::fromUtf8("A data de morte não foi aplicada a estes animais:"), recusas);
+    avisarRecusas("A data de morte não foi aplicada a estes animais:", recusas);
 }
 
 // ------------------------------------------------------------------------------------------- spreadsheet
 
-void Tfrm_AnimaisMortes::btnExcelClick()
-{
-    MemTableAnimais->post();
-    switch (PlanilhaAnimais::perguntar(this)) {
-    case PlanilhaAnimais::Escolha::Exportar:
-        DM->ExcelTable(btnExcel, QStringLiteral("Morte de Animais"), windowTitle(),
-                       QStringLiteral("Erro ao exportar lista Animais para Morte!"), GridAnimais, MemTableAnimais);
-        break;
-    case PlanilhaAnimais::Escolha::Importar:
-        if (PlanilhaAnimais::abrir(this, GridImportar))
-            ImportarPlanilha();
-        break;
-    case PlanilhaAnimais::Escolha::Nada: break;
-    }
-}
-
-bool Tfrm_AnimaisMortes::importarArquivo(const QString& arquivo)
-{
-    if (!PlanilhaAnimais::ler(this, arquivo, GridImportar))
-        return false;
-    ImportarPlanilha();
-    return true;
-}
-
 void Tfrm_AnimaisMortes::ImportarPlanilha()
 {
     const SpreadsheetTable& t = GridImportar;
-    const int cNumero = PlanilhaAnimais::coluna(t, QString::fromUtf8("Nº Sisbov"));
-    const int cData = PlanilhaAnimais::coluna(t, "Data");
-    const int cTipo = PlanilhaAnimais::coluna(t, "Tipo");
-    const int cCausa = PlanilhaAnimais::coluna(t, "Causa");
-    if (cNumero + cData + cTipo + cCausa < 5 && !PlanilhaAnimais::tentarAssimMesmo(this))
+    const int cNumero = coluna(t, "Nº Sisbov");
+    const int cData = coluna(t, "Data");
+    const int cTipo = coluna(t, "Tipo");
+    const int cCausa = coluna(t, "Causa");
+    if (!colunasSuficientes(this, cNumero + cData + cTipo + cCausa, 5))
         return;
     MemTableAnimais->post();
     QStringList recusas, cortadas;
     if (cNumero >= 0 && cData >= 0 && cTipo >= 0 && cCausa >= 0) {
-        QHash<qint64, int> disponiveis;
-        if (QryNumeros->active()) {
-            const int f = QryNumeros->fieldByName("NRO_SISBOV").index();
-            for (int r = 0; r < QryNumeros->recordCount(); ++r)
-                disponiveis.insert(QryNumeros->valueAt(r, f).toLongLong(), r);
-        }
-        ModalProgress progresso(this, windowTitle(), QString::fromUtf8("Importando a planilha..."), false);
+        const QHash<qint64, int> disponiveis = linhasPorNumero(QryNumeros);
+        Field& campoData = MemTableAnimais->fieldByName("Data_Morte");
+        ModalProgress progresso(this, windowTitle(), "Importando a planilha...", false);
         m_recusas = &recusas;
         {
-            ListaSemOrdem semOrdem(MemTableAnimais);
-            QHash<qint64, int> listados = linhasPorNumero();
+            TodasAsLinhas todas(MemTableAnimais);
+            QHash<qint64, int> listados = linhasPorNumero(MemTableAnimais);
             for (int r = 1; r < t.rowCount(); ++r) {
                 progresso.step(t.rowCount() - 1, r);
                 const QString digitos = RotinasSisbov::SoNumeros(t.text(r, cNumero));
@@ -893,20 +663,19 @@ void Tfrm_AnimaisMortes::ImportarPlanilha()
                     const auto it = disponiveis.constFind(numero);
                     if (it == disponiveis.constEnd())
                         continue;
-                    // Unsorted while the sheet is read, so a new row is the last one.
+                    // In storage order while the sheet is read, so a new row is the last one.
                     adicionarDisponivel(*it, &listados);
                     listados.insert(numero, MemTableAnimais->recordCount() - 1);
                 }
                 QDate data;
-                if (!dataDaCelula(t.value(r, cData), data)) {
-                    recusas << QString::fromUtf8("Linha %1 (%2): data \"%3\" inválida")
-                                   .arg(r + 1)
-                                   .arg(digitos, t.text(r, cData));
+                bool vazia = true;
+                if (!lerData(t.value(r, cData), campoData, data, vazia)) {
+                    recusas << linhaRecusada(r, digitos, QString("data \"%1\" inválida").arg(t.text(r, cData)));
                     continue;
                 }
                 MemTableAnimais->setRow(listados.value(numero));
                 MemTableAnimais->edit();
-                if (data.isValid())
+                if (!vazia)
                     MemTableAnimais->setValue("Data_Morte", data);
                 const QString tipo = t.text(r, cTipo).trimmed();
                 if (!tipo.isEmpty())
@@ -915,30 +684,21 @@ void Tfrm_AnimaisMortes::ImportarPlanilha()
                 if (!causa.isEmpty())
                     MemTableAnimais->setValue("Causa", causa.left(Mortes::kTamanhoCausa));
                 if (tipo.size() > Mortes::kTamanhoTipo || causa.size() > Mortes::kTamanhoCausa)
-                    cortadas << QString::fromUtf8("Linha %1 (%2)").arg(r + 1).arg(digitos);
+                    cortadas << QString("Linha %1 (%2)").arg(r + 1).arg(digitos);
                 MemTableAnimais->post();
             }
         }
         m_recusas = nullptr;
     }
     MemTableAnimais->first();
-    atualizarGrupos();
-    QString texto = QString::fromUtf8("Importação Finalizada.");
+    atualizarPainel();
+    QString observacao;
     if (!cortadas.isEmpty())
-        texto += QString::fromUtf8("\r\n\r\nTipo ou causa com mais letras do que cabem (%1 e %2) foram encurtados em:\r\n")
-                     .arg(Mortes::kTamanhoTipo)
-                     .arg(Mortes::kTamanhoCausa) +
-                 QStringList(cortadas.mid(0, 30)).join("\r\n");
-    if (!recusas.isEmpty()) {
-        texto += QString::fromUtf8("\r\n\r\nAs linhas abaixo não foram importadas:\r\n") +
-                 QStringList(recusas.mid(0, 30)).join("\r\n");
-        if (recusas.size() > 30)
-            texto += QString::fromUtf8("\r\n... e mais %1").arg(recusas.size() - 30);
-    }
-    if (cortadas.isEmpty() && recusas.isEmpty())
-        Prompt::information(windowTitle(), texto, this);
-    else
-        Prompt::warning(windowTitle(), texto, this);
+        observacao = QString("Tipo ou causa com mais letras do que cabem (%1 e %2) foram encurtados em:\r\n")
+                         .arg(Mortes::kTamanhoTipo)
+                         .arg(Mortes::kTamanhoCausa) +
+                     listaLimitada(cortadas);
+    avisarImportacao(this, recusas, observacao);
 }
 
 // ------------------------------------------------------------------------------------------- save
@@ -953,28 +713,16 @@ bool Tfrm_AnimaisMortes::apto(int row) const
 
 void Tfrm_AnimaisMortes::btnSalvarClick()
 {
-    if (MemTableAnimais->isEmpty() && !editando()) {
+    MemTableAnimais->post();
+    // An edited notice saved with no animal left is still saved: its animals come back to life.
+    if (semLinhas(MemTableAnimais) && !editando()) {
         btnCancelarClick();
         return;
     }
-    MemTableAnimais->post();
-    int aptos = 0;
-    for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
-        aptos += apto(r);
-    if (aptos == 0) {
-        Prompt::warning(windowTitle(),
-                        QString::fromUtf8("Não há registros aptos para o cadastro, revise e caso não queira continuar "
-                                          "clique em cancelar!"),
-                        this);
-        return;
-    }
-    Prompt::Request r;
-    r.kind = Prompt::Kind::Question;
-    r.title = windowTitle();
-    r.text = QString::fromUtf8("Há %1 Registro(s) apto(s) para cadastro, deseja continuar?").arg(aptos);
-    r.buttons = Prompt::Yes | Prompt::No;
-    r.defaultButton = Prompt::No;
-    if (Prompt::show(r, this) == Prompt::Yes)
+    if (confirmarGravacao(this, contarLinhas(MemTableAnimais, [this](int r) { return apto(r); }),
+                          "Não há registros aptos para o cadastro, revise e caso não queira continuar clique em "
+                          "cancelar!",
+                          "Há %1 Registro(s) apto(s) para cadastro, deseja continuar?"))
         Gravar();
 }
 
@@ -986,25 +734,29 @@ void Tfrm_AnimaisMortes::Gravar()
     n.codPropriedade = edtNPropriedade->text().toInt();
     n.data = dtpComunicado->date();
     n.destino = edtDestino->text().trimmed();
-    const Dataset* d = MemTableAnimais;
-    auto valor = [d](int row, const char* campo) { return d->valueAt(row, d->fieldByName(campo).index()); };
-    for (int r = 0; r < d->recordCount(); ++r) {
-        if (!apto(r))
-            continue;
-        Mortes::AnimalMorto a;
-        a.numero = valor(r, "NRO_SISBOV").toLongLong();
-        a.dataMorte = valor(r, "Data_Morte").toDate();
-        a.tipo = valor(r, "Tipo_Morte").toString().trimmed();
-        a.causa = valor(r, "Causa").toString().trimmed();
-        if (Mortes::semBrinco(a.numero)) {
-            a.sexo = valor(r, "SEXO").toString();
-            a.idade = valor(r, "iDADE");
+    {
+        // Every listed animal goes, whatever the grid's search line shows.
+        TodasAsLinhas todas(MemTableAnimais);
+        const Dataset* d = MemTableAnimais;
+        auto valor = [d](int row, const char* campo) { return d->valueAt(row, d->fieldByName(campo).index()); };
+        for (int r = 0; r < d->recordCount(); ++r) {
+            if (!apto(r))
+                continue;
+            Mortes::AnimalMorto a;
+            a.numero = valor(r, "NRO_SISBOV").toLongLong();
+            a.dataMorte = valor(r, "Data_Morte").toDate();
+            a.tipo = valor(r, "Tipo_Morte").toString().trimmed();
+            a.causa = valor(r, "Causa").toString().trimmed();
+            if (Mortes::semBrinco(a.numero)) {
+                a.sexo = valor(r, "SEXO").toString();
+                a.idade = valor(r, "iDADE");
+            }
+            n.animais << a;
         }
-        n.animais << a;
     }
     int id = 0;
     try {
-        ModalProgress progresso(this, windowTitle(), QString::fromUtf8("Gravando a morte dos animais..."), false);
+        ModalProgress progresso(this, windowTitle(), "Gravando a morte dos animais...", false);
         id = Mortes::gravar(*DM->Conexao, n, [&progresso](int maximo, int posicao) {
             if (posicao % 50 == 0 || posicao == maximo)
                 progresso.step(maximo, posicao);
@@ -1014,8 +766,7 @@ void Tfrm_AnimaisMortes::Gravar()
         return;
     }
     Prompt::information(windowTitle(),
-                        QString::fromUtf8("Animais Mortos com Sucesso!\r\n\r\nNº do Lote de Morte de Animais = ") +
-                            QString::number(id),
+                        "Animais Mortos com Sucesso!\r\n\r\nNº do Lote de Morte de Animais = " + QString::number(id),
                         this);
     const bool fechar = editando();
     btnCancelarClick();

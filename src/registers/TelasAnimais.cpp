@@ -6,24 +6,22 @@
 #include "platform/SpecialFolders.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
-#include "widgets/EditButton.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Prompt.h"
 #include "widgets/TwoColumnComboBox.h"
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
 #include <cmath>
 
 namespace TelasAnimais {
 
 // ------------------------------------------------------------------------------------------- grid editor
+
+EditorAnimais::EditorAnimais(QObject* parent, Regra regra) : QStyledItemDelegate(parent), m_regra(std::move(regra)) {}
 
 QWidget* EditorAnimais::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -37,7 +35,8 @@ QWidget* EditorAnimais::createEditor(QWidget* parent, const QStyleOptionViewItem
     }
     QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
     if (auto* e = qobject_cast<QLineEdit*>(w))
-        Caixas::maiusculas(e, f ? f->size() : 0);
+        if (!f || !m_regra || !m_regra(e, *f))
+            Caixas::maiusculas(e, f ? f->size() : 0);
     return w;
 }
 
@@ -99,6 +98,52 @@ TodasAsLinhas::~TodasAsLinhas()
     m_d->enableControls();
 }
 
+// ------------------------------------------------------------------------------------------- the list
+
+QHash<qint64, int> linhasPorNumero(const Dataset* d)
+{
+    QHash<qint64, int> linhas;
+    if (!d->active())
+        return linhas;
+    const int f = d->fieldByName("NRO_SISBOV").index();
+    for (int r = 0; r < d->recordCount(); ++r)
+        linhas.insert(d->valueAt(r, f).toLongLong(), r);
+    return linhas;
+}
+
+bool semLinhas(Dataset* d)
+{
+    if (!d->isEmpty() || !d->filtered())
+        return d->isEmpty();
+    TodasAsLinhas todas(d);
+    return d->isEmpty();
+}
+
+int contarLinhas(Dataset* d, const std::function<bool(int linha)>& apta)
+{
+    TodasAsLinhas todas(d);
+    int n = 0;
+    for (int r = 0; r < d->recordCount(); ++r)
+        if (apta(r))
+            ++n;
+    return n;
+}
+
+bool confirmarGravacao(QWidget* tela, int aptas, const QString& nenhuma, const QString& pergunta)
+{
+    if (aptas == 0) {
+        Prompt::warning(tela->windowTitle(), nenhuma, tela);
+        return false;
+    }
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Question;
+    r.title = tela->windowTitle();
+    r.text = pergunta.arg(aptas);
+    r.buttons = Prompt::Yes | Prompt::No;
+    r.defaultButton = Prompt::No;
+    return Prompt::show(r, tela) == Prompt::Yes;
+}
+
 // ------------------------------------------------------------------------------------------- layout
 
 QGridLayout* grade(QGroupBox* g)
@@ -107,15 +152,6 @@ QGridLayout* grade(QGroupBox* g)
     l->setHorizontalSpacing(8);
     l->setVerticalSpacing(2);
     return l;
-}
-
-void colocar(QGridLayout* l, const QString& rotulo, QWidget* w, int linha, int coluna, int colunas)
-{
-    auto* r = new QLabel(rotulo, w->parentWidget());
-    r->setBuddy(w);
-    w->setAccessibleName(rotulo);
-    l->addWidget(r, linha * 2, coluna, 1, colunas);
-    l->addWidget(w, linha * 2 + 1, coluna, 1, colunas);
 }
 
 QDateEdit* caixaData(const QString& nome, QWidget* pai)
@@ -127,63 +163,12 @@ QDateEdit* caixaData(const QString& nome, QWidget* pai)
     return d;
 }
 
-QList<QLineEdit*> Cabecalho::caixas() const
+QCheckBox* novaMarca(QWidget* pai, const QString& nome, const QString& texto, QWidget* caixa)
 {
-    return {edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade};
-}
-
-Cabecalho criarCabecalho(QWidget* pai)
-{
-    Cabecalho c;
-    c.grupo = new QGroupBox("Dados Principais", pai);
-    c.grupo->setObjectName("grpCabecalho");
-    auto* l = grade(c.grupo);
-    c.edtNProprietario = Caixas::novaCaixa(c.grupo, "edtNProprietario");
-    c.edtCGC = Caixas::novaCaixa(c.grupo, "edtCGC");
-    c.edtProprietario = new EditButton(c.grupo);
-    c.edtProprietario->setObjectName("edtProprietario");
-    c.edtNPropriedade = Caixas::novaCaixa(c.grupo, "edtNPropriedade");
-    c.edtIDSisbov = Caixas::novaCaixa(c.grupo, "edtIDSisbov");
-    c.edtPropriedade = Caixas::novaCaixa(c.grupo, "edtPropriedade");
-    for (QLineEdit* e : c.caixas())
-        e->setReadOnly(true);
-    c.edtNProprietario->setFocusPolicy(Qt::ClickFocus);
-    c.edtNProprietario->setMaximumWidth(70);
-    c.edtNPropriedade->setMaximumWidth(70);
-    colocar(l, "#", c.edtNProprietario, 0, 0);
-    colocar(l, "CPF/CNPJ", c.edtCGC, 0, 1);
-    colocar(l, "Proprietário", c.edtProprietario, 0, 2, 2);
-    colocar(l, "#", c.edtNPropriedade, 0, 4);
-    colocar(l, "ID Sisbov", c.edtIDSisbov, 0, 5);
-    colocar(l, "Propriedade Rural", c.edtPropriedade, 0, 6, 2);
-    l->setColumnStretch(2, 2);
-    l->setColumnStretch(6, 2);
+    auto* c = new QCheckBox(texto, pai);
+    c->setObjectName(nome);
+    Caixas::nomear(caixa, texto);
     return c;
-}
-
-Botoes criarBotoes(QWidget* pai)
-{
-    Botoes b;
-    b.grupo = new QWidget(pai);
-    b.grupo->setObjectName("grpDB");
-    auto* l = new QHBoxLayout(b.grupo);
-    l->setContentsMargins(0, 0, 0, 0);
-    b.ajuda = new QToolButton(b.grupo);
-    b.ajuda->setObjectName("sTitleBarItems1");
-    b.ajuda->setText("?");
-    b.ajuda->setToolTip("Ajuda");
-    b.ajuda->setAccessibleName("Ajuda");
-    l->addWidget(b.ajuda);
-    l->addStretch(1);
-    const std::pair<QPushButton**, const char*> botoes[] = {
-        {&b.btnSalvar, "Salvar"}, {&b.btnNovo, "Novo!"}, {&b.btnCancelar, "Cancelar"}, {&b.btnFechar, "Fechar"}};
-    for (const auto& [botao, texto] : botoes) {
-        *botao = new QPushButton(texto, b.grupo);
-        (*botao)->setObjectName(QStringLiteral("btn") + QString::fromLatin1(texto).remove('!'));
-        (*botao)->setAutoDefault(false);
-        l->addWidget(*botao);
-    }
-    return b;
 }
 
 // ------------------------------------------------------------------------------------------- dates
@@ -334,21 +319,9 @@ QMap<int, int> primeiraLinhaPorManejo(const Dataset* d, int inicial, int final_,
 
 // ------------------------------------------------------------------------------------------- spreadsheet
 
-void planilhaDaLista(QWidget* tela, QWidget* botao, const QString& nomeArquivo, const QString& erro, DBGrid* grade,
-                     Dataset* tabela, const QString& tituloImportar, const std::function<void(const QString&)>& importar)
-{
-    tabela->post();
-    switch (perguntarPlanilha(tela)) {
-    case Planilha::Gerar: DM->ExcelTable(botao, nomeArquivo, tela->windowTitle(), erro, grade, tabela); break;
-    case Planilha::Importar: {
-        const QString arquivo = escolherPlanilha(tela, tituloImportar);
-        if (!arquivo.isEmpty())
-            importar(arquivo);
-        break;
-    }
-    case Planilha::Nada: break;
-    }
-}
+namespace {
+
+enum class Planilha { Gerar, Importar, Nada };
 
 Planilha perguntarPlanilha(QWidget* tela)
 {
@@ -366,10 +339,23 @@ Planilha perguntarPlanilha(QWidget* tela)
     }
 }
 
-QString escolherPlanilha(QWidget* tela, const QString& titulo)
+} // namespace
+
+void planilhaDaLista(QWidget* tela, QWidget* botao, const QString& nomeArquivo, const QString& erro, DBGrid* grade,
+                     Dataset* tabela, const std::function<void(const QString&)>& importar)
 {
-    return FileDialogs::openFile(titulo, SpecialFolders::desktop(), QStringLiteral("Arquivo do Excel (*.xlsx *.xls)"),
-                                 tela);
+    tabela->post();
+    switch (perguntarPlanilha(tela)) {
+    case Planilha::Gerar: DM->ExcelTable(botao, nomeArquivo, tela->windowTitle(), erro, grade, tabela); break;
+    case Planilha::Importar: {
+        const QString arquivo = FileDialogs::openFile(QString("Importar Cadastro de Animais"), SpecialFolders::desktop(),
+                                                      QString("Arquivo do Excel (*.xlsx *.xls)"), tela);
+        if (!arquivo.isEmpty())
+            importar(arquivo);
+        break;
+    }
+    case Planilha::Nada: break;
+    }
 }
 
 bool lerPlanilha(QWidget* tela, const QString& arquivo, SpreadsheetTable& tabela)
@@ -392,9 +378,9 @@ int coluna(const SpreadsheetTable& t, const QString& titulo)
     return pos;
 }
 
-bool colunasSuficientes(QWidget* tela, int soma)
+bool colunasSuficientes(QWidget* tela, int soma, int minimo)
 {
-    if (soma >= 15)
+    if (soma >= minimo)
         return true;
     Prompt::Request r;
     r.kind = Prompt::Kind::Question;
@@ -426,24 +412,25 @@ QString linhaRecusada(int r, const QString& numero, const QString& motivo)
     return QString("Linha %1 (%2): %3").arg(r + 1).arg(numero, motivo);
 }
 
-QString listaLimitada(const QStringList& linhas, int limite)
+QString listaLimitada(const QStringList& linhas, int limite, const QString& mais)
 {
     QString lista = QStringList(linhas.mid(0, limite)).join("\r\n");
     if (linhas.size() > limite)
-        lista += QString("\r\n... e mais %1 linha(s)").arg(linhas.size() - limite);
+        lista += "\r\n" + mais.arg(linhas.size() - limite);
     return lista;
 }
 
-void avisarImportacao(QWidget* tela, const QStringList& recusadas)
+void avisarImportacao(QWidget* tela, const QStringList& recusadas, const QString& observacao)
 {
-    if (recusadas.isEmpty()) {
-        Prompt::information(tela->windowTitle(), QString("Importação Finalizada."), tela);
-        return;
-    }
-    Prompt::warning(tela->windowTitle(),
-                    QString("Importação Finalizada.\r\n\r\nAs linhas abaixo não foram importadas:\r\n") +
-                        listaLimitada(recusadas),
-                    tela);
+    QString texto = "Importação Finalizada.";
+    if (!observacao.isEmpty())
+        texto += "\r\n\r\n" + observacao;
+    if (!recusadas.isEmpty())
+        texto += "\r\n\r\nAs linhas abaixo não foram importadas:\r\n" + listaLimitada(recusadas);
+    if (recusadas.isEmpty() && observacao.isEmpty())
+        Prompt::information(tela->windowTitle(), texto, tela);
+    else
+        Prompt::warning(tela->windowTitle(), texto, tela);
 }
 
 } // namespace TelasAnimais
