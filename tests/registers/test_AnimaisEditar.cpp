@@ -3,7 +3,7 @@
 #include "core/RotinasSisbov.h"
 #include "core/SpreadsheetReader.h"
 #include "core/SpreadsheetWriter.h"
-#include "registers/animals/TelasAnimais.h"
+#include "registers/TelasAnimais.h"
 #include "registers/animals/Tfrm_AnimaisEditar.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "widgets/DBGrid.h"
