@@ -24,4 +24,6 @@ void registrarFormulariosCadastros()
     registrarFormulariosAnimais();
     registrarFormulariosLotes();
     registrarFormulariosProtocolo();
+    registrarFormulariosPosse();
+    registrarFormulariosDesligamentos();
 }

@@ -9,3 +9,5 @@ void registrarFormulariosEstoque();
 void registrarFormulariosAnimais();
 void registrarFormulariosLotes();
 void registrarFormulariosProtocolo();
+void registrarFormulariosPosse();
+void registrarFormulariosDesligamentos();

@@ -438,7 +438,7 @@ TEST(EsquemaEsperado, HoldsTheDocumentedTotals)
         tables.insert(col.table);
     EXPECT_EQ(tables.size(), 56);
     const std::pair<const char*, int> totals[] = {{"generator", 61}, {"trigger", 54},    {"procedure", 1},
-                                                  {"index", 84},     {"foreign_key", 70}, {"unique", 4},
+                                                  {"index", 85},     {"foreign_key", 70}, {"unique", 4},
                                                   {"primary_key", 55}};
     for (const auto& [kind, n] : totals)
         EXPECT_EQ(s.ofKind(kind).size(), n) << kind;
