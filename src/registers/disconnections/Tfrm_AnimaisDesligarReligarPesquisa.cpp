@@ -240,7 +240,8 @@ void Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick()
 
 void Tfrm_AnimaisDesligarReligarPesquisa::btnExcelOperacoesClick()
 {
-    DM->ExcelGrid(btnExcelOperacoes, QStringLiteral("Lista de Operações de Desligamento ou Religamento Manuais.xls"),
+    // The file is written as .xlsx: the name goes without the old ".xls", which would read ".xls.xlsx".
+    DM->ExcelGrid(btnExcelOperacoes, QStringLiteral("Lista de Operações de Desligamento ou Religamento Manuais"),
                   QStringLiteral("Religar/Deligar Animais"), QStringLiteral("Erro ao Exportar Operações"), GridOperacoes,
                   DM->QryPesquisa);
 }
