@@ -42,8 +42,10 @@ Selecao selecao(const Fonte& f)
         break;
     case Origem::Arquivo:
         s.de = QStringLiteral("from ANIMAIS a");
+        // Only the numbers' own key is looked up ("+ 0" keeps the engine off the farm's index, which it
+        // would otherwise read whole for every batch).
         s.onde = QStringLiteral("where a.NRO_SISBOV in (%NUMEROS%)\n"
-                                "  and a.COD_PROPRIEDADE = :COD_PROPRIEDADE and a.COD_PROPRIETARIO = :COD_PROPRIETARIO");
+                                "  and a.COD_PROPRIEDADE + 0 = :COD_PROPRIEDADE and a.COD_PROPRIETARIO + 0 = :COD_PROPRIETARIO");
         s.params = {{"COD_PROPRIEDADE", f.codPropriedade}, {"COD_PROPRIETARIO", f.codProprietario}};
         break;
     }
@@ -202,7 +204,8 @@ Resultado gravar(FbConnection& conexao, Operacao operacao, const Fonte& fonte, i
         QStringLiteral("insert into RELIGAR_DESLIGAR_ANIMAIS (ID_OPERACAO, NRO_SISBOV, MANEJO, STATUS_ANTERIOR)\n"
                        "select :ID_OPERACAO, a.NRO_SISBOV, substring(cast(a.NRO_SISBOV as varchar(20)) from 9 for 6), a.STATUS\n"
                        "%DE%\n%ONDE%\n  and ") +
-            (religar ? QStringLiteral("a.STATUS <> 1") : QStringLiteral("a.STATUS = 1")),
+            // The status index would give every living animal of the database.
+            (religar ? QStringLiteral("a.STATUS + 0 <> 1") : QStringLiteral("a.STATUS + 0 = 1")),
         {{"ID_OPERACAO", r.id}}, {}, [&](int feitos) {
             if (progresso)
                 progresso(total, feitos);

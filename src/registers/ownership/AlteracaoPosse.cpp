@@ -115,6 +115,8 @@ ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cab, const QLis
                               {"PROPRIEDADE", cab.codPropriedade},
                               {"ORIGEM", cab.codProprietario},
                               {"DESTINO", cab.codProprietarioDestino}};
+    // Each batch looks its numbers up by their key alone ("+ 0" keeps the engine off the farm and status
+    // indexes, which it would otherwise read whole for every batch).
     const qint64 inseridos = ListaNumeros::executar(
         conexao,
         "insert into ALTERACAOPOSSE_ANIMAIS (ID_ALTERACAOPOSSE, NRO_SISBOV, RACA, SEXO, DT_NASCIMENTO, DT_IDENTIFICACAO, "
@@ -122,7 +124,7 @@ ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cab, const QLis
         "select :ID, a.NRO_SISBOV, a.RACA, cast(substring(a.SEXO from 1 for 5) as varchar(5)), a.DATA_NASC, "
         "a.DATA_IDENTIFICACAO, a.COD_PROPRIETARIO\n"
         "from ANIMAIS a where a.NRO_SISBOV in (%NUMEROS%)\n"
-        "  and a.COD_PROPRIEDADE = :PROPRIEDADE and a.COD_PROPRIETARIO = :ORIGEM and a.STATUS = 1",
+        "  and a.COD_PROPRIEDADE + 0 = :PROPRIEDADE and a.COD_PROPRIETARIO + 0 = :ORIGEM and a.STATUS + 0 = 1",
         lista, animais);
     if (inseridos != lista.size()) {
         QSet<qint64> aceitos;
