@@ -1,17 +1,23 @@
 // An ownership change of 5,000 animals (the screen's range taking them all, its save, and the deletion that
 // gives them back) and a disconnection of 20,000 animals read from a text file (reading and listing the file
-// as "Adicionar!" does, the save, and undoing it), each on a fresh program database.
+// as "Adicionar!" does, the save, the screen doing both, and undoing it), each on a fresh program database.
 #include "ProgramFixture.h"
 #include "core/RotinasSisbov.h"
 #include "data/FbStatement.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "registers/disconnections/DesligarReligar.h"
+#include "registers/disconnections/Tfrm_AnimaisDesligarReligar.h"
 #include "registers/ownership/AlteracaoPosse.h"
 #include "registers/ownership/Tfrm_AlteracaoPosse.h"
 #include "widgets/Clock.h"
+#include "widgets/EditButton.h"
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
 #include <QApplication>
+#include <QFile>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <benchmark/benchmark.h>
@@ -208,6 +214,44 @@ static void BM_DesligarArquivoDesfazer(benchmark::State& state)
     state.counters["animais"] = kArquivo;
 }
 BENCHMARK(BM_DesligarArquivoDesfazer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// The screen as the user goes through it: the file's "Adicionar!" (read, counted and listed in the grid) and
+// "Salvar".
+static void BM_DesligarArquivoTela(benchmark::State& state)
+{
+    QTemporaryDir pasta;
+    const QString caminho = pasta.filePath("numeros.txt");
+    {
+        QFile f(caminho);
+        f.open(QIODevice::WriteOnly);
+        f.write(arquivoDeNumeros());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ProgramFixture p;
+        prepararRebanho(p.conn(), kArquivo);
+        auto f = std::make_unique<Tfrm_AnimaisDesligarReligar>();
+        f->show();
+        f->rbDesligar->setChecked(true);
+        f->edtNProprietario->setText("1");
+        f->edtNPropriedade->setText("10");
+        f->grpListaArquivo->setEnabled(true);
+        f->btnSalvar->setEnabled(true);
+        f->edtArquivo->setText(caminho);
+        state.ResumeTiming();
+        f->btnArquivoTXTClick();
+        if (f->QryAnimaisArquivo->recordCount() != kArquivo)
+            state.SkipWithError("the file was not listed whole");
+        f->btnSalvarClick();
+        state.PauseTiming();
+        if (p.conn().scalar("select count(*) from animais where status = 5").toInt() != kArquivo)
+            state.SkipWithError("not every animal was disconnected");
+        f.reset();
+        state.ResumeTiming();
+    }
+    state.counters["animais"] = kArquivo;
+}
+BENCHMARK(BM_DesligarArquivoTela)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 int main(int argc, char** argv)
 {

@@ -108,6 +108,7 @@ TEST_F(AnimaisDesligarReligar, DisconnectsTheLivingAnimalsOfATextFile)
     EXPECT_EQ(f.lblVivosArquivo->text(), "2");
     EXPECT_EQ(f.lblInativosArquivo->text(), "1");
     EXPECT_EQ(listados(f.GridArquivo), (QStringList{n(1), n(2), n(5)}));
+    EXPECT_EQ(controle<QLabel>(f.grpListaArquivo, "lblRegistros")->text(), "3 registro(s)");
     EXPECT_EQ(f.GridArquivo->model()->index(2, 1).data().toString(), "MORTO");
 
     PromptScript prompts;

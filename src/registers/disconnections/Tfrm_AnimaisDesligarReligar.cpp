@@ -112,7 +112,7 @@ Tfrm_AnimaisDesligarReligar::Tfrm_AnimaisDesligarReligar(QWidget* parent) : QDia
         btnColeta->setAccessibleName(QStringLiteral("Adicionar Coleta"));
         g->addWidget(btnColeta, 2, 0, 1, 3);
     }
-    fontes->addWidget(grpColeta);
+    fontes->addWidget(grpColeta, 1);
 
     // ---------------------------------------------------------------- range
     grpFaixa = montarFonte(QStringLiteral("Por Faixa de Animais Inativos"), "grpFaixa", "Faixa", lblVivosFaixa, lblInativosFaixa,
@@ -130,7 +130,7 @@ Tfrm_AnimaisDesligarReligar::Tfrm_AnimaisDesligarReligar(QWidget* parent) : QDia
         btnFaixa->setAccessibleName(QStringLiteral("Adicionar Faixa"));
         g->addWidget(btnFaixa, 2, 0, 1, 3);
     }
-    fontes->addWidget(grpFaixa);
+    fontes->addWidget(grpFaixa, 1);
 
     // ---------------------------------------------------------------- file
     grpListaArquivo = montarFonte(QStringLiteral("Por Lista em Um Arquivo TXT"), "grpListaArquivo", "Arquivo", lblVivosArquivo,
@@ -147,7 +147,7 @@ Tfrm_AnimaisDesligarReligar::Tfrm_AnimaisDesligarReligar(QWidget* parent) : QDia
         btnArquivoTXT->setAccessibleName(QStringLiteral("Adicionar Arquivo"));
         g->addWidget(btnArquivoTXT, 2, 0, 1, 3);
     }
-    fontes->addWidget(grpListaArquivo);
+    fontes->addWidget(grpListaArquivo, 1);
     lay->addLayout(fontes, 1);
 
     auto* botoes = new QHBoxLayout;
@@ -187,15 +187,15 @@ QGroupBox* Tfrm_AnimaisDesligarReligar::montarFonte(const QString& titulo, const
     lista->addFieldDef("STATUS", FieldType::Integer);
     lista->addFieldDef("SITUACAO", FieldType::String, 50, QStringLiteral("Situação"));
     lista->open();
-    lista->fieldByName("NRO_SISBOV").displayFormat = QStringLiteral("00  00  0000  000000 - 0");
+    DM->QryPesquisaAfterOpen(*lista);   // the numbers shown as every grid shows them
 
     auto* painel = new GridPanel(grupo);
     grade = painel->grid();
     grade->setObjectName("Grid" + sufixo);
     grade->setDataset(lista);
-    QList<DatasetModel::Column> colunas{{"NRO_SISBOV", QStringLiteral("Nº Sisbov"), 170}};
+    QList<DatasetModel::Column> colunas{{"NRO_SISBOV", QStringLiteral("Nº Sisbov"), 165}};
     if (comSituacao)
-        colunas << DatasetModel::Column{"SITUACAO", QStringLiteral("Situação"), 130};
+        colunas << DatasetModel::Column{"SITUACAO", QStringLiteral("Situação"), 110};
     grade->setColumns(colunas);
     grade->setAccessibleName(QStringLiteral("Animais ") + titulo);
     // Living animals green, every other status blue.
@@ -207,6 +207,8 @@ QGroupBox* Tfrm_AnimaisDesligarReligar::montarFonte(const QString& titulo, const
         return s && d->valueAt(row, s->index()).toInt() == 1 ? kVerdeDinheiro : kAzulCeu;
     });
     connect(lista, &Dataset::rowsReset, painel, &GridPanel::updateCount);
+    for (auto sinal : {&Dataset::rowInserted, &Dataset::rowRemoved})
+        connect(lista, sinal, painel, &GridPanel::updateCount);
     painel->updateCount();
     g->addWidget(painel, 3, 0, 1, 3);
     g->setRowStretch(3, 1);

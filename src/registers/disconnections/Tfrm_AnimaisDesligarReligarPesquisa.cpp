@@ -104,8 +104,8 @@ Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget
                                {"RAZAO_SOCIAL", "Propriedade"},
                                {"COD_PROPRIETARIO", "#"},
                                {"NOME_PRO", "Produtor"},
-                               {"TIPO", "TIPO"},
-                               {"ORIGEM", "ORIGEM"},
+                               {"TIPO", "Tipo"},
+                               {"ORIGEM", "Origem", 110},
                                {"ID_COLETA", "Coleta"},
                                {"SISBOV_INICIAL", QStringLiteral("Início")},
                                {"SISBOV_FINAL", "Fim"},
@@ -113,7 +113,7 @@ Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget
                                {"QTD_INATIVOS", "Inativos"},
                                {"ATIVADOS", "Ativados"},
                                {"INATIVADOS", "Inativados"},
-                               {"DATA_HORA", "Data/Hora"}});
+                               {"DATA_HORA", "Data/Hora", 140}});
     GridAnimais = new DBGrid(divisao);
     GridAnimais->setObjectName("GridAnimais");
     GridAnimais->setAccessibleName(QStringLiteral("Animais da Operação"));
@@ -230,6 +230,7 @@ void Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick()
             animais->addSql(QString::fromLatin1(l));
         animais->setMasterSource(q, "ID", "ID_OPERACAO");
         animais->open();
+        DM->QryPesquisaAfterOpen(*animais);
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
         return;

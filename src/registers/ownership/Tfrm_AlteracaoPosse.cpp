@@ -37,7 +37,7 @@ Dataset* tabelaAnimais(QObject* dono, const QString& nome, bool comManejo)
     d->addFieldDef("DT_NASCIMENTO", FieldType::Date);
     d->addFieldDef("DT_IDENTIFICACAO", FieldType::Date);
     d->open();
-    d->fieldByName("NRO_SISBOV").displayFormat = QStringLiteral("00  00  0000  000000 - 0");
+    DM->QryPesquisaAfterOpen(*d);   // the numbers and dates shown as every grid shows them
     return d;
 }
 

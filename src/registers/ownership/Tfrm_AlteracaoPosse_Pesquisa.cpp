@@ -103,7 +103,7 @@ Tfrm_AlteracaoPosse_Pesquisa::Tfrm_AlteracaoPosse_Pesquisa(QWidget* parent) : QD
     GridResultado->setDataset(DM->QryPesquisa);
     GridResultado->setColumns({{"ID_ALTERACAOPOSSE", "#"},
                                {"ID_PROT", QStringLiteral("Nº Prot")},
-                               {"DATA_HORA", "Data/Hora", 130},
+                               {"DATA_HORA", "Data/Hora", 145},
                                {"COD_PROPRIEDADE", "#"},
                                {"ID_SISBOV", "ID Sisbov"},
                                {"RAZAO_SOCIAL", "Propriedade", 180},
@@ -209,6 +209,7 @@ void Tfrm_AlteracaoPosse_Pesquisa::btn_BuscarClick()
             animais->addSql(QString::fromLatin1(l));
         animais->setMasterSource(q, "ID_ALTERACAOPOSSE", "ID_ALTERACAOPOSSE");
         animais->open();
+        DM->QryPesquisaAfterOpen(*animais);
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
     }
