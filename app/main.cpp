@@ -1,6 +1,6 @@
 #include "collection/Formularios.h"
-#include "core/CriacaoBanco.h"
 #include "shell/Formularios.h"
+#include "shell/PrimeiraAbertura.h"
 #include "core/TDM.h"
 #include "core/TDMUpdate.h"
 #include "core/TDM_Certificadora.h"
@@ -13,19 +13,26 @@
 #include "reports/Formularios.h"
 #include "reports/TDM_Relatorios.h"
 #include "treatments/Formularios.h"
-#include "widgets/Prompt.h"
+#include <QTimer>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
     TelvaApplication app(argc, argv);
 
+    // A request to end (logout, kill) heard from the very start: during the first start's database
+    // creation it stops the creation, which leaves nothing behind.
+    bool terminar = false;
+    Sinais::instalar([&terminar] {
+        terminar = true;
+        PrimeiraAbertura::pararCriacao();
+        QCoreApplication::quit();
+    });
     // First start: the database is made from the program's schema before anything connects to it.
-    try {
-        CriacaoBanco::criarSeNecessario(ProgramFolder::databaseFile());
-    } catch (const DbError& e) {
-        Prompt::error(QStringLiteral("Telva"),
-                      QString::fromUtf8("Não foi possível criar o banco de dados do Telva.\r\n\r\n") + e.fullText());
-    }
+    if (PrimeiraAbertura::criarBancoSeNecessario(ProgramFolder::databaseFile()) ==
+            PrimeiraAbertura::Resultado::Interrompido ||
+        terminar)
+        return 0;
 
     registrarFormulariosCore();
     registrarFormulariosCadastros();
@@ -46,5 +53,18 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     });
     principal.show();
+    // Measuring the start-up from outside: with TELVA_SAIR_AO_CONECTAR set the program says on its
+    // standard output when the main window is on screen and when it is connected, then ends.
+    if (qEnvironmentVariableIsSet("TELVA_SAIR_AO_CONECTAR")) {
+        QTimer::singleShot(0, &principal, [] {
+            std::fputs("telva: janela principal mostrada\n", stdout);
+            std::fflush(stdout);
+        });
+        QObject::connect(DM, &TDM::conexaoEstabelecida, &principal, [&principal] {
+            std::fputs("telva: conectado\n", stdout);
+            std::fflush(stdout);
+            principal.close();
+        });
+    }
     return app.exec();
 }

@@ -1,4 +1,6 @@
-// Time from start-up to a shown, connected main window on a database of 100,000 animals.
+// Time from start-up to a shown, connected main window on a database of 100,000 animals: in this process
+// (the first connection tick run at once), and the real program from process start, as the user waits
+// for it (the first connection tick comes two seconds after the window, as the start-up asks).
 #include "ProgramFixture.h"
 #include "TestDatabase.h"
 #include "core/TDMUpdate.h"
@@ -8,6 +10,8 @@
 #include "reports/TDM_Relatorios.h"
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -60,6 +64,33 @@ static void BM_StartupToConnectedMainWindow(benchmark::State& state)
         state.ResumeTiming();
     }
 }
+// The executable with TELVA_SAIR_AO_CONECTAR: it prints a line when its main window is shown and another
+// when it is connected, then ends. `ateConectar` picks the line that ends the measure.
+static void programaReal(benchmark::State& state, bool ateConectar)
+{
+    const QByteArray esperado = ateConectar ? "telva: conectado" : "telva: janela principal mostrada";
+    for (auto _ : state) {
+        QProcess telva;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("TELVA_SAIR_AO_CONECTAR", "1");
+        telva.setProcessEnvironment(env);
+        QElapsedTimer relogio;
+        relogio.start();
+        telva.start(TELVA_EXECUTABLE, {});
+        QByteArray saida;
+        while (!saida.contains(esperado) && telva.waitForReadyRead(30000))
+            saida += telva.readAllStandardOutput();
+        state.SetIterationTime(double(relogio.nsecsElapsed()) / 1e9);
+        if (!saida.contains(esperado))
+            state.SkipWithError("the program did not report it");
+        telva.waitForFinished(30000);
+    }
+}
+static void BM_ProgramaReal_AteJanelaMostrada(benchmark::State& state) { programaReal(state, false); }
+static void BM_ProgramaReal_AteConectado(benchmark::State& state) { programaReal(state, true); }
+BENCHMARK(BM_ProgramaReal_AteJanelaMostrada)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ProgramaReal_AteConectado)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_StartupToConnectedMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv)

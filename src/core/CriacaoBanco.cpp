@@ -1,6 +1,7 @@
 #include "CriacaoBanco.h"
 #include "data/Cp1252.h"
 #include "data/Script.h"
+#include "platform/Sinais.h"
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -52,7 +53,7 @@ QByteArray impressao()
     return h.result().toHex().left(16);
 }
 
-void criar(const QString& path)
+void criar(const QString& path, const std::function<bool()>& parar)
 {
     const QString temp = path + ".criando";
     QFile::remove(temp);
@@ -61,11 +62,18 @@ void criar(const QString& path)
     p.database = temp;
     try {
         FbConnection::createDatabase(p);
+        Sinais::reinstalar();
+        if (parar && parar())
+            throw ScriptStopped();
         {
             FbConnection c;
             c.setParams(p);
             c.open();
+            // Opening the file gave the termination signals to the engine: take them back, so a request to
+            // end the program stops the creation here instead of cutting the connection under it.
+            Sinais::reinstalar();
             Script s(&c);
+            s.stop = parar;
             s.setSql(scriptEsquema());
             s.execute();
             for (const QString& dados : scriptsDados()) {

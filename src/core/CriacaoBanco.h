@@ -2,6 +2,7 @@
 #include "data/FbConnection.h"
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // A new database on first start: the target schema and the shipped lookup rows, built under a
 // temporary name and renamed only when complete, so an interrupted creation leaves nothing behind.
@@ -9,8 +10,9 @@ namespace CriacaoBanco {
 
 // Creates the database when `path` does not exist; true when it was created now.
 bool criarSeNecessario(const QString& path);
-// Builds the database at `path` (which must not exist). Throws DbError on failure.
-void criar(const QString& path);
+// Builds the database at `path` (which must not exist). Throws DbError on failure, ScriptStopped when
+// `parar` returned true between two statements; either way nothing is left behind.
+void criar(const QString& path, const std::function<bool()>& parar = {});
 // The scripts, in the order they run (text decoded from Windows-1252).
 QString scriptEsquema();
 QStringList scriptsDados();

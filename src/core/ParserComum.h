@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <atomic>
 #include <functional>
+#include <new>
 #include <stdexcept>
 
 namespace ParserComum {
@@ -48,6 +49,20 @@ private:
 };
 
 bool cancelado(const std::atomic<bool>* flag);
+
+// Runs the reading of one document. Running out of memory ends that reading only: what it had read is let go
+// and the result says why (the result types of the parsers have an `erro`).
+template <typename Resultado, typename Leitura>
+Resultado semEsgotarMemoria(Leitura&& ler)
+{
+    try {
+        return ler();
+    } catch (const std::bad_alloc&) {
+        Resultado r;
+        r.erro = QStringLiteral("Não há memória suficiente para ler este documento; nada foi importado.");
+        return r;
+    }
+}
 
 // The digits "0" to "9" of the text, in order.
 QString soNumeros(const QString& texto);

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <limits>
+
 using namespace ParserComum;
 
 namespace ParserExtrato {
@@ -209,6 +211,13 @@ private:
             const QString femeas = macho < 0 ? QString() : trecho(l, 13, macho);
             m_pdfFemeas = lerInteiro(femeas);
             m_pdfMachos = lerInteiro(ultimaPalavra(l));
+            // Printed totals are the document's word: their sum must still be a count the table can hold.
+            const qint64 total = qint64(m_pdfFemeas) + m_pdfMachos;
+            if (total > std::numeric_limits<qint32>::max() || total < std::numeric_limits<qint32>::min())
+                throw ErroConversao(QStringLiteral("Os totais impressos (%1 fêmeas e %2 machos) não são contagens "
+                                                   "válidas.")
+                                        .arg(m_pdfFemeas)
+                                        .arg(m_pdfMachos));
             m_totaisLidos = true;
             // The totals printed at the end of a producer's animals belong to that relation.
             if (m_atual >= 0)
@@ -348,8 +357,9 @@ QStringList limparLinhasExtrato(const QStringList& linhasPdf, const Progresso& p
     return limparLinhas(linhasPdf, cabecalhosDescartados(), progresso, cancelarConversao, cancelado);
 }
 
-ResultadoConversao converterExtratoVivosPDF(const QString& arquivo, const Progresso& progresso,
-                                            std::atomic<bool>* cancelarConversao)
+namespace {
+
+ResultadoConversao lerTexto(const QString& arquivo, const Progresso& progresso, std::atomic<bool>* cancelarConversao)
 {
     if (cancelarConversao)
         cancelarConversao->store(false);
@@ -374,8 +384,8 @@ ResultadoConversao converterExtratoVivosPDF(const QString& arquivo, const Progre
     return r;
 }
 
-ResultadoExtrato importarBND(const QStringList& linhas, const ConsultasExtrato& consultas,
-                             const Progresso& progresso, std::atomic<bool>* cancelarImportacao)
+ResultadoExtrato lerExtrato(const QStringList& linhas, const ConsultasExtrato& consultas, const Progresso& progresso,
+                           std::atomic<bool>* cancelarImportacao)
 {
     ResultadoExtrato r;
     progresso.definir(int(linhas.size()) - 1, 0);
@@ -405,6 +415,21 @@ ResultadoExtrato importarBND(const QStringList& linhas, const ConsultasExtrato& 
     }
     progresso.definir(100, 0);
     return r;
+}
+
+} // namespace
+
+ResultadoConversao converterExtratoVivosPDF(const QString& arquivo, const Progresso& progresso,
+                                            std::atomic<bool>* cancelarConversao)
+{
+    return semEsgotarMemoria<ResultadoConversao>([&] { return lerTexto(arquivo, progresso, cancelarConversao); });
+}
+
+ResultadoExtrato importarBND(const QStringList& linhas, const ConsultasExtrato& consultas,
+                             const Progresso& progresso, std::atomic<bool>* cancelarImportacao)
+{
+    return semEsgotarMemoria<ResultadoExtrato>(
+        [&] { return lerExtrato(linhas, consultas, progresso, cancelarImportacao); });
 }
 
 } // namespace ParserExtrato

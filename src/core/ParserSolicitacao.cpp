@@ -3,6 +3,7 @@
 #include "core/PdfText.h"
 
 #include <QDir>
+#include <QLocale>
 #include <algorithm>
 
 using namespace ParserComum;
@@ -14,6 +15,11 @@ namespace {
 const QString kTituloResumo = QStringLiteral("Resumo Solicitação de Numeração");
 const QString kTituloListagem = QStringLiteral("Listagem dos Números de Identificação por Solicitação");
 const QString kSeparador = QStringLiteral(" - ");
+
+// No request of the registry comes near these. A count printed in the document proves nothing (a misread or
+// crafted line can print any), so a range beyond them refuses the document instead of holding millions of rows.
+constexpr qint64 kMaxNumerosPorFaixa = 100000;
+constexpr qint64 kMaxNumerosPorDocumento = 200000;
 
 const QString kDisponivel = QStringLiteral("Número Disponível");
 const QString kNaoUtilizado = QStringLiteral("Não utilizado");
@@ -57,6 +63,15 @@ bool mesmaFazenda(qint32 id, const QString& pSisbov)
 QString erroNaLinha(int i, const QString& linha, const QString& mensagem)
 {
     return QStringLiteral("Não foi possível ler a linha %1 do documento:\n%2\n%3").arg(i + 1).arg(linha, mensagem);
+}
+
+QString milhares(qint64 n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); }
+
+QString documentoGrandeDemais()
+{
+    return QStringLiteral("O documento traz mais de %1 números de solicitação, mais do que o registro emite em um "
+                          "documento; nenhum número foi importado.")
+        .arg(milhares(kMaxNumerosPorDocumento));
 }
 
 // Farm and producer names of the inscriptions already asked for.
@@ -143,8 +158,8 @@ LinhaResumo lerLinhaResumo(const QString& linha)
         const qint32 v = lerInteiro(i < contagens.size() ? contagens.at(i) : QString());
         maior = std::max(maior, v);
     }
-    // The range can never hold more numbers than the request counts printed beside it: a misread
-    // line must not turn into millions of rows.
+    // The counts printed beside the range must cover it, which catches a misread line; but they are printed
+    // by the same document and bound nothing: what any request holds does.
     const qint64 tamanho = r.ultimaBase - r.primeiraBase + 1;
     if (tamanho < 1)
         throw ErroConversao(QStringLiteral("O último número da faixa é menor que o primeiro."));
@@ -153,6 +168,10 @@ LinhaResumo lerLinhaResumo(const QString& linha)
                                            "impressas na linha (no máximo %2).")
                                 .arg(tamanho)
                                 .arg(maior));
+    if (tamanho > kMaxNumerosPorFaixa)
+        throw ErroConversao(QStringLiteral("A faixa de números tem %1 números; uma solicitação do registro não "
+                                           "passa de %2.")
+                                .arg(milhares(tamanho), milhares(kMaxNumerosPorFaixa)));
     return r;
 }
 
@@ -194,9 +213,10 @@ bool ehListagem(const QStringList& linhas)
     return linhas.size() > 3 && linhas.at(3) == kTituloListagem;
 }
 
-ResultadoSolicitacao importarSolicitacoesResumo(const QStringList& linhas, const QString& pSisbov,
-                                                const QString& pCgc, const ConsultasSolicitacao& consultas,
-                                                const Progresso& progresso)
+namespace {
+
+ResultadoSolicitacao lerResumo(const QStringList& linhas, const QString& pSisbov, const QString& pCgc,
+                               const ConsultasSolicitacao& consultas, const Progresso& progresso)
 {
     ResultadoSolicitacao r;
     r.linhas = linhas;
@@ -225,6 +245,11 @@ ResultadoSolicitacao importarSolicitacoesResumo(const QStringList& linhas, const
                 continue;
             const QString cpfCgc = formatarCpfCnpj(soNumeros(l.produtor));
             const ConsultasSolicitacao::Nomes n = nomes.de(id, cpfCgc);
+            if (qint64(r.numeros.size()) + (l.ultimaBase - l.primeiraBase + 1) > kMaxNumerosPorDocumento) {
+                r.numeros = {};
+                r.erro = documentoGrandeDemais();
+                break;
+            }
             const QHash<qint64, QString> noBanco =
                 animais(consultas, l.primeiraBase * 10, l.ultimaBase * 10 + 9);
             for (qint64 base = l.primeiraBase; base <= l.ultimaBase; ++base) {
@@ -269,9 +294,8 @@ ResultadoSolicitacao importarSolicitacoesResumo(const QStringList& linhas, const
     return r;
 }
 
-ResultadoSolicitacao importarSolicitacoesListagem(const QStringList& linhas, const QString& pSisbov,
-                                                  const QString& pCgc, const ConsultasSolicitacao& consultas,
-                                                  const Progresso& progresso)
+ResultadoSolicitacao lerListagem(const QStringList& linhas, const QString& pSisbov, const QString& pCgc,
+                                 const ConsultasSolicitacao& consultas, const Progresso& progresso)
 {
     ResultadoSolicitacao r;
     r.linhas = linhas;
@@ -351,6 +375,11 @@ ResultadoSolicitacao importarSolicitacoesListagem(const QStringList& linhas, con
             QString resto = l;
             try {
                 while (resto.size() >= 20) {
+                    if (qint64(entradas.size()) >= kMaxNumerosPorDocumento) {
+                        r.erro = documentoGrandeDemais();
+                        progresso.definir(100, 0);
+                        return r;
+                    }
                     Entrada e;
                     const QString numero = resto.left(15);
                     if (soNumeros(numero) != numero)
@@ -433,9 +462,29 @@ ResultadoSolicitacao importarSolicitacoesListagem(const QStringList& linhas, con
     return r;
 }
 
-ResultadoSolicitacao importarSolicitacoes(const QString& arquivo, const QString& idSisbov, const QString& cgc,
-                                          const ConsultasSolicitacao& consultas, const Progresso& progresso,
-                                          std::atomic<bool>* cancelarConversao)
+} // namespace
+
+ResultadoSolicitacao importarSolicitacoesResumo(const QStringList& linhas, const QString& pSisbov,
+                                                const QString& pCgc, const ConsultasSolicitacao& consultas,
+                                                const Progresso& progresso)
+{
+    return semEsgotarMemoria<ResultadoSolicitacao>(
+        [&] { return lerResumo(linhas, pSisbov, pCgc, consultas, progresso); });
+}
+
+ResultadoSolicitacao importarSolicitacoesListagem(const QStringList& linhas, const QString& pSisbov,
+                                                  const QString& pCgc, const ConsultasSolicitacao& consultas,
+                                                  const Progresso& progresso)
+{
+    return semEsgotarMemoria<ResultadoSolicitacao>(
+        [&] { return lerListagem(linhas, pSisbov, pCgc, consultas, progresso); });
+}
+
+namespace {
+
+ResultadoSolicitacao lerDocumento(const QString& arquivo, const QString& idSisbov, const QString& cgc,
+                                  const ConsultasSolicitacao& consultas, const Progresso& progresso,
+                                  std::atomic<bool>* cancelarConversao)
 {
     if (cancelarConversao)
         cancelarConversao->store(false);
@@ -469,6 +518,19 @@ ResultadoSolicitacao importarSolicitacoes(const QString& arquivo, const QString&
     }
     p.arquivo = arquivo;
     return p;
+}
+
+} // namespace
+
+ResultadoSolicitacao importarSolicitacoes(const QString& arquivo, const QString& idSisbov, const QString& cgc,
+                                          const ConsultasSolicitacao& consultas, const Progresso& progresso,
+                                          std::atomic<bool>* cancelarConversao)
+{
+    ResultadoSolicitacao r = semEsgotarMemoria<ResultadoSolicitacao>(
+        [&] { return lerDocumento(arquivo, idSisbov, cgc, consultas, progresso, cancelarConversao); });
+    if (r.arquivo.isEmpty())
+        r.arquivo = arquivo;
+    return r;
 }
 
 } // namespace ParserSolicitacao

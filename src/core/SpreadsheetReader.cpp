@@ -1,17 +1,24 @@
 #include "SpreadsheetReader.h"
+#include "SpreadsheetMessages.h"
+#include "XlsReaderProcess.h"
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QIODevice>
+#include <QLocale>
 #include <QTime>
-#include <QXmlStreamReader>
+#include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <freexl.h>
+#include <cstring>
+#include <exception>
+#include <expat.h>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include <zip.h>
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -19,10 +26,15 @@
 
 QVariant SpreadsheetTable::value(int row, int column) const
 {
-    if (row < 0 || column < 0 || row >= int(m_rows.size()))
+    if (row < 0 || column < 0 || row >= m_rowCount || column >= m_columns)
         return {};
-    const std::vector<QVariant>& r = m_rows[size_t(row)];
-    return column < int(r.size()) ? r[size_t(column)] : QVariant();
+    const auto r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                    [](const Row& a, int b) { return a.row < b; });
+    if (r == m_rows.end() || r->row != row)
+        return {};
+    const auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column,
+                                    [](const Cell& a, int b) { return a.column < b; });
+    return c != r->cells.end() && c->column == column ? c->value : QVariant();
 }
 
 QString SpreadsheetTable::text(int row, int column) const { return displayText(value(row, column)); }
@@ -65,19 +77,42 @@ void SpreadsheetTable::setValue(int row, int column, const QVariant& value)
         return;
     if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
         return;
-    if (row >= int(m_rows.size()))
-        m_rows.resize(size_t(row) + 1);
-    std::vector<QVariant>& r = m_rows[size_t(row)];
-    if (column >= int(r.size()))
-        r.resize(size_t(column) + 1);
-    r[size_t(column)] = value;
+    auto r = m_rows.end();
+    if (m_rows.empty() || m_rows.back().row < row) {
+        // Rows of a sheet tend to be alike: the new row starts with room for as many cells as the last one.
+        const size_t room = m_rows.empty() ? 0 : m_rows.back().cells.size();
+        m_rows.push_back({row, {}});
+        r = m_rows.end() - 1;
+        r->cells.reserve(room);
+    } else {
+        r = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row& a, int b) { return a.row < b; });
+        if (r->row != row)
+            r = m_rows.insert(r, Row{row, {}});
+    }
+    std::vector<Cell>& cells = r->cells;
+    if (cells.empty() || cells.back().column < column) {
+        cells.push_back({column, value});
+        ++m_cells;
+    } else {
+        const auto c = std::lower_bound(cells.begin(), cells.end(), column,
+                                        [](const Cell& a, int b) { return a.column < b; });
+        if (c->column == column) {
+            c->value = value;
+        } else {
+            cells.insert(c, Cell{column, value});
+            ++m_cells;
+        }
+    }
+    m_rowCount = std::max(m_rowCount, row + 1);
     m_columns = std::max(m_columns, column + 1);
 }
 
 void SpreadsheetTable::clear()
 {
     m_rows.clear();
+    m_rowCount = 0;
     m_columns = 0;
+    m_cells = 0;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -256,87 +291,171 @@ QString decodeEscapes(const QString& s)
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString missingSheet(const QString& path, int sheetCount, int sheetIndex)
-{
-    if (sheetCount == 0)
-        return QStringLiteral("A planilha \"%1\" não tem nenhuma aba.").arg(native(path));
-    return QStringLiteral("A planilha \"%1\" não tem a aba de número %2.").arg(native(path)).arg(sheetIndex + 1);
-}
+using SpreadsheetMessages::thousands;
+using SpreadsheetMessages::damaged;
+using SpreadsheetMessages::tooBig;
 
 // ---------------------------------------------------------------------------------------------------------------
-// XLSX
+// XLSX: the package through libzip, each part streamed through expat's SAX parser
 
-constexpr qint64 kMaxFileBytes = qint64(512) * 1024 * 1024;
-constexpr qint64 kMaxEntryBytes = qint64(2) * 1024 * 1024 * 1024;   // guards against zip bombs
+// Excel's own bounds of a sheet and of the text of a cell.
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+constexpr int kMaxCellText = 32767;
+// Counts that only grow with a crafted file (SpreadsheetLimits holds the ones a big sheet may approach).
+constexpr int kMaxSheets = 10000;
+constexpr int kMaxStyles = 65536;
+constexpr int kMaxRelationships = 10000;
+// Bytes of a cell's text as the XML holds it: an escaped character (_xHHHH_) takes seven.
+constexpr size_t kMaxCellBytes = size_t(kMaxCellText) * 7 + 64;
+constexpr int kChunkBytes = 64 * 1024;
 
 struct Damaged {
     QString reason;
 };
-
-// A sequential device over one entry of the package, so the XML parser streams it instead of holding it.
-class ZipEntryDevice : public QIODevice {
-public:
-    ZipEntryDevice(zip_t* zip, zip_int64_t index) : m_file(zip_fopen_index(zip, zip_uint64_t(index), 0))
-    {
-        if (m_file)
-            open(QIODevice::ReadOnly);
-    }
-    ~ZipEntryDevice() override
-    {
-        if (m_file)
-            zip_fclose(m_file);
-    }
-    bool isSequential() const override { return true; }
-    bool failed() const { return !m_file || m_failed; }
-
-protected:
-    qint64 readData(char* data, qint64 maxSize) override
-    {
-        if (!m_file || m_failed)
-            return -1;
-        const zip_int64_t n = zip_fread(m_file, data, zip_uint64_t(maxSize));
-        if (n < 0) {
-            m_failed = true;   // bad compressed data or a wrong CRC
-            return -1;
-        }
-        m_total += n;
-        if (m_total > kMaxEntryBytes) {
-            m_failed = true;
-            return -1;
-        }
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    zip_file_t* m_file;
-    qint64 m_total = 0;
-    bool m_failed = false;
+// A workbook beyond one of the bounds above; the reason names the bound.
+struct TooBig {
+    QString reason;
 };
+// A part or a relationship that points outside the package.
+struct Unsafe {};
+// XML that the document's grammar does not allow at that place (an element inside a cell's value).
+struct InvalidXml {};
+
+QString sizeText(qint64 bytes)
+{
+    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
+        return QStringLiteral("%1 MB").arg(thousands(bytes / (1024 * 1024)));
+    return QStringLiteral("%1 bytes").arg(thousands(bytes));
+}
+
+QString cellTooLong()
+{
+    return QStringLiteral("uma célula tem mais de %1 caracteres").arg(thousands(kMaxCellText));
+}
+
+// Expat reports names in a namespace as "uri" + this separator + "local name".
+constexpr char kNamespaceSeparator = '\x01';
+
+const char* localName(const char* name)
+{
+    const char* separator = std::strrchr(name, kNamespaceSeparator);
+    return separator ? separator + 1 : name;
+}
+
+bool inNamespace(const char* name) { return std::strchr(name, kNamespaceSeparator) != nullptr; }
+
+bool is(const char* name, const char* expected) { return std::strcmp(name, expected) == 0; }
+
+// The first attribute with this local name, whatever its namespace; null when there is none.
+const char* attribute(const char** attributes, const char* name)
+{
+    for (const char** a = attributes; *a; a += 2)
+        if (is(localName(a[0]), name))
+            return a[1];
+    return nullptr;
+}
+
+QString attributeText(const char** attributes, const char* name)
+{
+    const char* v = attribute(attributes, name);
+    return v ? QString::fromUtf8(v) : QString();
+}
+
+bool isAscii(std::string_view s)
+{
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+// An int the way QString::toInt reads it; plain ASCII is read from the bytes without building a string.
+int toInt(std::string_view s, bool* ok)
+{
+    if (isAscii(s))
+        return QByteArrayView(s.data(), qsizetype(s.size())).toInt(ok);
+    return QString::fromUtf8(s.data(), qsizetype(s.size())).toInt(ok);
+}
+
+// Receives the events of one part: a started element's name without its namespace; an ended element's name as
+// expat gives it (most ends need no name, and `localName` costs a scan); attributes as name/value pairs ending in
+// a null, a name in a namespace written "uri", separator, "local name".
+class SaxHandler {
+public:
+    virtual ~SaxHandler() = default;
+    virtual void start(const char* name, const char** attributes) = 0;
+    virtual void end(const char* expatName) = 0;
+    virtual void text(const char* data, int length) {}
+};
+
+// Expat is C: nothing may be thrown through it. A handler's exception is kept, the parser stopped, and the
+// exception thrown again once expat has returned.
+struct SaxContext {
+    SaxHandler* handler;
+    XML_Parser parser;
+    std::exception_ptr failure;
+};
+
+template <typename F>
+void guarded(void* data, F&& f)
+{
+    auto* context = static_cast<SaxContext*>(data);
+    if (context->failure)
+        return;
+    try {
+        f(*context->handler);
+    } catch (...) {
+        context->failure = std::current_exception();
+        XML_StopParser(context->parser, XML_FALSE);
+    }
+}
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes)
+{
+    guarded(data, [&](SaxHandler& h) { h.start(localName(name), attributes); });
+}
+
+void XMLCALL onEnd(void* data, const XML_Char* name)
+{
+    guarded(data, [&](SaxHandler& h) { h.end(name); });
+}
+
+void XMLCALL onText(void* data, const XML_Char* text, int length)
+{
+    guarded(data, [&](SaxHandler& h) { h.text(text, length); });
+}
+
+// No part of a workbook has a document type; refusing it leaves no entity to expand.
+void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    guarded(data, [](SaxHandler&) { throw InvalidXml{}; });
+}
 
 struct Relationship {
     QString type;
     QString target;   // resolved to a package path
 };
 
-QString attribute(const QXmlStreamReader& xml, QLatin1String name)
-{
-    for (const QXmlStreamAttribute& a : xml.attributes())
-        if (a.name() == name)
-            return a.value().toString();
-    return {};
-}
+// What a cell reference is made of, for the attribute's ASCII bytes and for any other text as Qt reads it.
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isLetter(QChar c) { return c.isLetter(); }
+char16_t upper(char c) { return char16_t(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); }
+char16_t upper(QChar c) { return c.toUpper().unicode(); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(QChar c) { return c.isDigit(); }
+int digitValue(char c) { return c - '0'; }
+int digitValue(QChar c) { return c.digitValue(); }
 
 // Cell reference "BC12" to zero-based row and column; false when it is not a reference.
-bool parseReference(QStringView ref, int& row, int& column)
+template <typename View>
+bool parseReferenceIn(View ref, int& row, int& column)
 {
     int col = 0, r = 0;
     qsizetype i = 0;
-    const qsizetype n = ref.size();
-    while (i < n && ref[i].isLetter()) {
-        const char16_t c = ref[i].toUpper().unicode();
+    const qsizetype n = qsizetype(ref.size());
+    while (i < n && isLetter(ref[i])) {
+        const char16_t c = upper(ref[i]);
         if (c < u'A' || c > u'Z')
             return false;
         col = col * 26 + (c - u'A' + 1);
@@ -347,9 +466,9 @@ bool parseReference(QStringView ref, int& row, int& column)
     if (i == 0 || i == n)
         return false;
     for (; i < n; ++i) {
-        if (!ref[i].isDigit())
+        if (!isDigit(ref[i]))
             return false;
-        r = r * 10 + ref[i].digitValue();
+        r = r * 10 + digitValue(ref[i]);
         if (r > kMaxRows)
             return false;
     }
@@ -360,35 +479,39 @@ bool parseReference(QStringView ref, int& row, int& column)
     return true;
 }
 
+bool parseReference(const char* ref, int& row, int& column)
+{
+    const std::string_view bytes(ref);
+    return isAscii(bytes) ? parseReferenceIn(bytes, row, column)
+                          : parseReferenceIn(QStringView(QString::fromUtf8(ref)), row, column);
+}
+
 class XlsxPackage {
 public:
-    explicit XlsxPackage(const QString& path) : m_path(path) {}
+    XlsxPackage(const QString& path, const SpreadsheetLimits& limits) : m_path(path), m_limits(limits) {}
     ~XlsxPackage()
     {
         if (m_zip)
             zip_discard(m_zip);
     }
+    XlsxPackage(const XlsxPackage&) = delete;
+    XlsxPackage& operator=(const XlsxPackage&) = delete;
 
-    // Throws Damaged with a Portuguese reason.
-    void open(const QByteArray& data)
+    // Reads the package's directory; libzip reads the entries from the file as they are parsed.
+    void open()
     {
-        m_data = data;
-        zip_error_t error;
-        zip_error_init(&error);
-        zip_source_t* source = zip_source_buffer_create(m_data.constData(), zip_uint64_t(m_data.size()), 0, &error);
-        if (!source) {
-            zip_error_fini(&error);
-            throw Damaged{QStringLiteral("não foi possível abrir o pacote")};
-        }
-        m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+        int error = 0;
+        m_zip = zip_open(QFile::encodeName(m_path).constData(), ZIP_RDONLY, &error);
         if (!m_zip) {
-            zip_source_free(source);
-            zip_error_fini(&error);
+            if (error == ZIP_ER_MEMORY)
+                throw std::bad_alloc();
+            if (error == ZIP_ER_OPEN || error == ZIP_ER_READ)
+                throw Damaged{QStringLiteral("não foi possível abrir o pacote")};
             throw Damaged{QStringLiteral("o pacote compactado está corrompido")};
         }
-        zip_error_fini(&error);
-
         const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+        if (count > m_limits.entries)
+            throw TooBig{QStringLiteral("o pacote tem mais de %1 partes").arg(thousands(m_limits.entries))};
         for (zip_int64_t i = 0; i < count; ++i) {
             const char* raw = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
             if (!raw)
@@ -400,19 +523,64 @@ public:
         }
     }
 
-    struct Unsafe {};
-
     bool has(const QString& name) const { return m_entries.contains(name.toLower()); }
 
-    std::unique_ptr<ZipEntryDevice> entry(const QString& name) const
+    // Streams a part through the handler; false when the package has no such part.
+    bool parse(const QString& name, SaxHandler& handler) const
     {
         const auto it = m_entries.find(name.toLower());
         if (it == m_entries.end())
-            return nullptr;
-        auto dev = std::make_unique<ZipEntryDevice>(m_zip, it.value());
-        if (dev->failed())
+            return false;
+        const zip_uint64_t index = zip_uint64_t(it.value());
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
+            stat.size > zip_uint64_t(m_limits.partBytes))
+            throw TooBig{partTooBig(name)};
+        zip_file_t* file = zip_fopen_index(m_zip, index, 0);
+        if (!file)
             throw Damaged{QStringLiteral("a parte %1 não pode ser lida").arg(name)};
-        return dev;
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> fileCloser(file, zip_fclose);
+        XML_Parser parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+        if (!parser)
+            throw std::bad_alloc();
+        const std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parserFree(parser,
+                                                                                                 XML_ParserFree);
+        SaxContext context{&handler, parser, nullptr};
+        XML_SetUserData(parser, &context);
+        XML_SetElementHandler(parser, onStart, onEnd);
+        XML_SetCharacterDataHandler(parser, onText);
+        XML_SetStartDoctypeDeclHandler(parser, onDoctype);
+
+        auto invalid = [&] {
+            return Damaged{QStringLiteral("a parte %1 tem XML inválido (linha %2)")
+                               .arg(name)
+                               .arg(qulonglong(XML_GetCurrentLineNumber(parser)))};
+        };
+        qint64 total = 0;
+        for (;;) {
+            void* buffer = XML_GetBuffer(parser, kChunkBytes);
+            if (!buffer)
+                throw std::bad_alloc();
+            const zip_int64_t n = zip_fread(file, buffer, kChunkBytes);
+            if (n < 0)
+                throw Damaged{QStringLiteral("a parte %1 está corrompida").arg(name)};   // bad data or CRC
+            total += n;
+            if (total > m_limits.partBytes)
+                throw TooBig{partTooBig(name)};
+            const XML_Status status = XML_ParseBuffer(parser, int(n), n == 0);
+            if (context.failure) {
+                try {
+                    std::rethrow_exception(context.failure);
+                } catch (const InvalidXml&) {
+                    throw invalid();
+                }
+            }
+            if (status != XML_STATUS_OK)
+                throw invalid();
+            if (n == 0)
+                return true;
+        }
     }
 
     // Relationships of a part: "_rels/<file>.rels" next to it; targets resolved against the part's folder.
@@ -421,34 +589,40 @@ public:
         const qsizetype slash = partPath.lastIndexOf(QLatin1Char('/'));
         const QString folder = partPath.left(slash + 1);
         const QString relsPath = folder + QStringLiteral("_rels/") + partPath.mid(slash + 1) + QStringLiteral(".rels");
-        QHash<QString, Relationship> out;
-        auto dev = entry(relsPath);
-        if (!dev)
-            return out;
-        QXmlStreamReader xml(dev.get());
-        while (!xml.atEnd()) {
-            if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != QLatin1String("Relationship"))
-                continue;
-            if (attribute(xml, QLatin1String("TargetMode")).compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
-                continue;
-            const QString target = resolve(folder, attribute(xml, QLatin1String("Target")));
-            if (target.isEmpty())
-                throw Unsafe{};
-            out.insert(attribute(xml, QLatin1String("Id")), {attribute(xml, QLatin1String("Type")), target});
-        }
-        check(xml, *dev, relsPath);
-        return out;
-    }
 
-    void check(const QXmlStreamReader& xml, const ZipEntryDevice& dev, const QString& part) const
-    {
-        if (dev.failed())
-            throw Damaged{QStringLiteral("a parte %1 está corrompida").arg(part)};
-        if (xml.hasError())
-            throw Damaged{QStringLiteral("a parte %1 tem XML inválido (linha %2)").arg(part).arg(xml.lineNumber())};
+        class Handler : public SaxHandler {
+        public:
+            explicit Handler(const QString& folder) : m_folder(folder) {}
+            void start(const char* name, const char** a) override
+            {
+                if (!is(name, "Relationship"))
+                    return;
+                if (++m_count > kMaxRelationships)
+                    throw TooBig{QStringLiteral("uma parte tem mais de %1 relações").arg(thousands(kMaxRelationships))};
+                if (attributeText(a, "TargetMode").compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
+                    return;
+                const QString target = resolve(m_folder, attributeText(a, "Target"));
+                if (target.isEmpty())
+                    throw Unsafe{};
+                out.insert(attributeText(a, "Id"), {attributeText(a, "Type"), target});
+            }
+            void end(const char*) override {}
+            QHash<QString, Relationship> out;
+
+        private:
+            const QString& m_folder;
+            int m_count = 0;
+        } handler(folder);
+        parse(relsPath, handler);
+        return handler.out;
     }
 
 private:
+    QString partTooBig(const QString& name) const
+    {
+        return QStringLiteral("a parte %1 passa de %2 descompactada").arg(name, sizeText(m_limits.partBytes));
+    }
+
     static bool safeName(const QString& name)
     {
         if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
@@ -484,7 +658,7 @@ private:
     }
 
     QString m_path;
-    QByteArray m_data;   // the buffer source reads from it; it must outlive the archive
+    const SpreadsheetLimits& m_limits;
     zip_t* m_zip = nullptr;
     QHash<QString, zip_int64_t> m_entries;
 };
@@ -501,6 +675,50 @@ struct Workbook {
     QString sharedStringsPart;
     QString stylesPart;
 };
+
+// Text kept from one workbook, shared strings and cells together.
+class TextBudget {
+public:
+    explicit TextBudget(const SpreadsheetLimits& limits) : m_limits(limits) {}
+    const SpreadsheetLimits& limits() const { return m_limits; }
+    void spend(qint64 characters)
+    {
+        m_used += characters;
+        if (m_used > m_limits.textCharacters)
+            throw TooBig{QStringLiteral("a planilha tem mais de %1 caracteres de texto")
+                             .arg(thousands(m_limits.textCharacters))};
+    }
+
+private:
+    const SpreadsheetLimits& m_limits;
+    qint64 m_used = 0;
+};
+
+// The text of the element being read, bounded by what a cell may hold.
+class TextCapture {
+public:
+    void append(const char* data, int length)
+    {
+        if (m_text.size() + size_t(length) > kMaxCellBytes)
+            throw TooBig{cellTooLong()};
+        m_text.append(data, size_t(length));
+    }
+    void clear() { m_text.clear(); }
+    const std::string& bytes() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// A cell's text with its escapes decoded, refused beyond Excel's limit, charged to the budget.
+QString cellText(const std::string& bytes, TextBudget& budget)
+{
+    QString s = decodeEscapes(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    if (s.size() > kMaxCellText)
+        throw TooBig{cellTooLong()};
+    budget.spend(s.size());
+    return s;
+}
 
 Workbook readWorkbook(const XlsxPackage& pkg)
 {
@@ -522,380 +740,434 @@ Workbook readWorkbook(const XlsxPackage& pkg)
             wb.stylesPart = r.target;
     }
 
-    auto dev = pkg.entry(workbookPart);
-    QXmlStreamReader xml(dev.get());
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("workbookPr")) {
-            const QString v = attribute(xml, QLatin1String("date1904")).toLower();
-            wb.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
-        } else if (xml.name() == QLatin1String("sheet")) {
-            QString id;
-            for (const QXmlStreamAttribute& a : xml.attributes())
-                if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                    id = a.value().toString();
-            const auto it = rels.find(id);
-            // Chart sheets and dialog sheets have no cells; they are listed but read as empty.
-            wb.sheets.push_back({attribute(xml, QLatin1String("name")),
-                                 it != rels.end() && typeIs(it->type, QLatin1String("/worksheet")) ? it->target
-                                                                                                  : QString()});
+    class Handler : public SaxHandler {
+    public:
+        Handler(const QHash<QString, Relationship>& rels, Workbook& wb) : m_rels(rels), m_wb(wb) {}
+        void start(const char* name, const char** a) override
+        {
+            if (is(name, "workbookPr")) {
+                const QString v = attributeText(a, "date1904").toLower();
+                m_wb.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+            } else if (is(name, "sheet")) {
+                if (int(m_wb.sheets.size()) >= kMaxSheets)
+                    throw TooBig{QStringLiteral("a pasta de trabalho tem mais de %1 abas").arg(thousands(kMaxSheets))};
+                QString id;
+                for (const char** p = a; *p; p += 2)
+                    if (inNamespace(p[0]) && is(localName(p[0]), "id"))
+                        id = QString::fromUtf8(p[1]);
+                const auto it = m_rels.find(id);
+                // Chart sheets and dialog sheets have no cells; they are listed but read as empty.
+                m_wb.sheets.push_back({attributeText(a, "name"),
+                                       it != m_rels.end() && typeIs(it->type, QLatin1String("/worksheet"))
+                                           ? it->target
+                                           : QString()});
+            }
         }
-    }
-    pkg.check(xml, *dev, workbookPart);
+        void end(const char*) override {}
+
+    private:
+        const QHash<QString, Relationship>& m_rels;
+        Workbook& m_wb;
+    } handler(rels, wb);
+    pkg.parse(workbookPart, handler);
     return wb;
 }
 
-QStringList readSharedStrings(const XlsxPackage& pkg, const QString& part)
+QStringList readSharedStrings(const XlsxPackage& pkg, const QString& part, TextBudget& budget)
 {
-    QStringList out;
-    if (part.isEmpty())
-        return out;
-    auto dev = pkg.entry(part);
-    if (!dev)
-        return out;
-    QXmlStreamReader xml(dev.get());
-    QString current;
-    int depthInPhonetic = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.name() == QLatin1String("si"))
-                current.clear();
-            else if (xml.name() == QLatin1String("rPh"))
-                ++depthInPhonetic;
-            else if (xml.name() == QLatin1String("t") && depthInPhonetic == 0)
-                current += xml.readElementText();
-            break;
-        case QXmlStreamReader::EndElement:
-            if (xml.name() == QLatin1String("si"))
-                out.append(decodeEscapes(current));
-            else if (xml.name() == QLatin1String("rPh"))
-                --depthInPhonetic;
-            break;
-        default:
-            break;
+    class Handler : public SaxHandler {
+    public:
+        explicit Handler(TextBudget& budget) : m_budget(budget) {}
+        void start(const char* name, const char**) override
+        {
+            if (m_inText)
+                throw InvalidXml{};   // a text run holds characters only
+            if (is(name, "si"))
+                m_current.clear();
+            else if (is(name, "rPh"))
+                ++m_phonetic;
+            else if (is(name, "t") && m_phonetic == 0)
+                m_inText = true;   // the runs of one string are joined
         }
-    }
-    pkg.check(xml, *dev, part);
-    return out;
+        void end(const char* expatName) override
+        {
+            if (m_inText) {
+                m_inText = false;
+                return;
+            }
+            const char* name = localName(expatName);
+            if (is(name, "si")) {
+                if (out.size() >= m_budget.limits().sharedStrings)
+                    throw TooBig{QStringLiteral("a planilha tem mais de %1 textos compartilhados")
+                                     .arg(thousands(m_budget.limits().sharedStrings))};
+                out.append(cellText(m_current.bytes(), m_budget));
+            } else if (is(name, "rPh")) {
+                --m_phonetic;
+            }
+        }
+        void text(const char* data, int length) override
+        {
+            if (m_inText)
+                m_current.append(data, length);
+        }
+        QStringList out;
+
+    private:
+        TextBudget& m_budget;
+        TextCapture m_current;
+        int m_phonetic = 0;
+        bool m_inText = false;
+    } handler(budget);
+    if (!part.isEmpty())
+        pkg.parse(part, handler);
+    return handler.out;
 }
 
 // Date kind of each cell style (index of cellXfs).
 std::vector<DateKind> readStyles(const XlsxPackage& pkg, const QString& part)
 {
-    std::vector<DateKind> out;
-    if (part.isEmpty())
-        return out;
-    auto dev = pkg.entry(part);
-    if (!dev)
-        return out;
-    QHash<int, QString> custom;
-    std::vector<int> xfFormats;
-    QXmlStreamReader xml(dev.get());
-    bool inCellXfs = false;
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType t = xml.readNext();
-        if (t == QXmlStreamReader::StartElement) {
-            if (xml.name() == QLatin1String("numFmt"))
-                custom.insert(attribute(xml, QLatin1String("numFmtId")).toInt(),
-                              attribute(xml, QLatin1String("formatCode")));
-            else if (xml.name() == QLatin1String("cellXfs"))
-                inCellXfs = true;
-            else if (inCellXfs && xml.name() == QLatin1String("xf"))
-                xfFormats.push_back(attribute(xml, QLatin1String("numFmtId")).toInt());
-        } else if (t == QXmlStreamReader::EndElement && xml.name() == QLatin1String("cellXfs")) {
-            inCellXfs = false;
+    class Handler : public SaxHandler {
+    public:
+        void start(const char* name, const char** a) override
+        {
+            if (is(name, "numFmt")) {
+                if (custom.size() >= kMaxStyles)
+                    throw TooBig{tooManyStyles()};
+                custom.insert(attributeText(a, "numFmtId").toInt(), attributeText(a, "formatCode"));
+            } else if (is(name, "cellXfs")) {
+                m_inCellXfs = true;
+            } else if (m_inCellXfs && is(name, "xf")) {
+                if (int(xfFormats.size()) >= kMaxStyles)
+                    throw TooBig{tooManyStyles()};
+                xfFormats.push_back(attributeText(a, "numFmtId").toInt());
+            }
         }
-    }
-    pkg.check(xml, *dev, part);
-    out.reserve(xfFormats.size());
-    for (int id : xfFormats) {
-        const auto it = custom.find(id);
-        out.push_back(it != custom.end() ? classifyFormatCode(it.value()) : builtinDateKind(id));
+        void end(const char* expatName) override
+        {
+            if (is(localName(expatName), "cellXfs"))
+                m_inCellXfs = false;
+        }
+        QHash<int, QString> custom;
+        std::vector<int> xfFormats;
+
+    private:
+        static QString tooManyStyles()
+        {
+            return QStringLiteral("a planilha tem mais de %1 estilos de célula").arg(thousands(kMaxStyles));
+        }
+        bool m_inCellXfs = false;
+    } handler;
+    std::vector<DateKind> out;
+    if (part.isEmpty() || !pkg.parse(part, handler))
+        return out;
+    // Each format is classified once: thousands of styles may share one long format code.
+    QHash<int, DateKind> kinds;
+    for (auto it = handler.custom.cbegin(); it != handler.custom.cend(); ++it)
+        kinds.insert(it.key(), classifyFormatCode(it.value()));
+    out.reserve(handler.xfFormats.size());
+    for (int id : handler.xfFormats) {
+        const auto it = kinds.constFind(id);
+        out.push_back(it != kinds.cend() ? it.value() : builtinDateKind(id));
     }
     return out;
 }
 
-void readSheetCells(const XlsxPackage& pkg, const QString& part, const QStringList& strings,
-                    const std::vector<DateKind>& styles, bool date1904, SpreadsheetTable& table)
-{
-    auto dev = pkg.entry(part);
-    if (!dev)
-        throw Damaged{QStringLiteral("falta a parte %1").arg(part)};
-    QXmlStreamReader xml(dev.get());
-    int row = -1, column = -1;
+// The cells of one sheet, in document order, into the table.
+class SheetHandler : public SaxHandler {
+public:
+    SheetHandler(const QStringList& strings, const std::vector<DateKind>& styles, bool date1904,
+                 SpreadsheetTable& table, TextBudget& budget)
+        : m_strings(strings), m_styles(styles), m_date1904(date1904), m_table(table), m_budget(budget)
+    {
+    }
 
-    auto readCell = [&]() {
-        // Views into a copy of the attributes: no string is built for the few bytes of every cell's attributes.
-        const QXmlStreamAttributes attributes = xml.attributes();
-        QStringView ref, typeView, style;
-        for (const QXmlStreamAttribute& a : attributes) {
-            const QStringView name = a.name();
-            if (name == u"r")
-                ref = a.value();
-            else if (name == u"t")
-                typeView = a.value();
-            else if (name == u"s")
-                style = a.value();
+    void start(const char* name, const char** a) override
+    {
+        if (m_skip > 0) {
+            ++m_skip;
+            return;
         }
-        if (ref.isEmpty()) {
-            ++column;
-        } else if (!parseReference(ref, row, column)) {
-            throw Damaged{QStringLiteral("referência de célula inválida \"%1\"").arg(ref.toString())};
+        if (m_capture)
+            throw InvalidXml{};   // a value holds characters only
+        if (!m_inCell) {
+            if (is(name, "row"))
+                startRow(a);
+            else if (is(name, "c"))
+                startCell(a);
+            return;
         }
-        if (row < 0)
-            row = 0;
-        if (column >= kMaxColumns)
-            throw Damaged{QStringLiteral("coluna além do limite do Excel")};
-        const QString type = typeView.toString();
-        QString v, inlineText;
-        bool hasInline = false;
-        int phonetic = 0;
-        while (!xml.atEnd()) {
-            const QXmlStreamReader::TokenType t = xml.readNext();
-            if (t == QXmlStreamReader::StartElement) {
-                if (xml.name() == QLatin1String("v"))
-                    v = xml.readElementText();
-                else if (xml.name() == QLatin1String("is"))
-                    hasInline = true;
-                else if (xml.name() == QLatin1String("rPh"))
-                    ++phonetic;
-                else if (xml.name() == QLatin1String("t") && hasInline && phonetic == 0)
-                    inlineText += xml.readElementText();
-                else if (xml.name() == QLatin1String("f") || xml.name() == QLatin1String("extLst"))
-                    xml.skipCurrentElement();
-            } else if (t == QXmlStreamReader::EndElement) {
-                if (xml.name() == QLatin1String("rPh"))
-                    --phonetic;
-                else if (xml.name() == QLatin1String("c"))
-                    break;
-            }
+        if (is(name, "v")) {
+            m_value.clear();   // the last value of a cell counts
+            m_capture = &m_value;
+        } else if (is(name, "is")) {
+            m_hasInline = true;
+        } else if (is(name, "rPh")) {
+            ++m_phonetic;
+        } else if (is(name, "t") && m_hasInline && m_phonetic == 0) {
+            m_capture = &m_inline;   // the runs of an inline string are joined
+        } else if (is(name, "f") || is(name, "extLst")) {
+            m_skip = 1;   // formulas and extensions: their cached value is what counts
         }
-        QVariant value;
-        if (type == QLatin1String("s")) {
+    }
+
+    void end(const char* expatName) override
+    {
+        if (m_skip > 0) {
+            --m_skip;
+            return;
+        }
+        if (m_capture) {
+            m_capture = nullptr;
+            return;
+        }
+        if (!m_inCell)
+            return;
+        const char* name = localName(expatName);
+        if (is(name, "rPh"))
+            --m_phonetic;
+        else if (is(name, "c"))
+            finishCell();
+    }
+
+    void text(const char* data, int length) override
+    {
+        if (m_capture)
+            m_capture->append(data, length);
+    }
+
+private:
+    enum class Type { Number, Shared, Inline, Text, Boolean, IsoDate };
+
+    void startRow(const char** a)
+    {
+        const char* r = attribute(a, "r");
+        if (!r || !*r) {
+            ++m_row;
+        } else {
             bool ok = false;
-            const int index = v.trimmed().toInt(&ok);
-            if (!v.trimmed().isEmpty()) {
-                if (!ok || index < 0 || index >= strings.size())
-                    throw Damaged{QStringLiteral("texto compartilhado inexistente na célula %1").arg(ref.toString())};
-                value = strings.at(index);
+            const int n = toInt(r, &ok);
+            if (!ok || n < 1 || n > kMaxRows)
+                throw Damaged{QStringLiteral("número de linha inválido \"%1\"").arg(QString::fromUtf8(r))};
+            m_row = n - 1;
+        }
+        if (m_row >= kMaxRows)
+            throw Damaged{QStringLiteral("linha além do limite do Excel")};
+        m_column = -1;
+    }
+
+    void startCell(const char** a)
+    {
+        // The last of each attribute counts, whatever its namespace.
+        const char *ref = nullptr, *type = nullptr, *style = nullptr;
+        for (const char** p = a; *p; p += 2) {
+            const char* n = localName(p[0]);
+            if (!n[0] || n[1])
+                continue;
+            if (n[0] == 'r')
+                ref = p[1];
+            else if (n[0] == 't')
+                type = p[1];
+            else if (n[0] == 's')
+                style = p[1];
+        }
+        m_ref.assign(ref ? ref : "");
+        if (m_ref.empty())
+            ++m_column;
+        else if (!parseReference(m_ref.c_str(), m_row, m_column))
+            throw Damaged{QStringLiteral("referência de célula inválida \"%1\"").arg(QString::fromStdString(m_ref))};
+        if (m_row < 0)
+            m_row = 0;
+        if (m_column >= kMaxColumns)
+            throw Damaged{QStringLiteral("coluna além do limite do Excel")};
+
+        m_type = Type::Number;
+        if (type) {
+            if (is(type, "s"))
+                m_type = Type::Shared;
+            else if (is(type, "inlineStr"))
+                m_type = Type::Inline;
+            else if (is(type, "str") || is(type, "e"))
+                m_type = Type::Text;
+            else if (is(type, "b"))
+                m_type = Type::Boolean;
+            else if (is(type, "d"))
+                m_type = Type::IsoDate;
+        }
+        m_style = 0;
+        if (style && *style) {
+            bool ok = false;
+            m_style = toInt(style, &ok);
+        }
+        m_value.clear();
+        m_inline.clear();
+        m_hasInline = false;
+        m_phonetic = 0;
+        m_inCell = true;
+    }
+
+    void finishCell()
+    {
+        m_inCell = false;
+        const std::string& v = m_value.bytes();
+        QVariant value;
+        switch (m_type) {
+        case Type::Shared: {
+            bool present = false, ok = false;
+            int index = 0;
+            if (isAscii(v)) {
+                const QByteArrayView t = QByteArrayView(v.data(), qsizetype(v.size())).trimmed();
+                present = !t.isEmpty();
+                index = t.toInt(&ok);
+            } else {
+                const QString t = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
+                present = !t.isEmpty();
+                index = t.toInt(&ok);
             }
-        } else if (type == QLatin1String("inlineStr")) {
-            value = decodeEscapes(inlineText);
-        } else if (type == QLatin1String("str") || type == QLatin1String("e")) {
-            value = decodeEscapes(v);
-        } else if (type == QLatin1String("b")) {
-            if (!v.trimmed().isEmpty())
-                value = v.trimmed() == QLatin1String("1") || v.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-        } else if (type == QLatin1String("d")) {
-            const QString iso = v.trimmed();
+            if (present) {
+                if (!ok || index < 0 || index >= m_strings.size())
+                    throw Damaged{QStringLiteral("texto compartilhado inexistente na célula %1")
+                                      .arg(QString::fromStdString(m_ref))};
+                value = m_strings.at(index);
+            }
+            break;
+        }
+        case Type::Inline:
+            value = cellText(m_inline.bytes(), m_budget);
+            break;
+        case Type::Text:
+            value = cellText(v, m_budget);
+            break;
+        case Type::Boolean: {
+            const QString t = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
+            if (!t.isEmpty())
+                value = t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+            break;
+        }
+        case Type::IsoDate: {
+            const QString iso = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
             const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
             if (dt.isValid())
                 value = iso.contains(QLatin1Char('T')) ? QVariant(dt) : QVariant(dt.date());
             else if (const QDate d = QDate::fromString(iso, Qt::ISODate); d.isValid())
                 value = d;
-            else
+            else if (!iso.isEmpty()) {
+                if (iso.size() > kMaxCellText)
+                    throw TooBig{cellTooLong()};
+                m_budget.spend(iso.size());
                 value = iso;
-        } else if (!v.trimmed().isEmpty()) {
-            bool ok = false;
-            const QVariant number = numberValue(v, &ok);
-            if (!ok)
-                throw Damaged{QStringLiteral("número inválido na célula %1").arg(ref.toString())};
-            const int s = style.isEmpty() ? 0 : style.toInt();
-            const DateKind kind = s >= 0 && size_t(s) < styles.size() ? styles[size_t(s)] : DateKind::None;
-            value = numberOrDate(number.toDouble(), number, kind, date1904);
+            }
+            break;
         }
-        table.setValue(row, column, value);
-    };
-
-    while (!xml.atEnd()) {
-        const QXmlStreamReader::TokenType t = xml.readNext();
-        if (t != QXmlStreamReader::StartElement)
-            continue;
-        if (xml.name() == QLatin1String("row")) {
-            const QString r = attribute(xml, QLatin1String("r"));
-            bool ok = false;
-            const int n = r.toInt(&ok);
-            if (r.isEmpty())
-                ++row;
-            else if (!ok || n < 1 || n > kMaxRows)
-                throw Damaged{QStringLiteral("número de linha inválido \"%1\"").arg(r)};
-            else
-                row = n - 1;
-            column = -1;
-        } else if (xml.name() == QLatin1String("c")) {
-            readCell();
+        case Type::Number:
+            value = number(v);
+            break;
         }
+        m_table.setValue(m_row, m_column, value);
+        if (m_table.cellCount() > m_budget.limits().cells)
+            throw TooBig{QStringLiteral("a planilha tem mais de %1 células").arg(thousands(m_budget.limits().cells))};
     }
-    pkg.check(xml, *dev, part);
-}
 
-SpreadsheetReadResult readXlsx(const QString& path, const QByteArray& data, int sheetIndex, const QString* sheetName)
+    QVariant number(const std::string& v) const
+    {
+        QVariant n;
+        bool ok = false;
+        if (isAscii(v)) {
+            // Most cells: read from the bytes, as numberValue would read the same text.
+            const QByteArrayView t = QByteArrayView(v.data(), qsizetype(v.size())).trimmed();
+            if (t.isEmpty())
+                return {};
+            const qlonglong asInteger = t.toLongLong(&ok);
+            if (ok) {
+                n = asInteger;
+            } else {
+                const double d = t.toDouble(&ok);
+                if (ok)
+                    n = std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18 ? QVariant(qlonglong(d))
+                                                                                         : QVariant(d);
+            }
+        }
+        if (!ok) {
+            const QString t = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
+            if (t.isEmpty())
+                return {};
+            n = numberValue(t, &ok);
+            if (!ok)
+                throw Damaged{QStringLiteral("número inválido na célula %1").arg(QString::fromStdString(m_ref))};
+        }
+        const DateKind kind = m_style >= 0 && size_t(m_style) < m_styles.size() ? m_styles[size_t(m_style)]
+                                                                                : DateKind::None;
+        return kind == DateKind::None ? n : numberOrDate(n.toDouble(), n, kind, m_date1904);
+    }
+
+    const QStringList& m_strings;
+    const std::vector<DateKind>& m_styles;
+    const bool m_date1904;
+    SpreadsheetTable& m_table;
+    TextBudget& m_budget;
+
+    int m_row = -1, m_column = -1;
+    bool m_inCell = false;
+    int m_skip = 0;              // depth inside a skipped element
+    TextCapture* m_capture = nullptr;
+    TextCapture m_value, m_inline;
+    std::string m_ref;
+    Type m_type = Type::Number;
+    int m_style = 0;
+    bool m_hasInline = false;
+    int m_phonetic = 0;
+};
+
+SpreadsheetReadResult readXlsx(const QString& path, int sheetIndex, const QString* sheetName,
+                               const SpreadsheetLimits& limits)
 {
     SpreadsheetReadResult result;
     try {
-        XlsxPackage pkg(path);
-        pkg.open(data);
+        XlsxPackage pkg(path, limits);
+        pkg.open();
         const Workbook wb = readWorkbook(pkg);
         for (const auto& s : wb.sheets)
             result.sheetNames.append(s.name);
         if (sheetName) {
             sheetIndex = int(result.sheetNames.indexOf(*sheetName));
             if (sheetIndex < 0) {
-                result.error = QStringLiteral("A planilha \"%1\" não tem a aba \"%2\".").arg(native(path), *sheetName);
+                result.error = SpreadsheetMessages::noSheetNamed(path, *sheetName);
                 return result;
             }
         }
         if (sheetIndex < 0 || sheetIndex >= int(wb.sheets.size())) {
-            result.error = missingSheet(path, int(wb.sheets.size()), sheetIndex);
+            result.error = SpreadsheetMessages::missingSheet(path, int(wb.sheets.size()), sheetIndex);
             return result;
         }
         const Workbook::Sheet& sheet = wb.sheets[size_t(sheetIndex)];
         result.sheetName = sheet.name;
         if (!sheet.part.isEmpty()) {
-            const QStringList strings = readSharedStrings(pkg, wb.sharedStringsPart);
+            TextBudget budget(limits);
+            const QStringList strings = readSharedStrings(pkg, wb.sharedStringsPart, budget);
             const std::vector<DateKind> styles = readStyles(pkg, wb.stylesPart);
-            readSheetCells(pkg, sheet.part, strings, styles, wb.date1904, result.table);
+            SheetHandler handler(strings, styles, wb.date1904, result.table, budget);
+            if (!pkg.parse(sheet.part, handler))
+                throw Damaged{QStringLiteral("falta a parte %1").arg(sheet.part)};
         }
         result.ok = true;
     } catch (const Damaged& d) {
         result.table.clear();
-        result.error = QStringLiteral("A planilha \"%1\" está danificada e não pode ser lida (%2).")
-                                          .arg(native(path), d.reason);
-    } catch (const XlsxPackage::Unsafe&) {
+        result.error = damaged(path, d.reason);
+    } catch (const TooBig& t) {
+        result.table.clear();
+        result.error = tooBig(path, t.reason);
+    } catch (const Unsafe&) {
         result.table.clear();
         result.error = (QStringLiteral("A planilha \"%1\" tem partes com caminhos fora do pacote e "
-                                                     "foi recusada.")).arg(native(path));
+                                       "foi recusada.")).arg(native(path));
     } catch (const std::bad_alloc&) {
         result.table.clear();
-        result.error = (QStringLiteral("A planilha \"%1\" é grande demais para ser lida.")).arg(native(path));
+        result.error = tooBig(path, QStringLiteral("não há memória para lê-la"));
     }
     return result;
 }
 
-// ---------------------------------------------------------------------------------------------------------------
-// XLS (Excel 97-2003) through FreeXL
-
-QString freexlReason(int code)
-{
-    switch (code) {
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("memória insuficiente");
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        return QStringLiteral("não há pasta de trabalho no arquivo; ele pode estar protegido por senha");
-    case FREEXL_UNSUPPORTED_CHARSET:
-    case FREEXL_INVALID_CHARACTER:
-        return QStringLiteral("conjunto de caracteres não suportado");
-    default:
-        return QStringLiteral("erro %1 do leitor de planilhas").arg(code);
-    }
-}
-
-SpreadsheetReadResult readXls(const QString& path, int sheetIndex, const QString* sheetName)
-{
-    SpreadsheetReadResult result;
-    auto damaged = [&](const QString& reason) {
-        result.table.clear();
-        result.error = QStringLiteral("A planilha \"%1\" está danificada e não pode ser lida (%2).")
-                                          .arg(native(path), reason);
-        return result;
-    };
-
-    const void* handle = nullptr;
-    const int rc = freexl_open(QFile::encodeName(path).constData(), &handle);
-    if (rc != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
-        return damaged(freexlReason(rc));
-    }
-    struct Closer {
-        const void* h;
-        ~Closer() { freexl_close(h); }
-    } closer{handle};
-
-    unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) {
-        result.error = (QStringLiteral("A planilha \"%1\" está protegida por senha e não pode ser lida.")).arg(native(path));
-        return result;
-    }
-    unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK)
-        return damaged(QStringLiteral("não foi possível contar as abas"));
-    for (unsigned short i = 0; i < sheets; ++i) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(handle, i, &name) != FREEXL_OK)
-            return damaged(QStringLiteral("nome de aba ilegível"));
-        result.sheetNames.append(QString::fromUtf8(name ? name : ""));
-    }
-    if (sheetName) {
-        sheetIndex = int(result.sheetNames.indexOf(*sheetName));
-        if (sheetIndex < 0) {
-            result.error = QStringLiteral("A planilha \"%1\" não tem a aba \"%2\".").arg(native(path), *sheetName);
-            return result;
-        }
-    }
-    if (sheetIndex < 0 || sheetIndex >= int(sheets)) {
-        result.error = missingSheet(path, int(sheets), sheetIndex);
-        return result;
-    }
-    result.sheetName = result.sheetNames.at(sheetIndex);
-    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(sheetIndex)) != FREEXL_OK)
-        return damaged(QStringLiteral("aba ilegível"));
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        return damaged(QStringLiteral("dimensões ilegíveis"));
-
-    try {
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
-                    return damaged(QStringLiteral("célula ilegível na linha %1").arg(r + 1));
-                QVariant value;
-                switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    value = qlonglong(cell.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE: {
-                    const double d = cell.value.double_value;
-                    if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18)
-                        value = qlonglong(d);
-                    else
-                        value = d;
-                    break;
-                }
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                    value = QString::fromUtf8(cell.value.text_value);
-                    break;
-                case FREEXL_CELL_DATE:
-                    value = QDate::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("yyyy-MM-dd"));
-                    break;
-                case FREEXL_CELL_DATETIME:
-                    value = QDateTime::fromString(QString::fromLatin1(cell.value.text_value),
-                                                  QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-                    break;
-                case FREEXL_CELL_TIME:
-                    value = QTime::fromString(QString::fromLatin1(cell.value.text_value), QStringLiteral("hh:mm:ss"));
-                    break;
-                default:
-                    break;
-                }
-                result.table.setValue(int(r), int(c), value);
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        result.table.clear();
-        result.error = (QStringLiteral("A planilha \"%1\" é grande demais para ser lida.")).arg(native(path));
-        return result;
-    }
-    result.ok = true;
-    return result;
-}
-
-SpreadsheetReadResult readAny(const QString& path, int sheetIndex, const QString* sheetName)
+SpreadsheetReadResult readAny(const QString& path, int sheetIndex, const QString* sheetName,
+                              const SpreadsheetLimits& limits)
 {
     SpreadsheetReadResult result;
     const QFileInfo info(path);
@@ -910,25 +1182,56 @@ SpreadsheetReadResult readAny(const QString& path, int sheetIndex, const QString
         return result;
     }
     const QByteArray head = file.peek(8);
+    const qint64 size = file.size();
+    file.close();
     static const QByteArray zipMagic("PK\x03\x04", 4);
     static const QByteArray cfbMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (head.startsWith(zipMagic)) {
-        if (file.size() > kMaxFileBytes) {
-            result.error = (QStringLiteral("A planilha \"%1\" é grande demais para ser lida.")).arg(native(path));
-            return result;
-        }
-        const QByteArray data = file.readAll();
-        file.close();
-        return readXlsx(path, data, sheetIndex, sheetName);
+    const bool xlsx = head.startsWith(zipMagic);
+    if ((xlsx || head == cfbMagic) && size > limits.fileBytes) {
+        result.error = tooBig(path, QStringLiteral("o arquivo passa de %1").arg(sizeText(limits.fileBytes)));
+        return result;
     }
-    file.close();
+    if (xlsx)
+        return readXlsx(path, sheetIndex, sheetName, limits);
     if (head == cfbMagic)
-        return readXls(path, sheetIndex, sheetName);
+        return XlsReaderProcess::read(XlsReaderProcess::program(), path, sheetIndex, sheetName, limits);
     result.error = (QStringLiteral("O arquivo \"%1\" não é uma planilha do Excel (.xls ou .xlsx).")).arg(native(path));
     return result;
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Messages
+
+QString SpreadsheetMessages::damaged(const QString& path, const QString& reason)
+{
+    return QStringLiteral("A planilha \"%1\" está danificada e não pode ser lida (%2).").arg(native(path), reason);
+}
+
+QString SpreadsheetMessages::tooBig(const QString& path, const QString& reason)
+{
+    return QStringLiteral("A planilha \"%1\" é grande demais para ser lida (%2).").arg(native(path), reason);
+}
+
+QString SpreadsheetMessages::missingSheet(const QString& path, int sheetCount, int sheetIndex)
+{
+    if (sheetCount == 0)
+        return QStringLiteral("A planilha \"%1\" não tem nenhuma aba.").arg(native(path));
+    return QStringLiteral("A planilha \"%1\" não tem a aba de número %2.").arg(native(path)).arg(sheetIndex + 1);
+}
+
+QString SpreadsheetMessages::noSheetNamed(const QString& path, const QString& sheetName)
+{
+    return QStringLiteral("A planilha \"%1\" não tem a aba \"%2\".").arg(native(path), sheetName);
+}
+
+QString SpreadsheetMessages::passwordProtected(const QString& path)
+{
+    return QStringLiteral("A planilha \"%1\" está protegida por senha e não pode ser lida.").arg(native(path));
+}
+
+QString SpreadsheetMessages::thousands(qint64 n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // SpreadsheetReader
@@ -940,10 +1243,21 @@ bool SpreadsheetReader::isDateFormat(int numFmtId, const QString& formatCode)
 
 SpreadsheetReadResult SpreadsheetReader::read(const QString& path, int sheetIndex)
 {
-    return readAny(path, sheetIndex, nullptr);
+    return readAny(path, sheetIndex, nullptr, SpreadsheetLimits());
 }
 
 SpreadsheetReadResult SpreadsheetReader::read(const QString& path, const QString& sheetName)
 {
-    return readAny(path, 0, &sheetName);
+    return readAny(path, 0, &sheetName, SpreadsheetLimits());
+}
+
+SpreadsheetReadResult SpreadsheetReader::read(const QString& path, int sheetIndex, const SpreadsheetLimits& limits)
+{
+    return readAny(path, sheetIndex, nullptr, limits);
+}
+
+SpreadsheetReadResult SpreadsheetReader::read(const QString& path, const QString& sheetName,
+                                              const SpreadsheetLimits& limits)
+{
+    return readAny(path, 0, &sheetName, limits);
 }

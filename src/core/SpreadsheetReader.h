@@ -6,9 +6,10 @@
 
 // One sheet as a rectangle of values: QString, double, qlonglong (numbers without a fraction), QDate, QDateTime,
 // QTime, bool, or a null QVariant for an empty cell. Row 0 is the sheet's first row, column 0 its column A.
+// Only the cells that hold a value are stored: one value far out (row 1,000,000 or column XFD) costs one cell.
 class SpreadsheetTable {
 public:
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const { return m_rowCount; }
     int columnCount() const { return m_columns; }
     // Null outside the rectangle.
     QVariant value(int row, int column) const;
@@ -21,13 +22,27 @@ public:
     // Text of any value as `text` gives it.
     static QString displayText(const QVariant& value);
 
-    // Building: an empty value (null or "") does not grow the rectangle.
+    // Cells that hold a value.
+    qint64 cellCount() const { return m_cells; }
+
+    // Building: an empty value (null or "") does not grow the rectangle. Given in the order of the sheet
+    // (row by row, left to right) each cell is appended; other orders cost a search.
     void setValue(int row, int column, const QVariant& value);
     void clear();
 
 private:
-    std::vector<std::vector<QVariant>> m_rows;   // each row only as long as its last value
+    struct Cell {
+        int column;
+        QVariant value;
+    };
+    struct Row {
+        int row;
+        std::vector<Cell> cells;   // ascending by column
+    };
+    std::vector<Row> m_rows;   // ascending by row; rows without a value are absent
+    int m_rowCount = 0;
     int m_columns = 0;
+    qint64 m_cells = 0;
 };
 
 struct SpreadsheetReadResult {
@@ -38,12 +53,29 @@ struct SpreadsheetReadResult {
     SpreadsheetTable table;
 };
 
+// What one workbook may make the program hold or spend. The defaults lie far above the program's largest sheets
+// (every animal of a big herd, a few dozen columns); a workbook beyond them is refused with a message instead of
+// taking the program's memory or time. A cell's text is always bounded by Excel's own 32,767 characters.
+struct SpreadsheetLimits {
+    qint64 fileBytes = qint64(512) * 1024 * 1024;
+    qint64 partBytes = qint64(512) * 1024 * 1024;   // the uncompressed XML of one part of an .xlsx
+    int entries = 10000;                             // parts of an .xlsx package
+    qint64 cells = 4000000;                          // cells that hold a value
+    qint64 sharedStrings = 4000000;
+    qint64 textCharacters = qint64(64) * 1024 * 1024;   // every text kept, shared or in cells
+    // An .xls is read by a helper process of our own, which may crash on a damaged file without harm.
+    int xlsSeconds = 30;
+    qint64 xlsMemoryBytes = qint64(1) * 1024 * 1024 * 1024;
+};
+
 // Reads a sheet of an Excel workbook: .xlsx (Office Open XML) or .xls (Excel 97-2003). The format is told by the
 // file's content, not its extension, so a workbook saved under the other extension is read too.
 class SpreadsheetReader {
 public:
     static SpreadsheetReadResult read(const QString& path, int sheetIndex = 0);
     static SpreadsheetReadResult read(const QString& path, const QString& sheetName);
+    static SpreadsheetReadResult read(const QString& path, int sheetIndex, const SpreadsheetLimits& limits);
+    static SpreadsheetReadResult read(const QString& path, const QString& sheetName, const SpreadsheetLimits& limits);
 
     // Date of an Excel serial day number, in the 1900 system (with its phantom 29/02/1900) or the 1904 system.
     static QDate dateFromSerial(double serial, bool date1904 = false);

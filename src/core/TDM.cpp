@@ -1,5 +1,6 @@
 #include "TDM.h"
 #include "TDMUpdate.h"
+#include "ManutencaoDados.h"
 #include "data/FbStatement.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Sinais.h"
@@ -10,17 +11,12 @@
 #include <QFile>
 #include <QSettings>
 #include <QTimer>
+#include <cerrno>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <cxxabi.h>
 #include <typeinfo>
-
-int TentativasConexao = 1;
-QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
-QString ArquivoPDF;
-QColor CorDestaque(255, 128, 64);   // 4227327 ($4080FF) in the stored colour order
-QString SomenteCertificadas = QStringLiteral("S");
-QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
-std::atomic<bool> CancelarImportacao{false};
-std::atomic<bool> CancelarConversao{false};
 
 TDM* DM = nullptr;
 
@@ -44,11 +40,11 @@ TDM::TDM(QObject* parent) : QObject(parent)
     RelogioCaption->start();
 
     // creation handler
-    TentativasConexao = 1;
+    Repasse.TentativasConexao = 1;
     TimerConectar->start();
-    ArquivoPDF.clear();
+    Repasse.ArquivoPDF.clear();
     CriarPastas();
-    CorDestaque = QColor(255, 128, 64);
+    Repasse.CorDestaque = QColor(255, 128, 64);
 }
 
 TDM::~TDM()
@@ -314,10 +310,10 @@ const QList<std::tuple<int, QString, int>>& TDM::causasMorte()
 
 void TDM::FecharQrys()
 {
-    FiltroProprietario.clear();
-    FiltroPropriedade.clear();
-    FiltroLoteExcluir.clear();
-    FiltroColetaOpcoes.clear();
+    Repasse.FiltroProprietario.clear();
+    Repasse.FiltroPropriedade.clear();
+    Repasse.FiltroLoteExcluir.clear();
+    Repasse.FiltroColetaOpcoes.clear();
 
     QryPrincipal->close();
     QryPrincipal->clearSql();
@@ -394,19 +390,20 @@ void TDM::QryConsultaAfterOpen(Dataset& DataSet) { formatosPadrao(DataSet, false
 
 void TDM::CriarPastas()
 {
-    PastaBackup = ProgramFolder::workingFolder("Backup");
-    PastaBanco = ProgramFolder::workingFolder("Banco");
-    PastaDownloads = ProgramFolder::workingFolder("Downloads");
-    PastaTools = ProgramFolder::workingFolder("Tools");
-    PastaSons = ProgramFolder::workingFolder("Sons");
-    PastaAtualizacoes = ProgramFolder::workingFolder("Atualizacoes");
-    PastaExp = ProgramFolder::workingFolder("Exp");
-    PastaImp = ProgramFolder::workingFolder("Imp");
+    Repasse.PastaBackup = ProgramFolder::workingFolder("Backup");
+    Repasse.PastaBanco = ProgramFolder::workingFolder("Banco");
+    Repasse.PastaDownloads = ProgramFolder::workingFolder("Downloads");
+    Repasse.PastaTools = ProgramFolder::workingFolder("Tools");
+    Repasse.PastaSons = ProgramFolder::workingFolder("Sons");
+    Repasse.PastaAtualizacoes = ProgramFolder::workingFolder("Atualizacoes");
+    Repasse.PastaExp = ProgramFolder::workingFolder("Exp");
+    Repasse.PastaImp = ProgramFolder::workingFolder("Imp");
     // Removed one after the other and completely before they are made again.
-    RemoverPasta(PastaAtualizacoes);
-    RemoverPasta(PastaDownloads);
-    for (const QString& p : {PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes,
-                             PastaExp, PastaImp})
+    RemoverPasta(Repasse.PastaAtualizacoes);
+    RemoverPasta(Repasse.PastaDownloads);
+    const ValoresRepasse& r = Repasse;
+    for (const QString& p : {r.PastaBackup, r.PastaBanco, r.PastaDownloads, r.PastaTools, r.PastaSons,
+                             r.PastaAtualizacoes, r.PastaExp, r.PastaImp})
         ProgramFolder::ensureFolder(p);
 }
 
@@ -464,25 +461,95 @@ ConnectionParams TDM::parametrosConexao(const AlvoConexao& alvo) const
 
 bool TDM::conectado() const { return Conexao->isOpen(); }
 
+QString TDM::MotivoFalhaConexao(const DbError& e)
+{
+    // Engine codes as the engine reports them when opening a database.
+    enum : long {
+        ioError = 335544344,          // input/output error (errno tells which)
+        badDbFormat = 335544323,      // not a valid database
+        wrongOds = 335544379,         // made by another engine version
+        bugCheck = 335544333,         // internal consistency check
+        dbCorrupt = 335544335,
+        badChecksum = 335544649,
+        noPriv = 335544352,           // no permission for read-write access
+        alreadyOpened = 335545107,    // opened by another engine instance
+        lockTimeout = 335544510,
+        shutdown = 335544528,
+        networkError = 335544721,
+        connectRejected = 335544722,
+        login = 335544472,
+    };
+    auto tem = [&](std::initializer_list<long> cs) {
+        for (long c : cs)
+            if (e.gdsCodes().contains(c))
+                return true;
+        return false;
+    };
+    const int so = e.osError();
+    if (tem({alreadyOpened, lockTimeout}) || so == EBUSY || so == EAGAIN || so == ETXTBSY)
+        return QStringLiteral("O arquivo do banco de dados está aberto por outro programa (outro Telva, um servidor "
+                              "Firebird ou uma ferramenta de banco de dados). Feche esse programa e o Telva se "
+                              "conectará em seguida.");
+    if (tem({noPriv}) || so == EACCES || so == EPERM || so == EROFS)
+        return QStringLiteral("O Telva não tem permissão para gravar no arquivo do banco de dados ou na pasta em que "
+                              "ele está (a pasta pode ser somente leitura). Peça a quem cuida do computador para "
+                              "liberar a gravação na pasta Banco.");
+    // A read that fails without a system error (a file shorter than its pages) is a damaged file too.
+    if (tem({badDbFormat, wrongOds, bugCheck, dbCorrupt, badChecksum}) || (tem({ioError}) && (so == 0 || so == EIO)))
+        return QStringLiteral("O arquivo do banco de dados está danificado ou não é um banco de dados do Telva. "
+                              "Restaure um backup ou procure o suporte.");
+    if (tem({ioError}) && so == ENOENT)
+        return QStringLiteral("O arquivo do banco de dados não foi encontrado.");
+    if (tem({shutdown}))
+        return QStringLiteral("O banco de dados está fechado para manutenção.");
+    if (tem({networkError, connectRejected}))
+        return QStringLiteral("O servidor de banco de dados não respondeu. Verifique se ele está ligado e se o "
+                              "servidor e a porta estão certos.");
+    if (tem({login}))
+        return QStringLiteral("O usuário ou a senha do banco de dados não foram aceitos (Varnel.ini, seção [Banco]).");
+    return QStringLiteral("O banco de dados recusou a conexão.");
+}
+
+void TDM::avisarFalhaConexao(const DbError& e)
+{
+    if (m_avisouFalhaConexao)
+        return;
+    m_avisouFalhaConexao = true;
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Warning;
+    r.title = QStringLiteral("Telva Informa:");
+    r.text = QStringLiteral("Não foi possível abrir o banco de dados do Telva.\r\n\r\n") + MotivoFalhaConexao(e) +
+             QStringLiteral("\r\n\r\nO Telva continua tentando a conexão a cada dois segundos; até lá, as telas não "
+                            "terão acesso aos dados.");
+    r.details = Conexao->params().connectionString() + "\n\n" + e.details();
+    Prompt::show(r);
+}
+
 void TDM::TimerConectarTimer()
 {
     TimerConectar->stop();
     m_alvo = AplicarArgumentos(Argumentos, m_alvo);
-    const bool primeiro = m_primeiroTick;
-    m_primeiroTick = false;
     if (!Conexao->isOpen()) {
+        std::optional<DbError> falha;
         try {
             Conexao->setParams(parametrosConexao(m_alvo));
             Conexao->open();
+        } catch (const DbError& e) {
+            falha = e;
+        } catch (const std::exception& e) {
+            falha = DbError(QString::fromLocal8Bit(e.what()));
         } catch (...) {
-            // Silent: the next tick tries the next setting of the sequence.
-            ++TentativasConexao;
-            m_alvo = AlternarServidor(TentativasConexao, m_alvo);
+            falha = DbError(QStringLiteral("Erro desconhecido ao conectar."));
+        }
+        if (falha) {
+            // The first failure of a start says why; the later attempts of the sequence stay silent.
+            avisarFalhaConexao(*falha);
+            ++Repasse.TentativasConexao;
+            m_alvo = AlternarServidor(Repasse.TentativasConexao, m_alvo);
             TimerConectar->start();
             return;
         }
     }
-    Q_UNUSED(primeiro);
     Sinais::reinstalar();   // the engine took the termination signals when it opened the database
     passosNovaVersao();
     try {
@@ -496,25 +563,43 @@ void TDM::TimerConectarTimer()
 
 void TDM::passosNovaVersao()
 {
+    // Once per start: a later tick on a connection already open must not run the upgrade again.
+    if (m_passosNovaVersaoFeitos)
+        return;
+    m_passosNovaVersaoFeitos = true;
     const QString marcador = ProgramFolder::file("_Novidades.txt");
     const bool novaVersao = QFile::exists(marcador);
-    QStringList falhas;
-    if (novaVersao && DMUpdate) {
-        try {
-            DMUpdate->AtualizarBanco();
-        } catch (const DbError& e) {
-            falhas << e.fullText();
+    QStringList falhas;     // one line per step or statement that failed
+    QStringList detalhes;   // the statements and the engine's texts
+    auto anotar = [&](const QString& passo, const DbError& e) {
+        falhas << passo;
+        detalhes << e.details();
+    };
+    {
+        // The upgrade module lives until this step and no longer, whatever its outcome.
+        const std::unique_ptr<TDMUpdate> atualizacao(std::exchange(DMUpdate, nullptr));
+        if (novaVersao && atualizacao) {
+            try {
+                atualizacao->AtualizarBanco();
+            } catch (const DbError& e) {
+                anotar(QStringLiteral("a comparação com o esquema do banco de dados"), e);
+            }
         }
     }
-    delete DMUpdate;
-    DMUpdate = nullptr;
 
     ScriptAtualizacao->addSql("Commit;");
     try {
         ScriptAtualizacao->execute();
     } catch (const DbError& e) {
-        falhas << e.fullText();
+        anotar(QStringLiteral("o script de atualização"), e);
     }
+    // The upgrade script skips a statement that fails and goes on: the failures are only recorded there.
+    const QList<::Script::Failure>& comandos = ScriptAtualizacao->failures();
+    if (!comandos.isEmpty())
+        falhas << (comandos.size() == 1 ? QStringLiteral("1 comando do script de atualização")
+                                        : QStringLiteral("%1 comandos do script de atualização").arg(comandos.size()));
+    for (const ::Script::Failure& f : comandos)
+        detalhes << f.statement.trimmed() + "\n\n" + f.message;
     ScriptAtualizacao->clearSql();
     if (!novaVersao)
         return;
@@ -522,21 +607,28 @@ void TDM::passosNovaVersao()
     try {
         CorrigeMunicipios();
     } catch (const DbError& e) {
-        falhas << e.fullText();
+        anotar(QStringLiteral("a lista de municípios"), e);
     }
     try {
         AtualizarCausasMorte();
     } catch (const DbError& e) {
-        falhas << e.fullText();
+        anotar(QStringLiteral("a lista de causas de morte"), e);
     }
     if (falhas.isEmpty()) {
         QFile::remove(ProgramFolder::file("Novidades.txt"));
         QFile::rename(marcador, ProgramFolder::file("Novidades.txt"));
-    } else if (!m_avisouFalhaAtualizacao) {
-        m_avisouFalhaAtualizacao = true;
-        Prompt::warning(QStringLiteral("Telva Informa:"),
-                        QStringLiteral("A atualização da nova versão não foi concluída:\r\n\r\n") + falhas.join("\r\n") +
-                            QStringLiteral("\r\n\r\nEla será feita novamente na próxima vez que o Telva for aberto."));
+    } else {
+        // The marker stays, so the next start tries the whole upgrade again.
+        Prompt::Request r;
+        r.kind = Prompt::Kind::Warning;
+        r.title = QStringLiteral("Telva Informa:");
+        r.text = QStringLiteral("A atualização do banco de dados para a nova versão não foi concluída.\r\n\r\n"
+                                "Falhou: ") +
+                 falhas.join("; ") +
+                 QStringLiteral(".\r\n\r\nEla será feita novamente na próxima vez que o Telva for aberto. "
+                                "Se o aviso se repetir, entre em contato com o suporte.");
+        r.details = detalhes.join("\n\n----\n\n");
+        Prompt::show(r);
     }
     Q_EMIT mostrarNotasVersao();
 }
@@ -605,38 +697,14 @@ void TDM::EventosException(const std::exception& e)
 void TDM::ReprocessarAnimais()
 {
     FecharQrys();
-    Transaction tx(*Conexao);
-    Script->setSql("update animais set sexo='Fêmea' where sexo='F';update animais set sexo='Macho' where sexo='M';commit;");
-    Script->execute();
-    Script->clearSql();
-    QryPrincipal->setSql("select rf.rdb$relation_name as Tabela, rf.rdb$field_name as Coluna\n"
-                         "from rdb$relation_fields rf\n"
-                         "where rf.rdb$field_name = 'NRO_SISBOV'\n"
-                         "  and exists (select 1 from rdb$relation_fields m\n"
-                         "              where m.rdb$relation_name = rf.rdb$relation_name and m.rdb$field_name = 'MANEJO')\n"
-                         "order by rf.rdb$relation_name");
-    QryPrincipal->open();
-    for (QryPrincipal->first(); !QryPrincipal->eof(); QryPrincipal->next())
-        Script->addSql("UPDATE " + QryPrincipal->fieldByName("Tabela").asString().trimmed() +
-                       " SET MANEJO = SUBSTRING(NRO_SISBOV FROM 9 FOR 6) where MANEJO IS NULL;");
-    Script->addSql("COMMIT;");
-    Script->execute();
-    Script->clearSql();
-    Script->setSql("UPDATE ANIMAIS SET ID_TIPO_ENTRADA = 4 WHERE ID_TIPO_ENTRADA IS NULL;COMMIT;");
-    Script->execute();
-    Script->clearSql();
+    ManutencaoDados::reprocessarAnimais(*Conexao);
     FecharQrys();
-    AtualizarColetas();
-    tx.commit();
 }
 
 void TDM::AtualizarColetas()
 {
     FecharQrys();
-    // One statement over all collections: quantity and total weight from their animals.
-    Conexao->execute("update coleta c set\n"
-                     "  c.pesototal = coalesce((select sum(ca.peso) from coleta_animais ca where ca.id_coleta = c.id_coleta), 0),\n"
-                     "  c.qtd = (select count(*) from coleta_animais ca where ca.id_coleta = c.id_coleta)");
+    ManutencaoDados::atualizarColetas(*Conexao);
     FecharQrys();
 }
 

@@ -2,6 +2,7 @@
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "data/Script.h"
+#include "ExportacaoGrade.h"
 #include "HttpDownload.h"
 #include "RotinasSisbov.h"
 #include "SpreadsheetWriter.h"
@@ -22,14 +23,19 @@ class QRect;
 class QTimer;
 class QWidget;
 
-// Values one screen hands to another (module-level in the data module's unit).
-extern int TentativasConexao;
-extern QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
-extern QString ArquivoPDF;
-extern QColor CorDestaque;
-extern QString SomenteCertificadas;
-extern QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
-extern std::atomic<bool> CancelarImportacao, CancelarConversao;   // set by cancel buttons while a routine runs
+// Values one screen hands to another, and the start-up's own state: one set, owned by the data module
+// (DM->Repasse). The choosers' four filters are emptied by TDM::FecharQrys; the rest keeps its value.
+struct ValoresRepasse {
+    int TentativasConexao = 1;   // connection attempts; raised before each step of the fallback sequence
+    // The eight working folders, with their trailing separator.
+    QString PastaBackup, PastaBanco, PastaDownloads, PastaTools, PastaSons, PastaAtualizacoes, PastaExp, PastaImp;
+    QString ArquivoPDF;                   // the PDF last converted (the extract import stores it)
+    QColor CorDestaque{255, 128, 64};     // 4227327 ($4080FF) in the stored colour order
+    QString SomenteCertificadas = "S";    // "S": the producer x farm chooser lists certified farms only
+    QString FiltroProprietario, FiltroPropriedade, FiltroLoteExcluir, FiltroColetaOpcoes;
+    // Set by cancel buttons while a routine runs (worker threads read them).
+    std::atomic<bool> CancelarImportacao{false}, CancelarConversao{false};
+};
 
 // Server and port of one connection attempt ("" = the database file on this computer).
 struct AlvoConexao {
@@ -82,6 +88,7 @@ public:
     Dataset* mtMunicipiosNovos_;
 
     QString PesquisaModo;            // "Adicionar" or "Editar"
+    ValoresRepasse Repasse;
 
     // --- resets and display formats
     void FecharQrys();
@@ -108,6 +115,9 @@ public:
     // server is named, else through that server.
     ConnectionParams parametrosConexao(const AlvoConexao& alvo) const;
     AlvoConexao alvo() const { return m_alvo; }
+    // Why a connection attempt failed, in words the user can act on (file in use, no permission, damaged
+    // file, missing file, server not answering, password refused).
+    static QString MotivoFalhaConexao(const DbError& e);
     bool conectado() const;
 
     // --- maintenance routines of the menu
@@ -126,6 +136,12 @@ public:
 
     // The built-in causes of death (43 rows).
     static const QList<std::tuple<int, QString, int>>& causasMorte();
+
+    // The history of one animal into MemTableHistorico (emptied first when Limpar), every row carrying
+    // Color as text; the summary row takes the current row of QryPesquisa when it is that animal
+    // (TDMHistorico.cpp). Returns the number of events added besides the summary row. Database errors
+    // are thrown (DbError) before the table changes.
+    int HistoricoAnimal(const QString& NroSisbov, bool Limpar, const QColor& Color);
 
     // =============================================================================================
     // Value routines, spreadsheet export and small services every screen calls
@@ -272,8 +288,7 @@ public:
 private:
     QList<RotinasSisbov::Raca> m_racas;
     bool m_racasLidas = false;
-    bool exportarGrade(QWidget* Botao, const QString& nomeSugerido, const QString& Titulo, DBGrid* Grid,
-                       Dataset* Qry, bool normalizarNome);
+    ExportacaoGrade::Gravar gravador();   // the writer the grid export uses: ExportarPlanilha
     // =============================================================================================
 
     // =============================================================================================
@@ -314,8 +329,9 @@ private:
     int m_progressoPosicao = 0;
     QString m_textoStatus;
     void restantesDoUso(Dataset* q);
-    bool m_primeiroTick = true;
-    bool m_avisouFalhaAtualizacao = false;
+    bool m_passosNovaVersaoFeitos = false;
+    bool m_avisouFalhaConexao = false;
+    void avisarFalhaConexao(const DbError& e);
     void criarDatasets();
     void passosNovaVersao();
 };

@@ -267,7 +267,7 @@ void TDM::ConverterExtratoVivosPDF(const QString& Arquivo)
     guardarLinhas({});
     ParserExtrato::ResultadoConversao r;
     try {
-        r = ParserExtrato::converterExtratoVivosPDF(Arquivo, progressoBarraStatus(), &CancelarConversao);
+        r = ParserExtrato::converterExtratoVivosPDF(Arquivo, progressoBarraStatus(), &Repasse.CancelarConversao);
     } catch (const std::exception& e) {
         r = {};
         r.erro = QStringLiteral("Não foi possível ler o arquivo \"%1\":\n%2").arg(Arquivo, QString::fromUtf8(e.what()));
@@ -277,7 +277,7 @@ void TDM::ConverterExtratoVivosPDF(const QString& Arquivo)
     if (!r.erro.isEmpty()) {
         // Rows of an earlier document must not pass for this one's.
         ErroDocumento = r.erro;
-        ArquivoPDF.clear();
+        Repasse.ArquivoPDF.clear();
         MemTableRelacoes->cancel();
         MemTableAnimais->cancel();
         MemTableAnimais->emptyTable();
@@ -285,7 +285,7 @@ void TDM::ConverterExtratoVivosPDF(const QString& Arquivo)
         mostrarProgresso(100, 0);
         return;
     }
-    ArquivoPDF = r.arquivo;
+    Repasse.ArquivoPDF = r.arquivo;
 }
 
 void TDM::ImportarBND()
@@ -296,7 +296,7 @@ void TDM::ImportarBND()
     ParserExtrato::ResultadoExtrato r;
     try {
         r = ParserExtrato::importarBND(linhas, consultasExtrato(*Conexao), progressoBarraStatus(),
-                                       &CancelarImportacao);
+                                       &Repasse.CancelarImportacao);
     } catch (const DbError& e) {
         ErroDocumento = mensagemDe(e);
         mostrarProgresso(100, 0);
@@ -330,14 +330,14 @@ void TDM::ImportarSolicitacoes(const QString& Arquivo, const QString& IDSisbov, 
     ParserSolicitacao::ResultadoSolicitacao r;
     try {
         r = ParserSolicitacao::importarSolicitacoes(Arquivo, IDSisbov, CGC, consultasSolicitacao(*Conexao),
-                                                    progressoBarraStatus(), &CancelarConversao);
+                                                    progressoBarraStatus(), &Repasse.CancelarConversao);
     } catch (const DbError& e) {
         ErroDocumento = mensagemDe(e);
         mostrarProgresso(100, 0);
         return;
     }
     guardarLinhas(r.linhas);
-    ArquivoPDF = r.linhas.isEmpty() ? QString() : r.arquivo;
+    Repasse.ArquivoPDF = r.linhas.isEmpty() ? QString() : r.arquivo;
     if (!r.erro.isEmpty()) {
         ErroDocumento = r.erro;
         return;

@@ -102,5 +102,5 @@ HttpDownload::Resultado TDM::BaixarExtratoVivos(qint64 idPropriedade, bool conti
 {
     const WebAccess::Configuracao cfg = WebAccess::lerConfiguracao();
     return DownloadArquivo(EnderecoExtratoVivos(cfg.relatorios, idPropriedade, contingencia).toString(),
-                           PastaAtualizacoes, parar);
+                           DM->Repasse.PastaAtualizacoes, parar);
 }

@@ -7,31 +7,49 @@ static const char16_t kHigh[32] = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
 
+// The Windows-1252 byte of a UTF-16 unit; -1 when there is none.
+static int byteOf(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int k = 0; k < 32; ++k)
+        if (kHigh[k] != 0 && kHigh[k] == c)
+            return 0x80 + k;
+    return -1;
+}
+
 bool encode(const QString& text, QByteArray& out, QChar* bad)
 {
     out.resize(text.size());
     char* p = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
-            p[i] = char(c);
-            continue;
-        }
-        int found = -1;
-        for (int k = 0; k < 32; ++k)
-            if (kHigh[k] == c && c != 0) {
-                found = k;
-                break;
-            }
-        if (found < 0) {
+        const int b = byteOf(text.at(i).unicode());
+        if (b < 0) {
             if (bad)
                 *bad = text.at(i);
             out.clear();
             return false;
         }
-        p[i] = char(0x80 + found);
+        p[i] = char(b);
     }
     return true;
+}
+
+QStringList unencodable(const QString& text)
+{
+    QStringList out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (byteOf(text.at(i).unicode()) >= 0)
+            continue;
+        // A surrogate pair is one character to the user.
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        const QString c = text.mid(i, pair ? 2 : 1);
+        if (pair)
+            ++i;
+        if (!out.contains(c))
+            out << c;
+    }
+    return out;
 }
 
 QString decode(const char* data, int length)

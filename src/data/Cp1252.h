@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The database keeps text as Windows-1252 bytes (character set NONE); these convert both ways.
 namespace Cp1252 {
@@ -8,6 +9,9 @@ namespace Cp1252 {
 // Encodes text; returns false (and the first character that does not fit in `bad`) when a character has
 // no Windows-1252 byte. Nothing is ever replaced silently.
 bool encode(const QString& text, QByteArray& out, QChar* bad = nullptr);
+// Every distinct character of the text that has no Windows-1252 byte, in the order they first appear
+// (a character outside the basic plane, such as an emoji, counts as one).
+QStringList unencodable(const QString& text);
 QString decode(const char* data, int length);
 inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), int(bytes.size())); }
 

@@ -43,9 +43,14 @@ Field* Dataset::findField(const QString& name) const
     return nullptr;
 }
 
-Field& Dataset::fieldByName(const QString& name) const
+Field& Dataset::fieldByName(const QString& name)
 {
-    Field* f = findField(name);
+    return const_cast<Field&>(std::as_const(*this).fieldByName(name));
+}
+
+const Field& Dataset::fieldByName(const QString& name) const
+{
+    const Field* f = findField(name);
     if (!f)
         throw DbError(QString("Campo \"%1\" não encontrado%2.")
                           .arg(name, this->name.isEmpty() ? QString() : " em " + this->name));
@@ -448,6 +453,22 @@ int Dataset::compareRows(int a, int b) const
     return 0;
 }
 
+std::pair<int, int> Dataset::equalRange(int storageRow) const
+{
+    const auto less = [this](int a, int b) { return compareRows(a, b) < 0; };
+    const auto lo = std::lower_bound(m_view.begin(), m_view.end(), storageRow, less);
+    const auto hi = std::upper_bound(lo, m_view.end(), storageRow, less);
+    return {int(lo - m_view.begin()), int(hi - m_view.begin())};
+}
+
+void Dataset::disableControls() { ++m_controlsDisabled; }
+
+void Dataset::enableControls()
+{
+    if (m_controlsDisabled > 0 && --m_controlsDisabled == 0)
+        Q_EMIT controlsEnabled();
+}
+
 void Dataset::sortView()
 {
     if (m_index.trimmed().isEmpty())
@@ -831,6 +852,18 @@ void Dataset::postToDatabase()
         writable << f.get();
     }
     const QString returning = allCols.isEmpty() ? QString() : " returning " + allCols.join(", ");
+    // A value the table refuses is named as the user sees its field ("Proprietário", not NOME_PRO).
+    auto executar = [&](FbStatement& st) {
+        try {
+            return st.execute();
+        } catch (const DbError& e) {
+            if (!e.field().isEmpty())
+                for (Field* f : writable)
+                    if (f->originColumn.compare(e.field(), Qt::CaseInsensitive) == 0)
+                        throw e.withFieldLabel(f->displayLabel());
+            throw;
+        }
+    };
     // Read-only columns beside the table's own ones are read again after the write.
     const bool hasOthers = std::any_of(m_fields.begin(), m_fields.end(), [&](const auto& f) {
         return !f->isCalculated() && !writable.contains(f.get()) &&
@@ -854,7 +887,7 @@ void Dataset::postToDatabase()
         auto st = m_conn->cachedStatement(sql);
         st->clearParams();
         st->setParams(values);
-        st->execute();
+        executar(*st);
         mergeReturned(m_buffer, allCols, st->returned());
     } else {
         QStringList sets;
@@ -892,7 +925,7 @@ void Dataset::postToDatabase()
         auto st = m_conn->cachedStatement(sql);
         st->clearParams();
         st->setParams(values);
-        const qint64 n = st->execute();
+        const qint64 n = executar(*st);
         if (n == 0)
             throw DbError(QString("O registro de %1 não foi encontrado para gravação; ele pode ter sido excluído.").arg(table));
         mergeReturned(m_buffer, allCols, st->returned());
@@ -943,46 +976,47 @@ void Dataset::post()
     if (!isMemoryTable())
         postToDatabase();
     computeCalc(m_buffer);
+    // A sorted table puts the posted row at its place in the order without sorting the other rows again
+    // (the same place a stable sort would give it), so filling a sorted grid row by row stays cheap and
+    // its views are told of one row, not of a new table.
+    const bool sorted = !m_index.trimmed().isEmpty();
     if (m_state == State::Insert) {
         m_rows.push_back(m_buffer);
         m_deleted.push_back(0);
         const int sr = int(m_rows.size()) - 1;
         int at = std::clamp(m_insertAt, 0, recordCount());
-        const bool sorted = !m_index.trimmed().isEmpty();
-        if (sorted)
-            Q_EMIT aboutToReset();
-        else
-            Q_EMIT rowAboutToBeInserted(at);
-        m_view.insert(m_view.begin() + at, sr);
+        if (sorted) {
+            const auto [lo, hi] = equalRange(sr);
+            at = std::clamp(at, lo, hi);
+        }
+        // Views asked about rows while they are told of the new one read stored rows, not the edit buffer.
         m_buffer.clear();
         setState(State::Browse);
-        if (sorted) {
-            sortView();
-            at = int(std::find(m_view.begin(), m_view.end(), sr) - m_view.begin());
-            m_cur = at;
-            Q_EMIT rowsReset();
-        } else {
-            m_cur = at;
-            Q_EMIT rowInserted(at);
-        }
+        Q_EMIT rowAboutToBeInserted(at);
+        m_view.insert(m_view.begin() + at, sr);
+        m_cur = at;
+        Q_EMIT rowInserted(at);
         m_eof = m_bof = false;
         Q_EMIT currentChanged(m_cur);
     } else {
         const int sr = m_view[size_t(m_cur)];
-        const bool sorted = !m_index.trimmed().isEmpty();
-        if (sorted)
-            Q_EMIT aboutToReset();
         m_rows[size_t(sr)] = m_buffer;
         m_buffer.clear();
         m_old.clear();
         setState(State::Browse);
-        if (sorted) {
-            sortView();
-            m_cur = int(std::find(m_view.begin(), m_view.end(), sr) - m_view.begin());
+        const int last = recordCount() - 1;
+        const bool inPlace = !sorted || ((m_cur == 0 || compareRows(m_view[size_t(m_cur - 1)], sr) <= 0) &&
+                                         (m_cur == last || compareRows(sr, m_view[size_t(m_cur + 1)]) <= 0));
+        if (inPlace) {
+            Q_EMIT rowChanged(m_cur);
+        } else {
+            Q_EMIT aboutToReset();
+            m_view.erase(m_view.begin() + m_cur);
+            const auto [lo, hi] = equalRange(sr);
+            m_cur = std::clamp(m_cur, lo, hi);
+            m_view.insert(m_view.begin() + m_cur, sr);
             Q_EMIT rowsReset();
             Q_EMIT currentChanged(m_cur);
-        } else {
-            Q_EMIT rowChanged(m_cur);
         }
     }
     if (afterPost)
@@ -1068,6 +1102,7 @@ void Dataset::copyFrom(const Dataset& source)
         if (!f->isCalculated())
             if (Field* sf = source.findField(f->fieldName()))
                 map.append({f, sf->index()});
+    const ControlsDisabled suspended(this);
     for (int r = 0; r < source.recordCount(); ++r) {
         append();
         for (const auto& m : map)

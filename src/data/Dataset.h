@@ -2,10 +2,12 @@
 #include "DbError.h"
 #include "Field.h"
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class FbConnection;
@@ -36,7 +38,12 @@ public:
     const QStringList& sql() const { return m_sql; }
     void setSql(const QString& text);
     void addSql(const QString& line) { m_sql << line; }
-    void clearSql() { m_sql.clear(); }
+    // Emptying the text drops its parameters too: the next text never reads a value meant for the last one.
+    void clearSql()
+    {
+        m_sql.clear();
+        m_params.clear();
+    }
     QString sqlText() const { return m_sql.join('\n'); }
     QStringList paramNames() const;
     void setParam(const QString& name, const QVariant& value);   // DbError when the SQL has no such parameter
@@ -69,7 +76,8 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     Field* field(int i) const { return m_fields[size_t(i)].get(); }
     Field* findField(const QString& name) const;
-    Field& fieldByName(const QString& name) const;   // DbError when missing
+    Field& fieldByName(const QString& name);               // DbError when missing
+    const Field& fieldByName(const QString& name) const;
     QList<Field*> fields() const;
     QVariant value(const QString& name) const { return fieldByName(name).value(); }
     void setValue(const QString& name, const QVariant& v) { fieldByName(name).setValue(v); }
@@ -125,6 +133,13 @@ public:
     QString masterFields() const { return m_masterFields; }
     QString detailFields() const { return m_detailFields; }
 
+    // --- the grids bound to this dataset. A screen that fills or changes many rows in a loop suspends them:
+    // they catch up once when the last suspension ends, instead of following and repainting every row.
+    // The dataset itself, its handlers and its detail datasets keep working meanwhile.
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_controlsDisabled > 0; }
+
     // --- handlers (the screens' events)
     std::function<void(Dataset&)> beforeOpen, afterOpen, afterClose, afterScroll, beforeInsert, onNewRecord,
         beforePost, afterPost, beforeDelete, afterDelete, onCalcFields;
@@ -140,6 +155,7 @@ Q_SIGNALS:
     void rowChanged(int row);
     void currentChanged(int row);
     void stateChanged();
+    void controlsEnabled();        // the last suspension ended: bound views show the rows again
 
 private:
     friend class Field;
@@ -201,4 +217,27 @@ private:
     void mergeReturned(Row& r, const QStringList& cols, const QVariantList& vals);
     int compareRows(int a, int b) const;
     void setState(State s);
+    int m_controlsDisabled = 0;
+    // Rows of the current (sorted) order that sort equal to a storage row: [first, last).
+    std::pair<int, int> equalRange(int storageRow) const;
+};
+
+// Suspends the grids of a dataset while it lives (see Dataset::disableControls).
+class ControlsDisabled {
+public:
+    explicit ControlsDisabled(Dataset* d) : m_d(d)
+    {
+        if (m_d)
+            m_d->disableControls();
+    }
+    ~ControlsDisabled()
+    {
+        if (m_d)
+            m_d->enableControls();
+    }
+    ControlsDisabled(const ControlsDisabled&) = delete;
+    ControlsDisabled& operator=(const ControlsDisabled&) = delete;
+
+private:
+    QPointer<Dataset> m_d;
 };

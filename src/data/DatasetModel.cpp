@@ -5,26 +5,54 @@ DatasetModel::DatasetModel(Dataset* dataset, QObject* parent) : QAbstractTableMo
 {
     rebuildColumns();
     m_rows = dataset->active() ? dataset->recordCount() : 0;
+    // New columns are taken at once even while the grids are suspended: the old field objects are gone.
     connect(dataset, &Dataset::fieldsChanged, this, &DatasetModel::reset);
-    connect(dataset, &Dataset::rowsReset, this, &DatasetModel::reset);
-    connect(dataset, &Dataset::rowAboutToBeInserted, this, [this](int r) { beginInsertRows({}, r, r); });
+    // While the dataset's grids are suspended the model keeps what it last showed and catches up once.
+    connect(dataset, &Dataset::rowsReset, this, [this] {
+        if (!suspended())
+            reset();
+    });
+    connect(dataset, &Dataset::rowAboutToBeInserted, this, [this](int r) {
+        if (!suspended())
+            beginInsertRows({}, r, r);
+    });
     connect(dataset, &Dataset::rowInserted, this, [this](int) {
+        if (suspended())
+            return;
         ++m_rows;
         endInsertRows();
     });
-    connect(dataset, &Dataset::rowAboutToBeRemoved, this, [this](int r) { beginRemoveRows({}, r, r); });
+    connect(dataset, &Dataset::rowAboutToBeRemoved, this, [this](int r) {
+        if (!suspended())
+            beginRemoveRows({}, r, r);
+    });
     connect(dataset, &Dataset::rowRemoved, this, [this](int) {
+        if (suspended())
+            return;
         --m_rows;
         endRemoveRows();
     });
     connect(dataset, &Dataset::rowChanged, this, [this](int r) {
-        if (r >= 0 && r < m_rows && !m_fieldCols.isEmpty())
+        if (!suspended() && r >= 0 && r < m_rows && !m_fieldCols.isEmpty())
             Q_EMIT dataChanged(index(r, 0), index(r, int(m_fieldCols.size()) - 1));
     });
+    connect(dataset, &Dataset::controlsEnabled, this, [this] {
+        if (m_stale)
+            reset();
+    });
+}
+
+bool DatasetModel::suspended()
+{
+    if (!m_ds || !m_ds->controlsDisabled())
+        return false;
+    m_stale = true;
+    return true;
 }
 
 void DatasetModel::reset()
 {
+    m_stale = false;
     beginResetModel();
     rebuildColumns();
     m_rows = m_ds && m_ds->active() ? m_ds->recordCount() : 0;

@@ -51,7 +51,10 @@ private:
     QList<Field*> m_fieldCols;
     int m_rows = 0;
     CellStyle m_style;
-    bool m_resetting = false;
+    bool m_stale = false;   // rows changed while the dataset's grids were suspended
+
+    // True while the dataset's grids are suspended (and remembers that the model must catch up).
+    bool suspended();
 
     void rebuildColumns();
     void reset();

@@ -21,10 +21,44 @@ DbError& DbError::withSql(const QString& sql)
     return *this;
 }
 
+QString DbError::fieldMark() { return QString(QChar(0xFDD0)); }
+
+static QString named(QString sentence, const QString& name)
+{
+    return sentence.replace(DbError::fieldMark(), "\"" + name + "\"");
+}
+
+DbError DbError::forField(const QString& name, const QString& sentence)
+{
+    DbError e(named(sentence, name));
+    e.m_field = name;
+    e.m_fieldSentence = sentence;
+    return e;
+}
+
+DbError DbError::withFieldLabel(const QString& label) const
+{
+    if (m_field.isEmpty() || label.isEmpty())
+        return *this;
+    DbError e(named(m_fieldSentence, label), m_engine, m_sqlCode, m_gdsCode);
+    e.m_sql = m_sql;
+    e.m_gdsCodes = m_gdsCodes;
+    e.m_field = m_field;
+    e.m_fieldSentence = m_fieldSentence;
+    e.m_osError = m_osError;
+    return e;
+}
+
 DbError& DbError::withCodes(const QList<long>& codes)
 {
     if (!codes.isEmpty())
         m_gdsCodes = codes;
+    return *this;
+}
+
+DbError& DbError::withOsError(int e)
+{
+    m_osError = e;
     return *this;
 }
 

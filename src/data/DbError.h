@@ -17,7 +17,19 @@ public:
     const QList<long>& gdsCodes() const { return m_gdsCodes; }   // every code of the engine's status
 
     DbError& withSql(const QString& sql);
+
+    // A value sent for one column or parameter that the database cannot take. `sentence` has fieldMark()
+    // where the field's name goes, so a dataset or screen that knows the name the user sees can put it
+    // there (a mark rather than %1, which a typed value may contain).
+    static DbError forField(const QString& name, const QString& sentence);
+    static QString fieldMark();
+    QString field() const { return m_field; }   // "" when the failure is not about one value
+    // The same failure naming the field as the user sees it ("Proprietário" for NOME_PRO).
+    DbError withFieldLabel(const QString& label) const;
     DbError& withCodes(const QList<long>& codes);
+    // The operating system's error number the engine passed on (errno; 0 when none).
+    int osError() const { return m_osError; }
+    DbError& withOsError(int e);
 
     // Another user changed or inserted the same rows at the same moment (update conflict, deadlock, lock
     // time-out, a key just inserted by someone else): nothing was saved and trying again is the remedy.
@@ -36,4 +48,7 @@ private:
     int m_sqlCode;
     long m_gdsCode;
     QList<long> m_gdsCodes;
+    QString m_field;
+    QString m_fieldSentence;
+    int m_osError = 0;
 };

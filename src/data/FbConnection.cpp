@@ -64,15 +64,20 @@ void FbConnection::rethrow(const QString& what)
         int sqlcode = v ? int(isc_sqlcode(reinterpret_cast<const ISC_STATUS*>(v))) : 0;
         // Every error code of the status vector: a conflict can stand behind a general first code.
         QList<long> codigos;
+        int sistema = 0;   // errno behind an input/output failure (file missing, no permission, ...)
         for (const intptr_t* p = v; p && *p != isc_arg_end;) {
             const intptr_t tipo = *p++;
             if (tipo == isc_arg_gds)
                 codigos << long(*p);
+            if (tipo == isc_arg_unix && !sistema)
+                sistema = int(*p);
             if (tipo == isc_arg_cstring)
                 ++p;   // a length before the pointer
             ++p;
         }
-        throw DbError(what, Cp1252::decode(buf, int(strlen(buf))).trimmed(), sqlcode, gds).withCodes(codigos);
+        throw DbError(what, Cp1252::decode(buf, int(strlen(buf))).trimmed(), sqlcode, gds)
+            .withCodes(codigos)
+            .withOsError(sistema);
     } catch (const DbError&) {
         throw;
     } catch (const std::exception& e) {

@@ -142,14 +142,26 @@ static FieldType typeOf(const Slot& sl)
     }
 }
 
+// "o caractere "→"" or "os caracteres "→", "✓" e "😀"": every one the user has to take out.
+static QString nomearCaracteres(const QStringList& cs)
+{
+    QStringList q;
+    for (const QString& c : cs)
+        q << "\"" + c + "\"";
+    if (q.size() == 1)
+        return "o caractere " + q.first();
+    const QString last = q.takeLast();
+    return "os caracteres " + q.join(", ") + " e " + last;
+}
+
 FbStatement::FbStatement(FbConnection& connection, const QString& sql) : d(new Private(connection))
 {
     d->sql = sql;
     d->parsed = SqlText::parse(sql);
     QByteArray text;
-    QChar bad;
-    if (!Cp1252::encode(d->parsed.sql, text, &bad))
-        throw DbError(QString("O comando contém o caractere \"%1\", que o banco de dados não aceita.").arg(bad));
+    if (!Cp1252::encode(d->parsed.sql, text))
+        throw DbError("O comando contém " + nomearCaracteres(Cp1252::unencodable(d->parsed.sql)) +
+                      ", que o banco de dados não aceita.");
     fbi::Status s;
     try {
         IAttachment* att = connection.attachment();
@@ -253,10 +265,10 @@ static QByteArray textBytes(const QString& name, const QString& text, unsigned c
     if (fbi::isUtf8Charset(charSet))
         return text.toUtf8();
     QByteArray b;
-    QChar bad;
-    if (!Cp1252::encode(text, b, &bad))
-        throw DbError(QString("O valor informado para %1 contém o caractere \"%2\", que o banco de dados não aceita.")
-                          .arg(name, QString(bad)));
+    if (!Cp1252::encode(text, b))
+        throw DbError::forField(name, "O valor informado para " + DbError::fieldMark() + " contém " +
+                                          nomearCaracteres(Cp1252::unencodable(text)) +
+                                          ", que o banco de dados não aceita.");
     return b;
 }
 
@@ -292,9 +304,9 @@ static qint64 scaledInteger(const QString& name, const QVariant& v, int scale)
         t = t.remove('.').replace(',', '.');
     double dv = t.toDouble(&ok);
     if (!ok || !std::isfinite(dv))
-        throw DbError(QString("O valor \"%1\" não é um número válido para %2.").arg(v.toString(), name));
+        throw DbError::forField(name, "O valor \"" + v.toString() + "\" não é um número válido para " + DbError::fieldMark() + ".");
     if (scale == 0 && dv != std::floor(dv))
-        throw DbError(QString("O valor \"%1\" não é um número inteiro válido para %2.").arg(v.toString(), name));
+        throw DbError::forField(name, "O valor \"" + v.toString() + "\" não é um número inteiro válido para " + DbError::fieldMark() + ".");
     return qint64(std::llround(dv * factor));
 }
 
@@ -309,13 +321,13 @@ static double toDouble(const QString& name, const QVariant& v)
         bool ok = false;
         double r = t.toDouble(&ok);
         if (!ok)
-            throw DbError(QString("O valor \"%1\" não é um número válido para %2.").arg(v.toString(), name));
+            throw DbError::forField(name, "O valor \"" + v.toString() + "\" não é um número válido para " + DbError::fieldMark() + ".");
         return r;
     }
     bool ok = false;
     double r = v.toDouble(&ok);
     if (!ok)
-        throw DbError(QString("O valor \"%1\" não é um número válido para %2.").arg(v.toString(), name));
+        throw DbError::forField(name, "O valor \"" + v.toString() + "\" não é um número válido para " + DbError::fieldMark() + ".");
     return r;
 }
 
@@ -330,7 +342,7 @@ static QDateTime toDateTime(const QString& name, const QVariant& v)
     bool ok = false;
     QDateTime dt = parseDateTime(v.toString(), &ok);
     if (!ok)
-        throw DbError(QString("O valor \"%1\" não é uma data válida para %2.").arg(v.toString(), name));
+        throw DbError::forField(name, "O valor \"" + v.toString() + "\" não é uma data válida para " + DbError::fieldMark() + ".");
     return dt;
 }
 
@@ -362,7 +374,7 @@ void FbStatement::Private::fillInput(fbi::Status& s, ITransaction* tra)
         case SQL_SHORT: {
             const qint64 x = scaledInteger(pname, v, sl.scale);
             if (x < -32768 || x > 32767)
-                throw DbError(QString("O valor \"%1\" é grande demais para %2.").arg(v.toString(), pname));
+                throw DbError::forField(pname, "O valor \"" + v.toString() + "\" é grande demais para " + DbError::fieldMark() + ".");
             const short y = short(x);
             memcpy(at, &y, 2);
             break;
@@ -370,7 +382,7 @@ void FbStatement::Private::fillInput(fbi::Status& s, ITransaction* tra)
         case SQL_LONG: {
             const qint64 x = scaledInteger(pname, v, sl.scale);
             if (x < INT32_MIN || x > INT32_MAX)
-                throw DbError(QString("O valor \"%1\" é grande demais para %2.").arg(v.toString(), pname));
+                throw DbError::forField(pname, "O valor \"" + v.toString() + "\" é grande demais para " + DbError::fieldMark() + ".");
             const qint32 y = qint32(x);
             memcpy(at, &y, 4);
             break;
@@ -420,10 +432,10 @@ void FbStatement::Private::fillInput(fbi::Status& s, ITransaction* tra)
             const QByteArray b = textBytes(pname, text, sl.charSet);
             if (unsigned(b.size()) > sl.length) {
                 const unsigned cap = fbi::isUtf8Charset(sl.charSet) ? sl.length / 3 : sl.length;
-                throw DbError(QString("O valor informado para %1 tem %2 caracteres; o campo aceita no máximo %3.")
-                                  .arg(pname)
-                                  .arg(text.size())
-                                  .arg(cap));
+                throw DbError::forField(pname, "O valor informado para " + DbError::fieldMark() +
+                                                   QString(" tem %1 caracteres; o campo aceita no máximo %2.")
+                                                       .arg(text.size())
+                                                       .arg(cap));
             }
             if (sl.type == SQL_TEXT) {
                 memset(at, ' ', sl.length);

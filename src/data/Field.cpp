@@ -101,7 +101,7 @@ qint64 Field::asLargeInt() const
         const QString t = v.toString().trimmed();
         r = t.toLongLong(&ok);
         if (!ok && !t.isEmpty())
-            throw DbError(QString("\"%1\" não é um número inteiro válido (campo %2).").arg(t, m_name));
+            throw DbError(QString("\"%1\" não é um número inteiro válido (campo %2).").arg(t, displayLabel()));
     }
     return r;
 }
@@ -117,7 +117,7 @@ double Field::asFloat() const
         bool ok = false;
         double r = t.toDouble(&ok);
         if (!ok && !t.isEmpty())
-            throw DbError(QString("\"%1\" não é um número válido (campo %2).").arg(v.toString(), m_name));
+            throw DbError(QString("\"%1\" não é um número válido (campo %2).").arg(v.toString(), displayLabel()));
         return r;
     }
     return v.toDouble();
@@ -211,7 +211,7 @@ QVariant Field::coerce(const QVariant& v) const
     if (!v.isValid() || v.isNull())
         return QVariant();
     auto bad = [&](const char* what) -> DbError {
-        return DbError(QString("O valor \"%1\" não é %2 válido para o campo %3.").arg(v.toString(), what, m_name));
+        return DbError(QString("O valor \"%1\" não é %2 válido para o campo %3.").arg(v.toString(), what, displayLabel()));
     };
     const bool isText = v.typeId() == QMetaType::QString;
     const QString text = isText ? v.toString().trimmed() : QString();

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
@@ -24,6 +25,28 @@ const QString kNsRs = QStringLiteral("urn:schemas-microsoft-com:rowset");
 const QString kNsZ = QStringLiteral("#RowsetSchema");
 
 constexpr int kLongLength = 2147483647;
+
+// What a file may make us hold. The program's own packages (a collection, an extract of a big herd) have a few
+// dozen columns and some hundred thousand rows; a file beyond these is refused before its rows are built, so a
+// small file declaring thousands of columns over many empty rows cannot take the program's memory.
+constexpr int kMaxColumns = 1024;
+constexpr qint64 kMaxValues = 10000000;   // rows times columns
+constexpr qint64 kMaxFileBytes = qint64(512) * 1024 * 1024;
+
+QString milhares(qint64 n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); }
+
+RowsetXmlError colunasDemais()
+{
+    return RowsetXmlError(QStringLiteral("O arquivo tem mais de %1 colunas, mais do que uma tabela do programa.")
+                              .arg(milhares(kMaxColumns)));
+}
+
+RowsetXmlError valoresDemais(qint64 linhas, qint64 colunas)
+{
+    return RowsetXmlError(QStringLiteral("O arquivo tem %1 linhas de %2 colunas, mais de %3 valores: é grande demais "
+                                         "para ser lido.")
+                              .arg(milhares(linhas), milhares(colunas), milhares(kMaxValues)));
+}
 
 // ---------------------------------------------------------------------------------------------------------
 // Writing
@@ -393,14 +416,20 @@ QVariant convert(const QString& text, const SchemaColumn& sc, const ReadOptions&
     case FieldType::BigInt: {
         qlonglong v = s.toLongLong(&ok);
         if (!ok) {
+            // A whole number written as a decimal ("12.0", "1E3"). From 2^53 on a double no longer holds every
+            // whole number (the text may have been rounded to it), and past 2^63 none fits 64 bits: such a value
+            // is refused, never rounded or wrapped.
             const double d = s.toDouble(&ok);
-            if (!ok || d != std::floor(d))
+            constexpr double kExact = 9007199254740992.0;   // 2^53
+            if (!ok || d != std::floor(d) || !(std::fabs(d) < kExact))
                 throw bad();
             v = qlonglong(d);
         }
         if (type == FieldType::BigInt)
             return v;
-        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        const bool small = type == FieldType::SmallInt;
+        if (v < (small ? std::numeric_limits<qint16>::min() : std::numeric_limits<int>::min()) ||
+            v > (small ? std::numeric_limits<qint16>::max() : std::numeric_limits<int>::max()))
             throw bad();
         return int(v);
     }
@@ -522,7 +551,7 @@ Rowset parse(const QByteArray& xml, const ReadOptions& options)
     SchemaColumn* current = nullptr;
     QHash<QString, int> byXmlName;
     QList<QList<std::pair<QString, QString>>> rawRows;   // attributes of each row, in document order
-    QStringList looseNames;                              // attribute names of a file without schema
+    QSet<QString> looseNames;                            // attribute names of a file without schema
 
     while (!x.atEnd()) {
         const QXmlStreamReader::TokenType tok = x.readNext();
@@ -545,6 +574,8 @@ Rowset parse(const QByteArray& xml, const ReadOptions& options)
             if (sameUri(ns, kNsS) && name == QLatin1String("Schema")) {
                 sawSchema = true;
             } else if (sameUri(ns, kNsS) && name == QLatin1String("AttributeType")) {
+                if (schema.size() >= kMaxColumns)
+                    throw colunasDemais();
                 SchemaColumn sc;
                 sc.xmlName = plainAttr("name");
                 const QString realName = attr(kNsRs, "name");
@@ -600,6 +631,8 @@ Rowset parse(const QByteArray& xml, const ReadOptions& options)
                     values.append({a.name().toString(), a.value().toString()});
                 }
                 rawRows.append(values);
+                if (qint64(rawRows.size()) * std::max<qint64>(1, schema.size()) > kMaxValues)
+                    throw valoresDemais(rawRows.size(), schema.size());
             }
         } else if (tok == QXmlStreamReader::EndElement) {
             const QStringView ns = x.namespaceUri();
@@ -639,12 +672,16 @@ Rowset parse(const QByteArray& xml, const ReadOptions& options)
         for (const auto& row : rawRows)
             for (const auto& [n, v] : row)
                 if (!looseNames.contains(n)) {
-                    looseNames << n;
+                    if (schema.size() >= kMaxColumns)
+                        throw colunasDemais();
+                    looseNames.insert(n);
                     SchemaColumn sc;
                     sc.xmlName = sc.column.name = n;
                     schema.append(sc);
                 }
     }
+    if (qint64(rawRows.size()) * schema.size() > kMaxValues)
+        throw valoresDemais(rawRows.size(), schema.size());
     for (int i = 0; i < schema.size(); ++i)
         byXmlName.insert(schema[i].xmlName, i);
 
@@ -727,6 +764,10 @@ void load(Dataset& table, const QString& path, const ReadOptions& options)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw RowsetXmlError(QStringLiteral("Não foi possível ler o arquivo \"%1\".").arg(path), file.errorString());
+    if (file.size() > kMaxFileBytes)
+        throw RowsetXmlError(QStringLiteral("O arquivo \"%1\" passa de %2 MB e é grande demais para ser lido.")
+                                 .arg(path)
+                                 .arg(kMaxFileBytes / (1024 * 1024)));
     const QByteArray xml = file.readAll();
     try {
         read(table, xml, options);

@@ -61,6 +61,8 @@ void Script::execute()
 
     if (onError == OnError::Skip) {
         for (const QString& st : statements) {
+            if (stop && stop())
+                throw ScriptStopped();
             const Kind k = kindOf(st);
             if (k == Kind::Ignore || k == Kind::Commit || k == Kind::Rollback)
                 continue;
@@ -82,6 +84,8 @@ void Script::execute()
 
     std::unique_ptr<Transaction> tx = std::make_unique<Transaction>(*m_conn);
     for (const QString& st : statements) {
+        if (stop && stop())
+            throw ScriptStopped();   // the transaction rolls back as it goes out of scope
         const Kind k = kindOf(st);
         if (k == Kind::Ignore)
             continue;

@@ -2,7 +2,16 @@
 #include <QString>
 #include <QStringList>
 
+#include "DbError.h"
+#include <functional>
+
 class FbConnection;
+
+// Thrown when a script was asked to stop (its `stop` check said so) before it ran to the end.
+class ScriptStopped : public DbError {
+public:
+    ScriptStopped() : DbError(QStringLiteral("A execução do script foi interrompida.")) {}
+};
 
 // Runs a script of several statements separated by ";" ("SET TERM" changes the terminator).
 // Stop mode (the default) stops at the first failing statement, undoes what was not yet committed
@@ -25,6 +34,9 @@ public:
     QString sqlText() const { return m_sql.join('\n'); }
 
     OnError onError = OnError::Stop;
+    // Asked before each statement; when it returns true the script undoes what it has not committed and
+    // throws ScriptStopped (a termination request during a long script).
+    std::function<bool()> stop;
     void execute();
     const QList<Failure>& failures() const { return m_failures; }
     int executedCount() const { return m_executed; }

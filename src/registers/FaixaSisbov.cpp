@@ -11,6 +11,12 @@ QString formatarFaixa(const QString& d) { return RotinasSisbov::AplicarMascara(d
 
 Condicao condicao(const QString& alias, const QString& inicial, const QString& final_, const QString& prefixo)
 {
+    return condicaoColunas(alias + ".NRO_SISBOV", alias + ".MANEJO", inicial, final_, prefixo);
+}
+
+Condicao condicaoColunas(const QString& colunaNumero, const QString& colunaManejo, const QString& inicial,
+                         const QString& final_, const QString& prefixo)
+{
     Condicao c;
     QString ini = RotinasSisbov::SoNumeros(inicial);
     QString fim = RotinasSisbov::SoNumeros(final_);
@@ -30,7 +36,7 @@ Condicao condicao(const QString& alias, const QString& inicial, const QString& f
         return c;
     }
     if (L == 6) {
-        c.linha = QString("      and %1.MANEJO BETWEEN :%2 and :%3").arg(alias, pIni, pFim);
+        c.linha = QString("      and %1 BETWEEN :%2 and :%3").arg(colunaManejo, pIni, pFim);
         c.params = {{pIni, ini}, {pFim, fim}};
         return c;
     }
@@ -40,12 +46,12 @@ Condicao condicao(const QString& alias, const QString& inicial, const QString& f
             std::swap(c.inicial, c.final_);
             c.trocou = true;
         }
-        c.linha = QString("      and %1.NRO_SISBOV BETWEEN :%2 and :%3").arg(alias, pIni, pFim);
+        c.linha = QString("      and %1 BETWEEN :%2 and :%3").arg(colunaNumero, pIni, pFim);
         c.params = {{pIni, ini.toLongLong()}, {pFim, fim.toLongLong()}};
         return c;
     }
-    c.linha = QString("      and Substring(%1.NRO_SISBOV from %2 for %3) BETWEEN  :%4 and :%5")
-                  .arg(alias)
+    c.linha = QString("      and Substring(%1 from %2 for %3) BETWEEN  :%4 and :%5")
+                  .arg(colunaNumero)
                   .arg(15 - L)
                   .arg(L)
                   .arg(pIni, pFim);

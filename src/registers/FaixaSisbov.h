@@ -23,6 +23,9 @@ struct Condicao {
 // `alias` is the table alias whose MANEJO and NRO_SISBOV columns are compared ("a" gives "a.NRO_SISBOV").
 Condicao condicao(const QString& alias, const QString& inicial, const QString& final_,
                   const QString& prefixoParam = QStringLiteral("FAIXA"));
+// The same on columns named otherwise (a re-identification's old or new number and management number).
+Condicao condicaoColunas(const QString& colunaNumero, const QString& colunaManejo, const QString& inicial,
+                         const QString& final_, const QString& prefixoParam);
 
 // The number laid into "*** ** ***  ***.*** - *" (each star takes the next digit).
 QString formatarFaixa(const QString& digitos15);

@@ -1,5 +1,6 @@
 #include "Formularios.h"
 #include "choosers/Tfrm_CertificadorasConsulta.h"
+#include "choosers/Tfrm_ColetaConsulta.h"
 #include "choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "choosers/Tfrm_FabricantesConsulta.h"
 #include "choosers/Tfrm_FrigorificosConsulta.h"
@@ -17,6 +18,7 @@ void registrarFormulariosCadastros()
     TELVA_REGISTER_FORM(Tfrm_FrigorificosConsulta);
     TELVA_REGISTER_FORM(Tfrm_FabricantesConsulta);
     TELVA_REGISTER_FORM(Tfrm_CertificadorasConsulta);
+    TELVA_REGISTER_FORM(Tfrm_ColetaConsulta);
     TELVA_REGISTER_FORM(Tfrm_ProprietariosCadastro);
     TELVA_REGISTER_FORM(Tfrm_ProprietariosPesquisa);
     registrarFormulariosPropriedades();
@@ -24,6 +26,8 @@ void registrarFormulariosCadastros()
     registrarFormulariosAnimais();
     registrarFormulariosLotes();
     registrarFormulariosProtocolo();
+    registrarFormulariosMortes();
+    registrarFormulariosMovimentacao();
     registrarFormulariosPosse();
     registrarFormulariosDesligamentos();
 }

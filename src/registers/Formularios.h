@@ -9,5 +9,7 @@ void registrarFormulariosEstoque();
 void registrarFormulariosAnimais();
 void registrarFormulariosLotes();
 void registrarFormulariosProtocolo();
+void registrarFormulariosMortes();
+void registrarFormulariosMovimentacao();
 void registrarFormulariosPosse();
 void registrarFormulariosDesligamentos();

@@ -149,8 +149,11 @@ void PadraoCadastro::carregar(Dataset& q)
 
 void PadraoCadastro::gravar(Dataset& q)
 {
-    for (const Campo& c : m_campos)
-        q.fieldByName(c.coluna).setAsString(Caixas::texto(c.caixa));
+    for (const Campo& c : m_campos) {
+        Field& f = q.fieldByName(c.coluna);
+        f.setDisplayLabel(Caixas::rotuloDe(c.caixa));   // a value the table refuses is named by its caption
+        f.setAsString(Caixas::texto(c.caixa));
+    }
     for (auto it = m_valoresFixos.begin(); it != m_valoresFixos.end(); ++it)
         q.fieldByName(it.key()).setValue(it.value());
 }

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 PadraoPesquisa::PadraoPesquisa(QWidget* parent) : QDialog(parent)
@@ -126,13 +127,12 @@ void PadraoPesquisa::btnBuscarClick()
             valores.insert(p, texto);
             break;
         case Operador::Comeca:
-            q->addSql(QString("and %1 like :%2").arg(f.expressao, p));
-            valores.insert(p, texto + "%");
+        case Operador::Contem: {
+            const QString padrao = f.operador == Operador::Comeca ? texto + "%" : "%" + texto + "%";
+            q->addSql(QString("and %1 like %2").arg(f.expressao, parametroLike(p, padrao)));
+            valores.insert(p, padrao);
             break;
-        case Operador::Contem:
-            q->addSql(QString("and %1 like :%2").arg(f.expressao, p));
-            valores.insert(p, "%" + texto + "%");
-            break;
+        }
         }
     }
     if (m_faixaInicial && m_faixaFinal && !m_faixaInicial->text().trimmed().isEmpty() &&
@@ -164,11 +164,18 @@ void PadraoPesquisa::btnBuscarClick()
     }
     if (!q->isEmpty()) {
         GridResultado->setFocus();
-    } else {
+    } else if (!m_textoNenhum.isEmpty()) {   // a screen without a no-result message shows the empty grid
         Prompt::error(windowTitle(), m_textoNenhum, this);
         if (!m_filtros.isEmpty())
             m_filtros.first().caixa->setFocus();
     }
+}
+
+QString PadraoPesquisa::parametroLike(const QString& nome, const QString& padrao)
+{
+    // Rounded up to a hundred characters, so the few lengths a user types share prepared statements.
+    const int tamanho = std::max<int>(100, (int(padrao.size()) + 99) / 100 * 100);
+    return QString("cast(:%1 as varchar(%2))").arg(nome).arg(tamanho);
 }
 
 void PadraoPesquisa::btnEditarClick()

@@ -35,6 +35,11 @@ public:
     QGroupBox* grpDetalhes;
 
     virtual void btnBuscarClick();
+
+    // The right side of "like" for a pattern bound as the parameter `nome`. The engine sizes a bare
+    // parameter as the column it is compared with, so a text near the column's length plus its wildcards
+    // would not fit: the parameter is sized for the pattern itself.
+    static QString parametroLike(const QString& nome, const QString& padrao);
     void btnEditarClick();
     void btnExcelResultadoListaClick();
 

@@ -8,13 +8,14 @@
 Tfrm_NotasVersao::Tfrm_NotasVersao(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_NotasVersao");
-    setWindowTitle(QString::fromUtf8("Notas da Versão"));
+    setWindowTitle("Notas da Versão");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(869, 545);
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     MemoLog = new QPlainTextEdit(this);
     MemoLog->setObjectName("MemoLog");
+    MemoLog->setAccessibleName("Notas da Versão");
     MemoLog->setReadOnly(true);
     MemoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     MemoLog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -36,6 +37,6 @@ void Tfrm_NotasVersao::FormCreate()
             text = Cp1252::decode(bytes);
         MemoLog->setPlainText(text);
     } else {
-        MemoLog->setPlainText(QString::fromUtf8("Não foi encontrada as notas da versão, fazer chamado para conferir instalação!"));
+        MemoLog->setPlainText("Não foi encontrada as notas da versão, fazer chamado para conferir instalação!");
     }
 }

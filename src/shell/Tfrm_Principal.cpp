@@ -1,12 +1,14 @@
 #include "Tfrm_Principal.h"
 #include "UpdateWizard.h"
 #include "core/RotinasSisbov.h"
+#include "core/Fundos.h"
+#include "core/ManutencaoDados.h"
 #include "core/TDM.h"
 #include "collection/TDM_Coleta.h"
-#include "data/FbStatement.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "reports/TDM_Relatorios.h"
+#include "registers/stock/EstoqueBrincos.h"
 #include "widgets/Clock.h"
 #include "widgets/FormRegistry.h"
 #include "widgets/ModalForms.h"
@@ -24,6 +26,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -49,19 +53,171 @@ QPixmap fundoPadrao(const QSize& size)
     QFont f2("Tahoma");
     f2.setPixelSize(std::max(12, p.height() / 24));
     g.setFont(f2);
-    g.drawText(p.rect().adjusted(0, p.height() / 6, 0, 0), Qt::AlignCenter, QString::fromUtf8("Versão ERAs"));
+    g.drawText(p.rect().adjusted(0, p.height() / 6, 0, 0), Qt::AlignCenter, "Versão ERAs");
     return p;
 }
+
+namespace {
+
+enum Marca : unsigned { Nenhuma = 0, Oculta = 1, Marcada = 2, Separador = 4 };
+
+// One entry of the menu tree. `menu` is the path of captions below the menu bar ("Cadastro > Animais";
+// empty for an entry on the bar itself). An entry opens `classe` through CriarForm, or runs `rotina`;
+// with neither it does nothing. A row with Separador only draws a line.
+struct EntradaMenu {
+    const char* menu;
+    const char* caption;
+    const char* nome;                     // object name; "mni_" + class when empty
+    const char* classe;
+    void (Tfrm_Principal::*rotina)();
+    unsigned marcas;
+    int atalho;                           // a key, or 0
+};
+
+struct Menu {
+    const char* caption;
+    const char* nome;
+};
+
+const Menu kMenus[] = {
+    {"Cadastro", "mni_Cadastro"},  {"Pesquisas", "mni_Pesquisas"}, {"Comunicados", "mni_Comunicados"},
+    {"Relatórios", "mni_Relatorios"}, {"Rotinas", "mni_Rotinas"},   {"Ajuda", "mni_Ajuda"},
+};
+
+using P = Tfrm_Principal;
+const EntradaMenu kEntradas[] = {
+    // Cadastro
+    {"Cadastro", "Estoque de Brincos", "", "Tfrm_EstoquesCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro", "Editar Solicitação Importada", "", "Tfrm_EstoqueEditarSolicitacao", nullptr, Nenhuma, 0},
+    {"Cadastro > Animais", "Cadastro de Animais", "", "Tfrm_AnimaisCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Animais", "Alterar Animais", "", "Tfrm_AnimaisEditar", nullptr, Nenhuma, 0},
+    {"Cadastro", "Lotes de Animais", "", "Tfrm_LoteCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro", "", "", nullptr, nullptr, Separador, 0},
+    {"Cadastro", "Produtor", "", "Tfrm_ProprietariosCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro", "Propriedade", "", "Tfrm_PropriedadesCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro", "Vínculos / Inscrição Estadual", "", "Tfrm_InscricoesCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro", "Lista de Aptas da BND", "", "Tfrm_AtualizacaoAptas", nullptr, Oculta, 0},
+    {"Cadastro", "Frigorífico", "", "Tfrm_FrigorificosCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro", "Fabricante de Identificadores", "", "Tfrm_FabricantesCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro", "Rede com Servidor Proxy (Internet)", "", "Tfrm_ProxyCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Categorias", "", "Tfrm_TratoCategoriaCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Indicações", "", "Tfrm_TratoIndicacaoCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Fabricantes", "", "Tfrm_TratoFabricanteCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Tipo de dosagem", "", "Tfrm_TratoTipoDosagemCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Embalagens", "", "Tfrm_TratoEmbalagemCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Unidades", "", "Tfrm_TratoUnidadeCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Tipos de Aplicação", "", "Tfrm_TratoTipoAplicacaoCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Locais de Aplicação", "", "Tfrm_TratoLocalAplicacaoCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Veículos", "", "Tfrm_TratoVeiculoCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Produto Sanitário", "", "Tfrm_TratoProdutoCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro > Tratamento Sanitário", "Realizar Trato Sanitário", "", "Tfrm_TratoCadastro", nullptr, Nenhuma, 0},
+    {"Cadastro", "", "", nullptr, nullptr, Separador, 0},
+    {"Cadastro", "Sair", "mni_Sair", nullptr, &P::mni_SairClick, Nenhuma, 0},
+    // Pesquisas
+    {"Pesquisas", "Animais", "", "Tfrm_AnimaisPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Sumário de Animais Vivos", "", "Tfrm_SumarioAnimaisVivos", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Registro de Pesos", "", "Tfrm_RegistroPesos", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Cadastros de Animais", "", "Tfrm_AnimaisPesquisaCadastros", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Alteração de Animais", "", "Tfrm_AnimaisPesquisaAlteracoes", nullptr, Marcada, 0},
+    {"Pesquisas", "Estoque de Brincos", "", "Tfrm_EstoquesPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Reidentificação de Animais", "", "Tfrm_AnimaisPesquisaReidentificacoes", nullptr, Marcada, 0},
+    {"Pesquisas", "Religamento/Desligamento Manual", "", "Tfrm_AnimaisDesligarReligarPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Lotes", "", "Tfrm_LotePesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Produtores", "", "Tfrm_ProprietariosPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Propriedades", "", "Tfrm_PropriedadesPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Frigoríficos", "", "Tfrm_FrigorificosPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Fabricantes de Identificadores", "", "Tfrm_FabricantesPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Coletas", "", "Tfrm_ColetaPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Comunicados", "", "Tfrm_MovimentacaoAnimaisPesquisa", nullptr, Marcada, 0},
+    {"Pesquisas", "Registro de Entradas e Saídas", "", "Tfrm_RegistroEntradaSaidas", nullptr, Nenhuma, 0},
+    {"Pesquisas", "Registro de Mortes", "", "Tfrm_AnimaisMortesPesquisa", nullptr, Marcada, 0},
+    {"Pesquisas", "Extratos Importados", "", "Tfrm_ExtratosImportados", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Categorias", "", "Tfrm_TratoCategoriaPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Indicações", "", "Tfrm_TratoIndicacaoPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Fabricantes", "", "Tfrm_TratoFabricantePesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Tipo de Dosagem", "", "Tfrm_TratoTipoDosagemPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Embalagens", "", "Tfrm_TratoEmbalagemPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Unidades", "", "Tfrm_TratoUnidadePesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Tipos de Aplicação", "", "Tfrm_TratoTipoAplicacaoPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Locais de Aplicação", "", "Tfrm_TratoLocalAplicacaoPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Veículos", "", "Tfrm_TratoVeiculoPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Produto Sanitário", "", "Tfrm_TratoProdutoPesquisa", nullptr, Nenhuma, 0},
+    {"Pesquisas > Tratamento Sanitário", "Tratamentos Realizados", "", "Tfrm_TratoPesquisa", nullptr, Nenhuma, 0},
+    // Comunicados
+    {"Comunicados", "Movimentação de Animais", "", "Tfrm_MovimentacaoAnimais", nullptr, Nenhuma, 0},
+    {"Comunicados", "Alteração de Posse de Animais", "", "Tfrm_AlteracaoPosse_Pesquisa", nullptr, Marcada, 0},
+    {"Comunicados", "Registro de Mortes", "", "Tfrm_AnimaisMortes", nullptr, Nenhuma, 0},
+    {"Comunicados", "Planilha de Inserção - 2ª Via ou Eletrônica", "", "Tfrm_PlanilhaInsercaoEletronica", nullptr, Nenhuma, 0},
+    {"Comunicados", "Reprocessar Solicitações para Organizar Planilhas", "mni_ReprocessarSolicitacoes", nullptr, nullptr, Nenhuma, 0},
+    // Relatórios
+    {"Relatórios", "Animais Vivos", "mni_AnimaisVivos1", nullptr, &P::mni_AnimaisVivos1Click, Nenhuma, 0},
+    {"Relatórios", "Inventário de Animais", "mni_InventriodeAnimais1", nullptr, &P::mni_InventriodeAnimais1Click, Nenhuma, 0},
+    {"Relatórios", "Cota Hilton", "mni_CotaHilton1", nullptr, &P::mni_CotaHilton1Click, Nenhuma, 0},
+    {"Relatórios", "Relatório de Pesagem e Resumo do Ganho de Peso", "", "Tfrm_RelatorioResumoGanhoPeso", nullptr, Nenhuma, 0},
+    // Rotinas
+    {"Rotinas", "Importar Base de Dados da BND", "", "Tfrm_ImportarExtratoVivosBND", nullptr, Nenhuma, 0},
+    {"Rotinas", "Importar Data de Identificação e de Liberação de Abate", "", "Tfrm_ImportarDadosAdicionais", nullptr, Nenhuma, 0},
+    {"Rotinas", "Desligar/Religar Animais", "", "Tfrm_AnimaisDesligarReligar", nullptr, Nenhuma, 0},
+    {"Rotinas", "Retornar Brinco para o Estoque", "mni_RetornarBrincoEstoque", nullptr, &P::mni_RetornarBrincoEstoqueClick, Nenhuma, 0},
+    // The collection window is opened by its routine, which wraps it in its data module.
+    {"Rotinas", "Coleta de Dados", "mni_ColetadeDados1", "Tfrm_ColetaCompleta", &P::mni_ColetadeDados1Click, Nenhuma, 0},
+    {"Rotinas", "Data e Hora da Coleta do Animal igual a Data da Coleta", "mni_DataHoraColeta", nullptr, &P::mni_DataHoraColetaClick, Nenhuma, 0},
+    {"Rotinas", "Unificar/Dividir Coletas", "", "Tfrm_ColetaUnificarDividir", nullptr, Nenhuma, 0},
+    {"Rotinas", "Vincular Animais em Lotes", "", "Tfrm_LoteVincularAnimais", nullptr, Nenhuma, 0},
+    {"Rotinas", "Movimentar Lotes", "", "Tfrm_LoteMovimentar", nullptr, Nenhuma, 0},
+    {"Rotinas", "Vincular Chip ao Brinco", "", "Tfrm_VincularChipBrinco", nullptr, Nenhuma, 0},
+    // Ajuda
+    {"Ajuda", "Sobre", "", "Tfrm_Sobre", nullptr, Nenhuma, 0},
+    {"Ajuda", "Notas da Versão Atual", "mni_Novidades", "Tfrm_NotasVersao", nullptr, Nenhuma, 0},
+    {"Ajuda", "Backup e Restauração", "", "Tfrm_BackupRestauracao", nullptr, Nenhuma, 0},
+    {"Ajuda", "Importar do Sistema Antigo", "", "Tfrm_ImportarAntigo", nullptr, Nenhuma, 0},
+    {"Ajuda", "Manutenção", "mni_Manutencao", nullptr, &P::mni_ManutencaoClick, Nenhuma, 0},
+    {"Ajuda > Conversão de Documentos", "Extrato de Animais Vivos da BND (Excel)", "", "Tfrm_PDFExcelExtratoVivos", nullptr, Nenhuma, 0},
+    {"Ajuda > Conversão de Documentos", "Extrato de Animais Abatidos da BND (Excel)", "", "Tfrm_PDFExcelAnimaisAbatidos", nullptr, Nenhuma, 0},
+    {"Ajuda > Conversão de Documentos", "Extrair Números de Arquivo PDF ou TXT", "", "Tfrm_ExtrairPDFTXT", nullptr, Nenhuma, 0},
+    {"Ajuda > Conversão de Documentos", "Gerar Atualização da Lista de Aptas", "mni_GerarAtualizacaoAptas", nullptr, nullptr, Nenhuma, 0},
+    {"Ajuda > Conversão de Documentos", "Conversor PDF para TXT", "", "Tfrm_PDF2TXT", nullptr, Nenhuma, 0},
+    {"Ajuda", "Ocultar/Mostrar Fundo", "mni_OcultarMostrarFundo", nullptr, &P::mni_OcultarMostrarFundoClick, Nenhuma, Qt::Key_F12},
+    // The manual opens from the "?" at the right end of the menu bar; this entry does nothing.
+    {"Ajuda", "Manual/Help do Sistema", "mni_Manual", nullptr, nullptr, Nenhuma, 0},
+    {"Ajuda", "Consulta OFF de Animais", "", "Tfrm_AnimaisConsultaOFF", nullptr, Oculta, 0},
+    {"Ajuda", "Reprocessar Manejo de Todas as Tabelas", "mni_ReprocessarManejo", nullptr, &P::mni_ReprocessarManejoClick, Nenhuma, 0},
+    {"Ajuda", "Informar Manualmente Tipo de Entrada de Animais", "", "Tfrm_AtualizarTipoEntrada", nullptr, Nenhuma, 0},
+    {"Ajuda", "Atualizar a Lista de Municípios", "mni_AtualizarMunicipios", nullptr, &P::mni_AtualizarMunicipiosClick, Nenhuma, 0},
+    {"Ajuda", "Conferência Extrato de Vivos e Sistema", "", "Tfrm_ConferirExtratoVivos_e_Sistema", nullptr, Nenhuma, 0},
+    {"Ajuda", "Cadastro do Plano de Fundo do Sistema", "", "Tfrm_FundosPersonalizados", nullptr, Nenhuma, 0},
+    // On the menu bar itself
+    {"", "Verificar Atualizações", "mni_VerificarAtualizacoes", nullptr, &P::mni_VerificarAtualizacoesClick, Nenhuma, 0},
+};
+
+} // namespace
 
 Tfrm_Principal::Tfrm_Principal(QWidget* parent) : QMainWindow(parent)
 {
     frm_Principal = this;
     setObjectName("frm_Principal");
-    setWindowTitle(QString::fromUtf8("Telva - Versão ERAs"));
+    setWindowTitle("Telva - Versão ERAs");
     QFont font("Tahoma");
     font.setPointSize(8);
     setFont(font);
 
+    montarFundo();
+    montarBarraDeStatus();
+    montarMenus();
+    montarBotaoManual();
+    resize(960, 627 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
+    restaurarPosicao();
+    ligarModuloDeDados();
+}
+
+Tfrm_Principal::~Tfrm_Principal()
+{
+    if (frm_Principal == this)
+        frm_Principal = nullptr;
+}
+
+void Tfrm_Principal::montarFundo()
+{
     pnlFundo = new QWidget(this);
     pnlFundo->setObjectName("pnlFundo");
     pnlFundo->setEnabled(false);
@@ -76,9 +232,13 @@ Tfrm_Principal::Tfrm_Principal(QWidget* parent) : QMainWindow(parent)
     Fundo->fallback = fundoPadrao;
     lay->addWidget(Fundo);
     setCentralWidget(pnlFundo);
+}
 
+void Tfrm_Principal::montarBarraDeStatus()
+{
     BarraProgresso = new QProgressBar(this);
     BarraProgresso->setObjectName("BarraProgresso");
+    BarraProgresso->setAccessibleName("Progresso");
     BarraProgresso->setRange(0, 100);
     BarraProgresso->setValue(0);
     BarraProgresso->setFixedWidth(100);
@@ -89,214 +249,94 @@ Tfrm_Principal::Tfrm_Principal(QWidget* parent) : QMainWindow(parent)
     statusBar()->addWidget(BarraProgresso);
     statusBar()->addWidget(TextoStatus);
     statusBar()->setAutoFillBackground(true);
-
-    montarMenus();
-    resize(960, 627 + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
-    restaurarPosicao();
-
-    if (DM) {
-        connect(DM, &TDM::conexaoEstabelecida, this, &Tfrm_Principal::TratarFundo);
-        connect(DM, &TDM::mostrarNotasVersao, this, [this] {
-            if (mni_Novidades)
-                mni_Novidades->trigger();
-        });
-        connect(DM, &TDM::progresso, this, [this](int maximo, int posicao) {
-            BarraProgresso->setRange(0, maximo);
-            BarraProgresso->setValue(posicao);
-        });
-        connect(DM, &TDM::textoStatusAlterado, TextoStatus, &QLabel::setText);
-        BarraProgresso->setRange(0, DM->progressoMaximo());
-        BarraProgresso->setValue(DM->progressoPosicao());
-        TextoStatus->setText(DM->textoStatus());
-    }
-}
-
-Tfrm_Principal::~Tfrm_Principal()
-{
-    if (frm_Principal == this)
-        frm_Principal = nullptr;
-}
-
-QAction* Tfrm_Principal::entrada(QMenu* menu, const QString& caption, const QString& objectName)
-{
-    QAction* a = menu->addAction(caption);
-    a->setObjectName(objectName);
-    m_acoes.insert(objectName, a);
-    return a;
-}
-
-QAction* Tfrm_Principal::formulario(QMenu* menu, const QString& caption, const QString& classe, const QString& objectName)
-{
-    QAction* a = entrada(menu, caption, objectName.isEmpty() ? "mni_" + classe : objectName);
-    m_classes.insert(a, classe);
-    connect(a, &QAction::triggered, this, [this, a, classe] { CriarForm(a, classe); });
-    return a;
 }
 
 void Tfrm_Principal::montarMenus()
 {
     QMenuBar* mb = menuBar();
-    auto nada = [](QAction*) {};   // entries that do nothing when clicked
-
-    // Cadastro
-    QMenu* cad = mb->addMenu("Cadastro");
-    cad->setObjectName("mni_Cadastro");
-    formulario(cad, "Estoque de Brincos", "Tfrm_EstoquesCadastro");
-    formulario(cad, QString::fromUtf8("Editar Solicitação Importada"), "Tfrm_EstoqueEditarSolicitacao");
-    QMenu* animais = cad->addMenu("Animais");
-    formulario(animais, "Cadastro de Animais", "Tfrm_AnimaisCadastro");
-    formulario(animais, "Alterar Animais", "Tfrm_AnimaisEditar");
-    formulario(cad, "Lotes de Animais", "Tfrm_LoteCadastro");
-    cad->addSeparator();
-    formulario(cad, "Produtor", "Tfrm_ProprietariosCadastro");
-    formulario(cad, "Propriedade", "Tfrm_PropriedadesCadastro");
-    formulario(cad, QString::fromUtf8("Vínculos / Inscrição Estadual"), "Tfrm_InscricoesCadastro");
-    formulario(cad, "Lista de Aptas da BND", "Tfrm_AtualizacaoAptas")->setVisible(false);
-    formulario(cad, QString::fromUtf8("Frigorífico"), "Tfrm_FrigorificosCadastro");
-    formulario(cad, "Fabricante de Identificadores", "Tfrm_FabricantesCadastro");
-    formulario(cad, "Rede com Servidor Proxy (Internet)", "Tfrm_ProxyCadastro");
-    QMenu* tratCad = cad->addMenu(QString::fromUtf8("Tratamento Sanitário"));
-    const QList<QPair<QString, QString>> tratCadastros = {
-        {"Categorias", "Tfrm_TratoCategoriaCadastro"},
-        {QString::fromUtf8("Indicações"), "Tfrm_TratoIndicacaoCadastro"},
-        {"Fabricantes", "Tfrm_TratoFabricanteCadastro"},
-        {"Tipo de dosagem", "Tfrm_TratoTipoDosagemCadastro"},
-        {"Embalagens", "Tfrm_TratoEmbalagemCadastro"},
-        {"Unidades", "Tfrm_TratoUnidadeCadastro"},
-        {QString::fromUtf8("Tipos de Aplicação"), "Tfrm_TratoTipoAplicacaoCadastro"},
-        {QString::fromUtf8("Locais de Aplicação"), "Tfrm_TratoLocalAplicacaoCadastro"},
-        {QString::fromUtf8("Veículos"), "Tfrm_TratoVeiculoCadastro"},
+    QHash<QString, QMenu*> menus;
+    for (const Menu& m : kMenus) {
+        QMenu* menu = mb->addMenu(QString::fromUtf8(m.caption));
+        menu->setObjectName(m.nome);
+        menus.insert(QString::fromUtf8(m.caption), menu);
+    }
+    // A submenu is made where its path first appears, after the entries listed before it.
+    auto menuDe = [&](const QString& caminho) {
+        if (QMenu* m = menus.value(caminho))
+            return m;
+        const qsizetype corte = caminho.lastIndexOf(" > ");
+        QMenu* pai = menus.value(caminho.left(corte));
+        QMenu* m = pai->addMenu(caminho.mid(corte + 3));
+        menus.insert(caminho, m);
+        return m;
     };
-    for (const auto& t : tratCadastros)
-        formulario(tratCad, t.first, t.second);
-    formulario(tratCad, QString::fromUtf8("Produto Sanitário"), "Tfrm_TratoProdutoCadastro");
-    formulario(tratCad, QString::fromUtf8("Realizar Trato Sanitário"), "Tfrm_TratoCadastro");
-    cad->addSeparator();
-    connect(entrada(cad, "Sair", "mni_Sair"), &QAction::triggered, this, &QWidget::close);
 
-    // Pesquisas
-    QMenu* pes = mb->addMenu("Pesquisas");
-    pes->setObjectName("mni_Pesquisas");
-    formulario(pes, "Animais", "Tfrm_AnimaisPesquisa");
-    formulario(pes, QString::fromUtf8("Sumário de Animais Vivos"), "Tfrm_SumarioAnimaisVivos");
-    formulario(pes, "Registro de Pesos", "Tfrm_RegistroPesos");
-    formulario(pes, "Cadastros de Animais", "Tfrm_AnimaisPesquisaCadastros");
-    formulario(pes, QString::fromUtf8("Alteração de Animais"), "Tfrm_AnimaisPesquisaAlteracoes")->setCheckable(true);
-    m_acoes.value("mni_Tfrm_AnimaisPesquisaAlteracoes")->setChecked(true);
-    formulario(pes, "Estoque de Brincos", "Tfrm_EstoquesPesquisa");
-    QAction* reid = formulario(pes, QString::fromUtf8("Reidentificação de Animais"), "Tfrm_AnimaisPesquisaReidentificacoes");
-    reid->setCheckable(true);
-    reid->setChecked(true);
-    formulario(pes, "Religamento/Desligamento Manual", "Tfrm_AnimaisDesligarReligarPesquisa");
-    formulario(pes, "Lotes", "Tfrm_LotePesquisa");
-    formulario(pes, "Produtores", "Tfrm_ProprietariosPesquisa");
-    formulario(pes, "Propriedades", "Tfrm_PropriedadesPesquisa");
-    formulario(pes, QString::fromUtf8("Frigoríficos"), "Tfrm_FrigorificosPesquisa");
-    formulario(pes, "Fabricantes de Identificadores", "Tfrm_FabricantesPesquisa");
-    formulario(pes, "Coletas", "Tfrm_ColetaPesquisa");
-    QAction* com = formulario(pes, "Comunicados", "Tfrm_MovimentacaoAnimaisPesquisa");
-    com->setCheckable(true);
-    com->setChecked(true);
-    formulario(pes, QString::fromUtf8("Registro de Entradas e Saídas"), "Tfrm_RegistroEntradaSaidas");
-    QAction* mortes = formulario(pes, "Registro de Mortes", "Tfrm_AnimaisMortesPesquisa");
-    mortes->setCheckable(true);
-    mortes->setChecked(true);
-    formulario(pes, "Extratos Importados", "Tfrm_ExtratosImportados");
-    QMenu* tratPes = pes->addMenu(QString::fromUtf8("Tratamento Sanitário"));
-    const QList<QPair<QString, QString>> tratPesquisas = {
-        {"Categorias", "Tfrm_TratoCategoriaPesquisa"},
-        {QString::fromUtf8("Indicações"), "Tfrm_TratoIndicacaoPesquisa"},
-        {"Fabricantes", "Tfrm_TratoFabricantePesquisa"},
-        {"Tipo de Dosagem", "Tfrm_TratoTipoDosagemPesquisa"},
-        {"Embalagens", "Tfrm_TratoEmbalagemPesquisa"},
-        {"Unidades", "Tfrm_TratoUnidadePesquisa"},
-        {QString::fromUtf8("Tipos de Aplicação"), "Tfrm_TratoTipoAplicacaoPesquisa"},
-        {QString::fromUtf8("Locais de Aplicação"), "Tfrm_TratoLocalAplicacaoPesquisa"},
-        {QString::fromUtf8("Veículos"), "Tfrm_TratoVeiculoPesquisa"},
-    };
-    for (const auto& t : tratPesquisas)
-        formulario(tratPes, t.first, t.second);
-    formulario(tratPes, QString::fromUtf8("Produto Sanitário"), "Tfrm_TratoProdutoPesquisa");
-    formulario(tratPes, "Tratamentos Realizados", "Tfrm_TratoPesquisa");
-
-    // Comunicados
-    QMenu* comu = mb->addMenu("Comunicados");
-    comu->setObjectName("mni_Comunicados");
-    formulario(comu, QString::fromUtf8("Movimentação de Animais"), "Tfrm_MovimentacaoAnimais");
-    QAction* posse = formulario(comu, QString::fromUtf8("Alteração de Posse de Animais"), "Tfrm_AlteracaoPosse_Pesquisa");
-    posse->setCheckable(true);
-    posse->setChecked(true);
-    formulario(comu, "Registro de Mortes", "Tfrm_AnimaisMortes");
-    formulario(comu, QString::fromUtf8("Planilha de Inserção - 2ª Via ou Eletrônica"), "Tfrm_PlanilhaInsercaoEletronica");
-    nada(entrada(comu, QString::fromUtf8("Reprocessar Solicitações para Organizar Planilhas"), "mni_ReprocessarSolicitacoes"));
-
-    // Relatórios
-    QMenu* rel = mb->addMenu(QString::fromUtf8("Relatórios"));
-    rel->setObjectName("mni_Relatorios");
-    connect(entrada(rel, "Animais Vivos", "mni_AnimaisVivos1"), &QAction::triggered, this,
-            [this] { mni_RelatorioClick(false); });
-    connect(entrada(rel, QString::fromUtf8("Inventário de Animais"), "mni_InventriodeAnimais1"), &QAction::triggered,
-            this, [this] { mni_RelatorioClick(true); });
-    connect(entrada(rel, "Cota Hilton", "mni_CotaHilton1"), &QAction::triggered, this,
-            &Tfrm_Principal::mni_CotaHilton1Click);
-    formulario(rel, QString::fromUtf8("Relatório de Pesagem e Resumo do Ganho de Peso"), "Tfrm_RelatorioResumoGanhoPeso");
-
-    // Rotinas
-    QMenu* rot = mb->addMenu("Rotinas");
-    rot->setObjectName("mni_Rotinas");
-    formulario(rot, "Importar Base de Dados da BND", "Tfrm_ImportarExtratoVivosBND");
-    formulario(rot, QString::fromUtf8("Importar Data de Identificação e de Liberação de Abate"), "Tfrm_ImportarDadosAdicionais");
-    formulario(rot, "Desligar/Religar Animais", "Tfrm_AnimaisDesligarReligar");
-    connect(entrada(rot, "Retornar Brinco para o Estoque", "mni_RetornarBrincoEstoque"), &QAction::triggered, this,
-            &Tfrm_Principal::mni_RetornarBrincoEstoqueClick);
-    QAction* coleta = entrada(rot, "Coleta de Dados", "mni_ColetadeDados1");
-    m_classes.insert(coleta, "Tfrm_ColetaCompleta");
-    connect(coleta, &QAction::triggered, this, &Tfrm_Principal::mni_ColetadeDados1Click);
-    connect(entrada(rot, "Data e Hora da Coleta do Animal igual a Data da Coleta", "mni_DataHoraColeta"),
-            &QAction::triggered, this, &Tfrm_Principal::mni_DataHoraColetaClick);
-    formulario(rot, "Unificar/Dividir Coletas", "Tfrm_ColetaUnificarDividir");
-    formulario(rot, "Vincular Animais em Lotes", "Tfrm_LoteVincularAnimais");
-    formulario(rot, "Movimentar Lotes", "Tfrm_LoteMovimentar");
-    formulario(rot, "Vincular Chip ao Brinco", "Tfrm_VincularChipBrinco");
-
-    // Ajuda
-    QMenu* aj = mb->addMenu("Ajuda");
-    aj->setObjectName("mni_Ajuda");
-    formulario(aj, "Sobre", "Tfrm_Sobre");
-    mni_Novidades = formulario(aj, QString::fromUtf8("Notas da Versão Atual"), "Tfrm_NotasVersao", "mni_Novidades");
-    formulario(aj, QString::fromUtf8("Backup e Restauração"), "Tfrm_BackupRestauracao");
-    formulario(aj, "Importar do Sistema Antigo", "Tfrm_ImportarAntigo");
-    connect(entrada(aj, QString::fromUtf8("Manutenção"), "mni_Manutencao"), &QAction::triggered, this,
-            &Tfrm_Principal::mni_ManutencaoClick);
-    QMenu* conv = aj->addMenu(QString::fromUtf8("Conversão de Documentos"));
-    formulario(conv, "Extrato de Animais Vivos da BND (Excel)", "Tfrm_PDFExcelExtratoVivos");
-    formulario(conv, "Extrato de Animais Abatidos da BND (Excel)", "Tfrm_PDFExcelAnimaisAbatidos");
-    formulario(conv, QString::fromUtf8("Extrair Números de Arquivo PDF ou TXT"), "Tfrm_ExtrairPDFTXT");
-    nada(entrada(conv, QString::fromUtf8("Gerar Atualização da Lista de Aptas"), "mni_GerarAtualizacaoAptas"));
-    formulario(conv, "Conversor PDF para TXT", "Tfrm_PDF2TXT");
-    QAction* fundo = entrada(aj, "Ocultar/Mostrar Fundo", "mni_OcultarMostrarFundo");
-    fundo->setShortcut(QKeySequence(Qt::Key_F12));
-    fundo->setShortcutContext(Qt::WindowShortcut);
-    connect(fundo, &QAction::triggered, this, &Tfrm_Principal::mni_OcultarMostrarFundoClick);
-    connect(entrada(aj, "Manual/Help do Sistema", "mni_Manual"), &QAction::triggered, this,
-            &Tfrm_Principal::mni_ManualClick);
-    formulario(aj, "Consulta OFF de Animais", "Tfrm_AnimaisConsultaOFF")->setVisible(false);
-    connect(entrada(aj, "Reprocessar Manejo de Todas as Tabelas", "mni_ReprocessarManejo"), &QAction::triggered, this,
-            &Tfrm_Principal::mni_ReprocessarManejoClick);
-    formulario(aj, "Informar Manualmente Tipo de Entrada de Animais", "Tfrm_AtualizarTipoEntrada");
-    connect(entrada(aj, QString::fromUtf8("Atualizar a Lista de Municípios"), "mni_AtualizarMunicipios"),
-            &QAction::triggered, this, [] {
-                if (DM)
-                    DM->CorrigeMunicipios();
+    for (const EntradaMenu& e : kEntradas) {
+        const QString caminho = QString::fromUtf8(e.menu);
+        if (e.marcas & Separador) {
+            menuDe(caminho)->addSeparator();
+            continue;
+        }
+        const QString caption = QString::fromUtf8(e.caption);
+        QAction* a = caminho.isEmpty() ? mb->addAction(caption) : menuDe(caminho)->addAction(caption);
+        const QString classe = e.classe ? QString::fromLatin1(e.classe) : QString();
+        a->setObjectName(*e.nome ? QString::fromLatin1(e.nome) : "mni_" + classe);
+        m_acoes.insert(a->objectName(), a);
+        if (!classe.isEmpty())
+            m_classes.insert(a, classe);
+        if (e.rotina)
+            connect(a, &QAction::triggered, this, e.rotina);
+        else if (!classe.isEmpty())
+            connect(a, &QAction::triggered, this, [this, a, classe] { CriarForm(a, classe); });
+        if (e.marcas & Oculta)
+            a->setVisible(false);
+        if (e.marcas & Marcada) {
+            // The tick is part of the caption: a click opens the screen and leaves it ticked.
+            a->setCheckable(true);
+            a->setChecked(true);
+            connect(a, &QAction::toggled, a, [a](bool marcada) {
+                if (!marcada)
+                    a->setChecked(true);
             });
-    formulario(aj, QString::fromUtf8("Conferência Extrato de Vivos e Sistema"), "Tfrm_ConferirExtratoVivos_e_Sistema");
-    formulario(aj, "Cadastro do Plano de Fundo do Sistema", "Tfrm_FundosPersonalizados");
+        }
+        if (e.atalho) {
+            a->setShortcut(QKeySequence(e.atalho));
+            a->setShortcutContext(Qt::WindowShortcut);
+        }
+    }
+    mni_Novidades = m_acoes.value("mni_Novidades");
+}
 
-    // Verificar Atualizações (top-level entry)
-    QAction* upd = mb->addAction(QString::fromUtf8("Verificar Atualizações"));
-    upd->setObjectName("mni_VerificarAtualizacoes");
-    m_acoes.insert(upd->objectName(), upd);
-    connect(upd, &QAction::triggered, this, &Tfrm_Principal::mni_VerificarAtualizacoesClick);
+void Tfrm_Principal::montarBotaoManual()
+{
+    // Stands in for the "?" of the title bar, which the window system draws without it.
+    sTitleBarItems0 = new QToolButton(menuBar());
+    sTitleBarItems0->setObjectName("sTitleBarItems0");
+    sTitleBarItems0->setText("?");
+    sTitleBarItems0->setToolTip("Manual do Sistema");
+    sTitleBarItems0->setAccessibleName("Manual do Sistema");
+    sTitleBarItems0->setAutoRaise(true);
+    menuBar()->setCornerWidget(sTitleBarItems0, Qt::TopRightCorner);
+    connect(sTitleBarItems0, &QToolButton::clicked, this, &Tfrm_Principal::sTitleBarItems0Click);
+}
+
+void Tfrm_Principal::ligarModuloDeDados()
+{
+    if (!DM)
+        return;
+    connect(DM, &TDM::conexaoEstabelecida, this, &Tfrm_Principal::TratarFundo);
+    connect(DM, &TDM::mostrarNotasVersao, this, [this] {
+        if (mni_Novidades)
+            mni_Novidades->trigger();
+    });
+    connect(DM, &TDM::progresso, this, [this](int maximo, int posicao) {
+        BarraProgresso->setRange(0, maximo);
+        BarraProgresso->setValue(posicao);
+    });
+    connect(DM, &TDM::textoStatusAlterado, TextoStatus, &QLabel::setText);
+    BarraProgresso->setRange(0, DM->progressoMaximo());
+    BarraProgresso->setValue(DM->progressoPosicao());
+    TextoStatus->setText(DM->textoStatus());
 }
 
 // ---------------------------------------------------------------- opening screens
@@ -318,27 +358,15 @@ void Tfrm_Principal::TratarFundo()
 {
     if (!DM || !DM->conectado())
         return;
-    Dataset* q = DM->QryFundos_;
     try {
-        q->close();
-        q->open();
-        if (q->isEmpty()) {
-            q->close();
-            return;
-        }
+        const std::optional<QByteArray> fundo = Fundos::proximo(*DM->Conexao, Clock::now());
+        if (!fundo)
+            return;   // no picture registered: the built-in one stays
         QPixmap p;
-        const QByteArray bytes = q->fieldByName("FUNDO").asBytes();
-        if (!bytes.isEmpty())
-            p.loadFromData(bytes);
+        if (!fundo->isEmpty())
+            p.loadFromData(*fundo);
         Fundo->setPixmap(p);
-        q->edit();
-        q->fieldByName("UTILIZACOES").setValue(q->fieldByName("UTILIZACOES").asInteger() + 1);
-        q->fieldByName("DATA_HORA").setValue(Clock::now());
-        q->post();
-        q->close();
     } catch (const DbError& e) {
-        q->cancel();
-        q->close();
         DM->EventosException(e);
     }
 }
@@ -411,8 +439,8 @@ void Tfrm_Principal::closeEvent(QCloseEvent* e)
 void Tfrm_Principal::mni_RetornarBrincoEstoqueClick()
 {
     QString texto;
-    if (!Prompt::inputText(QString::fromUtf8("Religar Brinco no Estoque"),
-                           QString::fromUtf8("Isto vai Religar o brinco no estoque!\r\nSe foi usado na reidentificação, "
+    if (!Prompt::inputText(QString("Religar Brinco no Estoque"),
+                           QString("Isto vai Religar o brinco no estoque!\r\nSe foi usado na reidentificação, "
                                              "\r\nvai voltar o número antigo também.\r\n\r\nIrá também retirar das coletas o "
                                              "\r\nnúmero antigo e o novo."),
                            texto, 15, this))
@@ -421,64 +449,30 @@ void Tfrm_Principal::mni_RetornarBrincoEstoqueClick()
     const QString app = QStringLiteral("Telva");
     // Only a complete number with its check digit is accepted; it goes to the database as a parameter.
     if (n.size() != 15 || RotinasSisbov::SoNumeros(n) != n || !RotinasSisbov::SisbovValido(n)) {
-        Prompt::error(app, QString::fromUtf8("Nº Sisbov Incorreto!"), this);
+        Prompt::error(app, QString("Nº Sisbov Incorreto!"), this);
         return;
     }
     const qlonglong numero = n.toLongLong();
     try {
-        Dataset* q = DM->QryPrincipal;
-        DM->FecharQry(q);
-        q->addSql("select");
-        for (const char* c : {"a.nro_sisbov,", "a.cod_proprietario,", "a.cod_propriedade,", "a.data_nasc,",
-                              "a.data_inclusao,", "a.data_identificacao,", "a.data_liberacao,", "a.data_ocorrencia,",
-                              "a.raca,", "a.sexo,", "a.status,", "a.registro,", "a.utilizado,", "a.id_tipo_entrada,",
-                              "a.id_coleta_entrada,", "a.id_morte,", "a.id_lote,", "a.nro_anca"})
-            q->addSql(QString("    ") + c);
-        q->addSql("from animais a");
-        q->addSql("where");
-        q->addSql("     0 = 0");
-        q->addSql("     and a.nro_sisbov = :nro_sisbov");
-        q->setParam("nro_sisbov", numero);
-        q->open();
-        if (q->isEmpty()) {
-            Prompt::information(app, QString::fromUtf8("Número não encontrado: ") + n, this);
+        if (!EstoqueBrincos::numeroExiste(*DM->Conexao, numero)) {
+            Prompt::information(app, QString("Número não encontrado: ") + n, this);
             return;
         }
         if (!Prompt::yesNo(app,
-                           QString::fromUtf8("Confirma o retorno do brinco %1 para o estoque?")
+                           QString("Confirma o retorno do brinco %1 para o estoque?")
                                .arg(RotinasSisbov::FormatarSisbovGrade(numero)),
                            Prompt::No, this))
             return;
-        QString antigo;
-        {
-            Transaction tx(*DM->Conexao);
-            q->edit();
-            for (const char* c : {"data_nasc", "data_inclusao", "data_identificacao", "data_liberacao",
-                                  "data_ocorrencia", "raca", "sexo", "status", "registro", "id_tipo_entrada",
-                                  "id_coleta_entrada", "id_morte", "id_lote", "nro_anca"})
-                q->fieldByName(c).clear();
-            q->fieldByName("utilizado").setValue("CERT");
-            q->post();
-            for (const char* t : {"coleta_animais", "cadastros_animais", "alteracoes_animais", "comunicados_animais",
-                                  "mortes_animais"})
-                DM->Conexao->execute(QString("delete from %1 where nro_sisbov = :n").arg(t), {{"n", numero}});
-            const QVariant a = DM->Conexao->scalar(
-                "select sisbov_antigo from reidentificacao_animais where sisbov_novo = :n", {{"n", numero}});
-            if (a.isValid() && !a.isNull()) {
-                antigo = a.toString();
-                DM->Conexao->execute("update animais set status = 1 where nro_sisbov = :a", {{"a", a}});
-                DM->Conexao->execute("delete from coleta_animais where nro_sisbov = :a", {{"a", a}});
-            }
-            DM->Conexao->execute("delete from reidentificacao_animais where sisbov_novo = :n", {{"n", numero}});
-            tx.commit();
+        const EstoqueBrincos::RetornoAoEstoque r = EstoqueBrincos::retornarAoEstoque(*DM->Conexao, numero);
+        if (!r.encontrado) {
+            Prompt::information(app, QString("Número não encontrado: ") + n, this);
+            return;
         }
-        DM->FecharQry(q);
         Prompt::information(app,
-                            QString::fromUtf8("Confira se a correção funcionou!\rSisbov Novo: ") + n + "\r" +
-                                "Sisbov Antigo: " + antigo,
+                            QString("Confira se a correção funcionou!\rSisbov Novo: ") + n + "\r" +
+                                "Sisbov Antigo: " + (r.antigo ? QString::number(*r.antigo) : QString()),
                             this);
     } catch (const DbError& e) {
-        DM->QryPrincipal->cancel();
         Prompt::error(app, e, this);
     }
 }
@@ -487,19 +481,15 @@ void Tfrm_Principal::mni_DataHoraColetaClick()
 {
     const QString app = QStringLiteral("Telva");
     if (!Prompt::yesNo(app,
-                       QString::fromUtf8("Isso vai modificar a data e hora da coleta do animal, e vai ficar igual a data "
-                                         "da coleta.\r\rTem certeza que deseja continuar?"),
+                       "Isso vai modificar a data e hora da coleta do animal, e vai ficar igual a data "
+                       "da coleta.\r\rTem certeza que deseja continuar?",
                        Prompt::No, this)) {
         Prompt::information(app, "Processo Cancelado!", this);
         return;
     }
     try {
-        DM->Script->setSql("update coleta_animais ca set ca.data_hora = (select c.data from coleta c where c.id_coleta "
-                           "= CA.id_coleta);");
-        DM->Script->execute();
-        DM->Script->clearSql();
+        ManutencaoDados::igualarDataHoraColeta(*DM->Conexao);
     } catch (const DbError& e) {
-        DM->Script->clearSql();
         Prompt::error(app, e, this);
     }
 }
@@ -509,7 +499,6 @@ void Tfrm_Principal::mni_ReprocessarManejoClick()
     try {
         DM->ReprocessarAnimais();
     } catch (const DbError& e) {
-        DM->Script->clearSql();
         Prompt::error(kTituloRotinas, e, this);
         return;
     }
@@ -524,14 +513,14 @@ void Tfrm_Principal::mni_ManutencaoClick()
         programa = QStandardPaths::findExecutable("flamerobin");
     if (programa.isEmpty()) {
         Prompt::information(kTituloRotinas,
-                            QString::fromUtf8("Nenhuma ferramenta de manutenção do banco de dados foi encontrada.\r\n\r\n"
-                                              "Instale o FlameRobin ou indique o programa em Varnel.ini, seção "
-                                              "[Manutencao], chave Programa."),
+                            "Nenhuma ferramenta de manutenção do banco de dados foi encontrada.\r\n\r\n"
+                            "Instale o FlameRobin ou indique o programa em Varnel.ini, seção "
+                            "[Manutencao], chave Programa.",
                             this);
         return;
     }
     if (!Shell::run(programa))
-        Prompt::error(kTituloRotinas, QString::fromUtf8("Não foi possível iniciar: ") + programa, this);
+        Prompt::error(kTituloRotinas, "Não foi possível iniciar: " + programa, this);
 }
 
 void Tfrm_Principal::mni_VerificarAtualizacoesClick()
@@ -540,26 +529,45 @@ void Tfrm_Principal::mni_VerificarAtualizacoesClick()
     ModalForms::exec(&WebUpdateWizard1);
 }
 
-void Tfrm_Principal::mni_ManualClick()
+QString Tfrm_Principal::enderecoManual()
 {
     QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
-    const QString manual = ini.value("Internet/Manual").toString().trimmed();
-    if (manual.isEmpty()) {
+    QString endereco = ini.value("Internet/Manual").toString().trimmed();
+    if (endereco.isEmpty())
+        return {};
+    QUrl url = QUrl::fromUserInput(endereco);
+    if (url.path().isEmpty() || url.path() == "/")
+        url.setPath("/Telva-Eras/manual_telva_eras.htm");
+    return url.toString();
+}
+
+void Tfrm_Principal::sTitleBarItems0Click()
+{
+    const QString endereco = enderecoManual();
+    if (endereco.isEmpty()) {
         Prompt::information(kTituloRotinas,
-                            QString::fromUtf8("O manual do sistema é fornecido pelo fornecedor do Telva.\r\n\r\n"
-                                              "Para abri-lo por este menu, indique o seu endereço em Varnel.ini, seção "
-                                              "[Internet], chave Manual."),
+                            "O manual do sistema é fornecido pelo fornecedor do Telva.\r\n\r\n"
+                            "Para abri-lo por este botão, indique o seu endereço em Varnel.ini, seção "
+                            "[Internet], chave Manual.",
                             this);
         return;
     }
-    Shell::openUrl(manual);
+    DM->Help(endereco);
+}
+
+void Tfrm_Principal::mni_SairClick() { close(); }
+
+void Tfrm_Principal::mni_AtualizarMunicipiosClick()
+{
+    if (DM)
+        DM->CorrigeMunicipios();
 }
 
 // The report entries first ask for a certified farm and its producer; false when none was chosen.
 static bool escolherPropriedadeProdutor(int& prop, int& pro)
 {
     DM->FecharQrys();
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     {
         std::unique_ptr<QDialog> chooser(FormRegistry::create("Tfrm_ConsultaERASxProdutor", "Selecionar ERA x Produtor"));
         ModalForms::exec(chooser.get());
@@ -583,6 +591,9 @@ void Tfrm_Principal::mni_RelatorioClick(bool inventario)
         DM_Relatorios->AnimaisVivos(prop, pro);
 }
 
+void Tfrm_Principal::mni_AnimaisVivos1Click() { mni_RelatorioClick(false); }
+void Tfrm_Principal::mni_InventriodeAnimais1Click() { mni_RelatorioClick(true); }
+
 void Tfrm_Principal::mni_CotaHilton1Click()
 {
     int prop = 0, pro = 0;
@@ -603,12 +614,7 @@ void Tfrm_Principal::mni_CotaHilton1Click()
 
 void Tfrm_Principal::mni_ColetadeDados1Click()
 {
-    auto* modulo = new TDM_Coleta(qApp);
-    try {
-        CriarForm(m_acoes.value("mni_ColetadeDados1"), "Tfrm_ColetaCompleta");
-    } catch (...) {
-        delete modulo;
-        throw;
-    }
-    delete modulo;
+    // The collection's data module lives only around its window, whatever way the window ends.
+    const auto modulo = std::make_unique<TDM_Coleta>(qApp);
+    CriarForm(m_acoes.value("mni_ColetadeDados1"), "Tfrm_ColetaCompleta");
 }

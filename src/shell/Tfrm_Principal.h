@@ -6,6 +6,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QProgressBar;
+class QToolButton;
 class StretchedPicture;
 
 // The main window: the menus that open every screen, the background picture and the status bar with
@@ -25,6 +26,7 @@ public:
     StretchedPicture* Fundo;
     QProgressBar* BarraProgresso;    // panel 0 of the status bar
     QLabel* TextoStatus;             // panel 1 of the status bar
+    QToolButton* sTitleBarItems0;    // "?" at the right end of the menu bar: the on-line manual
     QAction* mni_Novidades = nullptr;
     int alturafundo = 0;
     int alturavarnel = 0;
@@ -37,16 +39,22 @@ public:
     QString ultimoFormulario() const { return m_ultimo; }
 
     // Menu routines.
+    void mni_SairClick();
     void mni_RetornarBrincoEstoqueClick();
     void mni_DataHoraColetaClick();
     void mni_ReprocessarManejoClick();
     void mni_ManutencaoClick();
     void mni_VerificarAtualizacoesClick();
-    void mni_ManualClick();
     void mni_OcultarMostrarFundoClick();
-    void mni_RelatorioClick(bool inventario);
+    void mni_AtualizarMunicipiosClick();
+    void mni_AnimaisVivos1Click();
+    void mni_InventriodeAnimais1Click();
     void mni_CotaHilton1Click();
     void mni_ColetadeDados1Click();
+    // The title bar's "?": the on-line manual, at the address of Varnel.ini [Internet] Manual.
+    void sTitleBarItems0Click();
+    // That address; a bare host gets the manual's page appended.
+    static QString enderecoManual();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -58,9 +66,13 @@ private:
     QString m_ultimo;
     bool m_mostrou = false;
 
+    // The constructor by panel.
+    void montarFundo();
+    void montarBarraDeStatus();
     void montarMenus();
-    QAction* entrada(QMenu* menu, const QString& caption, const QString& objectName);
-    QAction* formulario(QMenu* menu, const QString& caption, const QString& classe, const QString& objectName = {});
+    void montarBotaoManual();
+    void ligarModuloDeDados();
+    void mni_RelatorioClick(bool inventario);
     void restaurarPosicao();
     void salvarPosicao();
 };

@@ -14,7 +14,7 @@ static QString usuarioPC()
 Tfrm_Sobre::Tfrm_Sobre(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_Sobre");
-    setWindowTitle(QString::fromUtf8("Sobre o Telva - Versão ERAS"));
+    setWindowTitle("Sobre o Telva - Versão ERAS");
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(453, 500);

@@ -179,7 +179,7 @@ void UpdateWizard::Iniciar()
             QString::fromUtf8("Procurando atualizações em %1 ...").arg(WebAccess::enderecoSemSenha(endereco)));
     HttpDownload::Pedido p;
     p.endereco = endereco;
-    p.destino = QDir(PastaAtualizacoes).filePath(QStringLiteral("TelvaEras.INF"));
+    p.destino = QDir(DM->Repasse.PastaAtualizacoes).filePath(QStringLiteral("TelvaEras.INF"));
     p.tempoLimiteMs = cfg.downloadTempoLimiteMs;
     p.tamanhoMaximo = UpdateDescription::kTamanhoMaximo;
     p.certificados = cfg.certificados;
@@ -251,7 +251,7 @@ void UpdateWizard::Proximo()
 void UpdateWizard::baixarPacote()
 {
     const WebAccess::Configuracao cfg = WebAccess::lerConfiguracao();
-    const QString destino = QDir(PastaAtualizacoes).filePath(m_descricao.arquivo.fileName());
+    const QString destino = QDir(DM->Repasse.PastaAtualizacoes).filePath(m_descricao.arquivo.fileName());
     // The package goes into the updates folder, never over the program that is running.
     if (QFileInfo(destino).canonicalFilePath() == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()) {
         falhou(QString::fromUtf8("Falha no download da atualização"),

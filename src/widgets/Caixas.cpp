@@ -185,7 +185,7 @@ QLabel* novoRotulo(const QString& texto, QWidget* caixa, QWidget* pai)
     return l;
 }
 
-void nomear(QWidget* caixa, const QString& rotulo)
+QString textoDoRotulo(const QString& rotulo)
 {
     // "&&" shows one "&"; a single "&" only marks the shortcut letter.
     QString nome;
@@ -200,6 +200,12 @@ void nomear(QWidget* caixa, const QString& rotulo)
     nome = nome.trimmed();
     if (nome.endsWith(QLatin1Char(':')))
         nome = nome.chopped(1).trimmed();
+    return nome;
+}
+
+void nomear(QWidget* caixa, const QString& rotulo)
+{
+    const QString nome = textoDoRotulo(rotulo);
     caixa->setAccessibleName(nome);
     if (auto* c = qobject_cast<QComboBox*>(caixa); c && c->lineEdit())
         c->lineEdit()->setAccessibleName(nome);
@@ -207,20 +213,28 @@ void nomear(QWidget* caixa, const QString& rotulo)
         e->nomearBotaoPelaCaixa(nome);
 }
 
-QString rotuloDe(const QWidget* caixa)
+// The raw text of the label whose buddy is this box ("" when no label points at it).
+static QString textoDoCompanheiro(const QWidget* caixa)
 {
-    const QWidget* janela = caixa->window();
-    for (const QLabel* l : janela->findChildren<QLabel*>())
+    for (const QLabel* l : caixa->window()->findChildren<QLabel*>())
         if (l->buddy() == caixa)
             return l->text();
     return {};
+}
+
+QString rotuloDe(const QWidget* caixa)
+{
+    if (!caixa)
+        return {};
+    const QString t = textoDoCompanheiro(caixa);
+    return t.isEmpty() ? caixa->accessibleName() : textoDoRotulo(t);
 }
 
 void nomearSeFaltar(QWidget* caixa, const QString& padrao)
 {
     if (!caixa || !caixa->accessibleName().isEmpty())
         return;
-    const QString rotulo = rotuloDe(caixa);
+    const QString rotulo = textoDoCompanheiro(caixa);
     nomear(caixa, rotulo.isEmpty() ? padrao : rotulo);
 }
 

@@ -46,10 +46,13 @@ void rotular(QGridLayout* grade, const QString& rotulo, QWidget* caixa, int linh
 // the box is named after it.
 QLabel* novoRotulo(const QString& texto, QWidget* caixa, QWidget* pai = nullptr);
 
-// The accessible name screen readers read and tests find a box by: the caption without its "&" and
-// closing ":". An editable combo box's typing line and a chooser box's button take the name too.
+// A caption as the user reads it: without its shortcut "&" and closing ":".
+QString textoDoRotulo(const QString& rotulo);
+// The accessible name screen readers read and tests find a box by: the caption as the user reads it.
+// An editable combo box's typing line and a chooser box's button take the name too.
 void nomear(QWidget* caixa, const QString& rotulo);
-// The text of the label whose buddy is this box, as a name ("" when no label points at it).
+// The caption the user reads for a box: the label that names it (its buddy), else its accessible name;
+// "" when it has neither. Messages about a box's value name it this way.
 QString rotuloDe(const QWidget* caixa);
 // Names a box from its label, or with `padrao` when it has none; a box already named keeps its name.
 void nomearSeFaltar(QWidget* caixa, const QString& padrao);

@@ -30,14 +30,20 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent)
     });
 }
 
+DBGrid::~DBGrid()
+{
+    setModel(nullptr);
+}
+
 void DBGrid::setDataset(Dataset* ds)
 {
     if (m_ds)
         disconnect(m_ds, nullptr, this, nullptr);
     m_ds = ds;
-    delete m_model;
-    m_model = ds ? new DatasetModel(ds, this) : nullptr;
-    setModel(m_model);
+    // The view lets go of the old model before it is destroyed.
+    setModel(nullptr);
+    m_model = ds ? std::make_unique<DatasetModel>(ds) : nullptr;
+    setModel(m_model.get());
     if (!ds)
         return;
     // Columns, colours and editing chosen before the dataset was bound carry over.
@@ -47,11 +53,30 @@ void DBGrid::setDataset(Dataset* ds)
         m_model->setColumns(m_columns);
     m_model->editable = editTriggers() != QAbstractItemView::NoEditTriggers;
     connect(ds, &Dataset::currentChanged, this, &DBGrid::followDataset);
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
+    connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] {
         applyWidths();
         followDataset(m_ds->row());
     });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] { followDataset(m_ds->row()); });
+    // Rows appended one after another (a screen filling the grid in a loop) are followed once, when the
+    // loop lets the window's messages through: moving and scrolling to every new row costs far more
+    // than appending it.
+    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this, [this] {
+        if (m_followScheduled)
+            return;
+        m_followScheduled = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_followScheduled = false;
+                if (m_ds)
+                    followDataset(m_ds->row());
+            },
+            Qt::QueuedConnection);
+    });
+    connect(ds, &Dataset::controlsEnabled, this, [this] {
+        followDataset(m_ds->row());
+        Q_EMIT resumed();
+    });
     applyWidths();
     followDataset(ds->row());
 }
@@ -129,7 +154,8 @@ void DBGrid::applyWidths()
 
 void DBGrid::followDataset(int row)
 {
-    if (m_syncing || !m_model)
+    // Suspended or about to follow an appended row: the current row is taken when that happens.
+    if (m_syncing || !m_model || m_followScheduled || (m_ds && m_ds->controlsDisabled()))
         return;
     m_syncing = true;
     if (row >= 0 && row < m_model->rowCount()) {
@@ -184,7 +210,8 @@ GridPanel::GridPanel(QWidget* parent) : QWidget(parent)
     lay->setContentsMargins(0, 0, 0, 0);
     m_search = new QLineEdit(this);
     m_search->setObjectName("edtBusca");
-    m_search->setPlaceholderText(QString::fromUtf8("Pesquisar..."));
+    m_search->setPlaceholderText("Pesquisar...");
+    m_search->setAccessibleName("Pesquisar");
     m_search->setClearButtonEnabled(true);
     nomearBusca();
     m_grid = new DBGrid(this);
@@ -195,6 +222,7 @@ GridPanel::GridPanel(QWidget* parent) : QWidget(parent)
     lay->addWidget(m_grid, 1);
     lay->addWidget(m_count);
     connect(m_search, &QLineEdit::textChanged, this, &GridPanel::applySearch);
+    connect(m_grid, &DBGrid::resumed, this, &GridPanel::updateCount);
 }
 
 void GridPanel::nomearBusca()
@@ -231,6 +259,8 @@ void GridPanel::applySearch(const QString& text)
 void GridPanel::updateCount()
 {
     Dataset* ds = m_grid->dataset();
+    if (ds && ds->controlsDisabled())
+        return;   // counted once when the grid is shown again
     const int n = ds && ds->active() ? ds->recordCount() : 0;
-    m_count->setText(QString::fromUtf8("%1 registro(s)").arg(n));
+    m_count->setText(QString("%1 registro(s)").arg(n));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/DatasetModel.h"
 #include <QTableView>
+#include <memory>
 
 class Dataset;
 class QLabel;
@@ -12,10 +13,11 @@ class DBGrid : public QTableView {
     Q_OBJECT
 public:
     explicit DBGrid(QWidget* parent = nullptr);
+    ~DBGrid() override;
 
     void setDataset(Dataset* ds);
     Dataset* dataset() const { return m_ds; }
-    DatasetModel* datasetModel() const { return m_model; }
+    DatasetModel* datasetModel() const { return m_model.get(); }
     // Columns shown (field, title, width, colour); empty: every visible field.
     void setColumns(const QList<DatasetModel::Column>& columns);
     QList<DatasetModel::Column> columns() const;
@@ -32,6 +34,8 @@ Q_SIGNALS:
     void enterPressed();
     void keyPressed(int key);
     void columnEntered(int column);
+    // The dataset's suspension ended and the grid shows its rows again.
+    void resumed();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -40,11 +44,12 @@ protected:
 
 private:
     Dataset* m_ds = nullptr;
-    DatasetModel* m_model = nullptr;
+    std::unique_ptr<DatasetModel> m_model;
     bool m_sortOnClick = false;
     DatasetModel::CellStyle m_style;
     QList<DatasetModel::Column> m_columns;
     bool m_syncing = false;
+    bool m_followScheduled = false;
     QString m_sortField;
     bool m_sortDesc = false;
     void followDataset(int row);

@@ -4,11 +4,11 @@ MaskEdit::MaskEdit(QWidget* parent) : QLineEdit(parent) {}
 
 MaskEdit::MaskEdit(const QString& mask, QWidget* parent) : QLineEdit(parent) { setEditMask(mask); }
 
-QString MaskEdit::toQtMask(const QString& delphiMask)
+QString MaskEdit::toQtMask(const QString& editMask)
 {
-    if (delphiMask.isEmpty())
+    if (editMask.isEmpty())
         return {};
-    const QStringList parts = delphiMask.split(';');
+    const QStringList parts = editMask.split(';');
     const QString body = parts.value(0);
     const QString blank = parts.size() >= 3 && !parts[2].isEmpty() ? parts[2].left(1) : QStringLiteral("_");
     static const QString qtSpecial = QStringLiteral("AaNnXx90Dd#HhBb><!\\[]{}");
@@ -45,9 +45,9 @@ QString MaskEdit::toQtMask(const QString& delphiMask)
     return out + ";" + blank;
 }
 
-int MaskEdit::places(const QString& delphiMask)
+int MaskEdit::places(const QString& editMask)
 {
-    const QString body = delphiMask.split(';').value(0);
+    const QString body = editMask.split(';').value(0);
     int n = 0;
     for (qsizetype i = 0; i < body.size(); ++i) {
         if (body.at(i) == QLatin1Char('\\'))
@@ -58,16 +58,16 @@ int MaskEdit::places(const QString& delphiMask)
     return n;
 }
 
-void MaskEdit::showMask(const QString& delphiMask)
+void MaskEdit::showMask(const QString& editMask)
 {
-    m_inForce = delphiMask;
-    setInputMask(toQtMask(delphiMask));
+    m_inForce = editMask;
+    setInputMask(toQtMask(editMask));
 }
 
-void MaskEdit::setEditMask(const QString& delphiMask)
+void MaskEdit::setEditMask(const QString& editMask)
 {
-    m_mask = delphiMask;
-    showMask(delphiMask);
+    m_mask = editMask;
+    showMask(editMask);
     clear();
 }
 

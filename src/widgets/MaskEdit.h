@@ -11,7 +11,7 @@ public:
     explicit MaskEdit(const QString& mask, QWidget* parent = nullptr);
 
     // Sets the mask; the box is emptied, as when the mask of a box is changed.
-    void setEditMask(const QString& delphiMask);
+    void setEditMask(const QString& editMask);
     QString editMask() const { return m_mask; }
     // The text as stored: the typed characters with the mask's literals; "" when no digit or letter was typed.
     QString maskedText() const;
@@ -21,18 +21,18 @@ public:
     void clearMask() { setEditMask({}); }
     // A stored text with more characters than the mask holds is put back in this wider mask instead of
     // being cut short (a box that shows telephones and mobile numbers alike).
-    void setWiderMask(const QString& delphiMask) { m_wider = delphiMask; }
+    void setWiderMask(const QString& editMask) { m_wider = editMask; }
 
     // The mask in the form the widget library takes.
-    static QString toQtMask(const QString& delphiMask);
+    static QString toQtMask(const QString& editMask);
     // How many characters a mask takes (its digit, letter and character places).
-    static int places(const QString& delphiMask);
+    static int places(const QString& editMask);
 
 private:
     QString m_mask;
     QString m_wider;
     QString m_inForce;   // the mask shown: m_mask, or m_wider while a longer text is shown
-    void showMask(const QString& delphiMask);
+    void showMask(const QString& editMask);
 };
 
 // The masks the screens use.

@@ -7,18 +7,17 @@
 
 namespace {
 
-constexpr int kCodeLeft = 2, kCodeRight = 38;
-constexpr int kTextLeft = 42, kTextRight = 398;
-constexpr int kListWidth = 400;
-
 class TwoColumnDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TwoColumnDelegate(TwoColumnComboBox* box) : QStyledItemDelegate(box), m_box(box) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         TwoColumnComboBox::drawItem(painter, option.rect, index.data(Qt::DisplayRole).toString(), option.palette,
-                                    option.state & QStyle::State_Selected);
+                                    option.state & QStyle::State_Selected, true, m_box->bands());
     }
+
+private:
+    TwoColumnComboBox* m_box;
 };
 
 } // namespace
@@ -27,8 +26,15 @@ TwoColumnComboBox::TwoColumnComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
     setItemDelegate(new TwoColumnDelegate(this));
-    view()->setMinimumWidth(kListWidth);
+    view()->setMinimumWidth(m_bands.listWidth);
     connect(this, &QComboBox::currentIndexChanged, this, [this](int) { clearHeadingChoice(this); });
+}
+
+void TwoColumnComboBox::setBands(const Bands& bands)
+{
+    m_bands = bands;
+    view()->setMinimumWidth(bands.listWidth);
+    update();
 }
 
 void TwoColumnComboBox::setHeading(const QString& code, const QString& text)
@@ -74,14 +80,20 @@ QStringList TwoColumnComboBox::fieldsOf(const QString& itemText)
 void TwoColumnComboBox::drawItem(QPainter* painter, const QRect& rect, const QString& itemText,
                                  const QPalette& palette, bool selected, bool fill)
 {
+    drawItem(painter, rect, itemText, palette, selected, fill, Bands());
+}
+
+void TwoColumnComboBox::drawItem(QPainter* painter, const QRect& rect, const QString& itemText,
+                                 const QPalette& palette, bool selected, bool fill, const Bands& b)
+{
     painter->save();
     if (fill)
         painter->fillRect(rect, palette.brush(selected ? QPalette::Highlight : QPalette::Base));
     painter->setPen(palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
     const QStringList f = fieldsOf(itemText);
     const int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine;
-    const QRect codeCell(rect.left() + kCodeLeft, rect.top(), kCodeRight - kCodeLeft, rect.height());
-    const QRect textCell(rect.left() + kTextLeft, rect.top(), kTextRight - kTextLeft, rect.height());
+    const QRect codeCell(rect.left() + b.codeLeft, rect.top(), b.codeRight - b.codeLeft, rect.height());
+    const QRect textCell(rect.left() + b.textLeft, rect.top(), b.textRight - b.textLeft, rect.height());
     if (f.size() > 0) {
         painter->setClipRect(codeCell.intersected(rect));
         painter->drawText(codeCell, flags, f.at(0));
@@ -110,5 +122,5 @@ void TwoColumnComboBox::paintEvent(QPaintEvent*)
     if (currentIndex() < 0)
         return;
     QRect edit = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
-    drawItem(&p, edit, text, palette(), false, false);
+    drawItem(&p, edit, text, palette(), false, false, m_bands);
 }

@@ -10,7 +10,17 @@ class QPainter;
 class TwoColumnComboBox : public QComboBox {
     Q_OBJECT
 public:
+    // Where the two columns are drawn, in pixels from the item's left edge, and how wide the open list is.
+    struct Bands {
+        int codeLeft = 2, codeRight = 38;
+        int textLeft = 42, textRight = 398;
+        int listWidth = 400;
+    };
+
     explicit TwoColumnComboBox(QWidget* parent = nullptr);
+    // Other bands for a list whose first column holds words rather than short codes.
+    void setBands(const Bands& bands);
+    const Bands& bands() const { return m_bands; }
 
     // Replaces every item by the heading alone.
     void setHeading(const QString& code, const QString& text);
@@ -28,10 +38,15 @@ public:
     // A third field would start at 402, past the second band's edge, so it never shows.
     static void drawItem(QPainter* painter, const QRect& rect, const QString& itemText, const QPalette& palette,
                          bool selected, bool fill = true);
+    static void drawItem(QPainter* painter, const QRect& rect, const QString& itemText, const QPalette& palette,
+                         bool selected, bool fill, const Bands& bands);
 
     // A choice of the heading (index 0) becomes no choice (index -1); any other index stays.
     static void clearHeadingChoice(QComboBox* box);
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+
+private:
+    Bands m_bands;
 };

@@ -143,14 +143,14 @@ TEST_F(Downloads, DocumentKeptOnlyWhenWholeAndPdf)
          Falha::Tipo::RespostaInvalida, "não enviou um documento PDF: o conteúdo recebido começa com \"<html><body>Erro"},
         {"not found", naoAchado, false, Falha::Tipo::Http, "HTTP 404 (Not Found)"},
     };
-    const QString destino = QDir(PastaAtualizacoes).filePath("4501234.pdf");
+    const QString destino = QDir(DM->Repasse.PastaAtualizacoes).filePath("4501234.pdf");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         resposta = c.r;
         escrever(destino, "arquivo antigo");
         const auto r = dm->DownloadArquivo(
             url("/reports/rwservlet?sisbov_new&extrato_de_animais_vivos.rdf&p_id_propriedade=4501234"),
-            PastaAtualizacoes);
+            DM->Repasse.PastaAtualizacoes);
         EXPECT_EQ(r.ok, c.ok) << r.falha.mensagem.toStdString();
         EXPECT_EQ(int(r.falha.tipo), int(c.tipo)) << r.falha.mensagem.toStdString();
         EXPECT_TRUE(r.falha.mensagem.contains(QString::fromUtf8(c.trecho))) << r.falha.mensagem.toStdString();
@@ -158,10 +158,10 @@ TEST_F(Downloads, DocumentKeptOnlyWhenWholeAndPdf)
             EXPECT_EQ(r.arquivo, destino);
             EXPECT_EQ(lerArquivo(destino), doc);
             EXPECT_EQ(dm->textoStatus(), QString::fromUtf8("Download Concluído"));
-            EXPECT_EQ(arquivosEm(PastaAtualizacoes), QStringList{"4501234.pdf"});
+            EXPECT_EQ(arquivosEm(DM->Repasse.PastaAtualizacoes), QStringList{"4501234.pdf"});
         } else {
             EXPECT_TRUE(r.arquivo.isEmpty());
-            EXPECT_TRUE(arquivosEm(PastaAtualizacoes).isEmpty()) << arquivosEm(PastaAtualizacoes).join(",").toStdString();
+            EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty()) << arquivosEm(DM->Repasse.PastaAtualizacoes).join(",").toStdString();
             EXPECT_EQ(dm->textoStatus(), "Falha no download");
         }
     }
@@ -170,18 +170,18 @@ TEST_F(Downloads, DocumentKeptOnlyWhenWholeAndPdf)
 TEST_F(Downloads, SilenceRunsIntoTheTimeLimitAndCancelKeepsNothing)
 {
     resposta.kind = FakeHttpResponse::Kind::Hang;
-    auto r = dm->DownloadArquivo(url("/doc.pdf"), PastaAtualizacoes);
+    auto r = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
     EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::TempoEsgotado)) << r.falha.mensagem.toStdString();
-    EXPECT_TRUE(arquivosEm(PastaAtualizacoes).isEmpty());
+    EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
 
     // A slow server and a user who gives up.
     resposta = FakeHttpResponse::withBody(pdf(), "application/pdf");
     resposta.delayMs = 1500;
     bool pedido = false;
     QTimer::singleShot(200, [&] { pedido = true; });
-    r = dm->DownloadArquivo(url("/doc.pdf"), PastaAtualizacoes, [&] { return pedido; });
+    r = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes, [&] { return pedido; });
     EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::Cancelada)) << r.falha.mensagem.toStdString();
-    EXPECT_TRUE(arquivosEm(PastaAtualizacoes).isEmpty());
+    EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
 }
 
 // The extract of a farm from the configured report server: named by the farm, the regular and the
@@ -204,11 +204,11 @@ TEST_F(Downloads, ExtractOfAFarmFromTheReportServer)
     r = dm->BaixarExtratoVivos(4501234, true);
     ASSERT_TRUE(r.ok) << r.falha.mensagem.toStdString();
     EXPECT_EQ(rota, "/reports/rwservlet?sisbov_new&extrato_de_animais_vivos_emerg.rdf&p_tipo=&p_id_propriedade=4501234");
-    EXPECT_EQ(r.arquivo, QDir(PastaAtualizacoes).filePath("4501234.pdf"));
+    EXPECT_EQ(r.arquivo, QDir(DM->Repasse.PastaAtualizacoes).filePath("4501234.pdf"));
     EXPECT_EQ(lerArquivo(r.arquivo), segundo);
 
     // Another host (here the same server by name) never gets the report server's password.
-    r = dm->DownloadArquivo(QString("https://localhost:%1/outro.pdf").arg(servidor.serverPort()), PastaAtualizacoes);
+    r = dm->DownloadArquivo(QString("https://localhost:%1/outro.pdf").arg(servidor.serverPort()), DM->Repasse.PastaAtualizacoes);
     ASSERT_TRUE(r.ok) << r.falha.mensagem.toStdString();
     EXPECT_EQ(servidor.requests().last().header("authorization"), "");
 }
@@ -235,7 +235,7 @@ TEST_F(Downloads, PackageCheckedBySizeAndDigest)
         SCOPED_TRACE(c.nome);
         HttpDownload::Pedido p;
         p.endereco = QUrl(url("/pacotes/telva.deb"));
-        p.destino = QDir(PastaAtualizacoes).filePath("telva.deb");
+        p.destino = QDir(DM->Repasse.PastaAtualizacoes).filePath("telva.deb");
         p.certificados = TestTls::instance().certFile;
         p.tamanhoEsperado = c.tamanho;
         p.sha256 = c.sha;
@@ -275,7 +275,7 @@ TEST_F(Downloads, ProxyServesTheRegistryAndTheDownloads)
         const Falha f = consultar(ws);
         EXPECT_FALSE(f.houve()) << f.mensagem.toStdString() << " / " << f.detalhes.toStdString();
     }
-    const auto d = dm->DownloadArquivo(url("/doc.pdf"), PastaAtualizacoes);
+    const auto d = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
     EXPECT_TRUE(d.ok) << d.falha.mensagem.toStdString();
     EXPECT_EQ(proxy.tunnels(), QStringList({QString("127.0.0.1:%1").arg(reg.server.serverPort()),
                                             QString("127.0.0.1:%1").arg(servidor.serverPort())}));
@@ -286,12 +286,12 @@ TEST_F(Downloads, ProxyServesTheRegistryAndTheDownloads)
         const Falha f = consultar(ws);
         EXPECT_EQ(int(f.tipo), int(Falha::Tipo::Proxy)) << f.mensagem.toStdString();
     }
-    const auto recusado = dm->DownloadArquivo(url("/doc.pdf"), PastaAtualizacoes);
+    const auto recusado = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
     EXPECT_EQ(int(recusado.falha.tipo), int(Falha::Tipo::Proxy)) << recusado.falha.mensagem.toStdString();
 
     WebAccess::limparProxy();
     const int tuneis = proxy.tunnels().size();
-    const auto direto = dm->DownloadArquivo(url("/doc.pdf"), PastaAtualizacoes);
+    const auto direto = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
     EXPECT_TRUE(direto.ok) << direto.falha.mensagem.toStdString();
     EXPECT_EQ(proxy.tunnels().size(), tuneis);
 }

@@ -394,6 +394,8 @@ TEST(ImportarBND, UnreadableValueStopsWithTheLine)
         {"no inclusion date", numero(2) + " 01/02/2020 Nelore Macho", "data"},
         {"no sex word", numero(2) + " 01/02/2020 Nelore Boi 03/04/2020", "sexo"},
         {"printed totals", "Total Fêmea: x Total Macho: 2", "\"x\""},
+        {"printed totals past any count", "Total Fêmea: 2000000000 Total Macho: 2000000000",
+         "não são contagens válidas"},
         {"too few digits in the number", "105 2 3 4 5 6 7 8 9 01/02/2020 Nelore Macho 03/04/2020", "14 dígitos"},
         {"identifier too large", "Propriedade: FAZENDA Nirf / Incra: 1 Cód. Propriedade: 99999999999", "99999999999"},
     };

@@ -3,6 +3,7 @@
 #include "SisbovTeste.h"
 #include "core/ParserSolicitacao.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
@@ -251,6 +252,93 @@ TEST(ImportarSolicitacoesResumo, UnreadableLinesAndOversizedRanges)
     }
 }
 
+// The counts printed beside a range are the document's own word: a crafted or misread line can print a
+// range of millions with counts to match. No request holds more than 100,000 numbers and no document more
+// than 200,000; beyond that the document is refused before any number is made or looked up.
+TEST(ImportarSolicitacoesResumo, NoPrintedCountMakesADocumentHoldMoreThanARequestCan)
+{
+    auto faixa = [](int solicitacao, qint64 inicio, qint64 tamanho) {
+        Faixa f;
+        f.solicitacao = solicitacao;
+        f.primeiro = sisbovCompleto(inicio);
+        f.ultimo = sisbovCompleto(inicio + tamanho - 1);
+        f.contagens = QStringLiteral("%1 %1 0 0").arg(tamanho);
+        return f.linha();
+    };
+    struct Case {
+        const char* what;
+        QStringList faixas;
+        size_t numeros;       // rows read when there is no error
+        const char* motivo;   // part of the error; null: read
+    } cases[] = {
+        {"one request at the bound", {faixa(12345, kBase, 100000)}, 100000, nullptr},
+        {"one request over the bound", {faixa(12345, kBase, 100001)}, 0, "não passa de 100.000"},
+        {"nine million numbers", {faixa(12345, kBase, 9000000)}, 0, "tem 9.000.000 números"},
+        {"two requests filling a document", {faixa(12345, kBase, 100000), faixa(12346, kBase + 100000, 100000)},
+         200000, nullptr},
+        {"three requests at the bound",
+         {faixa(12345, kBase, 100000), faixa(12346, kBase + 100000, 100000), faixa(12347, kBase + 200000, 100000)},
+         0, "mais de 200.000 números"},
+    };
+    for (const Case& c : cases) {
+        Banco banco;
+        const ResultadoSolicitacao r = importarSolicitacoesResumo(cabecalhoResumo() << c.faixas, "0", "0",
+                                                                  banco.consultas());
+        if (!c.motivo) {
+            EXPECT_TRUE(r.erro.isEmpty()) << c.what << ": " << r.erro.toStdString();
+            ASSERT_EQ(r.numeros.size(), c.numeros) << c.what;
+            EXPECT_EQ(r.numeros.back().NRO_SISBOV, sisbovCompleto(kBase + qint64(c.numeros) - 1)) << c.what;
+            continue;
+        }
+        EXPECT_TRUE(r.numeros.empty()) << c.what;
+        EXPECT_TRUE(r.erro.contains(QString::fromUtf8(c.motivo))) << c.what << ": " << r.erro.toStdString();
+        // The refused line is never looked up: the earlier lines may have been.
+        for (const auto& [de, ate] : banco.intervalos)
+            EXPECT_LE(ate - de, 1000000) << c.what;
+    }
+}
+
+// Running out of memory while a document is read ends that reading with a message, never the program.
+TEST(ImportarSolicitacoes, RunningOutOfMemoryIsAMessage)
+{
+    ConsultasSolicitacao semMemoria;
+    semMemoria.animaisNoIntervalo = [](qint64, qint64) -> QHash<qint64, QString> { throw std::bad_alloc(); };
+    QStringList listagem = cabecalhoListagem();
+    listagem << entrada(sisbovCompleto(kBase), "CERT");
+    const ResultadoSolicitacao resumo =
+        importarSolicitacoesResumo(cabecalhoResumo() << Faixa().linha(), "0", "0", semMemoria);
+    const ResultadoSolicitacao lista = importarSolicitacoesListagem(listagem, "0", "0", semMemoria);
+    for (const ResultadoSolicitacao* r : {&resumo, &lista}) {
+        EXPECT_TRUE(r->numeros.empty());
+        EXPECT_TRUE(r->erro.contains(QString::fromUtf8("Não há memória suficiente para ler este documento; nada foi importado.")))
+            << r->erro.toStdString();
+    }
+}
+
+// The document of the review: a summary PDF of a few kilobytes whose one line prints nine million numbers
+// with counts to match. It is refused with a message; nothing is looked up in the database.
+TEST(ImportarSolicitacoes, ASmallSummaryPrintingAHugeRangeIsRefused)
+{
+    QTemporaryDir dir;
+    const QString resumo = dir.filePath("resumo.pdf");
+    PdfFixture::Options deitada;
+    deitada.landscape = true;
+    deitada.pointSize = 8;
+    Faixa f;
+    f.ultimo = sisbovCompleto(kBase + 8999999);
+    f.contagens = "9000000 9000000 0 0";
+    ASSERT_TRUE(PdfFixture(deitada).lines(cabecalhoResumo() << f.linha()).write(resumo));
+    EXPECT_LT(QFileInfo(resumo).size(), 64 * 1024);
+
+    Banco banco;
+    const ResultadoSolicitacao r = importarSolicitacoes(resumo, "1234567", "12345678900", banco.consultas());
+    EXPECT_TRUE(r.numeros.empty());
+    EXPECT_TRUE(r.erro.contains(QString::fromUtf8("A faixa de números tem 9.000.000 números; uma solicitação do "
+                                                  "registro não passa de 100.000.")))
+        << r.erro.toStdString();
+    EXPECT_TRUE(banco.intervalos.empty());
+}
+
 // A producer number that begins with 105 is not taken for the first tag number.
 TEST(ImportarSolicitacoesResumo, ProducerNumberBeginningWith105)
 {
@@ -489,6 +577,31 @@ TEST(ImportarSolicitacoes, WholeRoadFromPdf)
     EXPECT_EQ(l.numeros[0].QTD_Cancelada, 9);
     EXPECT_EQ(l.numeros[0].QTD_Certificadora, 50);   // one printed CERT is in use in the database
     EXPECT_EQ(l.numeros[0].QTD_Uso, 61);
+}
+
+// A listing prints every number, so its size is its own; still, past what a document of the registry holds
+// it is refused rather than kept.
+TEST(ImportarSolicitacoesListagem, MoreNumbersThanADocumentHoldsAreRefused)
+{
+    for (const int total : {200000, 200001}) {
+        QStringList linhas = cabecalhoListagem();
+        for (int i = 0; i < total; i += 4) {
+            QStringList quatro;
+            for (int k = i; k < std::min(total, i + 4); ++k)
+                quatro << entrada(sisbovCompleto(kBase + k), "CERT");
+            linhas << quatro.join(' ');
+        }
+        ConsultasSolicitacao nadaNoBanco;
+        nadaNoBanco.animaisNoIntervalo = [](qint64, qint64) { return QHash<qint64, QString>(); };
+        const ResultadoSolicitacao r = importarSolicitacoesListagem(linhas, "0", "0", nadaNoBanco);
+        if (total == 200000) {
+            EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+            EXPECT_EQ(r.numeros.size(), size_t(total));
+        } else {
+            EXPECT_TRUE(r.numeros.empty());
+            EXPECT_TRUE(r.erro.contains(QString::fromUtf8("mais de 200.000 números"))) << r.erro.toStdString();
+        }
+    }
 }
 
 // Documents that are neither layout, not PDFs, or cancelled give no rows.

@@ -1,9 +1,13 @@
 #include "core/SpreadsheetReader.h"
 
 #include <QFile>
-#include <functional>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
+#include <tuple>
 #include <zip.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -28,9 +32,65 @@ QString fixture(const char* name) { return QStringLiteral(TELVA_TEST_DATA_DIR "/
 
 const char* const kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
+// A part made while the package is written: `head`, `count` copies of `fill`, then `tail`. A part of hundreds
+// of megabytes costs no memory, and compressed at the highest level it takes a few hundred kilobytes.
+struct GeneratedPart {
+    QByteArray head;
+    char fill = ' ';
+    qint64 count = 0;
+    QByteArray tail;
+    qint64 position = 0;
+
+    qint64 size() const { return head.size() + count + tail.size(); }
+
+    static zip_int64_t callback(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+    {
+        auto* g = static_cast<GeneratedPart*>(state);
+        switch (command) {
+        case ZIP_SOURCE_OPEN:
+            g->position = 0;
+            return 0;
+        case ZIP_SOURCE_READ: {
+            char* out = static_cast<char*>(data);
+            const qint64 wanted = std::min<qint64>(qint64(length), g->size() - g->position);
+            for (qint64 i = 0; i < wanted;) {
+                const qint64 p = g->position + i;
+                qint64 n = 0;
+                if (p < g->head.size()) {
+                    n = std::min(wanted - i, g->head.size() - p);
+                    std::memcpy(out + i, g->head.constData() + p, size_t(n));
+                } else if (p < g->head.size() + g->count) {
+                    n = std::min(wanted - i, g->head.size() + g->count - p);
+                    std::memset(out + i, g->fill, size_t(n));
+                } else {
+                    n = std::min(wanted - i, g->size() - p);
+                    std::memcpy(out + i, g->tail.constData() + (p - g->head.size() - g->count), size_t(n));
+                }
+                i += n;
+            }
+            g->position += wanted;
+            return zip_int64_t(wanted);
+        }
+        case ZIP_SOURCE_STAT: {
+            auto* st = static_cast<zip_stat_t*>(data);
+            zip_stat_init(st);
+            st->size = zip_uint64_t(g->size());
+            st->valid |= ZIP_STAT_SIZE;
+            return sizeof(zip_stat_t);
+        }
+        case ZIP_SOURCE_SUPPORTS:
+            return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                                  ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+        default:
+            return 0;
+        }
+    }
+};
+
 // The parts of a small workbook, written into a ZIP package as given.
 struct Package {
     std::vector<std::pair<std::string, QByteArray>> entries;
+    std::map<std::string, GeneratedPart> generated;   // written in place of the entry of the same name
 
     Package& add(const std::string& name, const QByteArray& data)
     {
@@ -82,12 +142,18 @@ struct Package {
         if (!z)
             return false;
         for (const auto& [name, data] : entries) {
-            zip_source_t* s = zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0);
-            if (!s || zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) < 0) {
+            const auto g = generated.find(name);
+            zip_source_t* s = g == generated.end()
+                ? zip_source_buffer(z, data.constData(), zip_uint64_t(data.size()), 0)
+                : zip_source_function(z, &GeneratedPart::callback, const_cast<GeneratedPart*>(&g->second));
+            const zip_int64_t index = s ? zip_file_add(z, name.c_str(), s, ZIP_FL_ENC_UTF_8) : -1;
+            if (index < 0) {
                 zip_source_free(s);
                 zip_discard(z);
                 return false;
             }
+            if (g != generated.end())
+                zip_set_file_compression(z, zip_uint64_t(index), ZIP_CM_DEFLATE, 9);
         }
         return zip_close(z) == 0;
     }
@@ -310,6 +376,13 @@ TEST_F(SpreadsheetReaderTest, BadFilesGiveAMessage)
          "danificada"},
         {"entry outside the package", write(escaping, "fora.xlsx"), "fora do pacote"},
         {"relationship outside the package", write(escapingTarget, "alvo.xlsx"), "fora do pacote"},
+        {"document type with entities",
+         write(withSheet(QByteArray("<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>"
+                                    "<worksheet xmlns=\"") + kMain +
+                         "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>&b;</t></is></c></row>"
+                         "</sheetData></worksheet>"),
+               "dtd.xlsx"),
+         "danificada"},
         {"xls header with garbage",
          writeBytes(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\x07'), "lixo.xls"),
          "danificada"},
@@ -319,6 +392,246 @@ TEST_F(SpreadsheetReaderTest, BadFilesGiveAMessage)
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.error.toStdString();
         EXPECT_EQ(r.table.rowCount(), 0) << c.what;
+    }
+}
+
+// ---- Workbooks that would take the program's memory -------------------------------------------------------------
+
+TEST(SpreadsheetTable, CellsGivenInAnyOrderReadTheSame)
+{
+    // A sheet may list rows and cells in any order; a cell given twice keeps its last value; empty values and
+    // places outside the sheet store nothing.
+    struct Cell {
+        int row, column;
+        QVariant value;
+    } cells[] = {
+        {5, 3, QString("f")},  {0, 0, 1},          {5, 1, QString("e")},        {2, 16383, QString("fim")},
+        {0, 2, 3},             {0, 1, 2},          {2, 0, QString("c")},        {0, 1, 20},
+        {1048575, 0, QString("última")},           {3, 3, QString("")},         {4, 4, QVariant()},
+        {-1, 0, 7},            {0, -1, 7},
+    };
+    SpreadsheetTable t;
+    for (const Cell& c : cells)
+        t.setValue(c.row, c.column, c.value);
+    EXPECT_EQ(t.rowCount(), 1048576);
+    EXPECT_EQ(t.columnCount(), 16384);
+    EXPECT_EQ(t.cellCount(), 8);
+    struct Expected {
+        int row, column;
+        QVariant value;
+    } expected[] = {
+        {0, 0, 1},  {0, 1, 20}, {0, 2, 3}, {0, 3, QVariant()}, {2, 0, QString("c")}, {2, 16383, QString("fim")},
+        {2, 16382, QVariant()}, {5, 1, QString("e")}, {5, 2, QVariant()}, {5, 3, QString("f")},
+        {1048575, 0, QString("última")}, {3, 3, QVariant()}, {4, 4, QVariant()}, {1, 0, QVariant()},
+        {-1, 0, QVariant()}, {0, -1, QVariant()}, {1048576, 0, QVariant()}, {0, 16384, QVariant()},
+    };
+    for (const Expected& e : expected)
+        EXPECT_TRUE(sameCell(e.value, t.value(e.row, e.column))) << e.row << "," << e.column;
+    t.clear();
+    EXPECT_EQ(t.rowCount(), 0);
+    EXPECT_EQ(t.columnCount(), 0);
+    EXPECT_EQ(t.cellCount(), 0);
+    EXPECT_TRUE(t.isEmpty(0, 0));
+}
+
+TEST_F(SpreadsheetReaderTest, FarColumnsCostOnlyTheirCells)
+{
+    // Twenty thousand rows with a value in A and one in XFD, a few kilobytes compressed. Kept as a rectangle
+    // these would be 327 million cells.
+    const int rows = 20000;
+    QByteArray sheet;
+    for (int r = 1; r <= rows; ++r)
+        sheet += QByteArray("<row r=\"") + QByteArray::number(r) + "\"><c r=\"A" + QByteArray::number(r) + "\"><v>" +
+                 QByteArray::number(r) + "</v></c><c r=\"XFD" + QByteArray::number(r) +
+                 "\" t=\"inlineStr\"><is><t>fim</t></is></c></row>";
+    const QString path = write(Package::workbook(sheet));
+    EXPECT_LT(QFileInfo(path).size(), 256 * 1024);
+
+    const SpreadsheetReadResult r = SpreadsheetReader::read(path);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.table.rowCount(), rows);
+    EXPECT_EQ(r.table.columnCount(), 16384);
+    EXPECT_EQ(r.table.cellCount(), 2 * rows);
+    struct Case {
+        int row, column;
+        QVariant value;
+    } cases[] = {
+        {0, 0, qlonglong(1)},     {0, 16383, QString("fim")},     {rows - 1, 0, qlonglong(rows)},
+        {rows - 1, 16383, QString("fim")}, {rows - 1, 1, QVariant()}, {rows - 1, 16382, QVariant()},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(sameCell(c.value, r.table.value(c.row, c.column))) << c.row << "," << c.column;
+}
+
+TEST_F(SpreadsheetReaderTest, CellTextUpToExcelsOwnLimit)
+{
+    const QByteArray atLimit(32767, 'a'), over(32768, 'a');
+    QByteArray escaped;   // 35,000 bytes in the file, 5,000 characters once read
+    for (int i = 0; i < 5000; ++i)
+        escaped += "_x0041_";
+    auto inlineCell = [](const QByteArray& text) {
+        return "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + text + "</t></is></c></row>";
+    };
+    const QByteArray sharedCell = "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>";
+    struct Case {
+        const char* what;
+        QByteArray sheet, strings;
+        int length;   // of the text read; -1: the workbook is refused
+    } cases[] = {
+        {"inline text at the limit", inlineCell(atLimit), {}, 32767},
+        {"inline text one over", inlineCell(over), {}, -1},
+        {"escaped text counted as read", inlineCell(escaped), {}, 5000},
+        {"inline text in runs, one over", "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><r><t>" + atLimit +
+                                              "</t></r><r><t>b</t></r></is></c></row>", {}, -1},
+        {"formula text one over", "<row r=\"1\"><c r=\"A1\" t=\"str\"><v>" + over + "</v></c></row>", {}, -1},
+        {"shared string at the limit", sharedCell, "<si><t>" + atLimit + "</t></si>", 32767},
+        {"shared string in runs, one over", sharedCell, "<si><r><t>" + atLimit + "</t></r><r><t>b</t></r></si>", -1},
+    };
+    for (const Case& c : cases) {
+        const SpreadsheetReadResult r = SpreadsheetReader::read(write(Package::workbook(c.sheet, c.strings)));
+        if (c.length >= 0) {
+            ASSERT_TRUE(r.ok) << c.what << ": " << r.error.toStdString();
+            EXPECT_EQ(r.table.text(0, 0).size(), c.length) << c.what;
+        } else {
+            EXPECT_FALSE(r.ok) << c.what;
+            EXPECT_TRUE(r.error.contains(QString::fromUtf8("mais de 32.767 caracteres"))) << c.what << ": "
+                                                                                          << r.error.toStdString();
+            EXPECT_EQ(r.table.cellCount(), 0) << c.what;
+        }
+    }
+}
+
+TEST_F(SpreadsheetReaderTest, AHugeCellInASmallFileIsRefusedWithoutReadingIt)
+{
+    // 64 million characters in one cell, in a file of some tens of kilobytes.
+    Package p = Package::workbook("");
+    p.generated["xl/worksheets/sheet1.xml"] = {QByteArray("<worksheet xmlns=\"") + kMain +
+                                                   "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>",
+                                               'A', qint64(64) * 1024 * 1024,
+                                               "</t></is></c></row></sheetData></worksheet>"};
+    const QString path = write(p);
+    EXPECT_LT(QFileInfo(path).size(), 512 * 1024);
+    const SpreadsheetReadResult r = SpreadsheetReader::read(path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8("é grande demais para ser lida (uma célula tem mais de 32.767 "
+                                                   "caracteres)")))
+        << r.error.toStdString();
+}
+
+TEST_F(SpreadsheetReaderTest, APartBeyondTheLimitIsRefusedBeforeItIsRead)
+{
+    // 513 MB of blanks inside the sheet's XML: under a megabyte on disk.
+    Package p = Package::workbook("");
+    p.generated["xl/worksheets/sheet1.xml"] = {QByteArray("<worksheet xmlns=\"") + kMain + "\"><sheetData>", ' ',
+                                               qint64(513) * 1024 * 1024, "</sheetData></worksheet>"};
+    const QString path = write(p);
+    EXPECT_LT(QFileInfo(path).size(), 1024 * 1024);
+    const SpreadsheetReadResult r = SpreadsheetReader::read(path);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8("a parte xl/worksheets/sheet1.xml passa de 512 MB descompactada")))
+        << r.error.toStdString();
+}
+
+TEST_F(SpreadsheetReaderTest, APartThatUnderstatesItsSizeIsStoppedAtTheBound)
+{
+    // The package's directory says the sheet has 100 bytes; it inflates to 2 MB. The size read is counted, not
+    // taken from the directory.
+    Package p = Package::workbook("");
+    p.generated["xl/worksheets/sheet1.xml"] = {QByteArray("<worksheet xmlns=\"") + kMain + "\"><sheetData>", ' ',
+                                               2 * 1024 * 1024, "</sheetData></worksheet>"};
+    QFile file(write(p));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray zip = file.readAll();
+    const QByteArray name = "xl/worksheets/sheet1.xml";
+    const auto u16 = [&](qsizetype at) { return int(uchar(zip[at])) | int(uchar(zip[at + 1])) << 8; };
+    const auto setU32 = [&](qsizetype at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + i] = char(v >> (8 * i));
+    };
+    int patched = 0;
+    // Local header: name length at 26, uncompressed size at 22; central directory: 28 and 24.
+    for (const auto& [signature, nameLength, sizeAt, nameAt] :
+         {std::tuple{QByteArray("PK\x03\x04", 4), 26, 22, 30}, std::tuple{QByteArray("PK\x01\x02", 4), 28, 24, 46}}) {
+        for (qsizetype at = zip.indexOf(signature); at >= 0; at = zip.indexOf(signature, at + 4))
+            if (zip.mid(at + nameAt, u16(at + nameLength)) == name) {
+                setU32(at + sizeAt, 100);
+                ++patched;
+            }
+    }
+    ASSERT_EQ(patched, 2);
+    file.seek(0);
+    file.write(zip);
+    file.close();
+
+    SpreadsheetLimits limits;
+    limits.partBytes = 1024 * 1024;
+    const SpreadsheetReadResult r = SpreadsheetReader::read(file.fileName(), 0, limits);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains(QString::fromUtf8("a parte xl/worksheets/sheet1.xml passa de 1 MB descompactada")))
+        << r.error.toStdString();
+}
+
+TEST_F(SpreadsheetReaderTest, ManyStylesSharingOneLongFormatAreClassifiedOnce)
+{
+    // 65,536 cell styles on one date format whose code goes on for 256 KB, in a file of 5 KB: classified per
+    // style, reading it took fifty seconds.
+    QByteArray styles = "<numFmts count=\"1\"><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy " +
+                        QByteArray(256 * 1024, '0') + "\"/></numFmts><cellXfs count=\"65536\">";
+    for (int i = 0; i < 65536; ++i)
+        styles += "<xf numFmtId=\"164\"/>";
+    styles += "</cellXfs>";
+    const QString path =
+        write(Package::workbook("<row r=\"1\"><c r=\"A1\" s=\"65535\"><v>44270</v></c></row>", {}, styles));
+    const SpreadsheetReadResult r = SpreadsheetReader::read(path);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(sameCell(QDate(2021, 3, 15), r.table.value(0, 0)));
+}
+
+TEST_F(SpreadsheetReaderTest, EachBoundRefusesTheWorkbookWithAMessage)
+{
+    // Four cells, two shared strings, texts of 6 + 5 + 6 characters, seven parts.
+    const QByteArray sheet = "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\" t=\"s\"><v>0</v></c></row>"
+                             "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>abcdef</t></is></c>"
+                             "<c r=\"B2\" t=\"s\"><v>1</v></c></row>";
+    const Package package = Package::workbook(sheet, "<si><t>Nelore</t></si><si><t>Angus</t></si>");
+    const QString path = write(package);
+    const qint64 fileSize = QFileInfo(path).size();
+    qint64 largestPart = 0;
+    for (const auto& [name, data] : package.entries)
+        largestPart = std::max<qint64>(largestPart, data.size());
+    ASSERT_EQ(package.entries.size(), 7u);
+
+    struct Case {
+        const char* what;
+        std::function<void(SpreadsheetLimits&)> set;
+        const char* message;   // null: read
+    } cases[] = {
+        {"cells at the bound", [](SpreadsheetLimits& l) { l.cells = 4; }, nullptr},
+        {"cells over", [](SpreadsheetLimits& l) { l.cells = 3; }, "mais de 3 células"},
+        {"shared strings at the bound", [](SpreadsheetLimits& l) { l.sharedStrings = 2; }, nullptr},
+        {"shared strings over", [](SpreadsheetLimits& l) { l.sharedStrings = 1; }, "mais de 1 textos compartilhados"},
+        {"text at the bound", [](SpreadsheetLimits& l) { l.textCharacters = 17; }, nullptr},
+        {"text over", [](SpreadsheetLimits& l) { l.textCharacters = 16; }, "mais de 16 caracteres de texto"},
+        {"parts at the bound", [](SpreadsheetLimits& l) { l.entries = 7; }, nullptr},
+        {"parts over", [](SpreadsheetLimits& l) { l.entries = 6; }, "o pacote tem mais de 6 partes"},
+        {"file at the bound", [&](SpreadsheetLimits& l) { l.fileBytes = fileSize; }, nullptr},
+        {"file over", [&](SpreadsheetLimits& l) { l.fileBytes = fileSize - 1; }, "o arquivo passa de"},
+        {"parts' size at the bound", [&](SpreadsheetLimits& l) { l.partBytes = largestPart; }, nullptr},
+        {"a part over", [&](SpreadsheetLimits& l) { l.partBytes = largestPart - 1; }, "descompactada"},
+    };
+    for (const Case& c : cases) {
+        SpreadsheetLimits limits;
+        c.set(limits);
+        const SpreadsheetReadResult r = SpreadsheetReader::read(path, 0, limits);
+        if (!c.message) {
+            EXPECT_TRUE(r.ok) << c.what << ": " << r.error.toStdString();
+            EXPECT_EQ(r.table.cellCount(), 4) << c.what;
+            continue;
+        }
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8("é grande demais para ser lida"))) << c.what;
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.error.toStdString();
+        EXPECT_EQ(r.table.cellCount(), 0) << c.what;
     }
 }
 

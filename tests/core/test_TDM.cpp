@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "TestDatabase.h"
 #include "core/TDMUpdate.h"
 #include "shell/Tfrm_Principal.h"
 #include "data/FbStatement.h"
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -57,19 +60,88 @@ TEST(ConnectionFallback, LocalAttemptsOpenTheFileWhateverThePort)
     }
 }
 
-TEST(Startup, NoServerReachableKeepsRetryingSilently)
+TEST(Startup, NoDatabaseReachableSaysWhyOnceAndKeepsRetrying)
 {
-    PromptScript prompts;   // any message fails the test
+    PromptScript prompts;   // any further message fails the test
+    prompts.answer(Prompt::Ok, "Não foi possível abrir o banco de dados do Telva.");
     ProgramFixture p(false);
     QFile::remove(ProgramFolder::databaseFile());   // nothing to connect to, neither file nor server
     for (int i = 0; i < 7; ++i) {
         p.dm().TimerConectarTimer();
         EXPECT_TRUE(p.dm().TimerConectar->isActive()) << "attempt " << i + 1;
     }
-    EXPECT_EQ(TentativasConexao, 8);
+    prompts.expectAllUsed();
+    ASSERT_EQ(prompts.shown().size(), 1u) << "once, not at every attempt";
+    EXPECT_TRUE(prompts.shown()[0].text.contains("O arquivo do banco de dados não foi encontrado."))
+        << prompts.shown()[0].text.toStdString();
+    EXPECT_TRUE(prompts.shown()[0].details.contains("Banco.fdb")) << "the engine's text goes into the details";
+    EXPECT_EQ(DM->Repasse.TentativasConexao, 8);
     EXPECT_EQ(p.dm().alvo(), (AlvoConexao{"", 3051}));
     EXPECT_FALSE(p.dm().conectado());
     EXPECT_EQ(p.dm().TimerConectar->interval(), 2000);
+}
+
+// The reasons are read from what the engine really answers in each situation.
+TEST(Startup, ConnectionFailuresAreExplainedInPortuguese)
+{
+    QTemporaryDir dir;
+    ConnectionParams modelo;
+    modelo.password = "masterkey";
+    auto falha = [&](const ConnectionParams& cp) -> DbError {
+        FbConnection c;
+        c.setParams(cp);
+        try {
+            c.open();
+        } catch (const DbError& e) {
+            return e;
+        }
+        return DbError("abriu");
+    };
+    auto arquivo = [&](const QString& nome, const QByteArray& conteudo) {
+        QFile f(dir.path() + "/" + nome);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return f.fileName();
+    };
+    QFile modeloBanco(TestDatabase::templatePath());
+    { TestDatabase garante; }
+    ASSERT_TRUE(modeloBanco.open(QIODevice::ReadOnly));
+    const QByteArray banco = modeloBanco.readAll();
+
+    struct Case { const char* situacao; DbError erro; const char* motivo; };
+    ConnectionParams p = modelo;
+    std::vector<Case> cases;
+    p.database = dir.path() + "/nao_existe.fdb";
+    cases.push_back({"missing file", falha(p), "não foi encontrado"});
+    p.database = arquivo("lixo.fdb", QByteArray(65536, 'x'));
+    cases.push_back({"not a database", falha(p), "danificado"});
+    p.database = arquivo("cortado.fdb", banco.left(4096));
+    cases.push_back({"cut short", falha(p), "danificado"});
+    p.database = arquivo("velho.fdb", banco);
+    p.server = "127.0.0.1";
+    p.port = 1;   // nothing listens there
+    cases.push_back({"server not answering", falha(p), "servidor de banco de dados não respondeu"});
+    // As the engine answers a database in a folder that is read-only (seen on a read-only mount).
+    cases.push_back({"read-only folder", DbError("x", "no permission for read-write access", 0, 335544352),
+                     "não tem permissão para gravar"});
+    cases.push_back({"unknown", DbError("x", "algo", 0, 335544000), "recusou a conexão"});
+
+    // Another program holding the file: the engine's own tool keeps it open while we try.
+    QProcess outro;
+    outro.start("isql-fb", {"-q", "-user", "SYSDBA", dir.path() + "/velho.fdb"});
+    ASSERT_TRUE(outro.waitForStarted());
+    outro.write("select 'pronto' from rdb$database;\n");
+    ASSERT_TRUE(waitUntil([&] { return outro.readAllStandardOutput().contains("pronto"); }, 10000));
+    p = modelo;
+    p.database = dir.path() + "/velho.fdb";
+    cases.push_back({"held by another program", falha(p), "aberto por outro programa"});
+    outro.closeWriteChannel();
+    outro.waitForFinished();
+
+    for (const Case& k : cases)
+        EXPECT_TRUE(TDM::MotivoFalhaConexao(k.erro).contains(QString::fromUtf8(k.motivo)))
+            << k.situacao << ": " << k.erro.engineText().toStdString() << " -> "
+            << TDM::MotivoFalhaConexao(k.erro).toStdString();
 }
 
 TEST(Startup, NewVersionStepsRunOnceAndRenameTheMarker)
@@ -105,6 +177,35 @@ TEST(Startup, NewVersionStepsRunOnceAndRenameTheMarker)
     EXPECT_EQ(DMUpdate, nullptr) << "the upgrade module lives only until the first connection";
 }
 
+TEST(Startup, AFailedUpgradeStatementKeepsTheMarkerAndWarnsOnce)
+{
+    PromptScript prompts;
+    ProgramFixture p(false);
+    QFile marker(ProgramFolder::file("_Novidades.txt"));
+    ASSERT_TRUE(marker.open(QIODevice::WriteOnly));
+    marker.close();
+    // What the schema comparison leaves: one statement that works between two that fail.
+    p.dm().ScriptAtualizacao->setSql("alter table TABELA_QUE_NAO_EXISTE add y integer;\n"
+                                     "create table T_NOVA (x integer);\n"
+                                     "alter table OUTRA_QUE_NAO_EXISTE add z integer;");
+    prompts.answer(Prompt::Ok, "não foi concluída");
+    p.conectar();
+    ASSERT_TRUE(p.dm().conectado());
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    const Prompt::Request& aviso = prompts.shown()[0];
+    EXPECT_EQ(aviso.kind, Prompt::Kind::Warning);
+    EXPECT_TRUE(aviso.text.contains("2 comandos do script de atualização")) << aviso.text.toStdString();
+    EXPECT_FALSE(aviso.text.contains("TABELA_QUE_NAO_EXISTE")) << "statements go into the details";
+    EXPECT_TRUE(aviso.details.contains("TABELA_QUE_NAO_EXISTE") && aviso.details.contains("OUTRA_QUE_NAO_EXISTE"));
+    EXPECT_TRUE(QFile::exists(ProgramFolder::file("_Novidades.txt"))) << "the next start tries again";
+    EXPECT_FALSE(QFile::exists(ProgramFolder::file("Novidades.txt")));
+    EXPECT_EQ(p.conn().scalar("select count(*) from rdb$relations where rdb$relation_name = 'T_NOVA'").toInt(), 1)
+        << "the statements that work still run";
+
+    p.conectar();   // a later tick of the same start
+    EXPECT_EQ(prompts.shown().size(), 1u);
+}
+
 TEST(Startup, WithoutMarkerNothingOfTheNewVersionRuns)
 {
     PromptScript prompts;
@@ -119,14 +220,14 @@ TEST(Startup, WithoutMarkerNothingOfTheNewVersionRuns)
 TEST(Startup, WorkingFoldersAreMadeAndTheTwoTemporaryOnesEmptied)
 {
     ProgramFixture p(false);
-    QFile f(PastaDownloads + "velho.pdf");
+    QFile f(DM->Repasse.PastaDownloads + "velho.pdf");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     p.dm().CriarPastas();
     for (const QString& n : ProgramFolder::workingFolderNames())
         EXPECT_TRUE(QDir(ProgramFolder::workingFolder(n)).exists()) << n.toStdString();
-    EXPECT_FALSE(QFile::exists(PastaDownloads + "velho.pdf"));
-    EXPECT_TRUE(PastaExp.endsWith("/Exp/"));
+    EXPECT_FALSE(QFile::exists(DM->Repasse.PastaDownloads + "velho.pdf"));
+    EXPECT_TRUE(DM->Repasse.PastaExp.endsWith("/Exp/"));
 }
 
 TEST(Startup, UncaughtErrorsShowOnlyWithTheMarkerFile)
@@ -155,11 +256,11 @@ TEST(SharedQueries, FecharQrysResetsTheSevenAndKeepsMunicipalitiesSql)
     const QString municipiosSql = dm.QryMunicipios->sqlText();
     dm.QryMunicipios->setParam("uf", "SP");
     dm.QryMunicipios->open();
-    FiltroProprietario = "1";
-    FiltroPropriedade = "2";
-    FiltroLoteExcluir = "3";
-    FiltroColetaOpcoes = ";Vivos;";
-    SomenteCertificadas = "N";
+    DM->Repasse.FiltroProprietario = "1";
+    DM->Repasse.FiltroPropriedade = "2";
+    DM->Repasse.FiltroLoteExcluir = "3";
+    DM->Repasse.FiltroColetaOpcoes = ";Vivos;";
+    DM->Repasse.SomenteCertificadas = "N";
     for (Dataset* q : {dm.QryPrincipal, dm.QrySegunda, dm.QryTerceira, dm.QryQuarta, dm.QryConsulta,
                        dm.QryPesquisaApoio, dm.QryPesquisa}) {
         q->setSql("select codigo, descricao from lista_raca");
@@ -180,10 +281,32 @@ TEST(SharedQueries, FecharQrysResetsTheSevenAndKeepsMunicipalitiesSql)
     EXPECT_EQ(dm.QryPrincipal->fieldCount(), 0) << "the edit query loses its field objects";
     EXPECT_FALSE(dm.QryMunicipios->active());
     EXPECT_EQ(dm.QryMunicipios->sqlText(), municipiosSql);
-    EXPECT_TRUE(FiltroProprietario.isEmpty() && FiltroPropriedade.isEmpty() && FiltroLoteExcluir.isEmpty() &&
-                FiltroColetaOpcoes.isEmpty());
-    EXPECT_EQ(SomenteCertificadas, "N") << "kept across screens";
-    SomenteCertificadas = "S";
+    const ValoresRepasse& r = dm.Repasse;
+    EXPECT_TRUE(r.FiltroProprietario.isEmpty() && r.FiltroPropriedade.isEmpty() && r.FiltroLoteExcluir.isEmpty() &&
+                r.FiltroColetaOpcoes.isEmpty());
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "N") << "kept across screens";
+    DM->Repasse.SomenteCertificadas = "S";
+}
+
+TEST(SharedQueries, ANewScreenNeverReadsTheLastScreensParameterValues)
+{
+    ProgramFixture p;
+    TDM& dm = p.dm();
+    const QList<Dataset*> sete = {dm.QryPrincipal, dm.QrySegunda, dm.QryTerceira, dm.QryQuarta,
+                                  dm.QryConsulta, dm.QryPesquisaApoio, dm.QryPesquisa};
+    for (Dataset* q : sete) {
+        q->setSql("select codigo from lista_raca where codigo = :codigo");
+        q->setParam("codigo", "NE");
+        q->open();
+    }
+    dm.FecharQrys();
+    // The next screen uses a parameter of the same name and forgets to set it: it must see nothing.
+    for (Dataset* q : sete) {
+        q->setSql("select coalesce(cast(:codigo as varchar(2)), 'nenhum') as valor from rdb$database");
+        q->open();
+        EXPECT_EQ(q->fieldByName("VALOR").asString(), "nenhum") << q->name.toStdString();
+        q->close();
+    }
 }
 
 TEST(SharedQueries, DisplayFormatsAfterOpen)

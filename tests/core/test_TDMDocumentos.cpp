@@ -304,10 +304,10 @@ TEST(TDMDocumentos, ExtractFromPdfToTables)
             janela = std::make_unique<Tfrm_Principal>();
             DM->MemoPDF.Add("sobra de uma conversão anterior");
         }
-        ArquivoPDF.clear();
+        DM->Repasse.ArquivoPDF.clear();
         p.dm().ConverterExtratoVivosPDF(path);
         EXPECT_EQ(p.dm().ErroDocumento, "") << onde;
-        EXPECT_EQ(ArquivoPDF, path) << onde;
+        EXPECT_EQ(DM->Repasse.ArquivoPDF, path) << onde;
         if (janela) {
             EXPECT_EQ(DM->MemoPDF.Count(), 0);
             const QStringList& linhas = DM->MemoTXT.Lines;
@@ -449,7 +449,7 @@ TEST(TDMDocumentos, RequestLayoutsWithStockStates)
 
     p.dm().ImportarSolicitacoes(pathResumo, "1234567", "123.456.789-00");
     ASSERT_EQ(p.dm().ErroDocumento, "");
-    EXPECT_EQ(ArquivoPDF, pathResumo);
+    EXPECT_EQ(DM->Repasse.ArquivoPDF, pathResumo);
     EXPECT_EQ(DM->MemoTXT.Lines.value(3), "Resumo Solicitação de Numeração");
     conferirNumeros(t,
                     {{kBase, "CERT", QString("Não utilizado")},
@@ -469,7 +469,7 @@ TEST(TDMDocumentos, RequestLayoutsWithStockStates)
 
     p.dm().ImportarSolicitacoes(pathListagem, "1234567", "123.456.789-00");
     ASSERT_EQ(p.dm().ErroDocumento, "");
-    EXPECT_EQ(ArquivoPDF, pathListagem);
+    EXPECT_EQ(DM->Repasse.ArquivoPDF, pathListagem);
     conferirNumeros(t,
                     {{kBase, "CERT", QString("Número Disponível")},
                      {kBase + 1, "CERT", QVariant()},   // printed available, cancelled in the stock
@@ -657,12 +657,12 @@ TEST(TDMDocumentos, CancelFlagsStopTheRoutines)
         bool deixadoLigado;   // set before the routine starts
         int clique;           // bar position at which the button is clicked; 0 = never
     } cases[] = {
-        {"conversion, flag left from an earlier run", Conversao, &CancelarConversao, true, 0},
-        {"conversion cancelled after its first page", Conversao, &CancelarConversao, false, 1},
-        {"import, flag left from an earlier run", Importacao, &CancelarImportacao, true, 0},
-        {"import cancelled halfway", Importacao, &CancelarImportacao, false, linhasCompletas / 2},
-        {"request, flag left from an earlier run", Solicitacao, &CancelarConversao, true, 0},
-        {"request cancelled after its first page", Solicitacao, &CancelarConversao, false, 1},
+        {"conversion, flag left from an earlier run", Conversao, &DM->Repasse.CancelarConversao, true, 0},
+        {"conversion cancelled after its first page", Conversao, &DM->Repasse.CancelarConversao, false, 1},
+        {"import, flag left from an earlier run", Importacao, &DM->Repasse.CancelarImportacao, true, 0},
+        {"import cancelled halfway", Importacao, &DM->Repasse.CancelarImportacao, false, linhasCompletas / 2},
+        {"request, flag left from an earlier run", Solicitacao, &DM->Repasse.CancelarConversao, true, 0},
+        {"request cancelled after its first page", Solicitacao, &DM->Repasse.CancelarConversao, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -706,6 +706,6 @@ TEST(TDMDocumentos, CancelFlagsStopTheRoutines)
         EXPECT_EQ(c.flag->load(), parou);
         alvo = nullptr;
     }
-    CancelarConversao = false;
-    CancelarImportacao = false;
+    DM->Repasse.CancelarConversao = false;
+    DM->Repasse.CancelarImportacao = false;
 }

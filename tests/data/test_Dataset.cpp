@@ -115,6 +115,35 @@ TEST_F(DatasetDb, PostFailureKeepsTheEditAndTheDatabaseUnchanged)
     EXPECT_EQ(q.fieldByName("NOME_PRO").asString(), "ANA");
 }
 
+TEST_F(DatasetDb, ARefusedValueNamesTheFieldAsTheUserSeesIt)
+{
+    struct Case { bool append; const char* label; const char* expect; };
+    const Case cases[] = {
+        {true, "Proprietário", "O valor informado para \"Proprietário\" contém os caracteres \"→\" e \"✓\""},
+        {false, "Proprietário", "\"Proprietário\""},
+        {false, nullptr, "\"NOME_PRO\""},   // no caption known: the column
+    };
+    for (const Case& k : cases) {
+        Dataset q(&c);
+        q.setSql("select p.cod_proprietario, p.nome_pro, p.cpf_cgc from proprietarios p where p.cod_proprietario = 1");
+        q.open();
+        k.append ? q.append() : q.edit();
+        if (k.label)
+            q.fieldByName("NOME_PRO").setDisplayLabel(QString::fromUtf8(k.label));
+        q.fieldByName("NOME_PRO").setAsString("ANA → ✓");
+        q.fieldByName("CPF_CGC").setAsString("999");
+        try {
+            q.post();
+            ADD_FAILURE() << "posted";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.expect))) << e.message().toStdString();
+        }
+        q.cancel();
+    }
+    EXPECT_EQ(c.scalar("select count(*) from proprietarios").toInt(), 2);
+    EXPECT_EQ(c.scalar("select nome_pro from proprietarios where cod_proprietario = 1").toString(), "ANA");
+}
+
 TEST_F(DatasetDb, DetailFollowsMasterByParameterAndByFields)
 {
     Dataset master(&c);

@@ -68,19 +68,24 @@ TEST_F(FbLayer, AccentedTextRoundTripsInColumnsExactlyAsWide)
 
 TEST_F(FbLayer, TooLongOrUnencodableTextIsAnErrorNamingTheColumn)
 {
-    c.execute("create table t (nome varchar(3), sigla char(2))");
+    c.execute("create table t (nome varchar(30), sigla char(2))");
     struct Case { const char* col; QString value; const char* expect; };
     const Case cases[] = {
-        {"nome", "NÃOS", "NOME"},
-        {"sigla", "ABC", "SIGLA"},
-        {"nome", QString::fromUtf8("日本"), "NOME"},
+        {"nome", QString(31, 'A'), "O valor informado para \"NOME\" tem 31 caracteres; o campo aceita no máximo 30."},
+        {"sigla", "ABC", "\"SIGLA\" tem 3 caracteres"},
+        {"nome", "NÃO →", "O valor informado para \"NOME\" contém o caractere \"→\", que o banco de dados não aceita."},
+        // every character the user must take out, each once, in the order typed; an emoji is one character
+        {"nome", "A→B✓C→D😀", "contém os caracteres \"→\", \"✓\" e \"😀\", que"},
+        {"nome", "日本", "os caracteres \"日\" e \"本\""},
     };
     for (const Case& k : cases) {
         try {
             c.execute(QString("insert into t (%1) values (:%1)").arg(k.col), {{k.col, k.value}});
             ADD_FAILURE() << "no error for " << k.value.toStdString();
         } catch (const DbError& e) {
-            EXPECT_TRUE(e.message().contains(k.expect)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(k.expect))) << e.message().toStdString();
+            EXPECT_EQ(e.field(), QString(k.col).toUpper());
+            EXPECT_TRUE(e.withFieldLabel("Nome do Animal").message().contains("\"Nome do Animal\""));
         }
     }
     EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 0);

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const QVariant& v, std::ostream* os)
@@ -283,6 +284,112 @@ TEST(RowsetXml, BrokenFilesRaiseAndLeaveTheTableAsItWas)
         }
         EXPECT_EQ(t->fieldCount(), 2) << c.oque;
         EXPECT_EQ(t->recordCount(), 3) << c.oque;
+    }
+}
+
+// A whole number that its column cannot hold is refused, never wrapped or rounded: past 2^63 a 64-bit value
+// used to come back as -9223372036854775808 without a word.
+TEST(RowsetXml, WholeNumbersOutsideTheirColumnAreRefused)
+{
+    auto xml = [](const char* type, const char* value) {
+        return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                          "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                          "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+                          "<s:ElementType name='row'><s:AttributeType name='V'><s:datatype dt:type='") +
+               type + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data><z:row V='" + value +
+               "'/></rs:data></xml>";
+    };
+    struct Caso {
+        const char* tipo;
+        const char* valor;
+        QVariant lido;   // null: refused
+    } casos[] = {
+        {"i8", "9223372036854775807", qlonglong(9223372036854775807LL)},
+        {"i8", "-9223372036854775808", qlonglong(std::numeric_limits<qint64>::min())},
+        {"i8", "9223372036854775808", QVariant()},
+        {"i8", "-9223372036854775809", QVariant()},
+        {"i8", "18446744073709551616", QVariant()},
+        {"i8", "1E19", QVariant()},
+        {"i8", "1e400", QVariant()},
+        {"i8", "nan", QVariant()},
+        {"i8", "12.5", QVariant()},
+        {"i8", "105150012781618.0", qlonglong(105150012781618)},
+        {"i8", "9007199254740991.0", qlonglong(9007199254740991)},
+        {"i8", "9007199254740993.0", QVariant()},   // read as a double it would come back as ...992
+        {"int", "2147483647", 2147483647},
+        {"int", "2147483648", QVariant()},
+        {"int", "-2147483649", QVariant()},
+        {"int", "1E10", QVariant()},
+        {"i2", "-32768", -32768},
+        {"i2", "32768", QVariant()},
+        {"i2", "-32769", QVariant()},
+    };
+    for (const Caso& c : casos) {
+        const QString oque = QStringLiteral("%1 %2").arg(c.tipo, c.valor);
+        if (c.lido.isNull()) {
+            try {
+                RowsetXml::parse(xml(c.tipo, c.valor));
+                ADD_FAILURE() << oque.toStdString() << ": no error";
+            } catch (const RowsetXmlError& e) {
+                EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.valor))) << oque.toStdString() << ": "
+                                                                                 << e.message().toStdString();
+            }
+            continue;
+        }
+        const RowsetXml::Rowset r = RowsetXml::parse(xml(c.tipo, c.valor));
+        ASSERT_EQ(r.rows.size(), 1u) << oque.toStdString();
+        EXPECT_EQ(r.rows[0].at(0), c.lido) << oque.toStdString();
+        EXPECT_EQ(r.rows[0].at(0).typeId(), c.lido.typeId()) << oque.toStdString();
+    }
+}
+
+// A small file must not make the program hold more than its own tables ever do: thousands of declared columns
+// over many empty rows, or attributes of every name in a file without a schema.
+TEST(RowsetXml, FilesThatWouldHoldFarMoreThanTheyCarryAreRefused)
+{
+    auto esquema = [](int colunas) {
+        QByteArray x = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                       "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                       "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+                       "<s:ElementType name='row'>";
+        for (int c = 0; c < colunas; ++c)
+            x += "<s:AttributeType name='C" + QByteArray::number(c) + "'/>";
+        return x + "</s:ElementType></s:Schema><rs:data>";
+    };
+    auto linhas = [](int n, const QByteArray& linha = "<z:row/>") {
+        QByteArray x;
+        for (int i = 0; i < n; ++i)
+            x += linha;
+        return x + "</rs:data></xml>";
+    };
+    QByteArray semEsquema = "<xml xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data><z:row";
+    for (int c = 0; c < 1025; ++c)
+        semEsquema += " A" + QByteArray::number(c) + "='1'";
+    semEsquema += "/></rs:data></xml>";
+
+    struct Caso {
+        const char* oque;
+        QByteArray xml;
+        const char* mensagem;   // null: read
+    } casos[] = {
+        {"1,024 columns", esquema(1024) + linhas(2), nullptr},
+        {"1,025 columns", esquema(1025) + linhas(2), "mais de 1.024 colunas"},
+        {"a million values", esquema(1000) + linhas(1000), nullptr},
+        {"one row more", esquema(1000) + linhas(10001), "10.001 linhas de 1.000 colunas"},
+        {"no schema, 1,025 attribute names", semEsquema, "mais de 1.024 colunas"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_LT(c.xml.size(), 512 * 1024) << c.oque;
+        if (!c.mensagem) {
+            EXPECT_NO_THROW(RowsetXml::parse(c.xml)) << c.oque;
+            continue;
+        }
+        try {
+            RowsetXml::parse(c.xml);
+            ADD_FAILURE() << c.oque << ": no error";
+        } catch (const RowsetXmlError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << c.oque << ": " << e.message().toStdString();
+        }
     }
 }
 

@@ -22,7 +22,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QApplication>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -120,6 +122,15 @@ protected:
         prompts.expectAllUsed("carregar");
     }
 
+    // The screen shown with producer 1 on farm 10 chosen, the default values, and the ten numbers listed.
+    void listaCarregada(Tfrm_AnimaisCadastro& f)
+    {
+        f.show();
+        escolherPar(f, 10, 1);
+        valoresPadrao(f);
+        carregar(f, n[0], n[9], true);
+    }
+
     static int linhaDe(Tfrm_AnimaisCadastro& f, qlonglong numero)
     {
         return f.MemTableAnimais->find("NRO_SISBOV", {numero});
@@ -144,7 +155,7 @@ TEST_F(AnimaisCadastro, MainRoadRegistersTheEightNumbersStillInStock)
     EXPECT_FALSE(f.btnSalvar->isEnabled());
     EXPECT_EQ(f.BoxTipoEntrada->currentText(), "NASCIMENTO");
 
-    SomenteCertificadas = "N";
+    DM->Repasse.SomenteCertificadas = "N";
     QList<int> listadas;
     {
         FormScript forms;
@@ -156,7 +167,7 @@ TEST_F(AnimaisCadastro, MainRoadRegistersTheEightNumbersStillInStock)
         });
         f.btnNovoClick();
     }
-    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
     EXPECT_FALSE(listadas.contains(12)) << "a farm without registry identifier is not offered";
     EXPECT_EQ(f.edtNProprietario->text(), "1");
     EXPECT_EQ(f.edtProprietario->text(), "ANA");
@@ -253,10 +264,7 @@ TEST_F(AnimaisCadastro, MainRoadRegistersTheEightNumbersStillInStock)
 TEST_F(AnimaisCadastro, AgeClassComesFromTheMonthsBetweenTheRegisteredDates)
 {
     Tfrm_AnimaisCadastro f;
-    f.show();
-    escolherPar(f, 10, 1);
-    valoresPadrao(f);
-    carregar(f, n[0], n[9], true);
+    listaCarregada(f);
     struct Case {
         int linha;
         QDate nascimento, identificacao;
@@ -293,10 +301,7 @@ TEST_F(AnimaisCadastro, AgeClassComesFromTheMonthsBetweenTheRegisteredDates)
 TEST_F(AnimaisCadastro, NumbersThatLeftTheStockSinceLoadingSaveNothingAndAreNamed)
 {
     Tfrm_AnimaisCadastro f;
-    f.show();
-    escolherPar(f, 10, 1);
-    valoresPadrao(f);
-    carregar(f, n[0], n[9], true);
+    listaCarregada(f);
     // Meanwhile another screen uses two of the listed numbers.
     c.execute("update animais set utilizado = 'USO' where nro_sisbov in (:a, :b)", {{"a", n[4]}, {"b", n[8]}});
     {
@@ -417,10 +422,7 @@ TEST_F(AnimaisCadastro, LoadingChecksBeforeAndRangesOfOtherPairs)
 TEST_F(AnimaisCadastro, GridRules)
 {
     Tfrm_AnimaisCadastro f;
-    f.show();
-    escolherPar(f, 10, 1);
-    valoresPadrao(f);
-    carregar(f, n[0], n[9], true);
+    listaCarregada(f);
     Dataset* d = f.MemTableAnimais;
     auto* model = f.GridAnimais->datasetModel();
     // The number and management number cannot be typed over; dates, breed code and sex can.
@@ -555,8 +557,8 @@ TEST_F(AnimaisCadastro, LotChosenForAllOrStoredLotKept)
             QList<int> oferecidos;
             FormScript forms;
             forms.then([&](QDialog* d) {
-                EXPECT_EQ(FiltroProprietario, "1");
-                EXPECT_EQ(FiltroPropriedade, "10");
+                EXPECT_EQ(DM->Repasse.FiltroProprietario, "1");
+                EXPECT_EQ(DM->Repasse.FiltroPropriedade, "10");
                 for (int r = 0; r < DM->QryConsulta->recordCount(); ++r)
                     oferecidos << DM->QryConsulta->valueAt(r, DM->QryConsulta->fieldByName("ID_LOTE").index()).toInt();
                 ASSERT_TRUE(DM->QryConsulta->locate("ID_LOTE", loteNovo));
@@ -564,7 +566,7 @@ TEST_F(AnimaisCadastro, LotChosenForAllOrStoredLotKept)
             });
             f.edtLoteClickBtn();
             EXPECT_EQ(oferecidos, (QList<int>{loteAntigo, loteNovo})) << "only the lots of this producer and farm";
-            EXPECT_TRUE(FiltroProprietario.isEmpty());
+            EXPECT_TRUE(DM->Repasse.FiltroProprietario.isEmpty());
             EXPECT_EQ(f.edtNLote->text(), QString::number(loteNovo));
             EXPECT_EQ(f.edtLote->text(), "L2 - NOVO");
             carregar(f, n[3], n[5], false);
@@ -595,10 +597,7 @@ TEST_F(AnimaisCadastro, LotChosenForAllOrStoredLotKept)
 TEST_F(AnimaisCadastro, SpreadsheetExportAndImportRoundTrip)
 {
     Tfrm_AnimaisCadastro f;
-    f.show();
-    escolherPar(f, 10, 1);
-    valoresPadrao(f);
-    carregar(f, n[0], n[9], true);
+    listaCarregada(f);
     QTemporaryDir dir;
 
     // Export: the grid's columns under their titles.
@@ -701,10 +700,7 @@ TEST_F(AnimaisCadastro, ImportReadsOldExcelWorkbooksAndAsksAboutMissingColumns)
     // (typed as a number) with birth 05/04/2023 and sex "Macho", the second (as text) with breed code "an",
     // the fourth with identification 29/02/2024 (date cells).
     Tfrm_AnimaisCadastro f;
-    f.show();
-    escolherPar(f, 10, 1);
-    valoresPadrao(f);
-    carregar(f, n[0], n[9], true);
+    listaCarregada(f);
 
     const QString xls = QString(TELVA_TEST_DATA_DIR) + "/registers/test_AnimaisCadastro_planilha.xls";
     ASSERT_TRUE(QFile::exists(xls));
@@ -748,6 +744,43 @@ TEST_F(AnimaisCadastro, ImportReadsOldExcelWorkbooksAndAsksAboutMissingColumns)
     prompts.answer(Prompt::Ok);
     EXPECT_FALSE(f.importarArquivo(lixo.fileName()));
     EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
+}
+
+TEST_F(AnimaisCadastro, AWorkbookThatCrashesTheSpreadsheetLibraryLeavesTheListAsItWas)
+{
+    // planilha_danificada_1.xls differs from a sound workbook in two bytes and crashes the .xls library; it is
+    // read in a process of its own, so the screen says the file could not be read and keeps its list.
+    Tfrm_AnimaisCadastro f;
+    f.show();
+    escolherPar(f, 10, 1);
+    valoresPadrao(f);
+    carregar(f, n[0], n[9], true);
+    auto lista = [&] {
+        QStringList linhas;
+        for (int i = 0; i < 10; ++i)
+            linhas << QStringLiteral("%1 %2 %3 %4")
+                          .arg(valor(f, n[i], "NASCIMENTO").toDate().toString(Qt::ISODate),
+                               valor(f, n[i], "IDENTIFICACAO").toDate().toString(Qt::ISODate),
+                               valor(f, n[i], "RACA").toString(), valor(f, n[i], "SEXO").toString());
+        return linhas;
+    };
+    const QStringList antes = lista();
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, QString::fromUtf8("não pode ser lida"));
+        EXPECT_FALSE(f.importarArquivo(QString(TELVA_TEST_DATA_DIR) + "/core/fixtures/planilha_danificada_1.xls"));
+        prompts.expectAllUsed();
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
+    }
+    EXPECT_EQ(lista(), antes);
+    EXPECT_EQ(f.MemTableAnimais->recordCount(), 10);
+
+    // The next workbook is read as ever.
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+    ASSERT_TRUE(f.importarArquivo(QString(TELVA_TEST_DATA_DIR) + "/registers/test_AnimaisCadastro_planilha.xls"));
+    EXPECT_EQ(valor(f, n[0], "SEXO").toString(), "M");
 }
 
 TEST_F(AnimaisCadastro, MonthBoxesFollowTheDates)
@@ -825,4 +858,178 @@ TEST_F(AnimaisCadastro, HelpPageOnTheConfiguredManualHost)
     prompts.answer(Prompt::Ok, "Varnel.ini");
     f.sTitleBarItems1Click();
     prompts.expectAllUsed();
+}
+
+// The grid's search line only narrows what the grid shows: removing used numbers, importing a sheet,
+// applying values to a range of management numbers, counting and saving all work on every listed number.
+TEST_F(AnimaisCadastro, NarrowedSearchLineStillReachesEveryListedNumber)
+{
+    Tfrm_AnimaisCadastro f;
+    listaCarregada(f);
+    auto* busca = f.painelAnimais->searchLine();
+    auto estreitar = [&] {
+        busca->clear();
+        QTest::keyClicks(busca, texto(n[0]));
+        ASSERT_EQ(f.MemTableAnimais->recordCount(), 1);
+    };
+    auto alargar = [&] {
+        busca->clear();
+        ASSERT_GT(f.MemTableAnimais->recordCount(), 1);
+    };
+
+    // "Retirar Números já Utilizados" removes both used numbers, though neither is shown.
+    estreitar();
+    QTest::mouseClick(f.btnExcluir, Qt::LeftButton);
+    alargar();
+    EXPECT_EQ(f.MemTableAnimais->recordCount(), 8);
+    EXPECT_LT(linhaDe(f, n[2]), 0);
+    EXPECT_LT(linhaDe(f, n[6]), 0);
+
+    // A sheet that changes a hidden row.
+    QTemporaryDir dir;
+    SpreadsheetMemorySource planilha;
+    for (const char* titulo : {"Nº Sisbov", "MANEJO", "Nascimento", "Identificação", "Raça Cód", "Raça", "Sexo"})
+        planilha.addColumn(titulo, SpreadsheetSource::Kind::Auto);
+    planilha.addRow({texto(n[5]), "", QDate(2023, 2, 3), QVariant(), "", "", "M"});
+    const QString arquivo = dir.filePath("planilha.xlsx");
+    ASSERT_TRUE(SpreadsheetWriter::write(planilha, arquivo, {}).ok());
+    estreitar();
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Importação Finalizada.");
+        ASSERT_TRUE(f.importarArquivo(arquivo));
+        prompts.expectAllUsed();
+    }
+    // The management range 000104 to 000105 (n[3], n[4]) gets breed AN.
+    f.chkRaca->setChecked(true);
+    ASSERT_TRUE(f.BoxNRaca->setCode("AN"));
+    f.edtManejoInicial->setText("104");
+    f.edtManejoFinal->setText("105");
+    QTest::mouseClick(f.btnAplicar, Qt::LeftButton);
+    EXPECT_EQ(f.MemTableAnimais->recordCount(), 1) << "the grid still shows what the user searched";
+    alargar();
+    EXPECT_EQ(valor(f, n[5], "SEXO").toString(), "M");
+    EXPECT_EQ(valor(f, n[5], "NASCIMENTO").toDate(), QDate(2023, 2, 3));
+    for (int i : {3, 4})
+        EXPECT_EQ(valor(f, n[i], "RACA").toString(), "AN") << i;
+    EXPECT_EQ(valor(f, n[1], "RACA").toString(), "NE");
+
+    // The save counts and registers all eight.
+    estreitar();
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, "Há 8 Registro(s) apto(s) para cadastro");
+    prompts.answer(Prompt::Ok, "Animais Salvos com Sucesso!");
+    QTest::mouseClick(f.btnSalvar, Qt::LeftButton);
+    prompts.expectAllUsed();
+    EXPECT_EQ(contar("select count(*) from animais where origem = 'S' and status = 1"), 8);
+    EXPECT_EQ(contar("select count(*) from coleta_animais"), 8);
+    EXPECT_EQ(contar("select count(*) from animais where raca = 'AN' and origem = 'S'"), 2);
+    EXPECT_EQ(contar("select count(*) from animais where sexo = 'Macho' and origem = 'S'"), 1);
+    EXPECT_TRUE(busca->text().isEmpty()) << "the next list is not hidden by the last search";
+}
+
+// The whole road driven through the widgets, as a user would: "Novo!", the chooser, the range typed in,
+// the defaults chosen, "Adicionar!", one row changed by a double-click, "Salvar".
+TEST_F(AnimaisCadastro, MainRoadThroughTheWidgets)
+{
+    Tfrm_AnimaisCadastro f;
+    f.show();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* qtd = f.findChild<QLineEdit*>("edtQTD");
+    ASSERT_NE(qtd, nullptr);
+    EXPECT_EQ(qtd->text(), "0") << "the count of an empty range";
+    {
+        FormScript forms;
+        forms.then([&](QDialog* d) {
+            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {10, 1}));
+            auto* selecionar = d->findChild<QPushButton*>("btnSelecionar");
+            ASSERT_NE(selecionar, nullptr);
+            QTest::mouseClick(selecionar, Qt::LeftButton);
+        });
+        QTest::mouseClick(f.findChild<QPushButton*>("btnNovo"), Qt::LeftButton);
+        EXPECT_EQ(forms.pending(), 0);
+    }
+    EXPECT_EQ(f.findChild<QLineEdit*>("edtProprietario")->text(), "ANA");
+    // The offscreen platform does not give the activation back when a modal chooser closes.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    auto* inicial = f.findChild<QLineEdit*>("edtSisbovInicial");
+    auto* final_ = f.findChild<QLineEdit*>("edtSisbovFinal");
+    QTest::mouseClick(inicial, Qt::LeftButton);
+    QTest::keyClicks(inicial, texto(n[3]));
+    EXPECT_TRUE(final_->hasFocus()) << "a full box moves on";
+    QTest::keyClicks(final_, texto(n[5]));
+    EXPECT_EQ(qtd->text(), "3");
+    auto* sexo = f.findChild<QComboBox*>("BoxSexo");
+    sexo->setFocus();
+    QTest::keyClick(sexo, Qt::Key_Down);
+    QTest::keyClick(sexo, Qt::Key_Down);
+    EXPECT_EQ(sexo->currentText(), "Fêmea");
+    ASSERT_TRUE(f.findChild<TwoColumnComboBox*>("BoxRaca")->setCode("NE"));
+    auto* tipo = f.findChild<QComboBox*>("BoxTipoEntrada");
+    tipo->setCurrentIndex(tipo->findText("COMPRA"));
+    {
+        PromptScript prompts;   // the three numbers are in stock: no question
+        QTest::mouseClick(f.findChild<QPushButton*>("btnAdicionar"), Qt::LeftButton);
+    }
+    auto* grade = f.findChild<DBGrid*>("GridAnimais");
+    ASSERT_EQ(grade->model()->rowCount(), 3);
+    QApplication::processEvents();
+
+    // A double-click on the second row applies the ticked sex.
+    auto* chkSexo = f.findChild<QCheckBox*>("chkSexo");
+    QTest::mouseClick(chkSexo, Qt::LeftButton, {}, QPoint(6, chkSexo->height() / 2));   // on its tick
+    f.findChild<QComboBox*>("BoxNSexo")->setCurrentIndex(0);
+    const QRect celula = grade->visualRect(grade->model()->index(1, 0));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, celula.center());
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(valor(f, n[4], "SEXO").toString(), "M");
+
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, "Há 3 Registro(s) apto(s) para cadastro");
+    prompts.answer(Prompt::Ok, "Animais Salvos com Sucesso!");
+    QTest::mouseClick(f.findChild<QPushButton*>("btnSalvar"), Qt::LeftButton);
+    prompts.expectAllUsed();
+    EXPECT_EQ(contar("select count(*) from animais where origem = 'S' and id_tipo_entrada = 2"), 3);
+    EXPECT_EQ(contar("select count(*) from animais where nro_sisbov = :n and sexo = 'Macho'", {{"n", n[4]}}), 1);
+    EXPECT_EQ(qtd->text(), "0");
+    EXPECT_TRUE(f.findChild<QPushButton*>("btnNovo")->isEnabled());
+}
+
+// Another office computer is saving one of the listed numbers at this very moment: the save waits a
+// moment, saves nothing, names that number and keeps the engine's text for the details; once the other
+// user gives up, the list saves.
+TEST_F(AnimaisCadastro, AnotherUserSavingTheSameNumberIsNamedAndNothingIsSaved)
+{
+    Tfrm_AnimaisCadastro f;
+    listaCarregada(f);
+    FbConnection outro;
+    outro.setParams(c.params());
+    outro.open();
+    auto tx = std::make_unique<Transaction>(outro);
+    outro.execute("update animais set utilizado = 'USO' where nro_sisbov = :n", {{"n", n[4]}});
+    c.params().lockTimeoutSeconds = 1;
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes, "Há 8 Registro(s)");
+        prompts.answer(Prompt::Ok, "Outro usuário está gravando os mesmos números neste momento");
+        f.btnSalvarClick();
+        prompts.expectAllUsed();
+        const Prompt::Request& m = prompts.shown().back();
+        EXPECT_EQ(m.kind, Prompt::Kind::Error);
+        EXPECT_TRUE(m.text.contains(texto(n[4]))) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains("update")) << "the statement goes to the details";
+        EXPECT_TRUE(m.details.contains("update ANIMAIS")) << m.details.toStdString();
+    }
+    EXPECT_EQ(contar("select count(*) from cadastros"), 0);
+    EXPECT_EQ(cor(f, linhaDe(f, n[4]), 0), kAzulCeu) << "not taken yet: still offered";
+    tx->rollback();
+    tx.reset();
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, "Há 8 Registro(s)");
+    prompts.answer(Prompt::Ok, "Animais Salvos com Sucesso!");
+    f.btnSalvarClick();
+    prompts.expectAllUsed();
+    EXPECT_EQ(contar("select count(*) from animais where origem = 'S'"), 8);
 }

@@ -145,7 +145,7 @@ TEST_F(AnimaisDesligarReligar, ReconnectingACollectionAsksBeforeRevivingTheDead)
     FormScript forms;
     QString filtros;
     forms.then([&](QDialog* d) {
-        filtros = FiltroProprietario + "/" + FiltroPropriedade + "/" + FiltroColetaOpcoes;
+        filtros = DM->Repasse.FiltroProprietario + "/" + DM->Repasse.FiltroPropriedade + "/" + DM->Repasse.FiltroColetaOpcoes;
         Dataset* q = DM->QryConsulta;
         q->close();
         q->setSql("select c.ID_COLETA, c.DATA, 4 as QTD_ANIMAIS from COLETA c where c.ID_COLETA = 50");
@@ -154,7 +154,7 @@ TEST_F(AnimaisDesligarReligar, ReconnectingACollectionAsksBeforeRevivingTheDead)
     });
     clicarBotaoDaCaixa(f.edtDataColeta);
     EXPECT_EQ(filtros, "1/10/");
-    EXPECT_TRUE(FiltroProprietario.isEmpty()) << "the filters are emptied again";
+    EXPECT_TRUE(DM->Repasse.FiltroProprietario.isEmpty()) << "the filters are emptied again";
     EXPECT_EQ(f.edtNColeta->text(), "50");
     EXPECT_EQ(f.edtDataColeta->text(), "02/05/2024");
     EXPECT_EQ(f.edtQTDColeta->text(), "4");

@@ -56,7 +56,7 @@ protected:
 TEST_F(Consultas, EraChooserListsInscriptionsOfFarmsCertifiedWhenAsked)
 {
     for (const char* somente : {"S", "N"}) {
-        SomenteCertificadas = somente;
+        DM->Repasse.SomenteCertificadas = somente;
         Tfrm_ConsultaERASxProdutor d;
         rodar(d, [](PadraoConsulta& x) { x.reject(); });
         d.FormShow();
@@ -64,7 +64,7 @@ TEST_F(Consultas, EraChooserListsInscriptionsOfFarmsCertifiedWhenAsked)
         const QList<int> esperado = QString(somente) == "S" ? QList<int>{10, 10} : QList<int>{10, 11, 10};
         EXPECT_EQ(codigos("COD_PROPRIEDADE"), esperado) << somente;
     }
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
 }
 
 TEST_F(Consultas, EveryChooserReturnsTheChosenRowAndNothingOnEscOrCloseBox)
@@ -127,14 +127,14 @@ TEST_F(Consultas, SlaughterhouseChooserNamesItsColumnsAndListsOnlySlaughterhouse
 
 TEST_F(Consultas, EraRowsAlternateSilverAndMoneyGreen)
 {
-    SomenteCertificadas = "N";
+    DM->Repasse.SomenteCertificadas = "N";
     Tfrm_ConsultaERASxProdutor d;
     d.FormShow();
     auto* m = d.Grid->datasetModel();
     EXPECT_EQ(m->data(m->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xC0, 0xC0));
     EXPECT_EQ(m->data(m->index(1, 0), Qt::BackgroundRole).value<QColor>(), QColor(0xC0, 0xDC, 0xC0));
     EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), "Propriedade Rural");
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
 }
 
 TEST_F(Consultas, MakerLogoFollowsTheRowAndIsBlankWhenEmpty)

@@ -46,7 +46,7 @@ inline void escolherVinculo(FormScript& forms, int propriedade, int proprietario
     forms.then([=](QDialog* d) {
         auto* c = qobject_cast<PadraoConsulta*>(d);
         ASSERT_NE(c, nullptr);
-        EXPECT_EQ(SomenteCertificadas, "S");
+        EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
         if (propriedade == 0) {
             c->reject();
             return;

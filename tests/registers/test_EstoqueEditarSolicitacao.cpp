@@ -1,4 +1,5 @@
 #include "test_EstoqueComum.h"
+#include "ControlesTeste.h"
 #include "registers/stock/EstoqueBrincos.h"
 #include "registers/stock/Tfrm_EstoqueEditarSolicitacao.h"
 #include "widgets/DBGrid.h"
@@ -252,4 +253,40 @@ TEST_F(EstoqueEditarSolicitacao, TypesAreListedByDescriptionAndEditarNeedsAReque
     f.btnEditarClick();
     EXPECT_FALSE(f.grpDB->isEnabled());
     EXPECT_TRUE(f.grpDados->isEnabled());
+}
+
+// Driven through the widgets: the request clicked in the list, "Editar", the maker chosen through its
+// button, the date typed, "Salvar".
+TEST_F(EstoqueEditarSolicitacao, MainRoadThroughTheWidgets)
+{
+    solicitacao(501, 30);
+    solicitacao(502, 2, 100);
+    Tfrm_EstoqueEditarSolicitacao f;
+    ativar(&f);
+    auto* lista = f.findChild<DBGrid*>("GridSolicitacoes");
+    ASSERT_EQ(lista->model()->rowCount(), 2);
+    const int linha = f.QryPrincipal->find("SOLICITACAO", {501});
+    clicarLinha(lista, linha);
+    QTest::mouseClick(f.findChild<QPushButton*>("btnEditar"), Qt::LeftButton);
+    EXPECT_TRUE(f.findChild<QGroupBox*>("grpDB")->isEnabled());
+    {
+        FormScript forms;
+        forms.then([](QDialog* d) {
+            ASSERT_TRUE(DM->QryConsulta->locate("ID", 3));
+            QTest::mouseClick(d->findChild<QPushButton*>("btnSelecionar"), Qt::LeftButton);
+        });
+        clicarBotaoDaCaixa(f.findChild<QLineEdit*>("edtFabricante"));
+        EXPECT_EQ(forms.pending(), 0);
+    }
+    ativar(&f);
+    auto* data = f.findChild<MaskEdit*>("edtData");
+    data->selectAll();
+    QTest::keyClicks(data, "07082022");
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Solicitação Atualizada com Sucesso!");
+    QTest::mouseClick(f.findChild<QPushButton*>("btnSalvar"), Qt::LeftButton);
+    prompts.expectAllUsed();
+    EXPECT_EQ(c.rows("select DATA_SOLICITACAO, COD_FABRICANTE, PAGINAS from SOLICITACAO where SOLICITACAO = 501"),
+              (QList<QVariantList>{{QDate(2022, 8, 7), 3, 2}}));
+    EXPECT_EQ(folhasGravadas(501), folhas(30, 20));
 }

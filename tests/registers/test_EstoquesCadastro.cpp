@@ -1,4 +1,5 @@
 #include "test_EstoqueComum.h"
+#include "ControlesTeste.h"
 #include "core/SpreadsheetReader.h"
 #include "registers/stock/Tfrm_EstoquesCadastro.h"
 #include "widgets/DBGrid.h"
@@ -10,6 +11,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QProgressDialog>
+#include <QTest>
 
 using namespace estoque;
 
@@ -152,8 +155,9 @@ TEST_F(EstoquesCadastro, DocumentButtonAndLaunchRefuseWhatIsMissing)
 }
 
 // The whole road of a summary document: the numbers new to the stock enter it for the chosen farm and
-// producer; numbers already there keep their state, owner and animal; saving the same document again
-// changes nothing although its parser now lists every number as used.
+// producer; numbers already there get the request and keep their state, owner and animal; saving the
+// same document again changes nothing although its parser now lists every number as used (a summary
+// prints ranges, not states).
 TEST_F(EstoquesCadastro, SummaryDocumentSavedTwiceChangesNothingTheSecondTime)
 {
     animal(kBase + 5, 20, 2, "USO", 0, "NE", "Macho");   // registered before the request was imported
@@ -205,7 +209,7 @@ TEST_F(EstoquesCadastro, SummaryDocumentSavedTwiceChangesNothingTheSecondTime)
             EXPECT_EQ(a.mid(2, 8), (QVariantList{20, 2, 12345, "USO", "NE", "Macho", QDate(2020, 5, 1), QVariant()}))
                 << "a number in use keeps its animal and gets the request";
         } else if (i == 7) {
-            EXPECT_EQ(a.mid(2, 4), (QVariantList{20, 2, 999, "CERT"})) << "another request's number is left alone";
+            EXPECT_EQ(a.mid(2, 4), (QVariantList{20, 2, 12345, "CERT"})) << "the document's request, the owner kept";
         } else {
             EXPECT_EQ(a.mid(2, 6), (QVariantList{10, 1, 12345, "CERT", QVariant(), QVariant()})) << i;
         }
@@ -213,7 +217,7 @@ TEST_F(EstoquesCadastro, SummaryDocumentSavedTwiceChangesNothingTheSecondTime)
     const auto pedidos = solicitacoes(c);
     ASSERT_EQ(pedidos.size(), 1);
     EXPECT_EQ(pedidos[0].mid(1, 16),
-              (QVariantList{12345, QDate(2021, 3, 5), 10, 1, 29, 1, 0, 28, sisbovCompleto(kBase), sisbovCompleto(kBase + 29),
+              (QVariantList{12345, QDate(2021, 3, 5), 10, 1, 30, 1, 0, 29, sisbovCompleto(kBase), sisbovCompleto(kBase + 29),
                             manejoDe(sisbovCompleto(kBase)), manejoDe(sisbovCompleto(kBase + 29)), QVariant(), QVariant(),
                             QVariant(), QVariant()}));
 
@@ -255,6 +259,42 @@ TEST_F(EstoquesCadastro, ListingDocumentSavesThePrintedStates)
                                                    sisbovCompleto(kBase + 44)}));
 }
 
+// A listing over numbers the stock already holds, through its parser: the registry's "CANC" cancels a
+// number in stock, a number in stock printed "USO" becomes used, and a number in use printed "CERT"
+// keeps its state and its animal. Each gets the listing's request.
+TEST_F(EstoquesCadastro, ListingOverStoredNumbersFollowsTheRegistryWithoutLosingAnimals)
+{
+    animal(kBase + 50, 10, 1, "CERT", 0);
+    animal(kBase + 51, 10, 1, "CERT", 0);
+    animal(kBase + 52, 20, 2, "USO", 0, "NE", "Macho");
+    animal(kBase + 53, 10, 1, "CERT", 0);
+    const QString pdf = dir.filePath("listagem.pdf");
+    ASSERT_TRUE(escreverListagem(pdf, 4567, {{kBase + 50, "CANC"}, {kBase + 51, "USO"}, {kBase + 52, "CERT"},
+                                             {kBase + 53, "CERT"}}));
+    Tfrm_EstoquesCadastro f;
+    f.show();
+    lancar(f, pdf);
+    ASSERT_EQ(DM->MemTableSolicitacao->recordCount(), 4);
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Solicitações Salvas com Sucesso!");
+    f.btnSalvarClick();
+    prompts.expectAllUsed();
+    const auto linhas = animais(c);
+    ASSERT_EQ(linhas.size(), 4);
+    struct Caso {
+        const char* estado;
+        int propriedade;
+        QVariant raca;
+    };
+    const Caso casos[] = {{"CANC", 10, {}}, {"USO", 10, {}}, {"USO", 20, "NE"}, {"CERT", 10, {}}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(linhas[i][5].toString(), casos[i].estado) << i;
+        EXPECT_EQ(linhas[i][4].toInt(), 4567) << i;
+        EXPECT_EQ(linhas[i][2].toInt(), casos[i].propriedade) << i;
+        EXPECT_EQ(linhas[i][6], casos[i].raca) << i;
+    }
+}
+
 // Two requests in one document give two request rows, each with its own numbers.
 TEST_F(EstoquesCadastro, TwoRequestsInOneDocument)
 {
@@ -283,8 +323,8 @@ TEST_F(EstoquesCadastro, TwoRequestsInOneDocument)
                                                    sisbovCompleto(kBase + 103)}));
 }
 
-// "Cancelar" while the numbers are written stops the save with nothing written, the list still on the
-// screen and the timer running again; the list can then be saved.
+// "Cancelar" of the progress box while the numbers are written stops the save with nothing written, the
+// list still on the screen and the timer running again; the list can then be saved.
 TEST_F(EstoquesCadastro, CancelMidwayLeavesTheDatabaseAsItWas)
 {
     animal(kBase + 5, 20, 2, "USO", 0, "NE", "Macho");
@@ -303,10 +343,15 @@ TEST_F(EstoquesCadastro, CancelMidwayLeavesTheDatabaseAsItWas)
     auto conexao = QObject::connect(f.Progresso, &QProgressBar::valueChanged, &f, [&](int v) {
         if (!clicadoEm && v >= 1500) {
             clicadoEm = v;
-            EXPECT_TRUE(f.btnCancelar->isEnabled());
             EXPECT_FALSE(f.btnSalvar->isEnabled() || f.btnFechar->isEnabled() || f.btnLancar->isEnabled());
-            // Clicked from the event loop the save lets through, as a user would.
-            QTimer::singleShot(0, f.btnCancelar, &QPushButton::click);
+            // The progress box stands over the screen; its "Cancelar" is clicked from the event loop the
+            // save lets through, as a user would.
+            auto* caixa = f.findChild<QProgressDialog*>("ModalProgress");
+            ASSERT_NE(caixa, nullptr);
+            EXPECT_TRUE(caixa->isVisible());
+            auto* cancelar = caixa->findChild<QPushButton*>("btnCancelarProgresso");
+            ASSERT_NE(cancelar, nullptr);
+            QTimer::singleShot(0, cancelar, [cancelar] { QTest::mouseClick(cancelar, Qt::LeftButton); });
         }
     });
     PromptScript prompts;
@@ -434,4 +479,37 @@ TEST_F(EstoquesCadastro, ListExportsToASpreadsheet)
         estados << r.table.text(l, 1);
     EXPECT_EQ(titulos, (QStringList{"Nº Sisbov", "Status", "Local", "Solicitação", "Data"}));
     EXPECT_EQ(estados, (QStringList{"CANC"})) << "the export follows what the grid shows";
+}
+
+// The main road driven through the widgets: "Novo!", the chooser, the document's button, "Lançar",
+// "Salvar".
+TEST_F(EstoquesCadastro, MainRoadThroughTheWidgets)
+{
+    const QString pdf = dir.filePath("resumo.pdf");
+    Faixa f3;
+    f3.ultimo = kBase + 2;
+    ASSERT_TRUE(escreverResumo(pdf, {f3}));
+    Tfrm_EstoquesCadastro f;
+    ativar(&f);
+    {
+        FormScript forms;
+        forms.then([](QDialog* d) {
+            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {10, 1}));
+            QTest::mouseClick(d->findChild<QPushButton*>("btnSelecionar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(f.findChild<QPushButton*>("btnNovo"), Qt::LeftButton);
+        EXPECT_EQ(forms.pending(), 0);
+    }
+    ativar(&f);
+    FileDialogScript arquivos;
+    arquivos.choose(pdf);
+    clicarBotaoDaCaixa(f.findChild<QLineEdit*>("edtArquivo"));
+    QTest::mouseClick(f.findChild<QPushButton*>("btnLancar"), Qt::LeftButton);
+    EXPECT_EQ(f.findChild<DBGrid*>("GridNumeros")->model()->rowCount(), 3);
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Solicitações Salvas com Sucesso!");
+    QTest::mouseClick(f.findChild<QPushButton*>("btnSalvar"), Qt::LeftButton);
+    prompts.expectAllUsed();
+    EXPECT_EQ(c.scalar("select count(*) from ANIMAIS where SOLICITACAO = 12345 and UTILIZADO = 'CERT'").toInt(), 3);
+    EXPECT_TRUE(f.findChild<QPushButton*>("btnNovo")->isEnabled());
 }

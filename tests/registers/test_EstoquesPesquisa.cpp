@@ -1,4 +1,5 @@
 #include "test_EstoqueComum.h"
+#include "ControlesTeste.h"
 #include "registers/stock/Tfrm_EstoquesPesquisa.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
@@ -222,4 +223,26 @@ TEST_F(EstoquesPesquisa, ProducerButtonFillsTheSixBoxes)
     escolherVinculo(forms, 0, 0);
     s.edtProprietarioClickBtn();
     EXPECT_EQ(s.edtProprietario->text(), "MARIA SOUZA");
+}
+
+// Searched as a user would: the producer's name typed, the state chosen from the list, "Buscar..."
+// clicked, then a click on a number shows the header of its request.
+TEST_F(EstoquesPesquisa, MainRoadThroughTheWidgets)
+{
+    Tfrm_EstoquesPesquisa s;
+    ativar(&s);
+    QTest::keyClicks(s.findChild<QLineEdit*>("edtProprietario"), "jose");
+    auto* situacao = s.findChild<QComboBox*>("BoxSituacao");
+    situacao->setFocus();
+    QTest::keyClick(situacao, Qt::Key_Down);
+    QTest::keyClick(situacao, Qt::Key_Down);
+    EXPECT_EQ(situacao->currentText(), "Disponíveis");
+    PromptScript prompts;
+    QTest::mouseClick(s.findChild<QPushButton*>("btnBuscar"), Qt::LeftButton);
+    EXPECT_EQ(listadas(), (QList<int>{0, 1, 2, 3})) << "typed in capitals: the stock of JOSE's requests";
+    auto* grade = s.findChild<DBGrid*>("GridEstoque");
+    clicarLinha(grade, 2);
+    EXPECT_EQ(DM->QryPesquisa->row(), 2);
+    EXPECT_EQ(s.findChild<QLineEdit*>("cabSOLICITACAO")->text(), "800");
+    EXPECT_EQ(s.findChild<QLineEdit*>("cabQTD_AUTORIZADA")->text(), "6");
 }

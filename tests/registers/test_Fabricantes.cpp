@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "ControlesTeste.h"
 #include "registers/stock/FiguraLogotipo.h"
 #include "registers/stock/Tfrm_FabricantesCadastro.h"
 #include "registers/stock/Tfrm_FabricantesPesquisa.h"
@@ -298,4 +299,48 @@ TEST_F(Fabricantes, SearchFilters)
     ASSERT_TRUE(DM->QryPesquisa->locate("RAZAO_SOCIAL", "ALLFLEX DO BRASIL"));
     EXPECT_EQ(s.findChild<QLineEdit*>("detLINHAS_PAGINA")->text(), "25");
     EXPECT_EQ(s.findChild<QLineEdit*>("detEMAIL")->text(), "a@allflex.com");
+}
+
+// A maker typed in through the widgets, found by the search and opened from the list by a double-click.
+TEST_F(Fabricantes, MainRoadThroughTheWidgets)
+{
+    {
+        DM->FecharQrys();
+        Tfrm_FabricantesCadastro f;
+        ativar(&f);
+        QTest::mouseClick(f.findChild<QPushButton*>("btnNovo"), Qt::LeftButton);
+        QTest::keyClicks(f.findChild<MaskEdit*>("edtCGC"), "11222333000181");
+        QTest::keyClicks(f.findChild<QLineEdit*>("edtFabricante"), "brincos do sul");
+        QTest::keyClicks(f.findChild<QLineEdit*>("edtBairro"), "centro");
+        QTest::keyClicks(f.findChild<QLineEdit*>("edtEndereco"), "rua um, 1");
+        f.findChild<QComboBox*>("BoxUF")->setCurrentText("MS");
+        f.findChild<QComboBox*>("BoxMunicipio")->setCurrentText("DOURADOS");
+        QTest::keyClicks(f.findChild<MaskEdit*>("edtCEP"), "79800000");
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Fabricante Cadastrado com Sucesso!");
+        QTest::mouseClick(f.findChild<QPushButton*>("btnSalvar"), Qt::LeftButton);
+        prompts.expectAllUsed();
+    }
+    EXPECT_EQ(c.rows("select CPF_CGC, RAZAO_SOCIAL, BAIRRO, CIDADE, CEP from FABRICANTES"),
+              (QList<QVariantList>{{"11.222.333/0001-81", "BRINCOS DO SUL", "CENTRO", "DOURADOS", "79800 - 000"}}));
+
+    Tfrm_FabricantesPesquisa s;
+    ativar(&s);
+    QTest::keyClicks(s.findChild<QLineEdit*>("edtFabricante"), "sul");
+    QTest::mouseClick(s.findChild<QPushButton*>("btnBuscar"), Qt::LeftButton);
+    auto* grade = s.findChild<DBGrid*>("GridResultado");
+    ASSERT_EQ(grade->model()->rowCount(), 1);
+    EXPECT_EQ(s.findChild<QLineEdit*>("detBAIRRO")->text(), "CENTRO");
+    FormScript forms;
+    QString aberto;
+    forms.then([&](QDialog* d) {
+        aberto = d->findChild<QLineEdit*>("edtFabricante")->text();
+        QTest::mouseClick(d->findChild<QPushButton*>("btnCancelar"), Qt::LeftButton);
+    });
+    QApplication::processEvents();
+    const QRect r = grade->visualRect(grade->model()->index(0, 0));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(forms.pending(), 0);
+    EXPECT_EQ(aberto, "BRINCOS DO SUL");
 }

@@ -155,11 +155,11 @@ TEST_F(Inscricoes, NewInscriptionLinksTheChosenProducerAndFarm)
     EXPECT_FALSE(f.grpDB->isEnabled());
 
     // The producer x farm chooser now offers the pair.
-    SomenteCertificadas = "N";
+    DM->Repasse.SomenteCertificadas = "N";
     Tfrm_ConsultaERASxProdutor era;
     era.FormShow();
     EXPECT_TRUE(p.dm().QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {12, 2}));
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
 }
 
 TEST_F(Inscricoes, SaveNeedsAProducerAFarmAndARegistration)

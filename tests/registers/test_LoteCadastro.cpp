@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "ControlesTeste.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "registers/lots/Tfrm_LoteCadastro.h"
 #include "widgets/DBGrid.h"
@@ -122,7 +123,7 @@ TEST_F(LoteCadastro, NewLotIsActiveUnlessTheUserSaysOtherwiseAndKeepsItsRanges)
         EXPECT_FALSE(f.grpDados->isEnabled());
         EXPECT_TRUE(f.rbAtivo->isChecked());
         novo(f, Prompt::No, 12);
-        EXPECT_EQ(SomenteCertificadas, "N");
+        EXPECT_EQ(DM->Repasse.SomenteCertificadas, "N");
         EXPECT_EQ(f.edtNPropriedade->text(), "12");
         EXPECT_EQ(f.edtProdutor->text(), "ANA");
         EXPECT_EQ(f.edtPropriedade->text(), "SEM SISBOV");
@@ -165,7 +166,7 @@ TEST_F(LoteCadastro, RequiredBoxesAndACancelledChoice)
     Tfrm_LoteCadastro f;
     f.show();
     novo(f, Prompt::Yes, 0);
-    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
     EXPECT_FALSE(f.grpDados->isEnabled()) << "no producer chosen: back to idle";
     EXPECT_TRUE(f.btnNovo->isEnabled());
 
@@ -242,4 +243,43 @@ TEST_F(LoteCadastro, EditingFromTheSearchRewritesTheRangesAndCloses)
     EXPECT_EQ(faixasGravadas(outro), (QList<QPair<int, int>>{{1, 2}}));
     EXPECT_EQ(c.scalar("select obs || ativo from lote where id_lote = :l", {{"l", id}}).toString(), "CURRAL SETES");
     EXPECT_EQ(c.scalar("select count(*) from lote").toInt(), 2);
+}
+
+// A new lot typed in through the widgets: "Novo!", the question and the chooser, the boxes, a weight
+// range through its spin boxes and "Inserir", "Salvar".
+TEST_F(LoteCadastro, MainRoadThroughTheWidgets)
+{
+    Tfrm_LoteCadastro f;
+    ativar(&f);
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes, "Somente Propriedades Certificadas?");
+        FormScript forms;
+        forms.then([](QDialog* d) {
+            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE", 10));
+            QTest::mouseClick(d->findChild<QPushButton*>("btnSelecionar"), Qt::LeftButton);
+        });
+        QTest::mouseClick(f.findChild<QPushButton*>("btnNovo"), Qt::LeftButton);
+        prompts.expectAllUsed();
+    }
+    ativar(&f);
+    QTest::keyClicks(f.findChild<QLineEdit*>("edtLote"), "l-7");
+    QTest::keyClicks(f.findChild<QLineEdit*>("edtOBS"), "pasto da serra");
+    QTest::mouseClick(f.rbPasto, Qt::LeftButton, {}, QPoint(6, f.rbPasto->height() / 2));
+    for (auto [nome, valor] : {std::pair{"edtFaixaInicial", "180"}, std::pair{"edtFaixaFinal", "240"}}) {
+        auto* caixa = f.findChild<QSpinBox*>(nome);
+        caixa->selectAll();
+        QTest::keyClicks(caixa, valor);
+    }
+    QTest::mouseClick(f.findChild<QPushButton*>("btnInserirFaixaIdade"), Qt::LeftButton);
+    EXPECT_EQ(faixas(f), (QList<QPair<int, int>>{{180, 240}}));
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Lote Cadastrado com Sucesso!");
+    QTest::mouseClick(f.findChild<QPushButton*>("btnSalvar"), Qt::LeftButton);
+    prompts.expectAllUsed();
+    const auto lote = c.rows("select ID_LOTE, NUMERO_LOTE, OBS, TIPO, ATIVO, COD_PROPRIEDADE from LOTE");
+    ASSERT_EQ(lote.size(), 1);
+    EXPECT_EQ(lote[0].mid(1), (QVariantList{"L-7", "PASTO DA SERRA", "Pasto", "S", 10}));
+    EXPECT_EQ(faixasGravadas(lote[0][0].toInt()), (QList<QPair<int, int>>{{180, 240}}));
+    EXPECT_TRUE(f.findChild<QPushButton*>("btnNovo")->isEnabled()) << "ready for the next lot";
 }

@@ -35,9 +35,9 @@ protected:
     }
     void TearDown() override
     {
-        FiltroProprietario.clear();
-        FiltroPropriedade.clear();
-        FiltroLoteExcluir.clear();
+        DM->Repasse.FiltroProprietario.clear();
+        DM->Repasse.FiltroPropriedade.clear();
+        DM->Repasse.FiltroLoteExcluir.clear();
     }
     static QList<int> lotes()
     {
@@ -65,9 +65,9 @@ TEST_F(LoteConsulta, FiltersHandedOverNarrowTheList)
         {"1 or 1=1", "", "", {}},   // not a code: nothing, and never part of the SQL text
     };
     for (const Case& k : cases) {
-        FiltroProprietario = k.proprietario;
-        FiltroPropriedade = k.propriedade;
-        FiltroLoteExcluir = k.excluir;
+        DM->Repasse.FiltroProprietario = k.proprietario;
+        DM->Repasse.FiltroPropriedade = k.propriedade;
+        DM->Repasse.FiltroLoteExcluir = k.excluir;
         Tfrm_LoteConsulta d;
         FormScript forms;
         forms.then([](QDialog* f) { qobject_cast<PadraoConsulta*>(f)->btnSelecionarClick(); });

@@ -18,10 +18,7 @@ namespace {
 
 // Screens that other hands are reworking at this moment (animals, stock, lots, the shell): their unnamed
 // controls are listed in the test's output instead of failing it. Empty this list once their names are in.
-const QStringList kAindaSemNomes = {
-    "Tfrm_AnimaisCadastro", "Tfrm_EstoqueEditarSolicitacao", "Tfrm_EstoquesCadastro",
-    "Tfrm_EstoquesPesquisa", "Tfrm_LoteCadastro",            "Tfrm_NotasVersao",
-};
+const QStringList kAindaSemNomes = {};
 
 // Not a registered class: the registry opens its "not available yet" screen for it.
 const char* const kTelaIndisponivel = "TelaIndisponivel";

@@ -3,6 +3,7 @@
 #include "shell/Tfrm_Principal.h"
 #include "widgets/StretchedPicture.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
 #include "widgets/FormRegistry.h"
 #include "widgets/PlaceholderForm.h"
 #include <QAction>
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,55 @@ QHash<QAction*, QString> todasEntradas(Tfrm_Principal& w)
             out.insert(a, a->text());
     }
     return out;
+}
+
+QAction* comCaption(const QList<QAction*>& acoes, const QString& caption)
+{
+    for (QAction* a : acoes)
+        if (a->text() == caption)
+            return a;
+    return nullptr;
+}
+
+// Opens the menus of a caption path with the mouse and clicks its last entry, as a user would.
+void clicarMenu(Tfrm_Principal& w, const QStringList& caminho)
+{
+    QMenuBar* mb = w.menuBar();
+    QAction* topo = comCaption(mb->actions(), caminho.first());
+    ASSERT_NE(topo, nullptr) << caminho.first().toStdString();
+    QTest::mouseClick(mb, Qt::LeftButton, {}, mb->actionGeometry(topo).center());
+    QMenu* menu = topo->menu();
+    for (qsizetype i = 1; i < caminho.size(); ++i) {
+        ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000)) << caminho[i - 1].toStdString() << " opened";
+        QAction* a = comCaption(menu->actions(), caminho[i]);
+        ASSERT_NE(a, nullptr) << caminho[i].toStdString();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        if (a->menu())
+            menu = a->menu();
+    }
+}
+
+// The addresses the program asks the desktop to open, instead of opening them.
+class EnderecosAbertos {
+public:
+    EnderecosAbertos()
+    {
+        Shell::setOpenHook([this](const QString& alvo) {
+            m_lista << alvo;
+            return true;
+        });
+    }
+    ~EnderecosAbertos() { Shell::setOpenHook({}); }
+    std::string juntos() const { return m_lista.join(' ').toStdString(); }
+
+private:
+    QStringList m_lista;
+};
+
+void manualEmVarnelIni(const QString& endereco)
+{
+    QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+    ini.setValue("Internet/Manual", endereco);
 }
 
 } // namespace
@@ -227,10 +278,10 @@ TEST(MainWindow, ReportEntryWithoutChoiceReportsNothing)
     PromptScript prompts;
     FormScript forms;
     forms.reject();   // the producer x farm chooser closed without a choice
-    SomenteCertificadas = "N";
+    DM->Repasse.SomenteCertificadas = "N";
     w.acao("mni_AnimaisVivos1")->trigger();
     EXPECT_EQ(forms.shownClasses().size(), 1);
-    EXPECT_EQ(SomenteCertificadas, "S");
+    EXPECT_EQ(DM->Repasse.SomenteCertificadas, "S");
     EXPECT_TRUE(prompts.shown().empty());
 }
 
@@ -323,4 +374,96 @@ TEST(MainWindow, CollectionTimesResetAsksFirst)
     prompts.answer(Prompt::Yes);
     w.mni_DataHoraColetaClick();
     EXPECT_EQ(c.scalar("select data_hora from coleta_animais").toDateTime(), QDateTime(QDate(2021, 3, 5), QTime(0, 0)));
+}
+
+// The main road through the window's own widgets: menus opened and entries clicked with the mouse, a
+// shortcut key, the "?" button.
+TEST(MainWindow, AUserOpensScreensFromTheMenusAndTheManualFromTheQuestionMark)
+{
+    ProgramFixture p;
+    manualEmVarnelIni("https://manual.exemplo.com.br");
+    Tfrm_Principal w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QStringList abertos;
+    EnderecosAbertos enderecos;
+    {
+        FormScript forms;
+        for (int i = 0; i < 3; ++i)
+            forms.then([&](QDialog* f) {
+                abertos << (qobject_cast<PlaceholderForm*>(f) ? qobject_cast<PlaceholderForm*>(f)->screenClass()
+                                                               : QString::fromLatin1(f->metaObject()->className()));
+                f->reject();
+            });
+        clicarMenu(w, {"Cadastro", "Produtor"});
+        clicarMenu(w, {"Cadastro", "Animais", "Cadastro de Animais"});
+        clicarMenu(w, {"Ajuda", "Sobre"});
+        EXPECT_EQ(forms.pending(), 0);
+    }
+    EXPECT_EQ(abertos.join(' ').toStdString(), "Tfrm_ProprietariosCadastro Tfrm_AnimaisCadastro Tfrm_Sobre");
+
+    w.activateWindow();   // the screens had the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_FALSE(w.pnlFundo->isVisible()) << "F12 hides the background";
+    QTest::keyClick(&w, Qt::Key_F12);
+    EXPECT_TRUE(w.pnlFundo->isVisible());
+
+    auto* ajuda = w.findChild<QToolButton*>("sTitleBarItems0");
+    ASSERT_NE(ajuda, nullptr);
+    EXPECT_EQ(ajuda->accessibleName(), "Manual do Sistema");
+    EXPECT_GT(ajuda->mapTo(&w, QPoint(0, 0)).x(), w.width() / 2) << "at the right end of the menu bar";
+    QTest::mouseClick(ajuda, Qt::LeftButton);
+    EXPECT_EQ(enderecos.juntos(), "https://manual.exemplo.com.br/Telva-Eras/manual_telva_eras.htm");
+}
+
+TEST(MainWindow, TickedEntriesStayTickedWhenClicked)
+{
+    ProgramFixture p;
+    Tfrm_Principal w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QList<QStringList> marcadas = {{"Pesquisas", "Alteração de Animais"},
+                                         {"Pesquisas", "Reidentificação de Animais"},
+                                         {"Pesquisas", "Comunicados"},
+                                         {"Pesquisas", "Registro de Mortes"},
+                                         {"Comunicados", "Alteração de Posse de Animais"}};
+    for (const QStringList& caminho : marcadas) {
+        FormScript forms;
+        forms.reject().reject();
+        clicarMenu(w, caminho);
+        EXPECT_EQ(forms.pending(), 1) << caminho.join(" > ").toStdString() << " opened its screen";
+        QAction* a = comCaption(comCaption(w.menuBar()->actions(), caminho[0])->menu()->actions(), caminho[1]);
+        EXPECT_TRUE(a->isChecked()) << caminho.join(" > ").toStdString();
+        a->trigger();   // and once more without the mouse
+        EXPECT_TRUE(a->isChecked()) << caminho.join(" > ").toStdString();
+    }
+}
+
+TEST(MainWindow, TheManualFollowsVarnelIniAndTheMenuEntryDoesNothing)
+{
+    struct Case { const char* ini; const char* aberto; };
+    const Case cases[] = {
+        {"https://manual.exemplo.com.br", "https://manual.exemplo.com.br/Telva-Eras/manual_telva_eras.htm"},
+        {"https://manual.exemplo.com.br/", "https://manual.exemplo.com.br/Telva-Eras/manual_telva_eras.htm"},
+        {"www.exemplo.com.br", "http://www.exemplo.com.br/Telva-Eras/manual_telva_eras.htm"},
+        {"https://exemplo.com.br/ajuda/telva.htm", "https://exemplo.com.br/ajuda/telva.htm"},   // a page as given
+        {"", nullptr},
+    };
+    for (const Case& k : cases) {
+        ProgramFixture p;
+        manualEmVarnelIni(k.ini);
+        Tfrm_Principal w;
+        EnderecosAbertos enderecos;
+        PromptScript prompts;
+        FormScript forms;
+        w.acao("mni_Manual")->trigger();
+        EXPECT_TRUE(enderecos.juntos().empty() && prompts.shown().empty()) << "the menu entry does nothing";
+        if (!k.aberto)
+            prompts.answer(Prompt::Ok, "Varnel.ini");
+        w.sTitleBarItems0->click();
+        prompts.expectAllUsed(k.ini);
+        EXPECT_EQ(enderecos.juntos(), k.aberto ? k.aberto : "") << k.ini;
+    }
 }

@@ -66,7 +66,7 @@ protected:
     }
     QStringList noDiretorio() const
     {
-        return QDir(PastaAtualizacoes).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+        return QDir(DM->Repasse.PastaAtualizacoes).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 };
 
@@ -92,7 +92,7 @@ TEST_F(Atualizacao, NewVersionDownloadedAndInstallStepsShown)
     QTest::mouseClick(w.btnObter, Qt::LeftButton);
     ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
     EXPECT_EQ(w.lblTitulo->text(), QString::fromUtf8("Atualização concluída..."));
-    const QString destino = QDir(PastaAtualizacoes).filePath("telva_3.0.52.0_amd64.deb");
+    const QString destino = QDir(DM->Repasse.PastaAtualizacoes).filePath("telva_3.0.52.0_amd64.deb");
     EXPECT_EQ(w.arquivoBaixado(), destino);
     QFile f(destino);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -2,9 +2,9 @@
 #include "widgets/MaskEdit.h"
 #include <gtest/gtest.h>
 
-TEST(MaskEdit, DelphiMasksTranslate)
+TEST(MaskEdit, EditMasksTranslate)
 {
-    struct Case { const char* delphi; const char* qt; };
+    struct Case { const char* edit; const char* qt; };
     const Case cases[] = {
         {"(00)0000 - 0000;1;_", "(99)9999 - 9999;_"},
         {"(00)00000 - 0000;1;_", "(99)99999 - 9999;_"},
@@ -17,7 +17,7 @@ TEST(MaskEdit, DelphiMasksTranslate)
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MaskEdit::toQtMask(QString::fromUtf8(c.delphi)).toStdString(), c.qt) << c.delphi;
+        EXPECT_EQ(MaskEdit::toQtMask(QString::fromUtf8(c.edit)).toStdString(), c.qt) << c.edit;
 }
 
 TEST(MaskEdit, StoredTextKeepsLiteralsAndEmptyMeansNoDigit)

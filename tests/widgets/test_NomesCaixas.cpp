@@ -47,7 +47,8 @@ TEST(NomesCaixas, CaptionBecomesTheNameWithoutShortcutMarkOrColon)
         auto* caixa = new QLineEdit(&janela);
         Caixas::rotular(grade, QString::fromUtf8(c.rotulo), caixa, linha++, 0);
         EXPECT_EQ(lido(caixa).toStdString(), c.nome) << c.rotulo;
-        EXPECT_EQ(Caixas::rotuloDe(caixa).toStdString(), c.rotulo) << "the label stays as written";
+        // Messages about the box's value name it as the user reads it.
+        EXPECT_EQ(Caixas::rotuloDe(caixa).toStdString(), c.nome) << c.rotulo;
     }
 }
 

@@ -28,7 +28,7 @@ void abrir(const QString& ancora, QWidget* parent)
     const QString url = endereco(ancora);
     if (url.isEmpty()) {
         Prompt::information(QStringLiteral("Telva Informa:"),
-                            QString::fromUtf8("O endereço do manual on-line não está configurado.\r\n\r\n"
+                            QString("O endereço do manual on-line não está configurado.\r\n\r\n"
                                               "Indique-o em Varnel.ini, seção [Internet], chave Manual."),
                             parent);
         return;

@@ -1,22 +1,22 @@
 #include "Tfrm_AnimaisCadastro.h"
+#include "TelasAnimais.h"
+#include "registers/stock/EstoqueBrincos.h"
+#include "widgets/ModalProgress.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "ManualOnline.h"
 #include "core/TDM.h"
 #include "data/FbStatement.h"
-#include "platform/SpecialFolders.h"
 #include "registers/FaixaSisbov.h"
 #include "registers/lots/Tfrm_LoteConsulta.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
 #include "widgets/TwoColumnComboBox.h"
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,403 +26,244 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
-#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
 const QString kCert = QStringLiteral("CERT");
-const QColor kAzulCeu(0xA6, 0xCA, 0xF0);      // 15780518
-const QColor kVerdeDinheiro(0xC0, 0xDC, 0xC0);   // 12639424
-const QColor kVermelho(0xFF, 0x00, 0x00);        // 255
-
-// The grid's editors: dates through a date box, text in capitals within the field's length.
-class EditorAnimais : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        const auto* model = qobject_cast<const DatasetModel*>(index.model());
-        const Field* f = model ? model->fieldOfColumn(index.column()) : nullptr;
-        if (f && f->dataType() == FieldType::Date) {
-            auto* d = new QDateEdit(parent);
-            d->setDisplayFormat("dd/MM/yyyy");
-            d->setCalendarPopup(true);
-            return d;
-        }
-        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            Caixas::maiusculas(e, f ? f->size() : 0);
-        return w;
-    }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            const QDate v = index.data(Qt::EditRole).toDate();
-            d->setDate(v.isValid() ? v : Clock::today());
-            return;
-        }
-        QStyledItemDelegate::setEditorData(editor, index);
-    }
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
-    {
-        if (auto* d = qobject_cast<QDateEdit*>(editor)) {
-            model->setData(index, d->date(), Qt::EditRole);
-            return;
-        }
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
-};
-
-// While a loop runs, the window shows its progress but takes no input, so no second action starts
-// half-way through the first.
-class Ocupado {
-public:
-    explicit Ocupado(std::initializer_list<QWidget*> ws)
-    {
-        for (QWidget* w : ws) {
-            m_estados.append({QPointer<QWidget>(w), w->isEnabled()});
-            w->setEnabled(false);
-        }
-    }
-    ~Ocupado()
-    {
-        for (const auto& [w, on] : m_estados)
-            if (w)
-                w->setEnabled(on);
-    }
-
-private:
-    QList<QPair<QPointer<QWidget>, bool>> m_estados;
-};
-
-void deixarPassarEventos(int i)
-{
-    if (i % 100 == 0)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-// Bulk changes of the grid's table run in storage order: keeping the sort up to date after every row would
-// make a long list slow. The order the user chose comes back at the end.
-// With `todasAsLinhas` the search line's filter is lifted too, for work that must see every listed number.
-class SemOrdem {
-public:
-    explicit SemOrdem(Dataset* d, bool todasAsLinhas = false)
-        : m_d(d), m_indice(d->indexFieldNames()), m_filtrado(todasAsLinhas && d->filtered())
-    {
-        m_d->setIndexFieldNames({});
-        if (m_filtrado)
-            m_d->setFiltered(false);
-    }
-    ~SemOrdem()
-    {
-        if (m_filtrado)
-            m_d->setFiltered(true);
-        m_d->setIndexFieldNames(m_indice);
-    }
-
-private:
-    Dataset* m_d;
-    QString m_indice;
-    bool m_filtrado;
-};
-
-QString manejoDe(qint64 numero) { return QString::number(numero).mid(8, 6); }
-
-QGridLayout* grade(QGroupBox* g)
-{
-    auto* l = new QGridLayout(g);
-    l->setHorizontalSpacing(8);
-    l->setVerticalSpacing(2);
-    return l;
-}
-
-void colocar(QGridLayout* l, const QString& rotulo, QWidget* w, int linha, int coluna, int colunas = 1)
-{
-    auto* r = new QLabel(rotulo, w->parentWidget());
-    r->setBuddy(w);
-    l->addWidget(r, linha * 2, coluna, 1, colunas);
-    l->addWidget(w, linha * 2 + 1, coluna, 1, colunas);
-}
-
-QDateEdit* caixaData(const QString& nome, QWidget* pai)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-}
-
-// A date cell of an imported sheet: a date, an Excel day number or a typed date text. `vazia` tells an
-// empty cell from a cell that holds no valid date.
-bool lerData(const QVariant& v, Field& campo, QDate& data, bool& vazia)
-{
-    vazia = false;
-    if (!v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
-        vazia = true;
-        return true;
-    }
-    switch (v.typeId()) {
-    case QMetaType::QDate: data = v.toDate(); break;
-    case QMetaType::QDateTime: data = v.toDateTime().date(); break;
-    case QMetaType::Double:
-    case QMetaType::LongLong:
-    case QMetaType::Int: {
-        const double serial = v.toDouble();
-        if (serial < 1 || serial > 2958465)
-            return false;
-        data = SpreadsheetReader::dateFromSerial(serial);
-        break;
-    }
-    case QMetaType::QString:
-        try {
-            data = campo.coerce(v.toString().trimmed()).toDate();
-        } catch (const DbError&) {
-            return false;
-        }
-        break;
-    default: return false;
-    }
-    return data.isValid() && data.year() >= 1900;
-}
 
 } // namespace
+
+using namespace TelasAnimais;
 
 Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_AnimaisCadastro");
     setWindowTitle("Cadastrar Animais");
     auto* principal = new QVBoxLayout(this);
+    principal->addWidget(criarCabecalho());
+    principal->addWidget(criarFaixa());
+    principal->addWidget(criarGrade(), 1);
+    principal->addWidget(criarBotoes());
+    criarTabelas();
+    ligarSinais();
+    Caixas::ordemTab({edtSisbovInicial, edtSisbovFinal, BoxSexo, BoxRaca, edtIdadeMeses, edtNascimento,
+                      edtIdentificacao, edtLote, BoxTipoEntrada, btnAdicionar});
+    resize(1100, 720);
+}
 
-    // ---------------------------------------------------------------- "Dados Principais"
-    grpCabecalho = new QGroupBox("Dados Principais", this);
-    grpCabecalho->setObjectName("grpCabecalho");
-    {
-        auto* l = grade(grpCabecalho);
-        edtNProprietario = Caixas::novaCaixa(grpCabecalho, "edtNProprietario");
-        edtCGC = Caixas::novaCaixa(grpCabecalho, "edtCGC");
-        edtProprietario = new EditButton(grpCabecalho);
-        edtProprietario->setObjectName("edtProprietario");
-        edtNPropriedade = Caixas::novaCaixa(grpCabecalho, "edtNPropriedade");
-        edtIDSisbov = Caixas::novaCaixa(grpCabecalho, "edtIDSisbov");
-        edtPropriedade = Caixas::novaCaixa(grpCabecalho, "edtPropriedade");
-        // The header is filled by the producer x farm chooser only.
-        for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                             edtIDSisbov, edtPropriedade})
-            e->setReadOnly(true);
-        edtNProprietario->setFocusPolicy(Qt::ClickFocus);
-        edtNProprietario->setMaximumWidth(70);
-        edtNPropriedade->setMaximumWidth(70);
-        colocar(l, "#", edtNProprietario, 0, 0);
-        colocar(l, "CPF/CNPJ", edtCGC, 0, 1);
-        colocar(l, QString::fromUtf8("Proprietário"), edtProprietario, 0, 2, 2);
-        colocar(l, "#", edtNPropriedade, 0, 4);
-        colocar(l, "ID Sisbov", edtIDSisbov, 0, 5);
-        colocar(l, "Propriedade Rural", edtPropriedade, 0, 6, 2);
-        l->setColumnStretch(2, 2);
-        l->setColumnStretch(6, 2);
-    }
-    principal->addWidget(grpCabecalho);
+// "Dados Principais": the producer x farm, filled by the chooser only.
+QGroupBox* Tfrm_AnimaisCadastro::criarCabecalho()
+{
+    const Cabecalho c = TelasAnimais::criarCabecalho(this);
+    grpCabecalho = c.grupo;
+    edtNProprietario = c.edtNProprietario;
+    edtCGC = c.edtCGC;
+    edtProprietario = c.edtProprietario;
+    edtNPropriedade = c.edtNPropriedade;
+    edtIDSisbov = c.edtIDSisbov;
+    edtPropriedade = c.edtPropriedade;
+    return grpCabecalho;
+}
 
-    // ---------------------------------------------------------------- "Lançar"
-    grpFaixaDadosPrincipais = new QGroupBox(QString::fromUtf8("Lançar"), this);
+// "Lançar": the range, the default values of its animals, the lot and the entry type.
+QGroupBox* Tfrm_AnimaisCadastro::criarFaixa()
+{
+    grpFaixaDadosPrincipais = new QGroupBox("Lançar", this);
     grpFaixaDadosPrincipais->setObjectName("grpFaixaDadosPrincipais");
-    {
-        QWidget* g = grpFaixaDadosPrincipais;
-        auto* l = grade(grpFaixaDadosPrincipais);
-        edtSisbovInicial = Caixas::novaCaixa(g, "edtSisbovInicial");
-        edtSisbovFinal = Caixas::novaCaixa(g, "edtSisbovFinal");
-        for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
-            Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
-            e->setMinimumWidth(130);
-            // A full box moves the cursor on, as typing the next number starts in the next box.
-            connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
-                if (t.size() == 15 && e->cursorPosition() == 15)
-                    focusNextChild();
-            });
-        }
-        edtQTD = Caixas::novaCaixa(g, "edtQTD");
-        edtQTD->setReadOnly(true);
-        edtQTD->setFocusPolicy(Qt::ClickFocus);
-        edtQTD->setMaximumWidth(70);
-        BoxSexo = Caixas::novaLista(g, "BoxSexo");
-        BoxSexo->addItems({"Macho", QString::fromUtf8("Fêmea")});
-        BoxRaca = new TwoColumnComboBox(g);
-        BoxRaca->setObjectName("BoxRaca");
-        BoxRaca->setMinimumWidth(180);
-        edtIdadeMeses = new QLineEdit("9", g);
-        edtIdadeMeses->setObjectName("edtIdadeMeses");
-        Caixas::digitos(edtIdadeMeses, 3);
-        edtIdadeMeses->setMaximumWidth(50);
-        edtNascimento = caixaData("edtNascimento", g);
-        edtIdentificacao = caixaData("edtIdentificacao", g);
-        edtNLote = Caixas::novaCaixa(g, "edtNLote");
-        edtNLote->setReadOnly(true);
-        edtNLote->setEnabled(false);
-        edtNLote->setMaximumWidth(60);
-        edtLote = new EditButton(g);
-        edtLote->setObjectName("edtLote");
-        edtLote->setReadOnly(true);
-        edtLote->setMinimumWidth(160);
-        btnAdicionar = new QPushButton("Adicionar!", g);
-        btnAdicionar->setObjectName("btnAdicionar");
-        btnAdicionar->setAutoDefault(false);
-        BoxTipoEntrada = Caixas::novaLista(g, "BoxTipoEntrada");
-        BoxTipoEntrada->addItems({"NASCIMENTO", "COMPRA", QString::fromUtf8("REIDENTIFICAÇÃO"), QString::fromUtf8("ADESÃO")});
-        Progresso = new QProgressBar(g);
-        Progresso->setObjectName("Progresso");
-        Progresso->setVisible(false);
-        colocar(l, "Sisbov Inicial", edtSisbovInicial, 0, 0);
-        colocar(l, "Sisbov Final", edtSisbovFinal, 0, 1);
-        colocar(l, "QTD", edtQTD, 0, 2);
-        colocar(l, "Sexo", BoxSexo, 0, 3);
-        colocar(l, QString::fromUtf8("Raça"), BoxRaca, 0, 4, 2);
-        colocar(l, "Meses", edtIdadeMeses, 0, 6);
-        colocar(l, "DT Nascimento", edtNascimento, 0, 7);
-        colocar(l, QString::fromUtf8("DT Identificação"), edtIdentificacao, 0, 8);
-        auto* caixaLote = new QWidget(g);
-        auto* loteLinha = new QHBoxLayout(caixaLote);
-        loteLinha->setContentsMargins(0, 0, 0, 0);
-        edtNLote->setParent(caixaLote);
-        edtLote->setParent(caixaLote);
-        loteLinha->addWidget(edtNLote);
-        loteLinha->addWidget(edtLote, 1);
-        colocar(l, "Lote", caixaLote, 1, 0, 3);
-        colocar(l, "Tipo da Entrada", BoxTipoEntrada, 1, 3, 2);
-        l->addWidget(btnAdicionar, 3, 5, 1, 2);
-        l->addWidget(Progresso, 3, 7, 1, 2);
+    QWidget* g = grpFaixaDadosPrincipais;
+    auto* l = grade(grpFaixaDadosPrincipais);
+    edtSisbovInicial = Caixas::novaCaixa(g, "edtSisbovInicial");
+    edtSisbovFinal = Caixas::novaCaixa(g, "edtSisbovFinal");
+    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
+        Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
+        e->setMinimumWidth(130);
+        // A full box moves the cursor on, as typing the next number starts in the next box.
+        connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
+            if (t.size() == 15 && e->cursorPosition() == 15)
+                focusNextChild();
+        });
     }
-    principal->addWidget(grpFaixaDadosPrincipais);
+    edtQTD = Caixas::novaCaixa(g, "edtQTD");
+    edtQTD->setText("0");
+    edtQTD->setReadOnly(true);
+    edtQTD->setFocusPolicy(Qt::ClickFocus);
+    edtQTD->setMaximumWidth(70);
+    BoxSexo = Caixas::novaLista(g, "BoxSexo");
+    BoxSexo->addItems({"Macho", "Fêmea"});
+    BoxRaca = new TwoColumnComboBox(g);
+    BoxRaca->setObjectName("BoxRaca");
+    BoxRaca->setMinimumWidth(180);
+    edtIdadeMeses = new QLineEdit("9", g);
+    edtIdadeMeses->setObjectName("edtIdadeMeses");
+    Caixas::digitos(edtIdadeMeses, 3);
+    edtIdadeMeses->setMaximumWidth(50);
+    edtNascimento = caixaData("edtNascimento", g);
+    edtIdentificacao = caixaData("edtIdentificacao", g);
+    btnAdicionar = new QPushButton("Adicionar!", g);
+    btnAdicionar->setObjectName("btnAdicionar");
+    btnAdicionar->setAutoDefault(false);
+    BoxTipoEntrada = Caixas::novaLista(g, "BoxTipoEntrada");
+    BoxTipoEntrada->addItems({"NASCIMENTO", "COMPRA", "REIDENTIFICAÇÃO", "ADESÃO"});
+    Progresso = new QProgressBar(g);
+    Progresso->setObjectName("Progresso");
+    Progresso->setVisible(false);
+    colocar(l, "Sisbov Inicial", edtSisbovInicial, 0, 0);
+    colocar(l, "Sisbov Final", edtSisbovFinal, 0, 1);
+    colocar(l, "QTD", edtQTD, 0, 2);
+    colocar(l, "Sexo", BoxSexo, 0, 3);
+    colocar(l, "Raça", BoxRaca, 0, 4, 2);
+    colocar(l, "Meses", edtIdadeMeses, 0, 6);
+    colocar(l, "DT Nascimento", edtNascimento, 0, 7);
+    colocar(l, "DT Identificação", edtIdentificacao, 0, 8);
+    // The lot's code and its text share one caption.
+    auto* caixaLote = new QWidget(g);
+    auto* loteLinha = new QHBoxLayout(caixaLote);
+    loteLinha->setContentsMargins(0, 0, 0, 0);
+    edtNLote = Caixas::novaCaixa(caixaLote, "edtNLote");
+    edtNLote->setReadOnly(true);
+    edtNLote->setEnabled(false);
+    edtNLote->setMaximumWidth(60);
+    edtLote = new EditButton(caixaLote);
+    edtLote->setObjectName("edtLote");
+    edtLote->setReadOnly(true);
+    edtLote->setMinimumWidth(160);
+    loteLinha->addWidget(edtNLote);
+    loteLinha->addWidget(edtLote, 1);
+    colocar(l, "Lote", caixaLote, 1, 0, 3);
+    edtNLote->setAccessibleName("Lote");
+    edtLote->setAccessibleName("Lote");
+    colocar(l, "Tipo da Entrada", BoxTipoEntrada, 1, 3, 2);
+    l->addWidget(btnAdicionar, 3, 5, 1, 2);
+    l->addWidget(Progresso, 3, 7, 1, 2);
+    return grpFaixaDadosPrincipais;
+}
 
-    // ---------------------------------------------------------------- "Cadastro de Animais"
+// "Cadastro de Animais": the grid and, beside it, the values applied to rows and ranges of management
+// numbers, the spreadsheet and the removal of used numbers.
+QGroupBox* Tfrm_AnimaisCadastro::criarGrade()
+{
     grpAnimaisEdicao = new QGroupBox("Cadastro de Animais", this);
     grpAnimaisEdicao->setObjectName("grpAnimaisEdicao");
-    {
-        QWidget* g = grpAnimaisEdicao;
-        auto* lay = new QHBoxLayout(g);
-        painelAnimais = new GridPanel(g);
-        GridAnimais = painelAnimais->grid();
-        GridAnimais->setObjectName("GridAnimais");
-        lay->addWidget(painelAnimais, 1);
+    QWidget* g = grpAnimaisEdicao;
+    auto* lay = new QHBoxLayout(g);
+    painelAnimais = new GridPanel(g);
+    GridAnimais = painelAnimais->grid();
+    GridAnimais->setObjectName("GridAnimais");
+    GridAnimais->setAccessibleName("Cadastro de Animais");
+    lay->addWidget(painelAnimais, 1);
 
-        auto* lado = new QWidget(g);
-        lado->setMaximumWidth(330);
-        auto* l = new QGridLayout(lado);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->setVerticalSpacing(2);
-        lblExplicacao = new QLabel(QString::fromUtf8(
-                                       "O tipo de Entrada se é Nascimento ou Compra é padrão para todos!\n\n"
-                                       "Será gerado uma nova coleta que será necessária para o uso no comunicado de "
-                                       "entrada.\n\n"
-                                       "O Lote também será padrão para todos conforme o escolhido."),
-                                   lado);
-        lblExplicacao->setObjectName("lblExplicacao");
-        lblExplicacao->setWordWrap(true);
-        edtNNascimento = caixaData("edtNNascimento", lado);
-        edtNIdentificacao = caixaData("edtNIdentificacao", lado);
-        edtNMesesNascimento = new QLineEdit("0", lado);
-        edtNMesesNascimento->setObjectName("edtNMesesNascimento");
-        Caixas::digitos(edtNMesesNascimento, 3);
-        edtNMesesNascimento->setFocusPolicy(Qt::ClickFocus);
-        edtNMesesNascimento->setMaximumWidth(50);
-        BoxNSexo = Caixas::novaLista(lado, "BoxNSexo");
-        BoxNSexo->addItems({"Macho", QString::fromUtf8("Fêmea")});
-        BoxNRaca = new TwoColumnComboBox(lado);
-        BoxNRaca->setObjectName("BoxNRaca");
-        chkNascimento = new QCheckBox("DT Nascimento", lado);
-        chkNascimento->setObjectName("chkNascimento");
-        chkIdentificacao = new QCheckBox(QString::fromUtf8("DT Identificação"), lado);
-        chkIdentificacao->setObjectName("chkIdentificacao");
-        chkSexo = new QCheckBox("Sexo", lado);
-        chkSexo->setObjectName("chkSexo");
-        chkRaca = new QCheckBox(QString::fromUtf8("Raça"), lado);
-        chkRaca->setObjectName("chkRaca");
-        edtManejoInicial = new QLineEdit("1", lado);
-        edtManejoInicial->setObjectName("edtManejoInicial");
-        edtManejoFinal = new QLineEdit("1", lado);
-        edtManejoFinal->setObjectName("edtManejoFinal");
-        for (QLineEdit* e : {edtManejoInicial, edtManejoFinal})
-            Caixas::digitos(e, 6);
-        btnAplicar = new QPushButton("Aplicar", lado);
-        btnAplicar->setObjectName("btnAplicar");
-        btnAplicar->setToolTip(QString::fromUtf8("Aplicar os valores marcados à faixa de manejos"));
-        btnExcel = new QPushButton("Excel", lado);
-        btnExcel->setObjectName("btnExcel");
-        btnExcel->setToolTip(QString::fromUtf8("Gerar ou importar a lista em planilha Excel"));
-        btnExcluir = new QPushButton("Retirar Usados", lado);
-        btnExcluir->setObjectName("btnExcluir");
-        btnExcluir->setToolTip(QString::fromUtf8("Retirar Números já Utilizados"));
-        for (QPushButton* b : {btnAplicar, btnExcel, btnExcluir})
-            b->setAutoDefault(false);
-        auto* linhaMeses = new QHBoxLayout;
-        linhaMeses->addWidget(new QLabel("Meses", lado));
-        linhaMeses->addWidget(edtNMesesNascimento);
-        linhaMeses->addStretch(1);
-        int r = 0;
-        l->addWidget(lblExplicacao, r++, 0, 1, 2);
-        l->addWidget(chkNascimento, r, 0);
-        l->addWidget(edtNNascimento, r++, 1);
-        l->addWidget(chkIdentificacao, r, 0);
-        l->addWidget(edtNIdentificacao, r++, 1);
-        l->addLayout(linhaMeses, r++, 1);
-        l->addWidget(chkSexo, r, 0);
-        l->addWidget(BoxNSexo, r++, 1);
-        l->addWidget(chkRaca, r, 0);
-        l->addWidget(BoxNRaca, r++, 1);
-        l->addWidget(new QLabel("Manejo Inicial", lado), r, 0);
-        l->addWidget(new QLabel("Manejo Final", lado), r++, 1);
-        l->addWidget(edtManejoInicial, r, 0);
-        l->addWidget(edtManejoFinal, r++, 1);
-        l->addWidget(btnAplicar, r++, 0, 1, 2);
-        l->addWidget(btnExcel, r, 0);
-        l->addWidget(btnExcluir, r++, 1);
-        l->setRowStretch(r, 1);
-        lay->addWidget(lado);
-    }
-    principal->addWidget(grpAnimaisEdicao, 1);
+    auto* lado = new QWidget(g);
+    lado->setMaximumWidth(330);
+    auto* l = new QGridLayout(lado);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setVerticalSpacing(2);
+    lblExplicacao = new QLabel("O tipo de Entrada se é Nascimento ou Compra é padrão para todos!\n\n"
+                               "Será gerado uma nova coleta que será necessária para o uso no comunicado de "
+                               "entrada.\n\n"
+                               "O Lote também será padrão para todos conforme o escolhido.",
+                               lado);
+    lblExplicacao->setObjectName("lblExplicacao");
+    lblExplicacao->setWordWrap(true);
+    // Each value box is named as the tick box that applies it.
+    auto marcado = [lado](QCheckBox*& chk, const char* nome, const QString& texto, QWidget* caixa) {
+        chk = new QCheckBox(texto, lado);
+        chk->setObjectName(nome);
+        caixa->setAccessibleName(texto);
+    };
+    edtNNascimento = caixaData("edtNNascimento", lado);
+    edtNIdentificacao = caixaData("edtNIdentificacao", lado);
+    BoxNSexo = Caixas::novaLista(lado, "BoxNSexo");
+    BoxNSexo->addItems({"Macho", "Fêmea"});
+    BoxNRaca = new TwoColumnComboBox(lado);
+    BoxNRaca->setObjectName("BoxNRaca");
+    marcado(chkNascimento, "chkNascimento", "DT Nascimento", edtNNascimento);
+    marcado(chkIdentificacao, "chkIdentificacao", "DT Identificação", edtNIdentificacao);
+    marcado(chkSexo, "chkSexo", "Sexo", BoxNSexo);
+    marcado(chkRaca, "chkRaca", "Raça", BoxNRaca);
+    edtNMesesNascimento = new QLineEdit("0", lado);
+    edtNMesesNascimento->setObjectName("edtNMesesNascimento");
+    Caixas::digitos(edtNMesesNascimento, 3);
+    edtNMesesNascimento->setFocusPolicy(Qt::ClickFocus);
+    edtNMesesNascimento->setMaximumWidth(50);
+    edtManejoInicial = new QLineEdit("1", lado);
+    edtManejoInicial->setObjectName("edtManejoInicial");
+    edtManejoFinal = new QLineEdit("1", lado);
+    edtManejoFinal->setObjectName("edtManejoFinal");
+    for (QLineEdit* e : {edtManejoInicial, edtManejoFinal})
+        Caixas::digitos(e, 6);
+    btnAplicar = new QPushButton("Aplicar", lado);
+    btnAplicar->setObjectName("btnAplicar");
+    btnAplicar->setToolTip("Aplicar os valores marcados à faixa de manejos");
+    btnExcel = new QPushButton("Excel", lado);
+    btnExcel->setObjectName("btnExcel");
+    btnExcel->setToolTip("Gerar ou importar a lista em planilha Excel");
+    btnExcluir = new QPushButton("Retirar Usados", lado);
+    btnExcluir->setObjectName("btnExcluir");
+    btnExcluir->setToolTip("Retirar Números já Utilizados");
+    for (QPushButton* b : {btnAplicar, btnExcel, btnExcluir})
+        b->setAutoDefault(false);
+    auto rotulo = [lado](const QString& texto, QWidget* caixa) {
+        auto* r = new QLabel(texto, lado);
+        r->setBuddy(caixa);
+        caixa->setAccessibleName(texto);
+        return r;
+    };
+    auto* linhaMeses = new QHBoxLayout;
+    linhaMeses->addWidget(rotulo("Meses", edtNMesesNascimento));
+    linhaMeses->addWidget(edtNMesesNascimento);
+    linhaMeses->addStretch(1);
+    int r = 0;
+    l->addWidget(lblExplicacao, r++, 0, 1, 2);
+    l->addWidget(chkNascimento, r, 0);
+    l->addWidget(edtNNascimento, r++, 1);
+    l->addWidget(chkIdentificacao, r, 0);
+    l->addWidget(edtNIdentificacao, r++, 1);
+    l->addLayout(linhaMeses, r++, 1);
+    l->addWidget(chkSexo, r, 0);
+    l->addWidget(BoxNSexo, r++, 1);
+    l->addWidget(chkRaca, r, 0);
+    l->addWidget(BoxNRaca, r++, 1);
+    l->addWidget(rotulo("Manejo Inicial", edtManejoInicial), r, 0);
+    l->addWidget(rotulo("Manejo Final", edtManejoFinal), r++, 1);
+    l->addWidget(edtManejoInicial, r, 0);
+    l->addWidget(edtManejoFinal, r++, 1);
+    l->addWidget(btnAplicar, r++, 0, 1, 2);
+    l->addWidget(btnExcel, r, 0);
+    l->addWidget(btnExcluir, r++, 1);
+    l->setRowStretch(r, 1);
+    lay->addWidget(lado);
+    return grpAnimaisEdicao;
+}
 
-    // ---------------------------------------------------------------- bottom buttons
-    grpDB = new QWidget(this);
-    grpDB->setObjectName("grpDB");
-    {
-        auto* b = new QHBoxLayout(grpDB);
-        b->setContentsMargins(0, 0, 0, 0);
-        sTitleBarItems1 = new QToolButton(grpDB);
-        sTitleBarItems1->setObjectName("sTitleBarItems1");
-        sTitleBarItems1->setText("?");
-        b->addWidget(sTitleBarItems1);
-        b->addStretch(1);
-        btnSalvar = new QPushButton("Salvar", grpDB);
-        btnSalvar->setObjectName("btnSalvar");
-        btnNovo = new QPushButton("Novo!", grpDB);
-        btnNovo->setObjectName("btnNovo");
-        btnCancelar = new QPushButton("Cancelar", grpDB);
-        btnCancelar->setObjectName("btnCancelar");
-        btnFechar = new QPushButton("Fechar", grpDB);
-        btnFechar->setObjectName("btnFechar");
-        for (QPushButton* p : {btnSalvar, btnNovo, btnCancelar, btnFechar}) {
-            p->setAutoDefault(false);
-            b->addWidget(p);
-        }
-    }
-    principal->addWidget(grpDB);
+// The bottom buttons, with the manual's "?" on the left.
+QWidget* Tfrm_AnimaisCadastro::criarBotoes()
+{
+    const Botoes b = TelasAnimais::criarBotoes(this);
+    grpDB = b.grupo;
+    btnSalvar = b.btnSalvar;
+    btnNovo = b.btnNovo;
+    btnCancelar = b.btnCancelar;
+    btnFechar = b.btnFechar;
+    sTitleBarItems1 = b.ajuda;
+    return grpDB;
+}
 
-    // ---------------------------------------------------------------- the grid's table
+// The grid's rows (MemTableAnimais), the breed list, and how the grid shows and edits them.
+void Tfrm_AnimaisCadastro::criarTabelas()
+{
     MemTableAnimais = new Dataset(this);
     MemTableAnimais->name = "MemTableAnimais";
-    MemTableAnimais->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, QString::fromUtf8("Nº Sisbov"));
+    MemTableAnimais->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, "Nº Sisbov");
     MemTableAnimais->addFieldDef("MANEJO", FieldType::String, 6, "MANEJO");
     MemTableAnimais->addFieldDef("NASCIMENTO", FieldType::Date, 0, "Nascimento");
-    MemTableAnimais->addFieldDef("IDENTIFICACAO", FieldType::Date, 0, QString::fromUtf8("Identificação"));
-    MemTableAnimais->addFieldDef("RACA", FieldType::String, 2, QString::fromUtf8("Raça Cód"));
-    MemTableAnimais->addFieldDef("RACA_DESCRICAO", FieldType::String, 80, QString::fromUtf8("Raça"));
+    MemTableAnimais->addFieldDef("IDENTIFICACAO", FieldType::Date, 0, "Identificação");
+    MemTableAnimais->addFieldDef("RACA", FieldType::String, 2, "Raça Cód");
+    MemTableAnimais->addFieldDef("RACA_DESCRICAO", FieldType::String, 80, "Raça");
     MemTableAnimais->addFieldDef("SEXO", FieldType::String, 1, "Sexo");
     MemTableAnimais->addFieldDef("UTILIZADO", FieldType::String, 4, "UTILIZADO");
     MemTableAnimais->setIndexFieldNames("NRO_SISBOV");
@@ -441,12 +282,12 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
     MemTableRacas->addFieldDef("Descricao", FieldType::String, 80);
     MemTableRacas->open();
 
-    GridAnimais->setColumns({{"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 140, {}, true},
+    GridAnimais->setColumns({{"NRO_SISBOV", "Nº Sisbov", 140, {}, true},
                              {"MANEJO", "MANEJO", 70, {}, true},
                              {"NASCIMENTO", "Nascimento", 95},
-                             {"IDENTIFICACAO", QString::fromUtf8("Identificação"), 95},
-                             {"RACA", QString::fromUtf8("Raça Cód"), 65},
-                             {"RACA_DESCRICAO", QString::fromUtf8("Raça"), 170, {}, true},
+                             {"IDENTIFICACAO", "Identificação", 95},
+                             {"RACA", "Raça Cód", 65},
+                             {"RACA_DESCRICAO", "Raça", 170, {}, true},
                              {"SEXO", "Sexo", 50}});
     GridAnimais->setDataset(MemTableAnimais);
     GridAnimais->setEditable(true);
@@ -464,13 +305,14 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
             return kAzulCeu;
         return kVerdeDinheiro;
     });
+    faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::B, edtQTD, this);
+}
+
+void Tfrm_AnimaisCadastro::ligarSinais()
+{
     connect(MemTableAnimais, &Dataset::rowsReset, painelAnimais, &GridPanel::updateCount);
     connect(MemTableAnimais, &Dataset::rowInserted, painelAnimais, &GridPanel::updateCount);
     connect(MemTableAnimais, &Dataset::rowRemoved, painelAnimais, &GridPanel::updateCount);
-
-    faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::B, edtQTD, this);
-
-    // ---------------------------------------------------------------- handlers
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnNovoClick);
     connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnCancelarClick);
     connect(btnFechar, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnFecharClick);
@@ -491,9 +333,6 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : QDialog(parent)
     connect(edtNNascimento, &QDateEdit::dateChanged, this, &Tfrm_AnimaisCadastro::edtNNascimentoChange);
     connect(edtNIdentificacao, &QDateEdit::dateChanged, this, &Tfrm_AnimaisCadastro::edtNIdentificacaoChange);
     connect(edtNMesesNascimento, &QLineEdit::textEdited, this, &Tfrm_AnimaisCadastro::edtNMesesNascimentoChange);
-
-    Caixas::ordemTab({edtSisbovInicial, edtSisbovFinal, BoxSexo, BoxRaca, edtIdadeMeses, edtNascimento, edtIdentificacao, edtLote, BoxTipoEntrada, btnAdicionar});
-    resize(1100, 720);
 }
 
 void Tfrm_AnimaisCadastro::showEvent(QShowEvent* e)
@@ -514,13 +353,7 @@ void Tfrm_AnimaisCadastro::keyPressEvent(QKeyEvent* e)
     QDialog::keyPressEvent(e);
 }
 
-int Tfrm_AnimaisCadastro::mesesEntre(const QDate& a, const QDate& b)
-{
-    if (!a.isValid() || !b.isValid())
-        return 0;
-    const qint64 ms = std::abs(a.daysTo(b)) * qint64(86400000);
-    return int(ms / qint64(2629800000));
-}
+int Tfrm_AnimaisCadastro::mesesEntre(const QDate& a, const QDate& b) { return TelasAnimais::mesesEntre(a, b); }
 
 // ------------------------------------------------------------------------------------------- opening
 
@@ -536,18 +369,7 @@ void Tfrm_AnimaisCadastro::FormShow()
     edtIdadeMesesChange();
 
     DM->FecharQrys();
-    BoxRaca->setHeading(QString::fromUtf8("Cód"), QString::fromUtf8("Raça"));
-    MemTableRacas->emptyTable();
-    const auto racas = DM->Conexao->rows("select lr.CODIGO, lr.DESCRICAO from LISTA_RACA lr order by lr.DESCRICAO asc");
-    for (const QVariantList& r : racas) {
-        MemTableRacas->appendRecord({r.value(0).toString(), r.value(1).toString()});
-        BoxRaca->addRow(r.value(0).toString(), r.value(1).toString());
-    }
-    BoxNRaca->clear();
-    for (int i = 0; i < BoxRaca->count(); ++i)
-        BoxNRaca->addItem(BoxRaca->itemText(i));
-    BoxRaca->setCurrentIndex(-1);
-    BoxNRaca->setCurrentIndex(-1);
+    carregarRacas(MemTableRacas, {BoxRaca, BoxNRaca});
     btnCancelarClick();
 }
 
@@ -556,9 +378,11 @@ void Tfrm_AnimaisCadastro::FormShow()
 void Tfrm_AnimaisCadastro::LimpaCampos()
 {
     for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade, edtSisbovInicial, edtSisbovFinal, edtQTD, edtManejoInicial,
+                         edtIDSisbov, edtPropriedade, edtSisbovInicial, edtSisbovFinal, edtManejoInicial,
                          edtManejoFinal, edtNLote, static_cast<QLineEdit*>(edtLote)})
         e->clear();
+    // The count of an empty range.
+    edtQTD->setText("0");
     for (QComboBox* b : {BoxSexo, static_cast<QComboBox*>(BoxRaca), BoxNSexo, static_cast<QComboBox*>(BoxNRaca)})
         b->setCurrentIndex(-1);
     BoxTipoEntrada->setCurrentIndex(0);
@@ -574,6 +398,8 @@ void Tfrm_AnimaisCadastro::LimpaCampos()
         c->setChecked(false);
     MemTableAnimais->cancel();
     MemTableAnimais->emptyTable();
+    // A search left in the line would hide part of the next list.
+    painelAnimais->searchLine()->clear();
     painelAnimais->updateCount();
 }
 
@@ -602,7 +428,7 @@ void Tfrm_AnimaisCadastro::btnNovoClick()
 void Tfrm_AnimaisCadastro::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     if (!escolherEraProdutor())
         return;
     CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
@@ -639,20 +465,12 @@ void Tfrm_AnimaisCadastro::edtNascimentoExit()
 
 void Tfrm_AnimaisCadastro::edtNMesesNascimentoChange()
 {
-    if (m_ajustandoDatas)
-        return;
-    m_ajustandoDatas = true;
-    edtNNascimento->setDate(edtNIdentificacao->date().addMonths(-edtNMesesNascimento->text().toInt()));
-    m_ajustandoDatas = false;
+    mesesDigitados(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
 }
 
 void Tfrm_AnimaisCadastro::edtNNascimentoChange()
 {
-    if (m_ajustandoDatas)
-        return;
-    m_ajustandoDatas = true;
-    edtNMesesNascimento->setText(QString::number(mesesEntre(edtNNascimento->date(), edtNIdentificacao->date())));
-    m_ajustandoDatas = false;
+    datasMudaram(edtNNascimento, edtNIdentificacao, edtNMesesNascimento, m_ajustandoDatas);
 }
 
 void Tfrm_AnimaisCadastro::edtNIdentificacaoChange() { edtNNascimentoChange(); }
@@ -661,14 +479,14 @@ void Tfrm_AnimaisCadastro::edtNIdentificacaoChange() { edtNNascimentoChange(); }
 
 void Tfrm_AnimaisCadastro::edtLoteClickBtn()
 {
-    FiltroProprietario = edtNProprietario->text();
-    FiltroPropriedade = edtNPropriedade->text();
+    DM->Repasse.FiltroProprietario = edtNProprietario->text();
+    DM->Repasse.FiltroPropriedade = edtNPropriedade->text();
     {
         Tfrm_LoteConsulta consulta;
         ModalForms::exec(&consulta);
     }
-    FiltroProprietario.clear();
-    FiltroPropriedade.clear();
+    DM->Repasse.FiltroProprietario.clear();
+    DM->Repasse.FiltroPropriedade.clear();
     Dataset* q = DM->QryConsulta;
     if (!q->active() || q->isEmpty()) {
         edtNLote->clear();
@@ -685,28 +503,8 @@ bool Tfrm_AnimaisCadastro::conferirFaixa()
 {
     // The ends are checked again here: a box never left after typing, or a count from an earlier range,
     // must not decide which numbers are loaded.
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
-        const QString t = e->text();
-        if (t.trimmed().isEmpty()) {
-            e->setFocus();
-            return false;
-        }
-        const bool digitos = t.size() == 15 && RotinasSisbov::SoNumeros(t) == t;
-        if (!digitos || RotinasSisbov::DigitoSisbov(t) != t.mid(14, 1)) {
-            Prompt::Request r;
-            r.kind = Prompt::Kind::Error;
-            r.title = windowTitle();
-            r.text = QString::fromUtf8("Nº Sisbov Incorreto!");
-            Prompt::show(r, this);
-            e->setFocus();
-            return false;
-        }
-    }
-    if (edtSisbovFinal->text().toLongLong() < edtSisbovInicial->text().toLongLong()) {
-        const QString t = edtSisbovInicial->text();
-        edtSisbovInicial->setText(edtSisbovFinal->text());
-        edtSisbovFinal->setText(t);
-    }
+    if (!conferirFaixaSisbov(this, edtSisbovInicial, edtSisbovFinal))
+        return false;
     const qlonglong n = edtSisbovFinal->text().left(14).toLongLong() - edtSisbovInicial->text().left(14).toLongLong() + 1;
     edtQTD->setText(QString::number(n));
     return true;
@@ -746,7 +544,7 @@ void Tfrm_AnimaisCadastro::definirAdicionarHabilitado(bool on)
 
 QString Tfrm_AnimaisCadastro::descricaoRaca(const QString& codigo) const
 {
-    const int r = MemTableRacas->find("Codigo", {codigo}, Dataset::CaseInsensitive);
+    const int r = linhaDaRaca(MemTableRacas, codigo);
     if (r < 0)
         return {};
     return MemTableRacas->valueAt(r, MemTableRacas->fieldByName("Descricao").index()).toString();
@@ -764,25 +562,12 @@ void Tfrm_AnimaisCadastro::btnAdicionarClick()
     MemTableAnimais->post();
     definirAdicionarHabilitado(false);
 
-    const qlonglong inicio = edtSisbovInicial->text().toLongLong();
-    const qlonglong final_ = edtSisbovFinal->text().toLongLong();
-    // The numbers of a producer and farm are those of the tag requests made for them.
-    const auto linhas = DM->Conexao->rows(
-        "select a.NRO_SISBOV, a.UTILIZADO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.RACA, a.SEXO\n"
-        "from ANIMAIS a\n"
-        "where a.NRO_SISBOV between :inicio and :fim and\n"
-        "      exists (select 1 from SOLICITACAO s\n"
-        "              where s.SOLICITACAO = a.SOLICITACAO and\n"
-        "                    s.COD_PROPRIEDADE = :cod_propriedade and\n"
-        "                    s.COD_PROPRIETARIO = :cod_proprietario)\n"
-        "order by a.NRO_SISBOV",
-        {{"inicio", inicio},
-         {"fim", final_},
-         {"cod_propriedade", edtNPropriedade->text().toLongLong()},
-         {"cod_proprietario", edtNProprietario->text().toLongLong()}});
+    const QList<CadastroAnimais::NumeroDaFaixa> linhas = CadastroAnimais::numerosDaFaixa(
+        *DM->Conexao, edtSisbovInicial->text().toLongLong(), edtSisbovFinal->text().toLongLong(),
+        edtNPropriedade->text().toLongLong(), edtNProprietario->text().toLongLong());
     int emEstoque = 0;
-    for (const QVariantList& l : linhas)
-        if (l.value(1).toString() == kCert)
+    for (const CadastroAnimais::NumeroDaFaixa& l : linhas)
+        if (l.utilizado == kCert)
             ++emEstoque;
 
     bool carregar = true;
@@ -790,7 +575,7 @@ void Tfrm_AnimaisCadastro::btnAdicionarClick()
         Prompt::Request r;
         r.kind = Prompt::Kind::Warning;
         r.title = windowTitle();
-        r.text = QString::fromUtf8("A quantidade de animais da sequência diverge do total de números disponíveis "
+        r.text = QString("A quantidade de animais da sequência diverge do total de números disponíveis "
                                    "para uso.\r\n\r\nContinuar mesmo assim?");
         r.buttons = Prompt::Yes | Prompt::No;
         r.defaultButton = Prompt::No;
@@ -800,7 +585,7 @@ void Tfrm_AnimaisCadastro::btnAdicionarClick()
     if (carregar) {
         Ocupado ocupado({grpCabecalho, grpAnimaisEdicao, grpDB});
         // Numbers hidden by the search line are listed too: they must not be added a second time.
-        SemOrdem semOrdem(MemTableAnimais, true);
+        TodasAsLinhas todas(MemTableAnimais);
         const Field& fNro = MemTableAnimais->fieldByName("NRO_SISBOV");
         QSet<qint64> listados;
         for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
@@ -814,31 +599,27 @@ void Tfrm_AnimaisCadastro::btnAdicionarClick()
         Progresso->setValue(0);
         Progresso->setVisible(true);
         int i = 0;
-        for (const QVariantList& l : linhas) {
-            const qint64 numero = l.value(0).toLongLong();
+        for (const CadastroAnimais::NumeroDaFaixa& l : linhas) {
             ++i;
-            if (listados.contains(numero))
+            if (listados.contains(l.nroSisbov))
                 continue;
-            listados.insert(numero);
-            const QString utilizado = l.value(1).toString();
+            listados.insert(l.nroSisbov);
             MemTableAnimais->append();
-            MemTableAnimais->setValue("UTILIZADO", utilizado);
-            MemTableAnimais->setValue("NRO_SISBOV", qlonglong(numero));
-            MemTableAnimais->setValue("MANEJO", manejoDe(numero));
-            if (utilizado != kCert) {
+            MemTableAnimais->setValue("UTILIZADO", l.utilizado);
+            MemTableAnimais->setValue("NRO_SISBOV", qlonglong(l.nroSisbov));
+            MemTableAnimais->setValue("MANEJO", EstoqueBrincos::manejo(l.nroSisbov));
+            if (l.utilizado != kCert) {
                 // A number already used or cancelled shows what is stored for it.
-                const QString racaGravada = l.value(4).toString().trimmed();
-                if (!racaGravada.isEmpty()) {
-                    MemTableAnimais->setValue("RACA", racaGravada);
-                    MemTableAnimais->setValue("RACA_DESCRICAO", descricaoRaca(racaGravada));
+                if (!l.raca.isEmpty()) {
+                    MemTableAnimais->setValue("RACA", l.raca);
+                    MemTableAnimais->setValue("RACA_DESCRICAO", descricaoRaca(l.raca));
                 }
-                if (!l.value(2).isNull())
-                    MemTableAnimais->setValue("NASCIMENTO", l.value(2));
-                if (!l.value(3).isNull())
-                    MemTableAnimais->setValue("IDENTIFICACAO", l.value(3));
-                const QString sexoGravado = l.value(5).toString().trimmed();
-                if (!sexoGravado.isEmpty())
-                    MemTableAnimais->setValue("SEXO", sexoGravado.left(1).toUpper());
+                if (l.nascimento.isValid())
+                    MemTableAnimais->setValue("NASCIMENTO", l.nascimento);
+                if (l.identificacao.isValid())
+                    MemTableAnimais->setValue("IDENTIFICACAO", l.identificacao);
+                if (!l.sexo.isEmpty())
+                    MemTableAnimais->setValue("SEXO", l.sexo.left(1).toUpper());
             } else {
                 MemTableAnimais->setValue("NASCIMENTO", nascimento);
                 MemTableAnimais->setValue("IDENTIFICACAO", identificacao);
@@ -898,7 +679,7 @@ void Tfrm_AnimaisCadastro::MemTableAnimaisRACAChange()
     if (codigo.size() != 2)
         return;
     m_ajustandoRaca = true;
-    const int r = MemTableRacas->find("Codigo", {codigo}, Dataset::CaseInsensitive);
+    const int r = linhaDaRaca(MemTableRacas, codigo);
     if (r >= 0) {
         d->setValue("RACA", MemTableRacas->valueAt(r, 0).toString());
         d->setValue("RACA_DESCRICAO", MemTableRacas->valueAt(r, 1).toString());
@@ -942,37 +723,18 @@ void Tfrm_AnimaisCadastro::btnAplicarClick()
     if (!chkSexo->isChecked() && !chkNascimento->isChecked() && !chkIdentificacao->isChecked() && !chkRaca->isChecked())
         return;
     MemTableAnimais->post();
-    int inicial = edtManejoInicial->text().toInt();
-    int final_ = edtManejoFinal->text().toInt();
-    if (final_ < inicial) {
-        std::swap(inicial, final_);
-        const QString t = edtManejoInicial->text();
-        edtManejoInicial->setText(edtManejoFinal->text());
-        edtManejoFinal->setText(t);
-    }
+    const auto [inicial, final_] = faixaDeManejos(edtManejoInicial, edtManejoFinal);
     {
         Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
-        SemOrdem semOrdem(MemTableAnimais);
+        TodasAsLinhas todas(MemTableAnimais);
         // Each management number of the range goes to the first row that carries it, in number order.
-        const int fNro = MemTableAnimais->fieldByName("NRO_SISBOV").index();
-        const int fManejo = MemTableAnimais->fieldByName("MANEJO").index();
-        QMap<int, QPair<qint64, int>> primeiro;   // management number -> (SISBOV number, row)
-        for (int r = 0; r < MemTableAnimais->recordCount(); ++r) {
-            const QString manejo = MemTableAnimais->valueAt(r, fManejo).toString();
-            bool ok = false;
-            const int m = manejo.toInt(&ok);
-            if (!ok || manejo.size() != 6 || m < inicial || m > final_)
-                continue;
-            const qint64 n = MemTableAnimais->valueAt(r, fNro).toLongLong();
-            auto it = primeiro.find(m);
-            if (it == primeiro.end() || n < it->first)
-                primeiro.insert(m, {n, r});
-        }
+        const QMap<int, int> primeiro =
+            primeiraLinhaPorManejo(MemTableAnimais, inicial, final_, "NRO_SISBOV", "MANEJO");
         Progresso->setRange(0, int(primeiro.size()));
         Progresso->setVisible(true);
         int i = 0;
-        for (auto it = primeiro.begin(); it != primeiro.end(); ++it) {
-            MemTableAnimais->setRow(it->second);
+        for (const int linha : primeiro) {
+            MemTableAnimais->setRow(linha);
             aplicarValores();
             Progresso->setValue(++i);
             deixarPassarEventos(i);
@@ -986,7 +748,7 @@ void Tfrm_AnimaisCadastro::btnExcluirClick()
 {
     MemTableAnimais->post();
     {
-        SemOrdem semOrdem(MemTableAnimais);
+        TodasAsLinhas todas(MemTableAnimais);
         const int fUtil = MemTableAnimais->fieldByName("UTILIZADO").index();
         for (int r = MemTableAnimais->recordCount() - 1; r >= 0; --r)
             if (MemTableAnimais->valueAt(r, fUtil).toString() != kCert) {
@@ -1002,39 +764,15 @@ void Tfrm_AnimaisCadastro::btnExcluirClick()
 
 void Tfrm_AnimaisCadastro::btnExcelClick()
 {
-    MemTableAnimais->post();
-    Prompt::Request r;
-    r.kind = Prompt::Kind::Question;
-    r.title = windowTitle();
-    r.text = QString::fromUtf8("<Sim> para Gerar um Arquivo Excel com os Animais abaixo listados\r\n"
-                               "<Não> para Importar a mesma lista editada manualmente");
-    r.buttons = Prompt::Yes | Prompt::No | Prompt::Cancel;
-    r.defaultButton = Prompt::Cancel;
-    switch (Prompt::show(r, this)) {
-    case Prompt::Yes:
-        DM->ExcelTable(btnExcel, QStringLiteral("Cadastro de Animais.xls"), windowTitle(),
-                       QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais);
-        break;
-    case Prompt::No: {
-        const QString arquivo = FileDialogs::openFile(QStringLiteral("Importar Cadastro de Animais"),
-                                                      SpecialFolders::desktop(),
-                                                      QStringLiteral("Arquivo do Excel (*.xlsx *.xls)"), this);
-        if (!arquivo.isEmpty())
-            importarArquivo(arquivo);
-        break;
-    }
-    default: break;
-    }
+    planilhaDaLista(this, btnExcel, QStringLiteral("Cadastro de Animais.xls"),
+                    QStringLiteral("Erro ao exportar lista Animais para Cadastro!"), GridAnimais, MemTableAnimais,
+                    QStringLiteral("Importar Cadastro de Animais"), [this](const QString& a) { importarArquivo(a); });
 }
 
 bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
 {
-    const SpreadsheetReadResult lido = SpreadsheetReader::read(arquivo);
-    if (!lido.ok) {
-        Prompt::error(windowTitle(), lido.error, this);
+    if (!lerPlanilha(this, arquivo, GridImportar))
         return false;
-    }
-    GridImportar = lido.table;
     ImportarPlanilha();
     return true;
 }
@@ -1042,35 +780,20 @@ bool Tfrm_AnimaisCadastro::importarArquivo(const QString& arquivo)
 void Tfrm_AnimaisCadastro::ImportarPlanilha()
 {
     const SpreadsheetTable& t = GridImportar;
-    auto coluna = [&t](const QString& titulo) {
-        int pos = -1;
-        for (int c = 0; c < t.columnCount(); ++c)
-            if (t.text(0, c) == titulo)
-                pos = c;
-        return pos;
-    };
-    const int cSisbov = coluna(QString::fromUtf8("Nº Sisbov"));
-    const int cNascimento = coluna("Nascimento");
-    const int cIdentificacao = coluna(QString::fromUtf8("Identificação"));
-    const int cRacaCod = coluna(QString::fromUtf8("Raça Cód"));
-    const int cRaca = coluna(QString::fromUtf8("Raça"));
-    const int cSexo = coluna("Sexo");
-    if (cSisbov + cNascimento + cIdentificacao + cRaca + cSexo < 15) {
-        Prompt::Request r;
-        r.kind = Prompt::Kind::Question;
-        r.title = windowTitle();
-        r.text = QString::fromUtf8("Não há aparentemente colunas suficientes para importar, tentar assim mesmo?");
-        r.buttons = Prompt::Yes | Prompt::No;
-        r.defaultButton = Prompt::No;
-        if (Prompt::show(r, this) != Prompt::Yes)
-            return;
-    }
+    const int cSisbov = coluna(t, QString("Nº Sisbov"));
+    const int cNascimento = coluna(t, "Nascimento");
+    const int cIdentificacao = coluna(t, QString("Identificação"));
+    const int cRacaCod = coluna(t, QString("Raça Cód"));
+    const int cRaca = coluna(t, QString("Raça"));
+    const int cSexo = coluna(t, "Sexo");
+    if (!colunasSuficientes(this, cSisbov + cNascimento + cIdentificacao + cRaca + cSexo))
+        return;
     MemTableAnimais->post();
     MemTableAnimais->first();
     QStringList recusadas;
     {
         Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
-        SemOrdem semOrdem(MemTableAnimais);
+        TodasAsLinhas todas(MemTableAnimais);
         Progresso->setRange(0, std::max(0, t.rowCount() - 1));
         Progresso->setValue(0);
         Progresso->setVisible(true);
@@ -1081,8 +804,6 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
             for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
                 linhaDoNumero.insert(MemTableAnimais->valueAt(r, fNro).toLongLong(), r);
             Field& campoData = MemTableAnimais->fieldByName("NASCIMENTO");
-            auto celula = [&t](int r, int c) { return c >= 0 ? t.value(r, c) : QVariant(); };
-            auto texto = [&t](int r, int c) { return c >= 0 ? t.text(r, c).trimmed() : QString(); };
             for (int r = 1; r < t.rowCount(); ++r) {
                 Progresso->setValue(r);
                 deixarPassarEventos(r);
@@ -1093,30 +814,26 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
                 if (it == linhaDoNumero.constEnd() || MemTableAnimais->valueAt(*it, fUtil).toString() != kCert)
                     continue;
                 // Both dates are read before anything is written: a row with a bad date is left as it was.
-                QDate nascimento, identificacao;
-                bool semNascimento = true, semIdentificacao = true;
                 QStringList erros;
-                if (!lerData(celula(r, cNascimento), campoData, nascimento, semNascimento))
-                    erros << QString::fromUtf8("Nascimento \"%1\"").arg(texto(r, cNascimento));
-                if (!lerData(celula(r, cIdentificacao), campoData, identificacao, semIdentificacao))
-                    erros << QString::fromUtf8("Identificação \"%1\"").arg(texto(r, cIdentificacao));
+                const auto nascimento = dataCelula(t, r, cNascimento, campoData, "Nascimento", erros);
+                const auto identificacao = dataCelula(t, r, cIdentificacao, campoData, QString("Identificação"), erros);
                 if (!erros.isEmpty()) {
-                    recusadas << QString::fromUtf8("Linha %1 (%2): %3").arg(r + 1).arg(digitos, erros.join(", "));
+                    recusadas << linhaRecusada(r, digitos, QString("data inválida em ") + erros.join(", "));
                     continue;
                 }
                 MemTableAnimais->setRow(*it);
                 MemTableAnimais->edit();
-                if (!semNascimento)
-                    MemTableAnimais->setValue("NASCIMENTO", nascimento);
-                if (!semIdentificacao)
-                    MemTableAnimais->setValue("IDENTIFICACAO", identificacao);
-                const QString racaCod = texto(r, cRacaCod);
+                if (nascimento)
+                    MemTableAnimais->setValue("NASCIMENTO", *nascimento);
+                if (identificacao)
+                    MemTableAnimais->setValue("IDENTIFICACAO", *identificacao);
+                const QString racaCod = textoCelula(t, r, cRacaCod);
                 if (!racaCod.isEmpty())
                     MemTableAnimais->setValue("RACA", racaCod);
-                const QString raca = texto(r, cRaca);
+                const QString raca = textoCelula(t, r, cRaca);
                 if (!raca.isEmpty())
                     MemTableAnimais->setValue("RACA_DESCRICAO", raca);
-                const QString sexo = texto(r, cSexo);
+                const QString sexo = textoCelula(t, r, cSexo);
                 if (!sexo.isEmpty())
                     MemTableAnimais->setValue("SEXO", sexo.left(1).toUpper());
                 MemTableAnimais->post();
@@ -1125,19 +842,7 @@ void Tfrm_AnimaisCadastro::ImportarPlanilha()
         Progresso->setVisible(false);
     }
     MemTableAnimais->first();
-    if (recusadas.isEmpty()) {
-        Prompt::information(windowTitle(), QString::fromUtf8("Importação Finalizada."), this);
-        return;
-    }
-    const int limite = 30;
-    QString lista = QStringList(recusadas.mid(0, limite)).join("\r\n");
-    if (recusadas.size() > limite)
-        lista += QString::fromUtf8("\r\n... e mais %1 linha(s)").arg(recusadas.size() - limite);
-    Prompt::warning(windowTitle(),
-                    QString::fromUtf8("Importação Finalizada.\r\n\r\nAs linhas abaixo têm data inválida e não foram "
-                                      "importadas:\r\n") +
-                        lista,
-                    this);
+    avisarImportacao(this, recusadas);
 }
 
 // ------------------------------------------------------------------------------------------- save
@@ -1151,8 +856,10 @@ bool Tfrm_AnimaisCadastro::apto(int row) const
            !vazio(valor("RACA")) && !vazio(valor("SEXO")) && !vazio(valor("RACA_DESCRICAO"));
 }
 
-int Tfrm_AnimaisCadastro::contarAptos() const
+int Tfrm_AnimaisCadastro::contarAptos()
 {
+    // Every listed number counts, whatever the grid's search line shows.
+    TodasAsLinhas todas(MemTableAnimais);
     int n = 0;
     for (int r = 0; r < MemTableAnimais->recordCount(); ++r)
         if (apto(r))
@@ -1162,23 +869,29 @@ int Tfrm_AnimaisCadastro::contarAptos() const
 
 void Tfrm_AnimaisCadastro::btnSalvarClick()
 {
-    if (MemTableAnimais->isEmpty()) {
+    MemTableAnimais->post();
+    bool vazia = MemTableAnimais->isEmpty();
+    if (vazia && MemTableAnimais->filtered()) {
+        // The search line may hide every row; the list is empty only when it holds none at all.
+        TodasAsLinhas todas(MemTableAnimais);
+        vazia = MemTableAnimais->isEmpty();
+    }
+    if (vazia) {
         btnCancelarClick();
         return;
     }
-    MemTableAnimais->post();
     const int n = contarAptos();
     if (n == 0) {
         Prompt::warning(windowTitle(),
-                        QString::fromUtf8("Não há registros aptos para o cadastro, revise e caso não queira continuar "
-                                          "clique em cancelar!"),
+                        "Não há registros aptos para o cadastro, revise e caso não queira continuar clique em "
+                        "cancelar!",
                         this);
         return;
     }
     Prompt::Request r;
     r.kind = Prompt::Kind::Question;
     r.title = windowTitle();
-    r.text = QString::fromUtf8("Há %1 Registro(s) apto(s) para cadastro, deseja continuar?").arg(n);
+    r.text = QString("Há %1 Registro(s) apto(s) para cadastro, deseja continuar?").arg(n);
     r.buttons = Prompt::Yes | Prompt::No;
     r.defaultButton = Prompt::No;
     if (Prompt::show(r, this) == Prompt::Yes)
@@ -1187,13 +900,15 @@ void Tfrm_AnimaisCadastro::btnSalvarClick()
 
 bool Tfrm_AnimaisCadastro::SalvarCadastro()
 {
-    struct Animal {
-        qint64 numero;
-        QDate nascimento, identificacao;
-        QString raca, sexo;
-    };
-    QList<Animal> animais;
+    CadastroAnimais::Cadastro cadastro;
+    cadastro.codProprietario = edtNProprietario->text().toLongLong();
+    cadastro.codPropriedade = edtNPropriedade->text().toLongLong();
+    cadastro.data = Clock::today();
+    cadastro.tipoEntrada = BoxTipoEntrada->currentIndex() + 1;
+    if (!edtNLote->text().trimmed().isEmpty())
+        cadastro.lote = edtNLote->text().toLongLong();
     {
+        TodasAsLinhas todas(MemTableAnimais);
         const Dataset* d = MemTableAnimais;
         const int fNro = d->fieldByName("NRO_SISBOV").index();
         const int fNasc = d->fieldByName("NASCIMENTO").index();
@@ -1202,184 +917,84 @@ bool Tfrm_AnimaisCadastro::SalvarCadastro()
         const int fSexo = d->fieldByName("SEXO").index();
         for (int r = 0; r < d->recordCount(); ++r)
             if (apto(r))
-                animais.append({d->valueAt(r, fNro).toLongLong(), d->valueAt(r, fNasc).toDate(),
-                                d->valueAt(r, fIdent).toDate(), d->valueAt(r, fRaca).toString(),
-                                d->valueAt(r, fSexo).toString() == "F" ? QString::fromUtf8("Fêmea")
-                                                                       : QStringLiteral("Macho")});
+                cadastro.animais.append({d->valueAt(r, fNro).toLongLong(), d->valueAt(r, fNasc).toDate(),
+                                         d->valueAt(r, fIdent).toDate(), d->valueAt(r, fRaca).toString(),
+                                         d->valueAt(r, fSexo).toString()});
     }
-    std::sort(animais.begin(), animais.end(), [](const Animal& a, const Animal& b) { return a.numero < b.numero; });
 
     DM->FecharQrys();
-    FbConnection& c = *DM->Conexao;
-    const qlonglong proprietario = edtNProprietario->text().toLongLong();
-    const qlonglong propriedade = edtNPropriedade->text().toLongLong();
-    const QDate hoje = Clock::today();
-    const int tipoEntrada = BoxTipoEntrada->currentIndex() + 1;
-    const bool comLote = !edtNLote->text().trimmed().isEmpty();
-    const qlonglong lote = edtNLote->text().toLongLong();
-
-    // The number is taken from the stock only while it is still there: another screen or computer may
-    // have used it since the grid was loaded. The age class is the database's month difference between
-    // the dates just written.
-    QString atualizacao = "update ANIMAIS a set\n"
-                          "  a.COD_PROPRIETARIO = :COD_PROPRIETARIO,\n"
-                          "  a.COD_PROPRIEDADE = :COD_PROPRIEDADE,\n"
-                          "  a.DATA_NASC = :DATA_NASC,\n"
-                          "  a.DATA_IDENTIFICACAO = :DATA_IDENTIFICACAO,\n";
-    if (comLote)
-        atualizacao += "  a.ID_LOTE = :ID_LOTE,\n";
-    atualizacao += "  a.ID_COLETA_ENTRADA = :ID_COLETA,\n"
-                   "  a.RACA = :RACA,\n"
-                   "  a.SEXO = :SEXO,\n"
-                   "  a.STATUS = 1,\n"
-                   "  a.UTILIZADO = 'USO',\n"
-                   "  a.ID_TIPO_ENTRADA = :ID_TIPO_ENTRADA,\n"
-                   "  a.ORIGEM = 'S'\n"
-                   "where a.NRO_SISBOV = :NRO_SISBOV and a.UTILIZADO = 'CERT'\n"
-                   "returning a.ID_LOTE,\n"
-                   "       Case\n"
-                   "       when DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) >= 0 and "
-                   "DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) <= 12 then '0 a 12 Meses'\n"
-                   "       when DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) >= 13 and "
-                   "DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) <= 24 then '13 a 24 Meses'\n"
-                   "       when DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) >= 25 and "
-                   "DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) <= 36 then '25 a 36 Meses'\n"
-                   "       when DATEDIFF(MONTH, a.DATA_NASC, a.DATA_IDENTIFICACAO) >= 37 then '+36 Meses'\n"
-                   "       end as ERAS";
-
-    QList<qint64> foraDeEstoque;
-    qlonglong idCadastro = 0, idColeta = 0;
-    bool gravou = false;
-    {
-        Ocupado ocupado({grpCabecalho, grpFaixaDadosPrincipais, grpAnimaisEdicao, grpDB});
-        Progresso->setRange(0, int(animais.size()));
-        Progresso->setValue(0);
-        Progresso->setVisible(true);
-        try {
-            Transaction tx(c);
-            idCadastro = c.scalar("insert into CADASTROS (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA) "
-                                  "values (:COD_PROPRIEDADE, :COD_PROPRIETARIO, :DATA) returning ID",
-                                  {{"COD_PROPRIEDADE", propriedade}, {"COD_PROPRIETARIO", proprietario}, {"DATA", hoje}})
-                             .toLongLong();
-            idColeta = c.scalar("insert into COLETA (DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, CADASTRO_ID, STATUS) "
-                                "values (:DATA, :COD_PROPRIEDADE, :COD_PROPRIETARIO, :CADASTRO_ID, 'A') "
-                                "returning ID_COLETA",
-                                {{"DATA", hoje},
-                                 {"COD_PROPRIEDADE", propriedade},
-                                 {"COD_PROPRIETARIO", proprietario},
-                                 {"CADASTRO_ID", idCadastro}})
-                           .toLongLong();
-            c.execute("update CADASTROS set ID_COLETA = :ID_COLETA where ID = :ID",
-                      {{"ID_COLETA", idColeta}, {"ID", idCadastro}});
-
-            auto animal = c.cachedStatement(atualizacao);
-            auto cadastro = c.cachedStatement(
-                "insert into CADASTROS_ANIMAIS (CADASTRO_ID, NRO_SISBOV, MANEJO, TIPO_ENTRADA_ID, DATA_NASC, "
-                "DATA_IDENTIFICACAO, RACA, SEXO, DATA_INCLUSAO) values (:CADASTRO_ID, :NRO_SISBOV, :MANEJO, "
-                ":TIPO_ENTRADA_ID, :DATA_NASC, :DATA_IDENTIFICACAO, :RACA, :SEXO, :DATA_INCLUSAO)");
-            auto coleta = c.cachedStatement(
-                "insert into COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, MANEJO, IDADE, ERA_ANIMAL, NOVENTENA, HILTON, "
-                "CADASTRADO, ID_LOTE) values (:ID_COLETA, :NRO_SISBOV, :MANEJO, 0, :ERA_ANIMAL, :NOVENTENA, "
-                ":HILTON, 'S', :ID_LOTE)");
-            int i = 0;
-            for (const Animal& a : animais) {
-                animal->clearParams();
-                animal->setParam("COD_PROPRIETARIO", proprietario);
-                animal->setParam("COD_PROPRIEDADE", propriedade);
-                animal->setParam("DATA_NASC", a.nascimento);
-                animal->setParam("DATA_IDENTIFICACAO", a.identificacao);
-                if (comLote)
-                    animal->setParam("ID_LOTE", lote);
-                animal->setParam("ID_COLETA", idColeta);
-                animal->setParam("RACA", a.raca);
-                animal->setParam("SEXO", a.sexo);
-                animal->setParam("ID_TIPO_ENTRADA", tipoEntrada);
-                animal->setParam("NRO_SISBOV", qlonglong(a.numero));
-                if (animal->execute() == 0) {
-                    foraDeEstoque << a.numero;
-                } else if (foraDeEstoque.isEmpty()) {
-                    // Once a number is missing nothing will be kept; the rest is only checked, to name them all.
-                    const QVariantList devolvido = animal->returned();
-                    const QString manejo = manejoDe(a.numero);
-                    cadastro->clearParams();
-                    cadastro->setParams({{"CADASTRO_ID", idCadastro},
-                                         {"NRO_SISBOV", qlonglong(a.numero)},
-                                         {"MANEJO", manejo},
-                                         {"TIPO_ENTRADA_ID", tipoEntrada},
-                                         {"DATA_NASC", a.nascimento},
-                                         {"DATA_IDENTIFICACAO", a.identificacao},
-                                         {"RACA", a.raca},
-                                         {"SEXO", a.sexo},
-                                         {"DATA_INCLUSAO", hoje}});
-                    cadastro->execute();
-                    coleta->clearParams();
-                    coleta->setParams({{"ID_COLETA", idColeta},
-                                       {"NRO_SISBOV", qlonglong(a.numero)},
-                                       {"MANEJO", manejo},
-                                       {"ERA_ANIMAL", devolvido.value(1)},
-                                       {"NOVENTENA", QString::fromUtf8("IMPOSSÍVEL")},
-                                       {"HILTON", QString::fromUtf8("NÃO")},
-                                       {"ID_LOTE", devolvido.value(0)}});
-                    coleta->execute();
-                }
-                Progresso->setValue(++i);
-                deixarPassarEventos(i);
-            }
-            if (foraDeEstoque.isEmpty()) {
-                tx.commit();
-                gravou = true;
-            } else {
-                tx.rollback();
-            }
-        } catch (const DbError& e) {
-            Progresso->setVisible(false);
-            Prompt::error(windowTitle(), e, this);
-            return false;
-        }
-        Progresso->setVisible(false);
-    }
-
-    if (!gravou) {
-        marcarForaDeEstoque(foraDeEstoque);
-        const int limite = 30;
-        QStringList lista;
-        for (int i = 0; i < foraDeEstoque.size() && i < limite; ++i)
-            lista << QString::number(foraDeEstoque[i]);
-        if (foraDeEstoque.size() > limite)
-            lista << QString::fromUtf8("... e mais %1 número(s)").arg(foraDeEstoque.size() - limite);
-        Prompt::error(windowTitle(),
-                      QString::fromUtf8("Nenhum animal foi cadastrado: os números abaixo saíram do estoque depois de "
-                                        "listados.\r\n\r\n") +
-                          lista.join("\r\n") +
-                          QString::fromUtf8("\r\n\r\nEles agora aparecem em vermelho na lista; revise e salve "
-                                            "novamente."),
-                      this);
+    CadastroAnimais::Resultado r;
+    try {
+        // The window takes no input while the transaction is open; its messages still pass.
+        ModalProgress progresso(this, windowTitle(), "Cadastrando os animais...", false);
+        r = CadastroAnimais::salvarCadastro(*DM->Conexao, cadastro,
+                                            [&progresso](int maximo, int posicao) { progresso.step(maximo, posicao); });
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
         return false;
     }
-
+    if (!r.gravado) {
+        avisarNaoGravado(r);
+        return false;
+    }
     Prompt::information(windowTitle(),
-                        QString::fromUtf8("Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Cadastro = ") +
-                            QString::number(idColeta) + "\r\n\r\n" +
-                            QString::fromUtf8("Nº do Lote de Cadastro de Animais = ") + QString::number(idCadastro),
+                        "Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Cadastro = " + QString::number(r.idColeta) +
+                            "\r\n\r\nNº do Lote de Cadastro de Animais = " + QString::number(r.idCadastro),
                         this);
     btnCancelarClick();
     return true;
 }
 
-void Tfrm_AnimaisCadastro::marcarForaDeEstoque(const QList<qint64>& numeros)
+void Tfrm_AnimaisCadastro::avisarNaoGravado(const CadastroAnimais::Resultado& r)
 {
-    Dataset* d = MemTableAnimais;
-    for (qint64 n : numeros) {
-        QString estado = DM->Conexao->scalar("select a.UTILIZADO from ANIMAIS a where a.NRO_SISBOV = :n",
-                                             {{"n", qlonglong(n)}})
-                             .toString()
-                             .trimmed();
-        if (estado.isEmpty() || estado == kCert)
-            estado = QStringLiteral("USO");
-        if (d->locate("NRO_SISBOV", qlonglong(n))) {
-            d->edit();
-            d->setValue("UTILIZADO", estado);
-            d->post();
+    // The numbers another user or screen took are shown in red; one another user is still saving is not
+    // taken yet and stays as it is.
+    QList<qint64> tomados, emGravacao;
+    for (auto it = r.foraDeEstoque.cbegin(); it != r.foraDeEstoque.cend(); ++it)
+        (it.value() == kCert ? emGravacao : tomados) << it.key();
+    marcarForaDeEstoque(r.foraDeEstoque);
+    auto lista = [](const QList<qint64>& numeros) {
+        const int limite = 30;
+        QStringList l;
+        for (int i = 0; i < numeros.size() && i < limite; ++i)
+            l << QString::number(numeros[i]);
+        if (numeros.size() > limite)
+            l << QString("... e mais %1 número(s)").arg(numeros.size() - limite);
+        return l.join("\r\n");
+    };
+    Prompt::Request m;
+    m.kind = Prompt::Kind::Error;
+    m.title = windowTitle();
+    if (r.conflito)
+        m.details = r.conflito->details();
+    const QString revise = "\r\n\r\nEles agora aparecem em vermelho na lista; revise e salve novamente.";
+    if (!r.conflito)
+        m.text = "Nenhum animal foi cadastrado: os números abaixo saíram do estoque depois de listados.\r\n\r\n" +
+                 lista(tomados) + revise;
+    else if (!tomados.isEmpty())
+        m.text = "Outro usuário cadastrou os mesmos números neste mesmo momento: nenhum animal foi "
+                 "cadastrado.\r\n\r\nNúmeros gravados pelo outro usuário:\r\n" +
+                 lista(tomados) + revise;
+    else
+        m.text = "Outro usuário está gravando os mesmos números neste momento: nenhum animal foi "
+                 "cadastrado.\r\n\r\nNúmero que o outro usuário está gravando:\r\n" +
+                 lista(emGravacao) + "\r\n\r\nAguarde um instante e salve novamente.";
+    Prompt::show(m, this);
+}
+
+void Tfrm_AnimaisCadastro::marcarForaDeEstoque(const QMap<qint64, QString>& estados)
+{
+    {
+        TodasAsLinhas todas(MemTableAnimais);
+        Dataset* d = MemTableAnimais;
+        for (auto it = estados.cbegin(); it != estados.cend(); ++it) {
+            if (it.value() == kCert)
+                continue;
+            if (d->locate("NRO_SISBOV", qlonglong(it.key()))) {
+                d->edit();
+                d->setValue("UTILIZADO", it.value().isEmpty() ? QStringLiteral("USO") : it.value());
+                d->post();
+            }
         }
     }
     GridAnimais->viewport()->update();

@@ -1,4 +1,5 @@
 #pragma once
+#include "CadastroAnimais.h"
 #include "core/SpreadsheetReader.h"
 #include <QDialog>
 #include <QList>
@@ -115,7 +116,8 @@ public:
     static int mesesEntre(const QDate& a, const QDate& b);
     // A row that a save registers: still in stock when loaded, with dates, breed and sex.
     bool apto(int row) const;
-    int contarAptos() const;
+    // The rows fit for registration among every listed number, whatever the grid shows.
+    int contarAptos();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -138,5 +140,14 @@ private:
     void MemTableAnimaisRACAChange();
     QString descricaoRaca(const QString& codigo) const;
     void definirAdicionarHabilitado(bool on);
-    void marcarForaDeEstoque(const QList<qint64>& numeros);
+    // Numbers that left the stock are listed in red with the state they have now.
+    void marcarForaDeEstoque(const QMap<qint64, QString>& estados);
+    void avisarNaoGravado(const CadastroAnimais::Resultado& r);
+    // The constructor's panels.
+    QGroupBox* criarCabecalho();
+    QGroupBox* criarFaixa();
+    QGroupBox* criarGrade();
+    QWidget* criarBotoes();
+    void criarTabelas();
+    void ligarSinais();
 };

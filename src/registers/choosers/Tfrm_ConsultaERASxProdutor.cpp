@@ -35,7 +35,7 @@ void Tfrm_ConsultaERASxProdutor::montarSql(Dataset& q)
                           "where i.COD_PROPRIEDADE = pr.COD_PROPRIEDADE and",
                           "      i.COD_PROPRIETARIO = pt.COD_PROPRIETARIO and", "      pr.tipo = 'PROPRIEDADE'"})
         q.addSql(QString::fromLatin1(l));
-    if (SomenteCertificadas == "S")
+    if (DM->Repasse.SomenteCertificadas == "S")
         q.addSql("      and pr.ID_SISBOV is not null");
     q.addSql("order by pt.NOME_PRO asc, pr.RAZAO_SOCIAL asc");
 }

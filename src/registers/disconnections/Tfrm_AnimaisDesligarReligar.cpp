@@ -277,7 +277,7 @@ void Tfrm_AnimaisDesligarReligar::btnNovoClick()
         return;
 
     DM->FecharQrys();
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     if (!escolherEraProdutor())
         return;
     CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}.preencher(
@@ -374,9 +374,9 @@ void Tfrm_AnimaisDesligarReligar::LimparOperacao()
 
 void Tfrm_AnimaisDesligarReligar::edtDataColetaClickBtn()
 {
-    FiltroProprietario = edtNProprietario->text();
-    FiltroPropriedade = edtNPropriedade->text();
-    FiltroColetaOpcoes.clear();
+    DM->Repasse.FiltroProprietario = edtNProprietario->text();
+    DM->Repasse.FiltroPropriedade = edtNPropriedade->text();
+    DM->Repasse.FiltroColetaOpcoes.clear();
     // A stale result must not read as a choice.
     DM->QryConsulta->close();
     {
@@ -393,9 +393,9 @@ void Tfrm_AnimaisDesligarReligar::edtDataColetaClickBtn()
     } else {
         LimparColeta();
     }
-    FiltroProprietario.clear();
-    FiltroPropriedade.clear();
-    FiltroColetaOpcoes.clear();
+    DM->Repasse.FiltroProprietario.clear();
+    DM->Repasse.FiltroPropriedade.clear();
+    DM->Repasse.FiltroColetaOpcoes.clear();
 }
 
 void Tfrm_AnimaisDesligarReligar::btnColetaClick()

@@ -179,7 +179,7 @@ void Tfrm_AnimaisDesligarReligarPesquisa::FormShow()
 void Tfrm_AnimaisDesligarReligarPesquisa::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
-    SomenteCertificadas = "N";
+    DM->Repasse.SomenteCertificadas = "N";
     if (!escolherEraProdutor())
         return;
     CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}.preencher(

@@ -1,4 +1,5 @@
 #include "Tfrm_LoteCadastro.h"
+#include "Lotes.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/animals/ManualOnline.h"
@@ -17,6 +18,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
+#include <tuple>
 
 namespace {
 
@@ -53,7 +55,18 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
 {
     setObjectName("frm_LoteCadastro");
     definirTitulo(QStringLiteral("Cadastro de Lote"), QStringLiteral("Lotes de Animais"));
+    criarCaixas();
+    m_layoutDados->addWidget(criarFaixas(), 7, 0, 1, 5);
+    criarAjuda();
+    Caixas::ordemTab({edtLote, edtOBS, rbCurral, rbAtivo, edtFaixaInicial, edtFaixaFinal, btnInserirFaixaIdade});
+    definirRegistro();
+    ligarSinais();
+    resize(720, 560);
+}
 
+// The lot's boxes: code, producer and farm, number, note, type and situation.
+void Tfrm_LoteCadastro::criarCaixas()
+{
     edtIDLote = Caixas::novaCaixa(grpDados, "edtIDLote");
     edtIDLote->setReadOnly(true);
     edtIDLote->setFocusPolicy(Qt::NoFocus);
@@ -75,18 +88,18 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     edtOBS = Caixas::novaMaiuscula(grpDados, "edtOBS", 100);
     rgTipo = grupoOpcoes("Tipo", m_tipo, rbCurral, "Curral", rbPasto, "Pasto", grpDados);
     rgTipo->setObjectName("rgTipo");
-    rgStatus = grupoOpcoes(QString::fromUtf8("Situação"), m_status, rbAtivo, "Ativo", rbInativo, "Inativo", grpDados);
+    rgStatus = grupoOpcoes(QString("Situação"), m_status, rbAtivo, "Ativo", rbInativo, "Inativo", grpDados);
     rgStatus->setObjectName("rgStatus");
     // A new lot is active unless the user says otherwise.
     rbAtivo->setChecked(true);
 
-    adicionar(QString::fromUtf8("Cód Lote"), edtIDLote, 0, 0);
+    adicionar(QString("Cód Lote"), edtIDLote, 0, 0);
     adicionar("#", edtNProprietario, 0, 1);
     adicionar("Produtor", edtProdutor, 0, 2, 3);
     adicionar("#", edtNPropriedade, 1, 1);
     adicionar("Propriedade", edtPropriedade, 1, 2, 3);
-    adicionar(QString::fromUtf8("Número do Lote"), edtLote, 2, 0, 2);
-    adicionar(QString::fromUtf8("Observação"), edtOBS, 2, 2, 3);
+    adicionar(QString("Número do Lote"), edtLote, 2, 0, 2);
+    adicionar(QString("Observação"), edtOBS, 2, 2, 3);
     for (QLineEdit* e : {edtIDLote, edtNProprietario, edtNPropriedade})
         e->setMaximumWidth(90);
     for (int col = 2; col <= 4; ++col)
@@ -94,7 +107,12 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     m_layoutDados->addWidget(rgTipo, 6, 0, 1, 2);
     m_layoutDados->addWidget(rgStatus, 6, 2, 1, 3);
 
-    auto* grpFaixas = new QGroupBox(QString::fromUtf8("Faixas de Peso (kg)"), grpDados);
+}
+
+// The weight ranges: the two ends, "Inserir", "Remover", their list and the note on what they do.
+QGroupBox* Tfrm_LoteCadastro::criarFaixas()
+{
+    auto* grpFaixas = new QGroupBox(QString("Faixas de Peso (kg)"), grpDados);
     grpFaixas->setObjectName("grpFaixas");
     auto* lf = new QGridLayout(grpFaixas);
     edtFaixaInicial = new QSpinBox(grpFaixas);
@@ -113,15 +131,16 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
         b->setAutoDefault(false);
     MemTableFaixas = new Dataset(this);
     MemTableFaixas->name = "MemTableFaixas";
-    MemTableFaixas->addFieldDef("Inicio", FieldType::Integer, 0, QString::fromUtf8("Início"));
+    MemTableFaixas->addFieldDef("Inicio", FieldType::Integer, 0, QString("Início"));
     MemTableFaixas->addFieldDef("Fim", FieldType::Integer, 0, "Fim");
     MemTableFaixas->setIndexFieldNames("Inicio");
     MemTableFaixas->open();
     GridFaixas = new DBGrid(grpFaixas);
     GridFaixas->setObjectName("GridFaixas");
-    GridFaixas->setColumns({{"Inicio", QString::fromUtf8("Início"), 90}, {"Fim", "Fim", 90}});
+    GridFaixas->setAccessibleName("Faixas de Peso (kg)");
+    GridFaixas->setColumns({{"Inicio", QString("Início"), 90}, {"Fim", "Fim", 90}});
     GridFaixas->setDataset(MemTableFaixas);
-    auto* nota = new QLabel(QString::fromUtf8(
+    auto* nota = new QLabel(QString(
                                 "Com faixas de peso informadas, o lote passa a aceitar de início somente animais "
                                 "dentro delas: um animal que ainda não está em nenhum lote só é aceito dentro das "
                                 "faixas, enquanto animais que já pertencem a outro lote ainda podem ser "
@@ -129,8 +148,13 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
                             grpFaixas);
     nota->setObjectName("lblFaixas");
     nota->setWordWrap(true);
-    lf->addWidget(new QLabel(QString::fromUtf8("Peso Inicial"), grpFaixas), 0, 0);
-    lf->addWidget(new QLabel("Peso Final", grpFaixas), 0, 1);
+    for (const auto& [texto, caixa, coluna] :
+         {std::tuple<const char*, QSpinBox*, int>{"Peso Inicial", edtFaixaInicial, 0}, {"Peso Final", edtFaixaFinal, 1}}) {
+        auto* rotulo = new QLabel(texto, grpFaixas);
+        rotulo->setBuddy(caixa);
+        caixa->setAccessibleName(texto);
+        lf->addWidget(rotulo, 0, coluna);
+    }
     lf->addWidget(edtFaixaInicial, 1, 0);
     lf->addWidget(edtFaixaFinal, 1, 1);
     lf->addWidget(btnInserirFaixaIdade, 1, 2);
@@ -139,15 +163,25 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     lf->addWidget(nota, 2, 2, 1, 2, Qt::AlignTop);
     lf->setColumnStretch(2, 1);
     lf->setColumnStretch(3, 1);
-    m_layoutDados->addWidget(grpFaixas, 7, 0, 1, 5);
 
+    return grpFaixas;
+}
+
+// The manual's "?" at the left of the bottom buttons.
+void Tfrm_LoteCadastro::criarAjuda()
+{
     sTitleBarItems1 = new QToolButton(grpDB);
     sTitleBarItems1->setObjectName("sTitleBarItems1");
     sTitleBarItems1->setText("?");
+    sTitleBarItems1->setToolTip("Ajuda");
+    sTitleBarItems1->setAccessibleName("Ajuda");
     static_cast<QHBoxLayout*>(grpDB->layout())->insertWidget(0, sTitleBarItems1);
 
-    Caixas::ordemTab({edtLote, edtOBS, rbCurral, rbAtivo, edtFaixaInicial, edtFaixaFinal, btnInserirFaixaIdade});
+}
 
+// The table and columns the edit pattern loads an existing lot from.
+void Tfrm_LoteCadastro::definirRegistro()
+{
     m_tabela = "LOTE";
     m_alias = "l";
     m_colunaCodigo = "ID_LOTE";
@@ -158,13 +192,18 @@ Tfrm_LoteCadastro::Tfrm_LoteCadastro(QWidget* parent) : PadraoCadastro(parent)
     m_caixaCodigo = edtIDLote;
     m_primeiraCaixa = edtLote;
 
+}
+
+void Tfrm_LoteCadastro::ligarSinais()
+{
     disconnect(btnNovo, &QPushButton::clicked, this, &PadraoCadastro::btnNovoClick);
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnNovoClick);
+    disconnect(btnSalvar, &QPushButton::clicked, this, &PadraoCadastro::btnSalvarClick);
+    connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnSalvarClick);
     connect(edtProdutor, &EditButton::buttonClicked, this, &Tfrm_LoteCadastro::edtProdutorClickBtn);
     connect(btnInserirFaixaIdade, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnInserirFaixaIdadeClick);
     connect(btnExcluirFaixaIdade, &QPushButton::clicked, this, &Tfrm_LoteCadastro::btnExcluirFaixaIdadeClick);
     connect(sTitleBarItems1, &QToolButton::clicked, this, &Tfrm_LoteCadastro::sTitleBarItems1Click);
-    resize(720, 560);
 }
 
 void Tfrm_LoteCadastro::btnNovoClick()
@@ -176,7 +215,7 @@ void Tfrm_LoteCadastro::btnNovoClick()
 
 void Tfrm_LoteCadastro::edtProdutorClickBtn()
 {
-    SomenteCertificadas = Prompt::yesNo(QStringLiteral("Cadastro de Lotes"),
+    DM->Repasse.SomenteCertificadas = Prompt::yesNo(QStringLiteral("Cadastro de Lotes"),
                                         QStringLiteral("Somente Propriedades Certificadas?"), Prompt::Yes, this)
                               ? QStringLiteral("S")
                               : QStringLiteral("N");
@@ -225,7 +264,7 @@ void Tfrm_LoteCadastro::btnInserirFaixaIdadeClick()
         MemTableFaixas->appendRecord({a, b});
     } else {
         Prompt::error(kTelvaInforma,
-                      QString::fromUtf8("Esta faixa de peso conflita com uma Faixa já existente:\r\r") +
+                      QString("Esta faixa de peso conflita com uma Faixa já existente:\r\r") +
                           QString::number(lista[c].first) + " a " + QString::number(lista[c].second),
                       this);
     }
@@ -268,10 +307,7 @@ bool Tfrm_LoteCadastro::ValidaCampos()
         rbCurral->setFocus();
         return false;
     }
-    m_textoSucesso = edtIDLote->text().trimmed().isEmpty()
-                         ? QString::fromUtf8("Lote Cadastrado com Sucesso!\r\rCódigo ")
-                         : QString::fromUtf8("Lote Atualizado com Sucesso!\r\rCódigo ");
-    return PadraoCadastro::ValidaCampos();
+    return true;
 }
 
 void Tfrm_LoteCadastro::carregar(Dataset& q)
@@ -310,23 +346,31 @@ void Tfrm_LoteCadastro::carregar(Dataset& q)
     MemTableFaixas->first();
 }
 
-void Tfrm_LoteCadastro::gravar(Dataset& q)
+void Tfrm_LoteCadastro::btnSalvarClick()
 {
-    q.fieldByName("COD_PROPRIEDADE").setValue(edtNPropriedade->text().toLongLong());
-    q.fieldByName("COD_PROPRIETARIO").setValue(edtNProprietario->text().toLongLong());
-    q.fieldByName("NUMERO_LOTE").setValue(edtLote->text());
-    q.fieldByName("OBS").setValue(edtOBS->text());
-    q.fieldByName("TIPO").setValue(m_tipo->checkedButton() ? m_tipo->checkedButton()->text() : QString());
-    q.fieldByName("ATIVO").setValue(rbInativo->isChecked() ? QStringLiteral("N") : QStringLiteral("S"));
-}
-
-void Tfrm_LoteCadastro::depoisDeSalvar(Dataset& q)
-{
-    // Inside the save's transaction: the lot and its whole list of ranges are stored together or not at all.
-    const QVariant id = q.fieldByName("ID_LOTE").value();
-    FbConnection& c = *DM->Conexao;
-    c.execute("delete from LOTE_FAIXAPESOS where ID_LOTE = :id", {{"id", id}});
-    for (const auto& [inicio, fim] : faixas())
-        c.execute("insert into LOTE_FAIXAPESOS (ID_LOTE, PESO_FINAL, PESO_INICIAL) values (:id, :fim, :ini)",
-                  {{"id", id}, {"fim", fim}, {"ini", inicio}});
+    if (!ValidaCampos())
+        return;
+    Lotes::Lote lote;
+    if (!edtIDLote->text().trimmed().isEmpty())
+        lote.id = edtIDLote->text().toLongLong();
+    lote.codPropriedade = edtNPropriedade->text().toLongLong();
+    lote.codProprietario = edtNProprietario->text().toLongLong();
+    lote.numero = edtLote->text();
+    lote.obs = edtOBS->text();
+    lote.tipo = m_tipo->checkedButton() ? m_tipo->checkedButton()->text() : QString();
+    lote.ativo = !rbInativo->isChecked();
+    lote.faixas = faixas();
+    qint64 id = 0;
+    try {
+        id = Lotes::salvar(*DM->Conexao, lote);
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        return;
+    }
+    Prompt::information(tituloMensagens(),
+                        (lote.id ? "Lote Atualizado com Sucesso!\r\rCódigo " : "Lote Cadastrado com Sucesso!\r\rCódigo ") +
+                            QString::number(id),
+                        this);
+    // A new lot leaves the screen ready for the next; an edited one closes it.
+    btnCancelarClick();
 }

@@ -40,6 +40,7 @@ public:
     QToolButton* sTitleBarItems1;
 
     void btnNovoClick();
+    void btnSalvarClick();
     void edtProdutorClickBtn();
     void btnInserirFaixaIdadeClick();
     void btnExcluirFaixaIdadeClick();
@@ -53,10 +54,14 @@ public:
 
 protected:
     void carregar(Dataset& q) override;
-    void gravar(Dataset& q) override;
-    void depoisDeSalvar(Dataset& q) override;
 
 private:
+    // The constructor's parts.
+    void criarCaixas();
+    QGroupBox* criarFaixas();
+    void criarAjuda();
+    void definirRegistro();
+    void ligarSinais();
     QButtonGroup* m_tipo;
     QButtonGroup* m_status;
     QList<QPair<int, int>> faixas() const;

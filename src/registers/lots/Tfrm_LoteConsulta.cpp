@@ -7,15 +7,16 @@ Tfrm_LoteConsulta::Tfrm_LoteConsulta(QWidget* parent) : PadraoConsulta(parent)
     setObjectName("frm_LoteConsulta");
     setWindowTitle(QStringLiteral("Consulta Lotes"));
     Grid->setObjectName("GridLotes");
-    m_colunas = {{"ID_LOTE", QString::fromUtf8("Cód Lote")},
+    Grid->setAccessibleName("Lotes");
+    m_colunas = {{"ID_LOTE", QString("Cód Lote")},
                  {"COD_PROPRIEDADE", "#"},
                  {"RAZAO_SOCIAL", "Propriedade"},
                  {"ID_SISBOV", "ID Sisbov"},
                  {"COD_PROPRIETARIO", "#"},
-                 {"NOME_PRO", QString::fromUtf8("Proprietário")},
+                 {"NOME_PRO", QString("Proprietário")},
                  {"CPF_CGC", "CPF/CNPJ"},
-                 {"NUMERO_LOTE", QString::fromUtf8("Nº Lote")},
-                 {"OBS", QString::fromUtf8("Observação")},
+                 {"NUMERO_LOTE", QString("Nº Lote")},
+                 {"OBS", QString("Observação")},
                  {"TIPO", "Tipo"},
                  {"QTD", "Qtd"}};
 }
@@ -34,9 +35,9 @@ void Tfrm_LoteConsulta::montarSql(Dataset& q)
     struct Filtro {
         QString texto, coluna, operador, parametro;
     };
-    const Filtro filtros[] = {{FiltroProprietario, "pt.COD_PROPRIETARIO", "=", "FILTRO_PROPRIETARIO"},
-                              {FiltroPropriedade, "pr.COD_PROPRIEDADE", "=", "FILTRO_PROPRIEDADE"},
-                              {FiltroLoteExcluir, "l.ID_LOTE", "<>", "FILTRO_LOTE_EXCLUIR"}};
+    const Filtro filtros[] = {{DM->Repasse.FiltroProprietario, "pt.COD_PROPRIETARIO", "=", "FILTRO_PROPRIETARIO"},
+                              {DM->Repasse.FiltroPropriedade, "pr.COD_PROPRIEDADE", "=", "FILTRO_PROPRIEDADE"},
+                              {DM->Repasse.FiltroLoteExcluir, "l.ID_LOTE", "<>", "FILTRO_LOTE_EXCLUIR"}};
     QList<QPair<QString, qlonglong>> valores;
     for (const Filtro& f : filtros) {
         const QString t = f.texto.trimmed();

@@ -11,17 +11,33 @@ namespace {
 // How often the long loops report progress and ask whether to stop.
 constexpr int kPasso = 256;
 
-// A number new to the stock is inserted; one already there is left as it is, except that a number
-// registered before its request was imported (no request, or the column's default 0) is given it.
-const char* const kGravarNumero =
-    "merge into ANIMAIS a\n"
-    "using (select cast(:NRO_SISBOV as bigint) as NRO_SISBOV from RDB$DATABASE) n\n"
-    "   on a.NRO_SISBOV = n.NRO_SISBOV\n"
-    "when matched and coalesce(a.SOLICITACAO, 0) = 0 then\n"
-    "   update set a.SOLICITACAO = coalesce(cast(:SOLICITACAO as integer), a.SOLICITACAO)\n"
-    "when not matched then\n"
-    "   insert (NRO_SISBOV, MANEJO, SOLICITACAO, UTILIZADO, COD_PROPRIEDADE, COD_PROPRIETARIO)\n"
-    "   values (n.NRO_SISBOV, :MANEJO, :SOLICITACAO, :UTILIZADO, :COD_PROPRIEDADE, :COD_PROPRIETARIO)";
+// A number new to the stock is inserted. One already there gets the document's request; the registry's
+// 'CANC' cancels it, and a number in stock printed as in use becomes 'USO'; every other state stays.
+// A row that neither changes is not written.
+const char* const kEstadoGravado =
+    "case when n.DOCUMENTO = 'CANC' then 'CANC'\n"
+    "     when a.UTILIZADO = 'CERT' and n.DOCUMENTO = 'USO' and n.IMPRESSO = 1 then 'USO'\n"
+    "     else a.UTILIZADO end";
+
+QString gravarNumero()
+{
+    return QStringLiteral("merge into ANIMAIS a\n"
+                          "using (select cast(:NRO_SISBOV as bigint) as NRO_SISBOV,\n"
+                          "              cast(:SOLICITACAO as integer) as SOLICITACAO,\n"
+                          "              cast(:UTILIZADO as varchar(4)) as DOCUMENTO,\n"
+                          "              cast(:IMPRESSO as smallint) as IMPRESSO\n"
+                          "       from RDB$DATABASE) n\n"
+                          "   on a.NRO_SISBOV = n.NRO_SISBOV\n"
+                          "when matched and (a.SOLICITACAO is distinct from coalesce(n.SOLICITACAO, a.SOLICITACAO) or\n"
+                          "                  a.UTILIZADO is distinct from %1) then\n"
+                          "   update set a.SOLICITACAO = coalesce(n.SOLICITACAO, a.SOLICITACAO),\n"
+                          "              a.UTILIZADO = %1\n"
+                          "when not matched then\n"
+                          "   insert (NRO_SISBOV, MANEJO, SOLICITACAO, UTILIZADO, COD_PROPRIEDADE, COD_PROPRIETARIO)\n"
+                          "   values (n.NRO_SISBOV, :MANEJO, n.SOLICITACAO, n.DOCUMENTO, :COD_PROPRIEDADE, "
+                          ":COD_PROPRIETARIO)")
+        .arg(QString::fromLatin1(kEstadoGravado));
+}
 
 const char* const kResumo =
     "select count(*),\n"
@@ -36,6 +52,7 @@ const char* const kResumo =
 } // namespace
 
 QString manejo(qint64 nroSisbov) { return QString::number(nroSisbov).mid(8, 6); }
+
 
 ResultadoGravacao gravarSolicitacoes(FbConnection& conexao, const std::vector<NumeroLancado>& numeros,
                                      int codPropriedade, int codProprietario, const Progresso& progresso,
@@ -53,7 +70,7 @@ ResultadoGravacao gravarSolicitacoes(FbConnection& conexao, const std::vector<Nu
     // Request number -> date of its first number in the document.
     QMap<qint32, QDate> solicitacoes;
     {
-        FbStatement gravar(conexao, kGravarNumero);
+        FbStatement gravar(conexao, gravarNumero());
         for (int i = 0; i < total; ++i) {
             if (i % kPasso == 0 && avisar(total, i)) {
                 tx.rollback();
@@ -67,6 +84,7 @@ ResultadoGravacao gravarSolicitacoes(FbConnection& conexao, const std::vector<Nu
             gravar.setParam("SOLICITACAO", n.solicitacao ? QVariant(*n.solicitacao) : QVariant());
             gravar.setParam("MANEJO", manejo(n.nroSisbov));
             gravar.setParam("UTILIZADO", n.status);
+            gravar.setParam("IMPRESSO", n.impresso ? 1 : 0);
             gravar.setParam("COD_PROPRIEDADE", codPropriedade);
             gravar.setParam("COD_PROPRIETARIO", codProprietario);
             gravar.execute();
@@ -110,28 +128,32 @@ ResultadoGravacao gravarSolicitacoes(FbConnection& conexao, const std::vector<Nu
                                      {"SISBOV_FINAL", qlonglong(s.final_)},
                                      {"MANEJO_INICIAL", manejo(s.inicial)},
                                      {"MANEJO_FINAL", manejo(s.final_)}};
+        // The request row takes its date, farm and producer from the document (a date it does not print
+        // keeps the stored one).
+        QVariantMap doDocumento = valores;
+        doDocumento.insert("DATA_SOLICITACAO", it.value().isValid() ? QVariant(it.value()) : QVariant());
+        doDocumento.insert("COD_PROPRIEDADE", codPropriedade);
+        doDocumento.insert("COD_PROPRIETARIO", codProprietario);
         const qint64 alterados = conexao.execute(
             "update SOLICITACAO s set s.QTD_AUTORIZADA = :QTD_AUTORIZADA, s.QTD_USO = :QTD_USO, "
             "s.QTD_CANCELADA = :QTD_CANCELADA, s.QTD_CERTIFICADORA = :QTD_CERTIFICADORA, "
             "s.SISBOV_INICIAL = :SISBOV_INICIAL, s.SISBOV_FINAL = :SISBOV_FINAL, "
-            "s.MANEJO_INICIAL = :MANEJO_INICIAL, s.MANEJO_FINAL = :MANEJO_FINAL "
+            "s.MANEJO_INICIAL = :MANEJO_INICIAL, s.MANEJO_FINAL = :MANEJO_FINAL, "
+            "s.DATA_SOLICITACAO = coalesce(cast(:DATA_SOLICITACAO as date), s.DATA_SOLICITACAO), "
+            "s.COD_PROPRIEDADE = :COD_PROPRIEDADE, s.COD_PROPRIETARIO = :COD_PROPRIETARIO "
             "where s.SOLICITACAO = :SOLICITACAO",
-            valores);
+            doDocumento);
         if (alterados == 0) {
             if (!it.value().isValid())
-                throw DbError(QString::fromUtf8("O documento não traz a data da solicitação %1; nada foi salvo.")
+                throw DbError(QString("O documento não traz a data da solicitação %1; nada foi salvo.")
                                   .arg(s.solicitacao));
-            QVariantMap novos = valores;
-            novos.insert("DATA_SOLICITACAO", it.value());
-            novos.insert("COD_PROPRIEDADE", codPropriedade);
-            novos.insert("COD_PROPRIETARIO", codProprietario);
             conexao.execute(
                 "insert into SOLICITACAO (SOLICITACAO, DATA_SOLICITACAO, COD_PROPRIEDADE, COD_PROPRIETARIO, "
                 "QTD_AUTORIZADA, QTD_USO, QTD_CANCELADA, QTD_CERTIFICADORA, SISBOV_INICIAL, SISBOV_FINAL, "
                 "MANEJO_INICIAL, MANEJO_FINAL) values (:SOLICITACAO, :DATA_SOLICITACAO, :COD_PROPRIEDADE, "
                 ":COD_PROPRIETARIO, :QTD_AUTORIZADA, :QTD_USO, :QTD_CANCELADA, :QTD_CERTIFICADORA, "
                 ":SISBOV_INICIAL, :SISBOV_FINAL, :MANEJO_INICIAL, :MANEJO_FINAL)",
-                novos);
+                doDocumento);
             s.nova = true;
         }
         r.solicitacoes << s;
@@ -196,6 +218,41 @@ int numerarSolicitacao(FbConnection& conexao, qint32 solicitacao, int linhasPorP
                     {{"PAGINAS", paginas}, {"SOLICITACAO", solicitacao}});
     tx.commit();
     return paginas;
+}
+
+bool numeroExiste(FbConnection& conexao, qint64 nroSisbov)
+{
+    return !conexao.scalar("select 1 from ANIMAIS a where a.NRO_SISBOV = :N", {{"N", qlonglong(nroSisbov)}}).isNull();
+}
+
+RetornoAoEstoque retornarAoEstoque(FbConnection& conexao, qint64 nroSisbov)
+{
+    RetornoAoEstoque r;
+    const QVariantMap numero{{"N", qlonglong(nroSisbov)}};
+    Transaction tx(conexao);
+    r.encontrado = conexao.execute("update ANIMAIS a set a.DATA_NASC = null, a.DATA_INCLUSAO = null, "
+                                   "a.DATA_IDENTIFICACAO = null, a.DATA_LIBERACAO = null, a.DATA_OCORRENCIA = null, "
+                                   "a.RACA = null, a.SEXO = null, a.STATUS = null, a.REGISTRO = null, "
+                                   "a.ID_TIPO_ENTRADA = null, a.ID_COLETA_ENTRADA = null, a.ID_MORTE = null, "
+                                   "a.ID_LOTE = null, a.NRO_ANCA = null, a.UTILIZADO = 'CERT' "
+                                   "where a.NRO_SISBOV = :N",
+                                   numero) > 0;
+    if (!r.encontrado)
+        return r;
+    for (const char* tabela :
+         {"COLETA_ANIMAIS", "CADASTROS_ANIMAIS", "ALTERACOES_ANIMAIS", "COMUNICADOS_ANIMAIS", "MORTES_ANIMAIS"})
+        conexao.execute(QStringLiteral("delete from %1 where NRO_SISBOV = :N").arg(QLatin1String(tabela)), numero);
+    const QVariant antigo =
+        conexao.scalar("select first 1 r.SISBOV_ANTIGO from REIDENTIFICACAO_ANIMAIS r where r.SISBOV_NOVO = :N", numero);
+    if (!antigo.isNull()) {
+        r.antigo = antigo.toLongLong();
+        const QVariantMap velho{{"A", antigo}};
+        conexao.execute("update ANIMAIS a set a.STATUS = 1 where a.NRO_SISBOV = :A", velho);
+        conexao.execute("delete from COLETA_ANIMAIS where NRO_SISBOV = :A", velho);
+    }
+    conexao.execute("delete from REIDENTIFICACAO_ANIMAIS where SISBOV_NOVO = :N", numero);
+    tx.commit();
+    return r;
 }
 
 } // namespace EstoqueBrincos

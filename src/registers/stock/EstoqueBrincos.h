@@ -17,7 +17,10 @@ struct NumeroLancado {
     qint64 nroSisbov = 0;
     std::optional<qint32> solicitacao;
     QDate data;        // request date
-    QString status;    // 'CERT', 'USO' or 'CANC': the state a number new to the stock enters with
+    QString status;    // 'CERT', 'USO' or 'CANC': the state the document gives the number
+    // The document prints the number's state (the listing layout). A summary prints ranges only: its
+    // states are inferred from the database and never change a number already stored, except 'CANC'.
+    bool impresso = false;
 };
 
 // What a request row was given.
@@ -38,11 +41,13 @@ using Progresso = std::function<void(int maximo, int posicao)>;
 using Parar = std::function<bool()>;
 
 // Saves the numbers in one transaction: a number new to ANIMAIS is inserted with its request, its
-// state and the farm and producer given; a number already there keeps its state, owner and animal
-// data, and only receives the request number when it has none. Each request touched then gets its
-// SOLICITACAO row (a new row with the farm, producer and date given; an existing one keeps them) with
-// the counts and range of all its numbers in ANIMAIS. Stopping rolls everything back. A database
-// error rolls back and is thrown (DbError).
+// state and the farm and producer given; a number already there gets the document's request number and
+// keeps its owner and animal data and its state, except that the registry's 'CANC' always cancels it
+// and a number in stock that the document prints as in use becomes 'USO' (a number in use keeps its
+// state and animal whatever is printed). Each request touched then
+// gets its SOLICITACAO row with the date of the document and the farm and producer given, and the
+// counts and range of all its numbers in ANIMAIS. Stopping rolls everything back. A database error
+// rolls back and is thrown (DbError).
 ResultadoGravacao gravarSolicitacoes(FbConnection& conexao, const std::vector<NumeroLancado>& numeros,
                                      int codPropriedade, int codProprietario, const Progresso& progresso = {},
                                      const Parar& parar = {});
@@ -65,5 +70,18 @@ int totalPaginas(int quantidade, int linhasPorPagina);
 // page count into the request's PAGINAS. Runs in the caller's transaction. Returns the page count.
 int numerarSolicitacao(FbConnection& conexao, qint32 solicitacao, int linhasPorPagina, int codPropriedade,
                        int codProprietario);
+
+// Puts a tag number back into stock and undoes its use ("Retornar Brinco para o Estoque"): its animal
+// data are emptied and its state is 'CERT' again (farm and producer stay); its rows in the collections,
+// registrations, changes, communications and deaths are removed; when it was the new number of a
+// re-identification, the old number is alive again and out of the collections, and the
+// re-identification row is removed. One transaction; a number not in ANIMAIS changes nothing.
+struct RetornoAoEstoque {
+    bool encontrado = false;
+    std::optional<qint64> antigo;   // the re-identification's old number
+};
+RetornoAoEstoque retornarAoEstoque(FbConnection& conexao, qint64 nroSisbov);
+// Whether the number is in ANIMAIS.
+bool numeroExiste(FbConnection& conexao, qint64 nroSisbov);
 
 } // namespace EstoqueBrincos

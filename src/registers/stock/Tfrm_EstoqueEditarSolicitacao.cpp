@@ -1,5 +1,6 @@
 #include "widgets/Caixas.h"
 #include "Tfrm_EstoqueEditarSolicitacao.h"
+#include <memory>
 #include "EstoqueBrincos.h"
 #include "core/TDM.h"
 #include "registers/choosers/Tfrm_CertificadorasConsulta.h"
@@ -81,8 +82,18 @@ QDate lerData(const QString& texto)
 Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_EstoqueEditarSolicitacao");
-    setWindowTitle(QString::fromUtf8("Editar Solicitação de Brincos"));
+    setWindowTitle("Editar Solicitação de Brincos");
+    criarConsultas();
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(criarLista(), 1);
+    lay->addWidget(criarEdicao());
+    ligarSinais();
+    resize(1000, 660);
+}
 
+// The requests and the identifier types.
+void Tfrm_EstoqueEditarSolicitacao::criarConsultas()
+{
     QryPrincipal = new Dataset(DM->Conexao, this);
     QryPrincipal->name = "QryPrincipal";
     for (const QString& l : sqlSolicitacoes())
@@ -97,7 +108,11 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
                                "from LISTA_TIPO_IDENTIFICADORES lti\n"
                                "order by lti.ID asc");
 
-    auto* lay = new QVBoxLayout(this);
+}
+
+// The upper panel: the list of requests and "Editar".
+QGroupBox* Tfrm_EstoqueEditarSolicitacao::criarLista()
+{
     grpDados = new QGroupBox(this);
     grpDados->setObjectName("grpDados");
     auto* cima = new QVBoxLayout(grpDados);
@@ -106,13 +121,38 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
     cima->addWidget(GridSolicitacoes, 1);
     auto* linhaEditar = new QHBoxLayout;
     linhaEditar->addStretch(1);
-    btnEditar = new QPushButton(QString::fromUtf8("Editar"), grpDados);
+    btnEditar = new QPushButton(QString("Editar"), grpDados);
     btnEditar->setObjectName("btnEditar");
     btnEditar->setAutoDefault(false);
     linhaEditar->addWidget(btnEditar);
     cima->addLayout(linhaEditar);
-    lay->addWidget(grpDados, 1);
+    GridSolicitacoes->setAccessibleName("Solicitações");
+    GridSolicitacoes->setDataset(QryPrincipal);
+    GridSolicitacoes->setColumns({{"SOLICITACAO", QString("Solicitação")},
+                                  {"COD_PROPRIEDADE", "#"},
+                                  {"RAZAO_SOCIAL", "Propriedade"},
+                                  {"ID_SISBOV", "ID Sisbov"},
+                                  {"COD_PROPRIETARIO", "#"},
+                                  {"NOME_PRO", QString("Proprietário")},
+                                  {"CPF_CGC", "CPF/CNPJ"},
+                                  {"COD_FABRICANTE", "#"},
+                                  {"FABRICANTE_NOME", "Fabricante"},
+                                  {"FABRICANTE_CGC", "CNPJ"},
+                                  {"FABRICANTE_LINHAS", QString("Linhas/Página")},
+                                  {"DATA_SOLICITACAO", "Data"},
+                                  {"QTD_AUTORIZADA", "QTD"},
+                                  {"QTD_CERTIFICADORA", "CERT"},
+                                  {"QTD_USO", "USO"},
+                                  {"QTD_CANCELADA", "CANC"},
+                                  {"SISBOV_INICIAL", QString("Início")},
+                                  {"SISBOV_FINAL", "Fim"}});
 
+    return grpDados;
+}
+
+// The lower panel: the boxes of the current request, its choosers, "Salvar" and "Cancelar".
+QGroupBox* Tfrm_EstoqueEditarSolicitacao::criarEdicao()
+{
     grpDB = new QGroupBox(this);
     grpDB->setObjectName("grpDB");
     auto* g = new QGridLayout(grpDB);
@@ -159,16 +199,17 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
     auto rotulo = [&](const QString& texto, QWidget* caixa, int linha, int coluna, int colunas = 1) {
         auto* l = new QLabel(texto, grpDB);
         l->setBuddy(caixa);
+        caixa->setAccessibleName(texto);
         g->addWidget(l, linha * 2, coluna, 1, colunas);
         g->addWidget(caixa, linha * 2 + 1, coluna, 1, colunas);
     };
     rotulo("#", edtNProprietario, 0, 0);
-    rotulo(QString::fromUtf8("Proprietário"), edtProprietario, 0, 1, 2);
+    rotulo(QString("Proprietário"), edtProprietario, 0, 1, 2);
     rotulo("CPF/CNPJ", edtCGC, 0, 3);
     rotulo("#", edtNPropriedade, 1, 0);
     rotulo("Propriedade Rural", edtPropriedade, 1, 1, 2);
     rotulo("ID Sisbov", edtIDSisbov, 1, 3);
-    rotulo(QString::fromUtf8("Solicitação"), edtSolicitacao, 2, 0);
+    rotulo(QString("Solicitação"), edtSolicitacao, 2, 0);
     rotulo("Sisbov/Manejo Inicial", edtSisbovInicial, 2, 1);
     rotulo("Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
     rotulo("Data", edtData, 2, 3);
@@ -188,28 +229,11 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
     g->setColumnStretch(2, 3);
     g->setColumnStretch(3, 2);
     grpDB->setEnabled(false);
-    lay->addWidget(grpDB);
+    return grpDB;
+}
 
-    GridSolicitacoes->setDataset(QryPrincipal);
-    GridSolicitacoes->setColumns({{"SOLICITACAO", QString::fromUtf8("Solicitação")},
-                                  {"COD_PROPRIEDADE", "#"},
-                                  {"RAZAO_SOCIAL", "Propriedade"},
-                                  {"ID_SISBOV", "ID Sisbov"},
-                                  {"COD_PROPRIETARIO", "#"},
-                                  {"NOME_PRO", QString::fromUtf8("Proprietário")},
-                                  {"CPF_CGC", "CPF/CNPJ"},
-                                  {"COD_FABRICANTE", "#"},
-                                  {"FABRICANTE_NOME", "Fabricante"},
-                                  {"FABRICANTE_CGC", "CNPJ"},
-                                  {"FABRICANTE_LINHAS", QString::fromUtf8("Linhas/Página")},
-                                  {"DATA_SOLICITACAO", "Data"},
-                                  {"QTD_AUTORIZADA", "QTD"},
-                                  {"QTD_CERTIFICADORA", "CERT"},
-                                  {"QTD_USO", "USO"},
-                                  {"QTD_CANCELADA", "CANC"},
-                                  {"SISBOV_INICIAL", QString::fromUtf8("Início")},
-                                  {"SISBOV_FINAL", "Fim"}});
-
+void Tfrm_EstoqueEditarSolicitacao::ligarSinais()
+{
     connect(btnEditar, &QPushButton::clicked, this, &Tfrm_EstoqueEditarSolicitacao::btnEditarClick);
     connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_EstoqueEditarSolicitacao::btnSalvarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_EstoqueEditarSolicitacao::btnCancelarClick);
@@ -234,7 +258,6 @@ Tfrm_EstoqueEditarSolicitacao::Tfrm_EstoqueEditarSolicitacao(QWidget* parent) : 
         QryPrincipal->fieldByName("ID_TIPO_IDENTIFICADOR").setValue(id);
     });
     BoxTipo->installEventFilter(this);
-    resize(1000, 660);
 }
 
 Tfrm_EstoqueEditarSolicitacao::~Tfrm_EstoqueEditarSolicitacao()
@@ -346,7 +369,7 @@ bool Tfrm_EstoqueEditarSolicitacao::levarCaixas()
     const QDate data = lerData(edtData->maskedText());
     const QVariant tipo = BoxTipo->currentIndex() >= 0 ? BoxTipo->currentData() : QVariant();
     if (!data.isValid()) {
-        erro(QString::fromUtf8("Data da Solicitação Inválida!"));
+        erro(QString("Data da Solicitação Inválida!"));
         edtData->setFocus();
         return false;
     }
@@ -362,10 +385,11 @@ bool Tfrm_EstoqueEditarSolicitacao::levarCaixas()
     return true;
 }
 
-void Tfrm_EstoqueEditarSolicitacao::escolher(QDialog* escolha, const QString& coluna, const QString& origem)
+void Tfrm_EstoqueEditarSolicitacao::escolher(std::unique_ptr<QDialog> escolha, const QString& coluna,
+                                             const QString& origem)
 {
-    ModalForms::exec(escolha);
-    delete escolha;
+    ModalForms::exec(escolha.get());
+    escolha.reset();
     Dataset* c = DM->QryConsulta;
     if (!c->active() || c->isEmpty())
         return;
@@ -393,22 +417,22 @@ void Tfrm_EstoqueEditarSolicitacao::escolher(QDialog* escolha, const QString& co
 
 void Tfrm_EstoqueEditarSolicitacao::edtProprietarioClickBtn()
 {
-    escolher(new Tfrm_ProprietariosConsulta, "COD_PROPRIETARIO", "COD_PROPRIETARIO");
+    escolher(std::make_unique<Tfrm_ProprietariosConsulta>(), "COD_PROPRIETARIO", "COD_PROPRIETARIO");
 }
 
 void Tfrm_EstoqueEditarSolicitacao::edtPropriedadeClickBtn()
 {
-    escolher(new Tfrm_PropriedadesConsulta, "COD_PROPRIEDADE", "COD_PROPRIEDADE");
+    escolher(std::make_unique<Tfrm_PropriedadesConsulta>(), "COD_PROPRIEDADE", "COD_PROPRIEDADE");
 }
 
 void Tfrm_EstoqueEditarSolicitacao::edtFabricanteClickBtn()
 {
-    escolher(new Tfrm_FabricantesConsulta, "COD_FABRICANTE", "ID");
+    escolher(std::make_unique<Tfrm_FabricantesConsulta>(), "COD_FABRICANTE", "ID");
 }
 
 void Tfrm_EstoqueEditarSolicitacao::edtCERTIFICADORA_NOMEClickBtn()
 {
-    escolher(new Tfrm_CertificadorasConsulta, "CNPJ_CERTIFICADORA", "CNPJ");
+    escolher(std::make_unique<Tfrm_CertificadorasConsulta>(), "CNPJ_CERTIFICADORA", "CNPJ");
 }
 
 void Tfrm_EstoqueEditarSolicitacao::btnSalvarClick()
@@ -442,7 +466,7 @@ void Tfrm_EstoqueEditarSolicitacao::btnSalvarClick()
         return;
     }
     Progresso->setValue(Progresso->maximum());
-    Prompt::information(windowTitle(), QString::fromUtf8("Solicitação Atualizada com Sucesso!"), this);
+    Prompt::information(windowTitle(), QString("Solicitação Atualizada com Sucesso!"), this);
     btnCancelarClick();
 }
 

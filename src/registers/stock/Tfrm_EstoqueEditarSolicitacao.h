@@ -1,5 +1,6 @@
 #pragma once
 #include <QDialog>
+#include <memory>
 
 class Dataset;
 class DBGrid;
@@ -71,6 +72,11 @@ private:
     // The date and type boxes into the current request; false (after saying so) when the date is not one.
     bool levarCaixas();
     // A chooser's row into the request: `coluna` := the chosen row's `origem`, written at once.
-    void escolher(QDialog* escolha, const QString& coluna, const QString& origem);
+    void escolher(std::unique_ptr<QDialog> escolha, const QString& coluna, const QString& origem);
     void erro(const QString& texto);
+    // The constructor's parts.
+    void criarConsultas();
+    QGroupBox* criarLista();
+    QGroupBox* criarEdicao();
+    void ligarSinais();
 };

@@ -10,6 +10,8 @@
 #include "widgets/EditButton.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/ModalForms.h"
+#include "widgets/ModalProgress.h"
+#include "core/ParserSolicitacao.h"
 #include "widgets/Prompt.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -47,11 +49,22 @@ struct RelogioDesligado {
 Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_EstoquesCadastro");
-    setWindowTitle(QString::fromUtf8("Estoque de Brincos"));
+    setWindowTitle("Estoque de Brincos");
     auto* lay = new QVBoxLayout(this);
+    lay->addLayout(criarTitulo());
+    lay->addWidget(criarDocumento());
+    lay->addWidget(criarNumeros(), 1);
+    grpDB = PadraoCadastro::criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
+    lay->addWidget(grpDB);
+    ligarSinais();
+    resize(820, 640);
+}
 
+// The title bar's text and its "?".
+QHBoxLayout* Tfrm_EstoquesCadastro::criarTitulo()
+{
     auto* titulo = new QHBoxLayout;
-    auto* cabecalho = new QLabel(QString::fromUtf8("Estoque de Brincos"), this);
+    auto* cabecalho = new QLabel(QString("Estoque de Brincos"), this);
     QFont f = cabecalho->font();
     f.setBold(true);
     f.setPointSize(f.pointSize() + 3);
@@ -60,10 +73,16 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     btnAjuda = new QToolButton(this);
     btnAjuda->setObjectName("sTitleBarItems1");
     btnAjuda->setText("?");
-    btnAjuda->setToolTip(QString::fromUtf8("Ajuda"));
+    btnAjuda->setToolTip("Ajuda");
+    btnAjuda->setAccessibleName("Ajuda");
     titulo->addWidget(btnAjuda);
-    lay->addLayout(titulo);
+    return titulo;
 
+}
+
+// The upper panel: the producer x farm and the document.
+QGroupBox* Tfrm_EstoquesCadastro::criarDocumento()
+{
     grpNovo = new QGroupBox(this);
     grpNovo->setObjectName("grpNovo");
     auto* g = new QGridLayout(grpNovo);
@@ -78,9 +97,9 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     edtArquivo = new EditButton(grpNovo);
     edtArquivo->setObjectName("edtArquivo");
     edtArquivo->setReadOnly(true);
-    edtArquivo->setToolTip(QString::fromUtf8("Clique no Botão para Pesquisar"));
-    edtArquivo->setButtonHint(QString::fromUtf8("Procurar Arquivo"));
-    btnLancar = new QPushButton(QString::fromUtf8("Lançar"), grpNovo);
+    edtArquivo->setToolTip(QString("Clique no Botão para Pesquisar"));
+    edtArquivo->setButtonHint(QString("Procurar Arquivo"));
+    btnLancar = new QPushButton(QString("Lançar"), grpNovo);
     btnLancar->setObjectName("btnLancar");
     btnLancar->setAutoDefault(false);
     auto rotulo = [&](const QString& texto, QWidget* caixa, int linha, int coluna, int colunas = 1) {
@@ -88,7 +107,7 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     };
     rotulo("#", edtNProprietario, 0, 0);
     rotulo("CPF/CNPJ", edtCGC, 0, 1);
-    rotulo(QString::fromUtf8("Proprietário"), edtProprietario, 0, 2, 2);
+    rotulo(QString("Proprietário"), edtProprietario, 0, 2, 2);
     rotulo("#", edtNPropriedade, 1, 0);
     rotulo("ID Sisbov", edtIDSisbov, 1, 1);
     rotulo("Propriedade Rural", edtPropriedade, 1, 2, 2);
@@ -98,8 +117,12 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 5);
     g->setColumnStretch(3, 1);
-    lay->addWidget(grpNovo);
+    return grpNovo;
+}
 
+// The middle panel: the numbers read, with their states, count and summary.
+QGroupBox* Tfrm_EstoquesCadastro::criarNumeros()
+{
     grpNumeros = new QGroupBox(this);
     grpNumeros->setObjectName("grpNumeros");
     auto* n = new QVBoxLayout(grpNumeros);
@@ -111,6 +134,7 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     painelNumeros = new GridPanel(grpNumeros);
     GridNumeros = painelNumeros->grid();
     GridNumeros->setObjectName("GridNumeros");
+    GridNumeros->setAccessibleName("Números da Solicitação");
     GridNumeros->setDataset(DM->MemTableSolicitacao);
     auto coluna = [](const QString& campo, const QString& titulo, int largura) {
         DatasetModel::Column c;
@@ -119,8 +143,8 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
         c.width = largura;
         return c;
     };
-    GridNumeros->setColumns({coluna("NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 190), coluna("STATUS", "Status", 60),
-                             coluna("LOCAL", "Local", 170), coluna("Solicitacao", QString::fromUtf8("Solicitação"), 90),
+    GridNumeros->setColumns({coluna("NRO_SISBOV", QString("Nº Sisbov"), 190), coluna("STATUS", "Status", 60),
+                             coluna("LOCAL", "Local", 170), coluna("Solicitacao", QString("Solicitação"), 90),
                              coluna("Data", "Data", 90)});
     GridNumeros->setSortOnTitleClick(true);
     n->addWidget(painelNumeros, 1);
@@ -128,16 +152,16 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     lblResumo = new QLabel(grpNumeros);
     lblResumo->setObjectName("lblResumo");
     rodape->addWidget(lblResumo, 1);
-    btnExcelResultadoLista = new QPushButton(QString::fromUtf8("Exportar para Excel"), grpNumeros);
+    btnExcelResultadoLista = new QPushButton(QString("Exportar para Excel"), grpNumeros);
     btnExcelResultadoLista->setObjectName("btnExcelResultadoLista");
     btnExcelResultadoLista->setAutoDefault(false);
     rodape->addWidget(btnExcelResultadoLista);
     n->addLayout(rodape);
-    lay->addWidget(grpNumeros, 1);
+    return grpNumeros;
+}
 
-    grpDB = PadraoCadastro::criarPainelBotoes(this, btnNovo, btnSalvar, btnCancelar, btnFechar);
-    lay->addWidget(grpDB);
-
+void Tfrm_EstoquesCadastro::ligarSinais()
+{
     connect(btnNovo, &QPushButton::clicked, this, &Tfrm_EstoquesCadastro::btnNovoClick);
     connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_EstoquesCadastro::btnSalvarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_EstoquesCadastro::btnCancelarClick);
@@ -150,7 +174,6 @@ Tfrm_EstoquesCadastro::Tfrm_EstoquesCadastro(QWidget* parent) : QDialog(parent)
     connect(btnAjuda, &QToolButton::clicked, this, &Tfrm_EstoquesCadastro::sTitleBarItems1Click);
     // Filtering the grid re-counts; filling it row by row does not (the count is made once at the end).
     connect(DM->MemTableSolicitacao, &Dataset::rowsReset, this, &Tfrm_EstoquesCadastro::atualizarResumo);
-    resize(820, 640);
 }
 
 void Tfrm_EstoquesCadastro::showEvent(QShowEvent* e)
@@ -231,6 +254,9 @@ void Tfrm_EstoquesCadastro::LimpaCampos()
     Dataset* t = DM->MemTableSolicitacao;
     t->cancel();
     t->emptyTable();
+    // A search left in the line would hide part of the next list.
+    painelNumeros->searchLine()->clear();
+    m_estadosImpressos = false;
     painelNumeros->updateCount();
     atualizarResumo();
 }
@@ -242,7 +268,7 @@ void Tfrm_EstoquesCadastro::btnCancelarClick()
         return;
     }
     if (m_trabalho == Trabalho::Lancando) {
-        CancelarConversao = true;
+        DM->Repasse.CancelarConversao = true;
         return;
     }
     LimpaCampos();
@@ -265,7 +291,7 @@ void Tfrm_EstoquesCadastro::edtProprietarioClickBtn() { PesquisaVinculo(); }
 
 void Tfrm_EstoquesCadastro::PesquisaVinculo()
 {
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     if (!escolherEraProdutor()) {
         btnCancelarClick();
         return;
@@ -287,12 +313,12 @@ void Tfrm_EstoquesCadastro::PesquisaVinculo()
 void Tfrm_EstoquesCadastro::edtArquivoClickBtn()
 {
     if (edtNProprietario->text().isEmpty()) {
-        erro(QString::fromUtf8("Nenhum Produtor e Proprietário Selecionado!"));
+        erro(QString("Nenhum Produtor e Proprietário Selecionado!"));
         edtProprietario->setFocus();
         return;
     }
     edtArquivo->clear();
-    const QString arquivo = FileDialogs::openFile(QString::fromUtf8("Converter Extrato de Vivos em PDF para Excel"),
+    const QString arquivo = FileDialogs::openFile(QString("Converter Extrato de Vivos em PDF para Excel"),
                                                   SpecialFolders::desktop(), "Extrato de Vivos em PDF (*.pdf)", this);
     if (!arquivo.isEmpty())
         edtArquivo->setText(arquivo);
@@ -302,10 +328,12 @@ void Tfrm_EstoquesCadastro::btnLancarClick()
 {
     btnLancar->setEnabled(false);
     if (edtArquivo->text().isEmpty()) {
-        erro(QString::fromUtf8("Já há números lançados e/ou Não foi informado uma faixa de dados!"));
+        erro(QString("Já há números lançados e/ou Não foi informado uma faixa de dados!"));
     } else {
         estadoTrabalhando(Trabalho::Lancando);
         DM->ImportarSolicitacoes(edtArquivo->text(), edtIDSisbov->text(), edtCGC->text());
+        // Only the listing layout prints each number's state; a summary's states come from the database.
+        m_estadosImpressos = ParserSolicitacao::ehListagem(DM->MemoTXT.Lines);
         m_trabalho = Trabalho::Nenhum;
         estadoEscolhido();
         painelNumeros->updateCount();
@@ -345,6 +373,7 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
                 n.solicitacao = s.toInt();
             n.data = t->valueAt(r, cData).toDate();
             n.status = t->valueAt(r, cStatus).toString();
+            n.impresso = m_estadosImpressos;
             numeros.push_back(n);
         }
     }
@@ -362,14 +391,16 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
     QString falha;
     std::optional<DbError> falhaBanco;
     try {
+        // No window takes input while the transaction is open; the box's "Cancelar" stops the save.
+        ModalProgress progresso(this, windowTitle(), "Salvando os números da solicitação...");
         r = EstoqueBrincos::gravarSolicitacoes(
             *DM->Conexao, numeros, edtNPropriedade->text().toInt(), edtNProprietario->text().toInt(),
-            [this](int maximo, int posicao) {
+            [this, &progresso](int maximo, int posicao) {
                 Progresso->setRange(0, std::max(1, maximo));
                 Progresso->setValue(posicao);
-                QCoreApplication::processEvents();
+                progresso.step(maximo, posicao);
             },
-            [this] { return m_cancelarGravacao; });
+            [this, &progresso] { return m_cancelarGravacao || progresso.canceled(); });
     } catch (const DbError& e) {
         falhaBanco = e;
         falha = e.userText();
@@ -387,13 +418,13 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
         else if (!falha.isEmpty())
             erro(falha);
         else
-            Prompt::information(windowTitle(), QString::fromUtf8("Gravação cancelada: nenhum número foi salvo."), this);
+            Prompt::information(windowTitle(), QString("Gravação cancelada: nenhum número foi salvo."), this);
         return;
     }
     btnNovo->setEnabled(true);
     Prompt::information(windowTitle(),
-                        edtArquivo->text().isEmpty() ? QString::fromUtf8("Solicitação Salva com Sucesso!")
-                                                     : QString::fromUtf8("Solicitações Salvas com Sucesso!"),
+                        edtArquivo->text().isEmpty() ? QString("Solicitação Salva com Sucesso!")
+                                                     : QString("Solicitações Salvas com Sucesso!"),
                         this);
     btnCancelarClick();
     Progresso->setValue(0);
@@ -401,8 +432,8 @@ void Tfrm_EstoquesCadastro::btnSalvarClick()
 
 void Tfrm_EstoquesCadastro::btnExcelResultadoListaClick()
 {
-    DM->ExcelTable(btnExcelResultadoLista, QString::fromUtf8("Estoque de Brincos.xls"), windowTitle(),
-                   QString::fromUtf8("Erro ao exportar estoque de brincos!"), GridNumeros, DM->MemTableSolicitacao);
+    DM->ExcelTable(btnExcelResultadoLista, QString("Estoque de Brincos.xls"), windowTitle(),
+                   QString("Erro ao exportar estoque de brincos!"), GridNumeros, DM->MemTableSolicitacao);
 }
 
 void Tfrm_EstoquesCadastro::sTitleBarItems1Click()
@@ -411,7 +442,7 @@ void Tfrm_EstoquesCadastro::sTitleBarItems1Click()
     const QString manual = ini.value("Internet/Manual").toString().trimmed();
     if (manual.isEmpty()) {
         Prompt::information(windowTitle(),
-                            QString::fromUtf8("O manual do sistema é fornecido pelo fornecedor do Telva.\r\n\r\n"
+                            QString("O manual do sistema é fornecido pelo fornecedor do Telva.\r\n\r\n"
                                               "Para abri-lo, indique o seu endereço em Varnel.ini, seção "
                                               "[Internet], chave Manual."),
                             this);
@@ -437,5 +468,5 @@ void Tfrm_EstoquesCadastro::atualizarResumo()
                 ++canc;
         }
     }
-    lblResumo->setText(QString::fromUtf8("Números: %1    CERT: %2    USO: %3    CANC: %4").arg(n).arg(cert).arg(uso).arg(canc));
+    lblResumo->setText(QString("Números: %1    CERT: %2    USO: %3    CANC: %4").arg(n).arg(cert).arg(uso).arg(canc));
 }

@@ -5,6 +5,7 @@ class DBGrid;
 class EditButton;
 class GridPanel;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -67,10 +68,16 @@ private:
     enum class Trabalho { Nenhum, Lancando, Salvando };
     Trabalho m_trabalho = Trabalho::Nenhum;
     bool m_cancelarGravacao = false;
+    bool m_estadosImpressos = false;   // the list came from a document that prints each number's state
     bool m_mostrado = false;
     void estadoOcioso();
     void estadoEscolhido();
     void estadoTrabalhando(Trabalho t);
     void atualizarResumo();
     void erro(const QString& texto);
+    // The constructor's panels.
+    QHBoxLayout* criarTitulo();
+    QGroupBox* criarDocumento();
+    QGroupBox* criarNumeros();
+    void ligarSinais();
 };

@@ -1,4 +1,5 @@
 #include "Tfrm_EstoquesPesquisa.h"
+#include "registers/PadraoPesquisa.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
@@ -19,9 +20,18 @@
 Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_EstoquesPesquisa");
-    setWindowTitle(QString::fromUtf8("Pesquisa Estoque de Brincos"));
+    setWindowTitle("Pesquisa Estoque de Brincos");
     auto* lay = new QVBoxLayout(this);
+    lay->addWidget(criarFiltros());
+    lay->addLayout(criarResultado(), 1);
+    lay->addLayout(criarRodape());
+    ligarSinais();
+    resize(1100, 650);
+}
 
+// The filters and "Buscar...".
+QGroupBox* Tfrm_EstoquesPesquisa::criarFiltros()
+{
     grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
     grpFiltros->setObjectName("grpFiltros");
     auto* g = new QGridLayout(grpFiltros);
@@ -56,21 +66,21 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     edtSolicitacao = caixa("edtSolicitacao");
     Caixas::digitos(edtSolicitacao, 9);
     BoxSituacao = Caixas::novaLista(grpFiltros, "BoxSituacao");
-    BoxSituacao->addItems({"Todos", "Usados", QString::fromUtf8("Disponíveis"), "Cancelados"});
+    BoxSituacao->addItems({"Todos", "Usados", QString("Disponíveis"), "Cancelados"});
     BoxSituacao->setCurrentIndex(0);
     auto rotulo = [&](const QString& texto, QWidget* w, int linha, int coluna, int colunas = 1) {
         Caixas::rotular(g, texto, w, linha, coluna, colunas);
     };
     rotulo("#", edtNProprietario, 0, 0);
     rotulo("CPF/CNPJ", edtCGC, 0, 1);
-    rotulo(QString::fromUtf8("Proprietário"), edtProprietario, 0, 2, 2);
+    rotulo(QString("Proprietário"), edtProprietario, 0, 2, 2);
     rotulo("#", edtNPropriedade, 1, 0);
     rotulo("ID Sisbov", edtIDSisbov, 1, 1);
     rotulo("Propriedade Rural", edtPropriedade, 1, 2, 2);
     rotulo("Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
     rotulo("Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
-    rotulo(QString::fromUtf8("Solicitação"), edtSolicitacao, 2, 3);
-    rotulo(QString::fromUtf8("Situação"), BoxSituacao, 2, 4);
+    rotulo(QString("Solicitação"), edtSolicitacao, 2, 3);
+    rotulo(QString("Situação"), BoxSituacao, 2, 4);
     btnBuscar = new QPushButton(QStringLiteral("Buscar..."), grpFiltros);
     btnBuscar->setObjectName("btnBuscar");
     btnBuscar->setAutoDefault(false);
@@ -81,29 +91,34 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     g->setColumnStretch(2, 3);
     g->setColumnStretch(3, 2);
     g->setColumnStretch(4, 1);
-    lay->addWidget(grpFiltros);
+    return grpFiltros;
+}
 
+// The numbers found and, beside them, the request of the current number.
+QHBoxLayout* Tfrm_EstoquesPesquisa::criarResultado()
+{
     auto* meio = new QHBoxLayout;
     GridEstoque = new DBGrid(this);
     GridEstoque->setObjectName("GridEstoque");
+    GridEstoque->setAccessibleName("Estoque de Brincos");
     GridEstoque->setDataset(DM->QryPesquisa);
     DatasetModel::Column numero;
     numero.field = "NRO_SISBOV";
-    numero.title = QString::fromUtf8("Nº Sisbov");
+    numero.title = QString("Nº Sisbov");
     numero.width = 190;
     GridEstoque->setColumns({numero,
                              {"MANEJO", "Manejo"},
-                             {"SOLICITACAO", QString::fromUtf8("Solicitação")},
+                             {"SOLICITACAO", QString("Solicitação")},
                              {"UTILIZADO", "Utilizado"},
-                             {"RACA", QString::fromUtf8("Cód")},
-                             {"RACA_NOME", QString::fromUtf8("Raça")},
+                             {"RACA", QString("Cód")},
+                             {"RACA_NOME", QString("Raça")},
                              {"SEXO", "Sexo"},
                              {"DATA_NASC", "Nascimento"},
-                             {"DATA_INCLUSAO", QString::fromUtf8("Inclusão")},
+                             {"DATA_INCLUSAO", QString("Inclusão")},
                              {"STATUS", "Status"}});
     meio->addWidget(GridEstoque, 3);
 
-    grpSolicitacao = new QGroupBox(QString::fromUtf8("Solicitação"), this);
+    grpSolicitacao = new QGroupBox(QString("Solicitação"), this);
     grpSolicitacao->setObjectName("grpSolicitacao");
     auto* s = new QGridLayout(grpSolicitacao);
     auto cabecalho = [&](const QString& texto, const QString& coluna, int linha, int col, int colunas = 1) {
@@ -111,15 +126,16 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
         e->setObjectName("cab" + coluna);
         e->setReadOnly(true);
         e->setFocusPolicy(Qt::ClickFocus);
+        e->setAccessibleName(texto);
         s->addWidget(new QLabel(texto, grpSolicitacao), linha * 2, col, 1, colunas);
         s->addWidget(e, linha * 2 + 1, col, 1, colunas);
         m_cabecalho.append({e, coluna});
     };
-    cabecalho(QString::fromUtf8("Solicitação"), "SOLICITACAO", 0, 0);
+    cabecalho(QString("Solicitação"), "SOLICITACAO", 0, 0);
     cabecalho("Data", "DATA_SOLICITACAO", 0, 1);
     cabecalho("#", "COD_PROPRIETARIO", 1, 0);
     cabecalho("CPF/CNPJ", "CPF_CGC", 1, 1);
-    cabecalho(QString::fromUtf8("Proprietário"), "NOME_PRO", 2, 0, 2);
+    cabecalho(QString("Proprietário"), "NOME_PRO", 2, 0, 2);
     cabecalho("#", "COD_PROPRIEDADE", 3, 0);
     cabecalho("ID Sisbov", "ID_SISBOV", 3, 1);
     cabecalho("Propriedade Rural", "RAZAO_SOCIAL", 4, 0, 2);
@@ -131,23 +147,28 @@ Tfrm_EstoquesPesquisa::Tfrm_EstoquesPesquisa(QWidget* parent) : QDialog(parent)
     cabecalho("CANC", "QTD_CANCELADA", 7, 1);
     s->setRowStretch(16, 1);
     meio->addWidget(grpSolicitacao, 1);
-    lay->addLayout(meio, 1);
+    return meio;
+}
 
+QHBoxLayout* Tfrm_EstoquesPesquisa::criarRodape()
+{
     auto* rodape = new QHBoxLayout;
     rodape->addStretch(1);
-    btnExcelAnimais = new QPushButton(QString::fromUtf8("Exportar para Excel"), this);
+    btnExcelAnimais = new QPushButton(QString("Exportar para Excel"), this);
     btnExcelAnimais->setObjectName("btnExcelAnimais");
     btnExcelAnimais->setAutoDefault(false);
     rodape->addWidget(btnExcelAnimais);
-    lay->addLayout(rodape);
+    return rodape;
+}
 
+void Tfrm_EstoquesPesquisa::ligarSinais()
+{
     connect(btnBuscar, &QPushButton::clicked, this, &Tfrm_EstoquesPesquisa::btnBuscarClick);
     connect(btnExcelAnimais, &QPushButton::clicked, this, &Tfrm_EstoquesPesquisa::btnExcelAnimaisClick);
     connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_EstoquesPesquisa::edtProprietarioClickBtn);
     for (auto sinal : {&Dataset::rowsReset, &Dataset::fieldsChanged})
         connect(DM->QrySegunda, sinal, this, &Tfrm_EstoquesPesquisa::mostrarSolicitacao);
     connect(DM->QrySegunda, &Dataset::currentChanged, this, &Tfrm_EstoquesPesquisa::mostrarSolicitacao);
-    resize(1100, 650);
 }
 
 Tfrm_EstoquesPesquisa::~Tfrm_EstoquesPesquisa()
@@ -170,7 +191,7 @@ void Tfrm_EstoquesPesquisa::mostrarSolicitacao()
 void Tfrm_EstoquesPesquisa::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
-    SomenteCertificadas = "S";
+    DM->Repasse.SomenteCertificadas = "S";
     if (!escolherEraProdutor())
         return;
     CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
@@ -213,11 +234,15 @@ void Tfrm_EstoquesPesquisa::btnBuscarClick()
         valores.insert(parametro, valor);
     };
     filtro(edtNProprietario, "s.COD_PROPRIETARIO = :PROPRIETARIO", "PROPRIETARIO", edtNProprietario->text().toLongLong());
-    filtro(edtCGC, "pt.CPF_CGC like :CGC", "CGC", "%" + edtCGC->text() + "%");
-    filtro(edtProprietario, "pt.NOME_PRO like :NOME_PRO", "NOME_PRO", "%" + edtProprietario->text() + "%");
+    auto contem = [&](QLineEdit* e, const QString& coluna, const QString& parametro) {
+        const QString padrao = "%" + e->text() + "%";
+        filtro(e, coluna + " like " + PadraoPesquisa::parametroLike(parametro, padrao), parametro, padrao);
+    };
+    contem(edtCGC, "pt.CPF_CGC", "CGC");
+    contem(edtProprietario, "pt.NOME_PRO", "NOME_PRO");
     filtro(edtNPropriedade, "s.COD_PROPRIEDADE = :PROPRIEDADE", "PROPRIEDADE", edtNPropriedade->text().toLongLong());
     filtro(edtIDSisbov, "pr.ID_SISBOV = :ID_SISBOV", "ID_SISBOV", edtIDSisbov->text().toLongLong());
-    filtro(edtPropriedade, "pr.RAZAO_SOCIAL like :RAZAO_SOCIAL", "RAZAO_SOCIAL", "%" + edtPropriedade->text() + "%");
+    contem(edtPropriedade, "pr.RAZAO_SOCIAL", "RAZAO_SOCIAL");
     if (!condicoes.isEmpty()) {
         q->addSql("    join SOLICITACAO s on s.SOLICITACAO = a.SOLICITACAO");
         q->addSql("    join PROPRIEDADES pr on pr.COD_PROPRIEDADE = s.COD_PROPRIEDADE");
@@ -285,6 +310,6 @@ void Tfrm_EstoquesPesquisa::btnBuscarClick()
 
 void Tfrm_EstoquesPesquisa::btnExcelAnimaisClick()
 {
-    DM->ExcelGrid(btnExcelAnimais, QString::fromUtf8("Pesquisa de Estoque de Brincos.xls"), windowTitle(),
-                  QString::fromUtf8("Erro ao Exportar o Estoque de Brincos!"), GridEstoque, DM->QryPesquisa);
+    DM->ExcelGrid(btnExcelAnimais, QString("Pesquisa de Estoque de Brincos.xls"), windowTitle(),
+                  QString("Erro ao Exportar o Estoque de Brincos!"), GridEstoque, DM->QryPesquisa);
 }

@@ -5,6 +5,7 @@ class DBGrid;
 class EditButton;
 class QComboBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -39,4 +40,9 @@ public:
 private:
     QList<QPair<QLineEdit*, QString>> m_cabecalho;   // box and column of DM->QrySegunda
     void mostrarSolicitacao();
+    // The constructor's panels.
+    QGroupBox* criarFiltros();
+    QHBoxLayout* criarResultado();
+    QHBoxLayout* criarRodape();
+    void ligarSinais();
 };

@@ -22,8 +22,16 @@
 Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCadastro(parent)
 {
     setObjectName("frm_FabricantesCadastro");
-    definirTitulo(QString::fromUtf8("Cadastro de Fabricantes de Identificadores"),
-                  QString::fromUtf8("Fabricante de Identificadores"));
+    definirTitulo("Cadastro de Fabricantes de Identificadores", "Fabricante de Identificadores");
+    criarCaixas();
+    definirRegistro();
+    ligarSinais();
+    resize(860, 460);
+}
+
+// The data panel: the maker's boxes and its logo.
+void Tfrm_FabricantesCadastro::criarCaixas()
+{
     edtNFabricante = Caixas::novaCaixa(grpDados, "edtNFabricante");
     edtNFabricante->setEnabled(false);
     edtNFabricante->setFocusPolicy(Qt::NoFocus);
@@ -44,28 +52,28 @@ Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCada
     edtArquivo = new EditButton(grpDados);
     edtArquivo->setObjectName("edtArquivo");
     edtArquivo->setReadOnly(true);
-    edtArquivo->setToolTip(QString::fromUtf8("Clique no Botão para Pesquisar"));
-    edtArquivo->setButtonHint(QString::fromUtf8("Procurar Arquivo"));
+    edtArquivo->setToolTip(QString("Clique no Botão para Pesquisar"));
+    edtArquivo->setButtonHint(QString("Procurar Arquivo"));
     LogoMarca = new FiguraLogotipo(grpDados);
     LogoMarca->setObjectName("LogoMarca");
-    btnExcluir = new QPushButton(QString::fromUtf8("Excluir"), grpDados);
+    btnExcluir = new QPushButton(QString("Excluir"), grpDados);
     btnExcluir->setObjectName("btnExcluir");
-    btnExcluir->setToolTip(QString::fromUtf8("Remover o logotipo"));
+    btnExcluir->setToolTip(QString("Remover o logotipo"));
     btnExcluir->setAutoDefault(false);
 
     adicionar("#", edtNFabricante, 0, 0);
     adicionar("CNPJ", edtCGC, 0, 1);
     adicionar("Telefone", edtTelefone, 0, 2);
     adicionar("FAX", edtFAX, 0, 3);
-    adicionar(QString::fromUtf8("Razão Social"), edtFabricante, 1, 0, 3);
-    adicionar(QString::fromUtf8("Linhas/Página"), BoxLinhas, 1, 3);
+    adicionar(QString("Razão Social"), edtFabricante, 1, 0, 3);
+    adicionar(QString("Linhas/Página"), BoxLinhas, 1, 3);
     adicionar("Bairro", edtBairro, 2, 0, 2);
-    adicionar(QString::fromUtf8("Endereço"), edtEndereco, 2, 2, 2);
+    adicionar(QString("Endereço"), edtEndereco, 2, 2, 2);
     adicionar("UF", BoxUF, 3, 0);
-    adicionar(QString::fromUtf8("Município"), BoxMunicipio, 3, 1, 2);
+    adicionar(QString("Município"), BoxMunicipio, 3, 1, 2);
     adicionar("CEP", edtCEP, 3, 3);
     adicionar("Email", edtEmail, 4, 0, 4);
-    adicionar(QString::fromUtf8("Local do Logotipo do Fabricante"), edtArquivo, 5, 0, 4);
+    adicionar(QString("Local do Logotipo do Fabricante"), edtArquivo, 5, 0, 4);
     m_layoutDados->addWidget(LogoMarca, 0, 4, 11, 1);
     m_layoutDados->addWidget(btnExcluir, 11, 4);
     m_layoutDados->setColumnStretch(4, 1);
@@ -73,6 +81,11 @@ Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCada
         m_layoutDados->setColumnStretch(c, 1);
     Caixas::ordemTab({edtCGC, edtTelefone, edtFAX, edtFabricante, edtBairro, edtEndereco, BoxUF, BoxMunicipio, edtCEP, edtEmail, edtArquivo});
 
+}
+
+// The table, its columns and the messages of the edit pattern.
+void Tfrm_FabricantesCadastro::definirRegistro()
+{
     m_tabela = "FABRICANTES";
     m_alias = "f";
     m_colunaCodigo = "ID";
@@ -89,16 +102,19 @@ Tfrm_FabricantesCadastro::Tfrm_FabricantesCadastro(QWidget* parent) : PadraoCada
     m_colunaChave = "CPF_CGC";
     m_caixaChave = edtCGC;
     m_textoDuplicado =
-        QString::fromUtf8("Já existe um Fabricante com Este CNPJ. Deseja Atualizar com estes Dados?");
-    m_textoSucesso = QString::fromUtf8("Fabricante Cadastrado com Sucesso!\r\rCódigo ");
+        QString("Já existe um Fabricante com Este CNPJ. Deseja Atualizar com estes Dados?");
+    m_textoSucesso = QString("Fabricante Cadastrado com Sucesso!\r\rCódigo ");
     m_ufMunicipio = new CaixasUFMunicipio(BoxUF, BoxMunicipio, this);
     m_colunaUF = "UF";
     m_colunaCidade = "CIDADE";
 
+}
+
+void Tfrm_FabricantesCadastro::ligarSinais()
+{
     connect(edtArquivo, &EditButton::buttonClicked, this, &Tfrm_FabricantesCadastro::edtArquivoClickBtn);
     connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_FabricantesCadastro::btnExcluirClick);
     VerificacaoDocumentos::verificarAoSair(edtCGC);
-    resize(860, 460);
 }
 
 bool Tfrm_FabricantesCadastro::edtCGCExit() { return VerificacaoDocumentos::cpfCnpj(edtCGC); }
@@ -107,7 +123,7 @@ bool Tfrm_FabricantesCadastro::validarDocumentos() { return edtCGCExit(); }
 
 void Tfrm_FabricantesCadastro::edtArquivoClickBtn()
 {
-    const QString arquivo = FileDialogs::openFile(QString::fromUtf8("Procurar Logomarca de Fabricante"),
+    const QString arquivo = FileDialogs::openFile(QString("Procurar Logomarca de Fabricante"),
                                                   SpecialFolders::desktop(), "Bitmaps (*.bmp)", this);
     if (arquivo.isEmpty())
         return;
@@ -115,7 +131,7 @@ void Tfrm_FabricantesCadastro::edtArquivoClickBtn()
     const QImage figura = leitor.read();
     if (figura.isNull()) {
         Prompt::error(windowTitle(),
-                      QString::fromUtf8("O arquivo não traz uma figura que possa ser lida:\r%1\r\r%2")
+                      QString("O arquivo não traz uma figura que possa ser lida:\r%1\r\r%2")
                           .arg(QDir::toNativeSeparators(arquivo), leitor.errorString()),
                       this);
         return;

@@ -42,6 +42,10 @@ protected:
     bool validarDocumentos() override;
 
 private:
+    // The constructor's parts.
+    void criarCaixas();
+    void definirRegistro();
+    void ligarSinais();
     QVariant m_linhasFora;           // a stored lines-per-page value the list does not offer
     int m_indiceComLinhasFora = -1;
 };

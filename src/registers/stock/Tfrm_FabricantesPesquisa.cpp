@@ -11,7 +11,7 @@
 Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesquisa(parent)
 {
     setObjectName("frm_FabricantesPesquisa");
-    setWindowTitle(QString::fromUtf8("Pesquisa de Fabricantes"));
+    setWindowTitle(QString("Pesquisa de Fabricantes"));
     edtCGC = Caixas::novaCaixa(grpFiltros, "edtCGC");
     edtCGC->setMaxLength(18);
     edtFabricante = Caixas::novaMaiuscula(grpFiltros, "edtFabricante", 100);
@@ -29,10 +29,11 @@ Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesq
     m_filtros = {{edtCGC, "F.CPF_CGC", Operador::Comeca},
                  {edtFabricante, "F.RAZAO_SOCIAL", Operador::Contem},
                  {edtCidade, "F.CIDADE", Operador::Contem}};
-    m_textoNenhum = QString::fromUtf8("Nenhum Fabricante Encontrado com os Filtros Selecionados!");
-    m_nomeArquivo = QString::fromUtf8("Pesquisa de Fabricantes.xls");
-    m_textoErroExportacao = QString::fromUtf8("Erro ao exportar pesquisa de fabricantes!");
+    m_textoNenhum = QString("Nenhum Fabricante Encontrado com os Filtros Selecionados!");
+    m_nomeArquivo = QString("Pesquisa de Fabricantes.xls");
+    m_textoErroExportacao = QString("Erro ao exportar pesquisa de fabricantes!");
     m_classeCadastro = "Tfrm_FabricantesCadastro";
+    GridResultado->setAccessibleName("Fabricantes");
     GridResultado->setColumns({{"ID", "#"},
                                {"CPF_CGC", "CNPJ"},
                                {"RAZAO_SOCIAL", "Fabricante"},
@@ -44,6 +45,7 @@ Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesq
     LogoMarca->setMinimumSize(180, 110);
     auto detalhe = [this](const QString& rotulo, QWidget* w, const QString& coluna, int l) {
         w->setObjectName("det" + coluna);
+        w->setAccessibleName(rotulo);
         adicionarDetalhe(rotulo, w, coluna, l, 0);
     };
     detalhe("Email", new QLineEdit(grpDetalhes), "EMAIL", 1);
@@ -51,9 +53,9 @@ Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesq
     detalhe("Telefone", new QLineEdit(grpDetalhes), "TELEFONE", 2);
     detalhe("FAX", new QLineEdit(grpDetalhes), "FAX", 3);
     detalhe("Bairro", new QLineEdit(grpDetalhes), "BAIRRO", 4);
-    detalhe(QString::fromUtf8("Endereço"), new QLineEdit(grpDetalhes), "ENDERECO", 5);
+    detalhe(QString("Endereço"), new QLineEdit(grpDetalhes), "ENDERECO", 5);
     detalhe("CEP", new QLineEdit(grpDetalhes), "CEP", 6);
-    detalhe(QString::fromUtf8("Linhas/Página"), new QLineEdit(grpDetalhes), "LINHAS_PAGINA", 7);
+    detalhe(QString("Linhas/Página"), new QLineEdit(grpDetalhes), "LINHAS_PAGINA", 7);
     m_layoutDetalhes->addWidget(LogoMarca, 0, 0, 2, 1);
     connect(DM->QryPesquisa, &Dataset::currentChanged, this, &Tfrm_FabricantesPesquisa::atualizarLogo);
     connect(DM->QryPesquisa, &Dataset::rowsReset, this, &Tfrm_FabricantesPesquisa::atualizarLogo);

@@ -1,0 +1,151 @@
+// An exit of 5,000 animals to a slaughterhouse with 10 GTAs: saved and deleted by the routines (each one
+// transaction), the collection's animals read, and the screen's "Selecionar" filling its list with them.
+#include "ProgramFixture.h"
+#include "data/FbStatement.h"
+#include "registers/movements/Movimentacao.h"
+#include "registers/movements/Tfrm_MovimentacaoAnimais.h"
+#include "widgets/Prompt.h"
+#include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace Movimentacao;
+
+namespace {
+
+constexpr int kAnimais = 5000;
+constexpr int kGtas = 10;
+
+// Farm 10 of producer 1 with 5,000 living animals read in collection 1; the slaughterhouse 20.
+std::unique_ptr<ProgramFixture> banco()
+{
+    auto p = std::make_unique<ProgramFixture>();
+    FbConnection& c = p->conn();
+    c.execute("insert into proprietarios (cod_proprietario, cpf_cgc, nome_pro) values (1, '123.456.789-09', 'JOSE')");
+    c.execute("insert into propriedades (cod_propriedade, razao_social, tipo, id_sisbov, nirf) "
+              "values (10, 'BOA VISTA', 'PROPRIEDADE', 1234567, '12345678')");
+    c.execute("insert into propriedades (cod_propriedade, razao_social, tipo, id_sisbov, nirf) "
+              "values (20, 'FRIGORIFICO', 'FRIGORIFICO', 77, '98.765.432/0001-10')");
+    c.execute("insert into inscricoes (cod_propriedade, cod_proprietario, inscricao) values (10, 1, '28.1')");
+    c.execute("insert into coleta (id_coleta, data, cod_propriedade, cod_proprietario) values (1, '2024-06-01', 10, 1)");
+    Transaction tx(c);
+    FbStatement animal(c, "insert into animais (nro_sisbov, manejo, cod_propriedade, cod_proprietario, sexo, raca, "
+                          "status, data_nasc, data_identificacao) values (:n, :m, 10, 1, 'Macho', 'NE', 1, "
+                          "'2023-01-01', '2023-03-01')");
+    FbStatement lido(c, "insert into coleta_animais (id_coleta, nro_sisbov, manejo, peso) values (1, :n, :m, 300)");
+    for (int i = 0; i < kAnimais; ++i) {
+        const qlonglong n = 105000000000000LL + 10 * i + 3;
+        const QString m = QString::number(n).mid(8, 6);
+        animal.setParam("n", n);
+        animal.setParam("m", m);
+        animal.execute();
+        lido.setParam("n", n);
+        lido.setParam("m", m);
+        lido.execute();
+    }
+    tx.commit();
+    return p;
+}
+
+ProgramFixture& fixture()
+{
+    static std::unique_ptr<ProgramFixture> p = banco();
+    return *p;
+}
+
+Comunicado saida(FbConnection& c)
+{
+    Comunicado m;
+    m.tipo = Tipo::SaidaFrigorifico;
+    m.data = m.dataSaidaEntrada = QDate(2024, 6, 5);
+    m.origem = {10, 1, "28.1"};
+    m.destino = {20, 20, "28.9"};
+    m.animais = animaisDaColeta(c, 1, {10, 1});
+    for (int g = 0; g < kGtas; ++g)
+        m.gtas << Gta{"MS", QString::number(5000 + g), "A", kAnimais / kGtas, QDate(2024, 6, 1), QDate(2024, 6, 10)};
+    return m;
+}
+
+void conferir(benchmark::State& state, FbConnection& c, int comunicados)
+{
+    if (c.scalar("select count(*) from comunicados").toInt() != comunicados)
+        state.SkipWithError("unexpected communications left");
+}
+
+} // namespace
+
+static void BM_SalvarSaida5000Com10Gtas(benchmark::State& state)
+{
+    FbConnection& c = fixture().conn();
+    const Comunicado m = saida(c);
+    for (auto _ : state) {
+        const int id = salvar(c, m).idComunicado;
+        state.PauseTiming();
+        if (c.scalar("select count(*) from animais where status = 4").toInt() != kAnimais)
+            state.SkipWithError("the animals did not leave");
+        excluir(c, id);
+        state.ResumeTiming();
+    }
+    conferir(state, c, 0);
+}
+BENCHMARK(BM_SalvarSaida5000Com10Gtas)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+static void BM_ExcluirSaida5000Com10Gtas(benchmark::State& state)
+{
+    FbConnection& c = fixture().conn();
+    const Comunicado m = saida(c);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = salvar(c, m).idComunicado;
+        state.ResumeTiming();
+        const ResultadoExclusao r = excluir(c, id);
+        if (r.restaurados != kAnimais)
+            state.SkipWithError("not every animal was put back");
+    }
+    conferir(state, c, 0);
+}
+BENCHMARK(BM_ExcluirSaida5000Com10Gtas)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+static void BM_LerColeta5000(benchmark::State& state)
+{
+    FbConnection& c = fixture().conn();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(animaisDaColeta(c, 1, {10, 1}).size());
+}
+BENCHMARK(BM_LerColeta5000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// "Selecionar" on the screen: the collection read and its 5,000 animals put into the grid's list.
+static void BM_TelaSelecionarColeta5000(benchmark::State& state)
+{
+    fixture();
+    Prompt::setHandler([](Prompt::Request&) { return Prompt::Ok; });
+    Tfrm_MovimentacaoAnimais f;
+    f.show();
+    f.rbSaidaFrigorifico->setChecked(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.btnCancelarClick();
+        f.edtOrigemNPropriedade->setText("10");
+        f.edtOrigemNProprietario->setText("1");
+        f.edtNColeta->setText("1");
+        state.ResumeTiming();
+        f.btnSelecionarClick();
+        QApplication::processEvents();
+    }
+    if (f.animaisListados().size() != size_t(kAnimais))
+        state.SkipWithError("the list does not hold the collection");
+    Prompt::setHandler({});
+}
+BENCHMARK(BM_TelaSelecionarColeta5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

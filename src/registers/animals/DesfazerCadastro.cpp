@@ -1,0 +1,186 @@
+#include "DesfazerCadastro.h"
+#include "data/FbConnection.h"
+#include "data/FbStatement.h"
+#include <QMap>
+#include <QSet>
+#include <array>
+
+namespace DesfazerCadastro {
+
+namespace {
+
+// The records that keep an animal of the batch from going back to the stock. Each is looked up for every
+// registration row of the batch (ca, with its header c) through the number index of its table, so the
+// check costs what the batch holds, whatever the size of the herd.
+struct Impedimento {
+    const char* nome;
+    const char* existe;   // the table and condition of an "exists"
+};
+
+constexpr std::array<Impedimento, 11> kImpedimentos{{
+    {"Alteração de dados", "ALTERACOES_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Reidentificação", "REIDENTIFICACAO_ANIMAIS x where x.SISBOV_ANTIGO = ca.NRO_SISBOV"},
+    {"Reidentificação", "REIDENTIFICACAO_ANIMAIS x where x.SISBOV_NOVO = ca.NRO_SISBOV"},
+    {"Morte", "MORTES_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Movimentação", "COMUNICADOS_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Tratamento sanitário", "TRAT_LOTES_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Coleta posterior",
+     "COLETA_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV and x.ID_COLETA is distinct from c.ID_COLETA"},
+    {"Alteração de posse", "ALTERACAOPOSSE_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Desligamento/Religamento", "RELIGAR_DESLIGAR_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV"},
+    {"Movimentação de lote",
+     "LOTE_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV and x.ID_COLETA is distinct from c.ID_COLETA"},
+    {"Cadastro em outro lote", "CADASTROS_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV and x.ID <> ca.ID"},
+}};
+
+QString consultaImpedimentos()
+{
+    QStringList partes;
+    for (size_t i = 0; i < kImpedimentos.size(); ++i)
+        partes << QString("select ca.NRO_SISBOV, %1\n"
+                          "from CADASTROS_ANIMAIS ca\n"
+                          "join CADASTROS c on c.ID = ca.CADASTRO_ID\n"
+                          "where ca.CADASTRO_ID = :ID and exists (select 1 from %2)")
+                      .arg(i)
+                      .arg(QString::fromUtf8(kImpedimentos[i].existe));
+    return partes.join("\nunion all\n");
+}
+
+// Whether anything but the batch itself still uses the collection.
+const char* const kColetaEmUso =
+    "select 1 from COLETA co where co.ID_COLETA = :C and (\n"
+    "  coalesce(co.REIDENTIFICACAO_ID, 0) <> 0 or coalesce(co.ALTERACAO_ID, 0) <> 0\n"
+    "  or exists (select 1 from COLETA_ANIMAIS x where x.ID_COLETA = co.ID_COLETA)\n"
+    "  or exists (select 1 from COMUNICADOS_ANIMAIS x where x.ID_COLETA = co.ID_COLETA)\n"
+    "  or exists (select 1 from COMUNICADOS_COLETAS x where x.ID_COLETA = co.ID_COLETA)\n"
+    "  or exists (select 1 from RELIGAR_DESLIGAR x where x.ID_COLETA = co.ID_COLETA)\n"
+    "  or exists (select 1 from CADASTROS x where x.ID_COLETA = co.ID_COLETA)\n"
+    "  or exists (select 1 from ALTERACOES x where x.ID_COLETA = co.ID_COLETA)\n"
+    "  or exists (select 1 from REIDENTIFICACAO x where x.ID_COLETA = co.ID_COLETA)\n"
+    "  or exists (select 1 from LOTE_ANIMAIS x where x.ID_COLETA = co.ID_COLETA)\n"
+    "  or exists (select 1 from RFID_SISBOV x where x.ID_COLETA = co.ID_COLETA))";
+
+const char* const kDevolverAoEstoque =
+    "update ANIMAIS set DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null,\n"
+    "  ID_LOTE = null, ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null,\n"
+    "  ATUALIZOU = null, ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'\n"
+    "where NRO_SISBOV = :N";
+
+constexpr int kPasso = 100;   // numbers between two progress reports
+
+} // namespace
+
+Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhidos, const Progresso& progresso,
+                   const Parar& parar)
+{
+    Resultado r;
+    Transaction tx(c);
+    const QVariantMap pLote{{"ID", idCadastro}};
+    const QList<QVariantList> cabecalho = c.rows("select c.ID_COLETA from CADASTROS c where c.ID = :ID", pLote);
+    if (cabecalho.isEmpty())
+        throw DbError(QString("O lote de cadastro Nº %1 não existe mais: faça a pesquisa de novo.").arg(idCadastro));
+    const QVariant coleta = cabecalho.first().value(0);
+
+    // The animals to undo, and the others of the choice, which stay.
+    const QSet<qint64> escolha(escolhidos.begin(), escolhidos.end());
+    QList<qint64> numeros;
+    QSet<qint64> aDesfazer;
+    QMap<qint64, QStringList> impedidos;
+    for (const QVariantList& l :
+         c.rows("select ca.NRO_SISBOV, a.ORIGEM, a.UTILIZADO from CADASTROS_ANIMAIS ca\n"
+                "left join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV\n"
+                "where ca.CADASTRO_ID = :ID and ca.NRO_SISBOV is not null\n"
+                "order by ca.NRO_SISBOV",
+                pLote)) {
+        const qint64 n = l[0].toLongLong();
+        if (!escolha.isEmpty() && !escolha.contains(n))
+            continue;
+        const QString origem = l[1].toString().toUpper();
+        if (!origem.contains('S') || origem.contains('E')) {
+            ++r.mantidos;
+            continue;
+        }
+        if (aDesfazer.contains(n))
+            continue;
+        numeros << n;
+        aDesfazer.insert(n);
+        if (l[2].toString().trimmed() == QStringLiteral("CANC"))
+            impedidos[n] << QStringLiteral("Brinco cancelado");
+    }
+
+    if (!numeros.isEmpty())
+        for (const QVariantList& l : c.rows(consultaImpedimentos(), pLote)) {
+            const qint64 n = l[0].toLongLong();
+            const QString nome = QString::fromUtf8(kImpedimentos[size_t(l[1].toInt())].nome);
+            if (aDesfazer.contains(n) && !impedidos[n].contains(nome))
+                impedidos[n] << nome;
+        }
+    if (!impedidos.isEmpty()) {
+        for (auto it = impedidos.begin(); it != impedidos.end(); ++it)
+            r.recusados << Pendencia{it.key(), it.value()};
+        tx.rollback();
+        return r;
+    }
+
+    auto estoque = c.cachedStatement(kDevolverAoEstoque);
+    auto cadastro = c.cachedStatement("delete from CADASTROS_ANIMAIS where CADASTRO_ID = :ID and NRO_SISBOV = :N");
+    std::shared_ptr<FbStatement> naColeta, loteNaColeta;
+    if (!coleta.isNull()) {
+        naColeta = c.cachedStatement("delete from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N");
+        loteNaColeta = c.cachedStatement("delete from LOTE_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N");
+    }
+    const int total = int(numeros.size());
+    for (int i = 0; i < total; ++i) {
+        if (i % kPasso == 0) {
+            if (progresso)
+                progresso(total, i);
+            if (parar && parar()) {
+                tx.rollback();
+                Resultado parado;
+                parado.cancelado = true;
+                return parado;
+            }
+        }
+        const qlonglong n = numeros[i];
+        estoque->setParam("N", n);
+        estoque->execute();
+        cadastro->setParam("ID", idCadastro);
+        cadastro->setParam("N", n);
+        cadastro->execute();
+        for (const auto& s : {naColeta, loteNaColeta}) {
+            if (!s)
+                continue;
+            s->setParam("C", coleta);
+            s->setParam("N", n);
+            s->execute();
+        }
+    }
+    r.devolvidos = total;
+
+    const QVariantMap pColeta{{"C", coleta}};
+    if (c.scalar("select count(*) from CADASTROS_ANIMAIS where CADASTRO_ID = :ID", pLote).toInt() == 0) {
+        if (!coleta.isNull())
+            c.execute("update COLETA set CADASTRO_ID = null where ID_COLETA = :C and CADASTRO_ID = :ID",
+                      {{"C", coleta}, {"ID", idCadastro}});
+        c.execute("delete from CADASTROS where ID = :ID", pLote);
+        r.cabecalhoApagado = true;
+        if (!coleta.isNull() && c.rows(kColetaEmUso, pColeta).isEmpty()) {
+            c.execute("delete from COLETA where ID_COLETA = :C", pColeta);
+            r.coletaApagada = true;
+        }
+    }
+    if (!coleta.isNull() && !r.coletaApagada && total > 0)
+        // The collection stays: its stored count and weight follow the rows it lost.
+        c.execute("update COLETA co set\n"
+                  "  co.QTD = (select count(*) from COLETA_ANIMAIS x where x.ID_COLETA = co.ID_COLETA),\n"
+                  "  co.PESOTOTAL = coalesce((select sum(x.PESO) from COLETA_ANIMAIS x\n"
+                  "                           where x.ID_COLETA = co.ID_COLETA), 0)\n"
+                  "where co.ID_COLETA = :C",
+                  pColeta);
+    if (progresso)
+        progresso(total, total);
+    tx.commit();
+    return r;
+}
+
+} // namespace DesfazerCadastro

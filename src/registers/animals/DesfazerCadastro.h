@@ -1,0 +1,52 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class FbConnection;
+
+// Undoing a registration batch (a CADASTROS header with its CADASTROS_ANIMAIS rows, written by the
+// registration screen or by a field collection): the numbers typed here and not confirmed by an
+// imported registry extract go back to the tag stock.
+namespace DesfazerCadastro {
+
+// An animal that cannot go back to the stock, with the kinds of the operations recorded on it.
+struct Pendencia {
+    qint64 nroSisbov = 0;
+    QStringList operacoes;   // "Movimentação", "Morte", ... each once
+};
+
+struct Resultado {
+    // Not empty: nothing was changed, because these animals have operations after their registration.
+    QList<Pendencia> recusados;
+    bool cancelado = false;      // stopped by the user: nothing was changed
+    int devolvidos = 0;          // numbers back in the stock
+    int mantidos = 0;            // animals of the choice that stay (confirmed by an extract, or not typed here)
+    bool cabecalhoApagado = false;   // nothing of the batch was left: the header went
+    bool coletaApagada = false;      // ... and its collection, which held nothing else
+};
+
+using Progresso = std::function<void(int maximo, int posicao)>;
+using Parar = std::function<bool()>;
+
+// Undoes the batch `idCadastro`, or only the animals of it listed in `escolhidos` (when not empty;
+// numbers of other batches are ignored), in one transaction.
+//
+// An animal goes back to the stock when its origin holds "S" (typed in this program) and no "E"
+// (listed in an imported extract): its ANIMAIS row keeps its number, producer, farm, request, page and
+// management number, loses the animal's data and returns to 'CERT'; its registration row, its row in
+// the batch's collection and the lot link made in that collection are deleted. Other animals stay.
+// When nothing of the batch is left the header goes, and its collection too when nothing else is in
+// it or refers to it; otherwise the collection stays, unlinked from the header, with its count and
+// total weight brought up to date.
+//
+// An animal to be undone that has any other record (a data change, a re-identification, a death, a
+// movement communication, a treatment, a collection other than the batch's, an ownership change, a
+// disconnection or reconnection, a lot move, a registration in another batch) or whose tag was
+// cancelled stops the whole undo: the result lists every such animal and nothing changes.
+// Database errors roll everything back and are thrown (DbError).
+Resultado desfazer(FbConnection& conexao, int idCadastro, const QList<qint64>& escolhidos = {},
+                   const Progresso& progresso = {}, const Parar& parar = {});
+
+} // namespace DesfazerCadastro

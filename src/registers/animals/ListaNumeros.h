@@ -1,0 +1,70 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class FbConnection;
+
+// The text file of numbers that the animal search turns into a filter: each line a SISBOV number, a chip,
+// a management number or a part of a number, with what it matched in the database.
+namespace ListaNumeros {
+
+// Bounds of a file from outside: beyond them the file is refused before anything is read into the list.
+constexpr qint64 kTamanhoMaximo = 8 * 1024 * 1024;   // bytes
+constexpr int kLinhasMaximas = 100000;               // lines that hold something
+// Rows the matching may produce (a short part of a number can match a great many animals).
+constexpr int kResultadosMaximos = 200000;
+
+struct Leitura {
+    bool ok = false;
+    QString erro;          // why the file was refused
+    QStringList linhas;    // every line as written (for showing), without line breaks
+};
+// Reads the file (UTF-8, or Windows-1252 when it is not UTF-8); a byte-order mark is dropped.
+Leitura lerArquivo(const QString& caminho);
+Leitura lerTexto(const QByteArray& conteudo);
+
+// What a line is, from its digits (the blanks around it do not count).
+enum class Tipo {
+    Vazia,          // nothing to look for: blank, no digit, more than 15 digits, 15 digits not a number or chip
+    Sisbov,         // 15 digits beginning with "105"
+    Chip,           // 15 digits beginning with "9"
+    Manejo,         // 6 digits
+    Parte,          // any other count below 15
+};
+Tipo tipoDaLinha(const QString& linha);
+
+// One row of the list.
+struct Linha {
+    qint64 nroSisbov = 0;   // 0: none
+    QString manejo;
+    QString rfid;
+    QString resultado;
+};
+
+extern const QString kIncorreto;       // "Número Incorreto"
+extern const QString kNaoEncontrado;   // "Não encontrado"
+extern const QString kCancelado;       // "Brinco Cancelado"
+extern const QString kEstoque;         // "Brinco no Estoque"
+extern const QString kUtilizado;       // "Brinco Utilizado"
+extern const QString kSemManejo;       // "Nenhum SISBOV encontrado com esse MANEJO"
+
+// The result text of a tag state ("" for a state that is none of the three).
+QString resultadoDoEstado(const QString& utilizado);
+
+struct Conferencia {
+    QList<Linha> linhas;
+    bool cortada = false;   // the rows reached kResultadosMaximos; the rest was left out
+};
+// Matches the lines against the database, in line order (one line may give several rows, ordered by
+// number). The database is read in batches of bound values, never one query per line.
+// `progresso` (may be empty) hears how many lines are done; returning false from it stops the matching,
+// keeping the rows made so far.
+Conferencia conferir(FbConnection& c, const QStringList& linhas,
+                     const std::function<bool(int feitas, int total)>& progresso = {});
+
+// The numbers that filter the search: those of the rows that read exactly "Brinco Utilizado", each once.
+QList<qint64> numerosDoFiltro(const QList<Linha>& linhas);
+
+} // namespace ListaNumeros

@@ -1,0 +1,448 @@
+#include "Tfrm_AnimaisMortesPesquisa.h"
+#include "ComponentesMortes.h"
+#include "Mortes.h"
+#include "Tfrm_AnimaisMortes.h"
+#include "Tfrm_AnimaisMortes_FotoBrinco.h"
+#include "core/TDM.h"
+#include "data/DisplayFormat.h"
+#include "registers/FaixaSisbov.h"
+#include "registers/choosers/EscolhaEraProdutor.h"
+#include "registers/protocol/ProtocoloDigitalTela.h"
+#include "reports/TDM_Relatorios.h"
+#include "widgets/Caixas.h"
+#include "widgets/DBGrid.h"
+#include "widgets/EditButton.h"
+#include "widgets/ModalForms.h"
+#include "widgets/Prompt.h"
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using ComponentesMortes::botaoIcone;
+using ComponentesMortes::novaData;
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Telva");
+// The day a date box shows when there is no notice to take the period from.
+const QDate kDataZero(1899, 12, 30);
+
+// The age of an animal row: typed for an animal without tag, else from its birth to its death.
+const QString kIdade = QStringLiteral(
+    "case when ma.NRO_SISBOV < 9999 then ma.IDADE else datediff(month from a.DATA_NASC to ma.DATA_MORTE) end");
+
+} // namespace
+
+Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frm_AnimaisMortesPesquisa");
+    setWindowTitle("Pesquisa de Mortes");
+    auto* lay = new QVBoxLayout(this);
+
+    grpFiltros = new QGroupBox("Filtros", this);
+    grpFiltros->setObjectName("grpFiltros");
+    {
+        auto* g = new QGridLayout(grpFiltros);
+        g->setVerticalSpacing(2);
+        edtNProprietario = Caixas::novaCaixa(grpFiltros, "edtNProprietario");
+        Caixas::digitos(edtNProprietario, 9);
+        edtProprietario = new EditButton(grpFiltros);
+        edtProprietario->setObjectName("edtProprietario");
+        Caixas::maiusculas(edtProprietario, 100);
+        edtNPropriedade = Caixas::novaCaixa(grpFiltros, "edtNPropriedade");
+        Caixas::digitos(edtNPropriedade, 9);
+        edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
+        Caixas::digitos(edtIDSisbov, 18);
+        edtPropriedade = Caixas::novaCaixa(grpFiltros, "edtPropriedade");
+        Caixas::maiusculas(edtPropriedade, 100);
+        edtSisbovInicial = Caixas::novaCaixa(grpFiltros, "edtSisbovInicial");
+        edtSisbovFinal = Caixas::novaCaixa(grpFiltros, "edtSisbovFinal");
+        for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
+            Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
+        edtDataInicio = novaData(grpFiltros, "edtDataInicio");
+        edtDataFim = novaData(grpFiltros, "edtDataFim");
+        for (QDateEdit* d : {edtDataInicio, edtDataFim})
+            d->setMinimumDate(kDataZero);
+        for (QLineEdit* e : {edtNProprietario, edtNPropriedade})
+            e->setMaximumWidth(70);
+        Caixas::rotular(g, "#", edtNProprietario, 0, 0);
+        Caixas::rotular(g, QString::fromUtf8("Proprietário Origem"), edtProprietario, 0, 1, 2);
+        Caixas::rotular(g, "#", edtNPropriedade, 1, 0);
+        Caixas::rotular(g, "ID Sisbov", edtIDSisbov, 1, 1);
+        Caixas::rotular(g, "Propriedade Origem", edtPropriedade, 1, 2);
+        Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 3);
+        Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 1, 3);
+        Caixas::rotular(g, QString::fromUtf8("Período dos Comunicados Entre:"), edtDataInicio, 0, 4);
+        Caixas::rotular(g, "e", edtDataFim, 1, 4);
+        btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", "Buscar...");
+        btnBuscar->setDefault(true);
+        g->addWidget(btnBuscar, 3, 5);
+        g->setColumnStretch(2, 2);
+    }
+    lay->addWidget(grpFiltros);
+
+    auto* botoes = new QHBoxLayout;
+    btnEditar = botaoIcone(this, "btnEditar", QStyle::SP_FileDialogDetailedView, QString::fromUtf8("Editar a morte selecionada"));
+    btnExcluir = botaoIcone(this, "btnExcluir", QStyle::SP_TrashIcon,
+                            QString::fromUtf8("Excluir a morte selecionada (ou remover o vínculo com o protocolo)"));
+    btnImprimir = Caixas::novoBotao(this, "btnImprimir", "Imprimir");
+    btn_Fotos = botaoIcone(this, "btn_Fotos", QStyle::SP_DirIcon, QString::fromUtf8("Fotos dos brincos"));
+    btnExcelMortes = botaoIcone(this, "btnExcelMortes", QStyle::SP_DialogSaveButton,
+                                QString::fromUtf8("Exportar as mortes para o Excel"));
+    btnExcelAnimais = botaoIcone(this, "btnExcelAnimais", QStyle::SP_DialogSaveButton,
+                                 QString::fromUtf8("Exportar os animais da morte para o Excel"));
+    btn_EnviarProtocolo = Caixas::novoBotao(this, "btn_EnviarProtocolo", "Enviar para o Protocolo");
+    for (QWidget* w : std::initializer_list<QWidget*>{btnEditar, btnExcluir, btnImprimir, btn_Fotos, btnExcelMortes,
+                                                      btnExcelAnimais})
+        botoes->addWidget(w);
+    botoes->addStretch(1);
+    botoes->addWidget(btn_EnviarProtocolo);
+    lay->addLayout(botoes);
+
+    auto* divisao = new QSplitter(Qt::Horizontal, this);
+    GridMortes = new DBGrid(divisao);
+    GridMortes->setObjectName("GridMortes");
+    GridMortes->setAccessibleName("Mortes");
+    GridMortes->setDataset(DM->QryPesquisa);
+    GridMortes->setColumns({{"ID", QString::fromUtf8("Código"), 60},
+                            {"ID_PROT", QString::fromUtf8("Nº Prot"), 60},
+                            {"DATA", "Data", 80},
+                            {"COD_PROPRIEDADE", "#", 40},
+                            {"ID_SISBOV", "ID Sisbov", 80},
+                            {"RAZAO_SOCIAL", "Propriedade Rural", 160},
+                            {"COD_PROPRIETARIO", "#", 40},
+                            {"NOME_PRO", "Produtor Rural", 160},
+                            {"QTD", "Qtd", 45},
+                            {"QTD_FOTOS", QString::fromUtf8("Nº Fotos"), 60}});
+    GridAnimais = new DBGrid(divisao);
+    GridAnimais->setObjectName("GridAnimais");
+    GridAnimais->setAccessibleName("Animais da morte");
+    GridAnimais->setDataset(DM->QrySegunda);
+    GridAnimais->setColumns({{"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 170},
+                             {"TIPO", "Tipo", 80},
+                             {"CAUSA", "Causa", 150},
+                             {"RACA", QString::fromUtf8("Raça"), 40},
+                             {"SEXO", "Sexo", 40},
+                             {"DATA_NASC", "Nascimento", 80},
+                             {"IDADE", "Idade", 45},
+                             {"ERAS", "ERA", 100}});
+    divisao->setStretchFactor(0, 3);
+    divisao->setStretchFactor(1, 2);
+    lay->addWidget(divisao, 1);
+
+    faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::A, nullptr, this);
+
+    connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_AnimaisMortesPesquisa::edtProprietarioClickBtn);
+    connect(btnBuscar, &QPushButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnBuscarClick);
+    connect(btnEditar, &QToolButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnEditarClick);
+    connect(btnExcluir, &QToolButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnExcluirClick);
+    connect(btnImprimir, &QPushButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnImprimirClick);
+    connect(btn_Fotos, &QToolButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btn_FotosClick);
+    connect(btnExcelMortes, &QToolButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnExcelMortesClick);
+    connect(btnExcelAnimais, &QToolButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnExcelAnimaisClick);
+    connect(btn_EnviarProtocolo, &QPushButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btn_EnviarProtocoloClick);
+    connect(GridMortes, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisMortesPesquisa::btnEditarClick);
+    connect(DM->QrySegunda, &Dataset::rowsReset, this, &Tfrm_AnimaisMortesPesquisa::formatarNumeros);
+    resize(1200, 650);
+}
+
+Tfrm_AnimaisMortesPesquisa::~Tfrm_AnimaisMortesPesquisa()
+{
+    // The animals stop following the notices once the screen is gone.
+    if (DM)
+        DM->QrySegunda->setMasterSource(nullptr);
+}
+
+void Tfrm_AnimaisMortesPesquisa::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void Tfrm_AnimaisMortesPesquisa::FormShow()
+{
+    QList<QVariantList> r;
+    try {
+        r = DM->Conexao->rows("select min(c.DATA) inicio, max(c.DATA) fim from mortes c");
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+    }
+    const QDate inicio = r.value(0).value(0).toDate();
+    const QDate fim = r.value(0).value(1).toDate();
+    edtDataInicio->setDate(inicio.isValid() ? inicio : kDataZero);
+    edtDataFim->setDate(fim.isValid() ? fim : kDataZero);
+}
+
+void Tfrm_AnimaisMortesPesquisa::edtProprietarioClickBtn()
+{
+    DM->FecharQrys();
+    DM->Repasse.SomenteCertificadas = "S";
+    if (!escolherEraProdutor())
+        return;
+    CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
+        .preencher(*DM->QryConsulta);
+}
+
+int Tfrm_AnimaisMortesPesquisa::idAtual() const
+{
+    const Dataset* q = DM->QryPesquisa;
+    if (!q->active() || q->isEmpty() || q->row() < 0)
+        return 0;
+    const Field* f = q->findField("ID");
+    return f ? f->asInteger() : 0;
+}
+
+bool Tfrm_AnimaisMortesPesquisa::btnBuscarClick()
+{
+    DM->FecharQrys();
+    Dataset* q = DM->QryPesquisa;
+    QStringList condicoes;
+    QVariantMap valores;
+    auto filtro = [&](QLineEdit* e, const QString& condicao, const QString& parametro, const QVariant& valor) {
+        if (e->text().trimmed().isEmpty())
+            return;
+        condicoes << "      and " + condicao;
+        valores.insert(parametro, valor);
+    };
+    filtro(edtNProprietario, "pt.COD_PROPRIETARIO = :PROPRIETARIO", "PROPRIETARIO", edtNProprietario->text().toLongLong());
+    filtro(edtProprietario, "pt.NOME_PRO like :NOME_PRO", "NOME_PRO", "%" + edtProprietario->text() + "%");
+    filtro(edtNPropriedade, "pr.COD_PROPRIEDADE = :PROPRIEDADE", "PROPRIEDADE", edtNPropriedade->text().toLongLong());
+    filtro(edtIDSisbov, "pr.ID_SISBOV = :ID_SISBOV", "ID_SISBOV", edtIDSisbov->text().toLongLong());
+    filtro(edtPropriedade, "pr.RAZAO_SOCIAL like :RAZAO_SOCIAL", "RAZAO_SOCIAL", "%" + edtPropriedade->text() + "%");
+    if (!edtSisbovInicial->text().trimmed().isEmpty() && !edtSisbovFinal->text().trimmed().isEmpty()) {
+        const FaixaSisbov::Condicao f = FaixaSisbov::condicao("ma", edtSisbovInicial->text(), edtSisbovFinal->text());
+        if (!f.ok) {
+            Prompt::error(windowTitle(), f.erro, this);
+            return false;
+        }
+        if (f.trocou) {
+            edtSisbovInicial->setText(f.inicial);
+            edtSisbovFinal->setText(f.final_);
+        }
+        // The notice holds at least one animal row within the range.
+        condicoes << "      and exists (select 1 from MORTES_ANIMAIS ma where ma.ID_MORTE = m.ID\n" + f.linha + ")";
+        for (auto it = f.params.begin(); it != f.params.end(); ++it)
+            valores.insert(it.key(), it.value());
+    }
+    if (edtDataFim->date() < edtDataInicio->date()) {
+        const QDate d = edtDataInicio->date();
+        edtDataInicio->setDate(edtDataFim->date());
+        edtDataFim->setDate(d);
+    }
+    condicoes << "      and m.DATA between :INICIO and :FIM";
+    valores.insert("INICIO", edtDataInicio->date());
+    valores.insert("FIM", edtDataFim->date());
+
+    q->addSql("select m.ID, m.ID_PROT, m.DATA, m.DESTINO, m.COD_PROPRIEDADE, m.COD_PROPRIETARIO,");
+    q->addSql("       pr.ID_SISBOV, pr.NIRF, pr.RAZAO_SOCIAL,");
+    q->addSql("       (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = m.COD_PROPRIEDADE and");
+    q->addSql("        i.COD_PROPRIETARIO = m.COD_PROPRIETARIO) as INSCRICAO_ESTADUAL,");
+    q->addSql("       pt.CPF_CGC, pt.NOME_PRO,");
+    q->addSql("       (select count(*) from MORTES_ANIMAIS ma where ma.ID_MORTE = m.ID) as QTD,");
+    q->addSql("       (select count(*) from MORTES_ANIMAIS ma where ma.ID_MORTE = m.ID and ma.FOTO_BRINCO is not null)"
+              " as QTD_FOTOS");
+    q->addSql("from MORTES m");
+    q->addSql("join PROPRIEDADES pr on pr.COD_PROPRIEDADE = m.COD_PROPRIEDADE");
+    q->addSql("join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = m.COD_PROPRIETARIO");
+    q->addSql("where 0 = 0");
+    for (const QString& c : condicoes)
+        q->addSql(c);
+    q->addSql("order by m.DATA desc, pr.RAZAO_SOCIAL asc, pt.NOME_PRO asc");
+    try {
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            q->setParam(it.key(), it.value());
+        q->open();
+        abrirAnimais();
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        return false;
+    }
+    if (!q->isEmpty())
+        GridMortes->setFocus();
+    return true;
+}
+
+void Tfrm_AnimaisMortesPesquisa::abrirAnimais()
+{
+    Dataset* a = DM->QrySegunda;
+    a->close();
+    a->clearSql();
+    a->clearParams();
+    a->addSql("select ma.ID as ID_LINHA, ma.NRO_SISBOV, ma.MANEJO, ma.TIPO, ma.CAUSA, ma.ID_MORTE, ma.DATA_MORTE,");
+    a->addSql("       case when ma.NRO_SISBOV < 9999 then '' else a.RACA end as RACA,");
+    a->addSql("       case when ma.NRO_SISBOV < 9999 or a.DATA_NASC is null then '' else");
+    a->addSql("         lpad(extract(day from a.DATA_NASC), 2, '0') || '/' || lpad(extract(month from a.DATA_NASC), 2, "
+              "'0') || '/' || extract(year from a.DATA_NASC) end as DATA_NASC,");
+    a->addSql("       case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(a.SEXO from 1 for 1) end as SEXO,");
+    a->addSql("       " + kIdade + " as IDADE,");
+    a->addSql("       case when " + kIdade + " between 0 and 12 then '0 a 12 Meses'");
+    a->addSql("            when " + kIdade + " between 13 and 24 then '13 a 24 Meses'");
+    a->addSql("            when " + kIdade + " between 25 and 36 then '25 a 36 Meses'");
+    a->addSql("            when " + kIdade + " >= 37 then '+36 Meses' end as ERAS");
+    a->addSql("from MORTES_ANIMAIS ma");
+    a->addSql("left join ANIMAIS a on a.NRO_SISBOV = ma.NRO_SISBOV");
+    a->addSql("where ma.ID_MORTE = :ID");
+    a->addSql("order by ma.NRO_SISBOV");
+    a->setMasterSource(DM->QryPesquisa, "ID", "ID_MORTE");
+    a->open();
+    formatarNumeros();
+}
+
+void Tfrm_AnimaisMortesPesquisa::formatarNumeros()
+{
+    // A pseudo-number reads as it is; a tag number in the grids' pattern. Every read of the animals (the
+    // current notice moved) gives the columns their plain texts again, so this follows each one.
+    Dataset* a = DM->QrySegunda;
+    Field* f = a->active() && a->masterSource() == DM->QryPesquisa ? a->findField("NRO_SISBOV") : nullptr;
+    if (!f || f->onGetText)
+        return;
+    f->onGetText = [](const Field&, const QVariant& v) {
+        if (v.isNull())
+            return QString();
+        const qint64 n = v.toLongLong();
+        return Mortes::semBrinco(n) ? QString::number(n) : DisplayFormat::formatInteger("00  00  0000  000000 - 0", n);
+    };
+}
+
+void Tfrm_AnimaisMortesPesquisa::buscarDeNovo(int id)
+{
+    if (!btnBuscarClick())
+        return;
+    if (id != 0)
+        DM->QryPesquisa->locate("ID", id);
+}
+
+void Tfrm_AnimaisMortesPesquisa::btnEditarClick()
+{
+    const int id = idAtual();
+    if (id == 0)
+        return;
+    try {
+        if (const int prot = Mortes::idProt(*DM->Conexao, id); prot != 0) {
+            Prompt::warning(windowTitle(),
+                            QString::fromUtf8("A morte Nº %1 já foi enviada ao Protocolo Digital (protocolo %2) e não "
+                                              "pode ser alterada.\r\n\r\nRemova antes o vínculo com o protocolo.")
+                                .arg(id)
+                                .arg(prot),
+                            this);
+            return;
+        }
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        buscarDeNovo(0);
+        return;
+    }
+    {
+        Tfrm_AnimaisMortes edicao;
+        ModalForms::exec(&edicao);
+    }
+    buscarDeNovo(id);
+}
+
+void Tfrm_AnimaisMortesPesquisa::btnExcluirClick()
+{
+    const int id = idAtual();
+    if (id == 0)
+        return;
+    const ProtocoloDigital::Operacao operacao{ProtocoloDigital::TipoOperacao::Morte, id};
+    int prot = 0;
+    try {
+        prot = Mortes::idProt(*DM->Conexao, id);
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        buscarDeNovo(0);
+        return;
+    }
+    if (prot != 0) {
+        // A notice filed with the protocol is never deleted here: the button removes its link instead.
+        ProtocoloDigitalTela::removerVinculo(this, operacao, [this, id] { buscarDeNovo(id); });
+        return;
+    }
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Warning;
+    r.title = windowTitle();
+    r.text = QString::fromUtf8("Tem certeza que deseja excluir o registro de morte Selecionado?");
+    r.buttons = Prompt::Yes | Prompt::No;
+    r.defaultButton = Prompt::No;
+    if (Prompt::show(r, this) != Prompt::Yes)
+        return;
+    Mortes::ResultadoExclusao resultado;
+    try {
+        resultado = Mortes::excluir(*DM->Conexao, id);
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        buscarDeNovo(id);
+        return;
+    }
+    QString texto = QString::fromUtf8("Morte Excluída com Sucesso!\r\n\r\nAnimais foram reativados!");
+    if (resultado.reativados < resultado.comBrinco)
+        texto += QString::fromUtf8("\r\n\r\n%1 animal(is) continua(m) como está(ão): consta(m) em outra morte ou "
+                                   "mudou(aram) de situação depois desta.")
+                     .arg(resultado.comBrinco - resultado.reativados);
+    Prompt::information(windowTitle(), texto, this);
+    buscarDeNovo(0);
+}
+
+void Tfrm_AnimaisMortesPesquisa::btnImprimirClick()
+{
+    const int id = idAtual();
+    if (id == 0 || !DM_Relatorios)
+        return;
+    const bool lista =
+        Prompt::yesNo(kTitulo,
+                      QString::fromUtf8("Sim : Para Relatório de Registro de Mortes\r\rNão : Para Comunicado de Sacrifício, "
+                                        "Morte Natural ou Acidental"),
+                      Prompt::Yes, this);
+    if (lista)
+        DM_Relatorios->Morte(id);
+    else
+        DM_Relatorios->Morte_Foto(id);
+}
+
+void Tfrm_AnimaisMortesPesquisa::btn_FotosClick()
+{
+    const int id = idAtual();
+    const Dataset* a = DM->QrySegunda;
+    if (id == 0 || !a->active() || a->isEmpty())
+        return;
+    {
+        Tfrm_AnimaisMortes_FotoBrinco fotos;
+        ModalForms::exec(&fotos);
+    }
+    // The photo count of the notice follows what was stored.
+    buscarDeNovo(id);
+}
+
+void Tfrm_AnimaisMortesPesquisa::btnExcelMortesClick()
+{
+    DM->ExcelGrid(btnExcelMortes, QStringLiteral("Morte de Animais"), windowTitle(),
+                  QStringLiteral("Erro ao exportar lista de Morte!"), GridMortes, DM->QryPesquisa);
+}
+
+void Tfrm_AnimaisMortesPesquisa::btnExcelAnimaisClick()
+{
+    const int id = idAtual();
+    if (id == 0)
+        return;
+    DM->ExcelGrid(btnExcelAnimais, QString::fromUtf8("Animais da Morte Nº ") + QString::number(id), windowTitle(),
+                  QStringLiteral("Erro ao exportar lista de animais mortos!"), GridAnimais, DM->QrySegunda);
+}
+
+void Tfrm_AnimaisMortesPesquisa::btn_EnviarProtocoloClick()
+{
+    const int id = idAtual();
+    if (id == 0)
+        return;
+    ProtocoloDigitalTela::enviar(this, {ProtocoloDigital::TipoOperacao::Morte, id}, {GridMortes, btn_EnviarProtocolo},
+                                 [this, id](int) { buscarDeNovo(id); });
+}

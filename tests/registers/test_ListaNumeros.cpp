@@ -1,0 +1,180 @@
+// The text file of numbers of the animal search: reading it (bounds, line breaks, blank lines), what each
+// line is, and what it matched in a small herd.
+#include "RebanhoPesquisa.h"
+#include "registers/animals/ListaNumeros.h"
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace ListaNumeros;
+using R = RebanhoPesquisa;
+
+TEST(ListaNumerosLeitura, LineBreaksMarksAndEncodings)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        QStringList linhas;
+    };
+    const Caso casos[] = {
+        {"Windows line breaks and a final break", "105\r\n000123\r\n", {"105", "000123"}},
+        {"blank lines kept for showing", "1\n\n2\n\n", {"1", "", "2", ""}},
+        {"old Mac breaks", "1\r2", {"1", "2"}},
+        {"byte-order mark dropped", "\xEF\xBB\xBF" "105", {"105"}},
+        {"Windows-1252 text", "N\xFAmero 1", {"Número 1"}},
+        {"UTF-8 text", "N\xC3\xBAmero 1", {"Número 1"}},
+        {"empty file", "", {}},
+    };
+    for (const Caso& k : casos) {
+        const Leitura l = lerTexto(k.bytes);
+        EXPECT_TRUE(l.ok) << k.nome;
+        EXPECT_EQ(l.linhas, k.linhas) << k.nome;
+    }
+}
+
+TEST(ListaNumerosLeitura, FilesBeyondTheBoundsAreRefused)
+{
+    QTemporaryDir dir;
+    const QString grande = dir.filePath("grande.txt");
+    {
+        QFile f(grande);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.resize(kTamanhoMaximo + 1);
+    }
+    Leitura l = lerArquivo(grande);
+    EXPECT_FALSE(l.ok);
+    EXPECT_TRUE(l.linhas.isEmpty());
+    EXPECT_TRUE(l.erro.contains("máximo")) << l.erro.toStdString();
+
+    QByteArray muitas;
+    for (int i = 0; i <= kLinhasMaximas; ++i)
+        muitas += "1\n";
+    l = lerTexto(muitas);
+    EXPECT_FALSE(l.ok);
+    EXPECT_TRUE(l.linhas.isEmpty());
+
+    // Blank lines do not count towards the bound.
+    QByteArray vazias(kLinhasMaximas * 2, '\n');
+    vazias += "1\n";
+    EXPECT_TRUE(lerTexto(vazias).ok);
+
+    EXPECT_FALSE(lerArquivo(dir.filePath("nao-existe.txt")).ok);
+    EXPECT_FALSE(lerArquivo(dir.path()).ok) << "a folder is no file";
+}
+
+TEST(ListaNumerosLeitura, WhatALineIs)
+{
+    struct Caso {
+        QString linha;
+        Tipo tipo;
+    };
+    const Caso casos[] = {
+        {"105150012781618", Tipo::Sisbov},
+        {"105 15 001  278.161 - 8", Tipo::Sisbov},   // as the range boxes show it
+        {"  105150012781618\t", Tipo::Sisbov},      // blanks around the number are not part of it
+        {"BR105150012781618", Tipo::Vazia},        // text before the number
+        {"982000000000001", Tipo::Chip},
+        {"205150012781618", Tipo::Vazia},          // 15 digits that are neither
+        {"1051500127816181", Tipo::Vazia},         // 16 digits
+        {"000777", Tipo::Manejo},
+        {"00000101", Tipo::Parte},
+        {"7", Tipo::Parte},
+        {"", Tipo::Vazia},
+        {"   ", Tipo::Vazia},
+        {"sem número", Tipo::Vazia},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(tipoDaLinha(k.linha), k.tipo) << k.linha.toStdString();
+}
+
+class ListaNumerosConferencia : public ::testing::Test {
+protected:
+    ProgramFixture p;
+    FbConnection& c = p.conn();
+    RebanhoPesquisa herd{c};
+};
+
+TEST_F(ListaNumerosConferencia, EachLineWithWhatItMatched)
+{
+    const QString a1 = QString::number(R::A1);
+    QString errado = a1;
+    errado[14] = QChar('0' + (errado.at(14).digitValue() + 1) % 10);
+    const QStringList linhas = {
+        a1,                                   // in use: with its management number and chip
+        "",                                   // blank lines are skipped, wherever they are
+        QString::number(R::E1),               // in stock
+        "  " + QString::number(R::X1),        // cancelled, written with blanks before it
+        errado,                               // wrong check digit
+        QString::number(sisbovCompleto(10599999999999)),   // not in the herd
+        "982000000000001",                    // A1's active chip
+        "982000000000004",                    // A4's chip, no longer active
+        "000777",                             // three tags share this management number
+        "000999",                             // no tag has it
+        "00000102",                           // a part of A2's number (digits 7 to 14)
+        "12345678901234567",                  // too long: adds nothing
+        "",
+    };
+    const Conferencia r = conferir(c, linhas);
+    ASSERT_FALSE(r.cortada);
+    struct Esperada {
+        qint64 nro;
+        QString manejo, rfid, resultado;
+    };
+    const QList<Esperada> esperadas = {
+        {R::A1, "000101", "982000000000001", kUtilizado},
+        {R::E1, "", "", kEstoque},
+        {R::X1, "", "", kCancelado},
+        {errado.toLongLong(), "", "", kIncorreto},
+        {sisbovCompleto(10599999999999), "", "", kNaoEncontrado},
+        {R::A1, "000101", "982000000000001", kUtilizado},
+        {0, "", "982000000000004", kNaoEncontrado},
+        {R::M1, "000777", "", kUtilizado},
+        {0, "000777", "", kEstoque},
+        {0, "000777", "", kCancelado},
+        {0, "000999", "", kSemManejo},
+        {R::A2, "00000102", "", kUtilizado},
+    };
+    ASSERT_EQ(r.linhas.size(), esperadas.size());
+    for (int i = 0; i < esperadas.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r.linhas[i].nroSisbov, esperadas[i].nro);
+        EXPECT_EQ(r.linhas[i].manejo, esperadas[i].manejo);
+        EXPECT_EQ(r.linhas[i].rfid, esperadas[i].rfid);
+        EXPECT_EQ(r.linhas[i].resultado, esperadas[i].resultado);
+    }
+    // The filter takes the tags in use, each once.
+    EXPECT_EQ(numerosDoFiltro(r.linhas), (QList<qint64>{R::A1, R::M1, R::A2}));
+}
+
+TEST_F(ListaNumerosConferencia, AListWithoutTagsInUseFiltersNothing)
+{
+    const Conferencia r = conferir(c, {QString::number(R::E1), QString::number(R::M2)});
+    ASSERT_EQ(r.linhas.size(), 2);
+    EXPECT_TRUE(numerosDoFiltro(r.linhas).isEmpty());
+}
+
+TEST_F(ListaNumerosConferencia, ThousandsOfLinesAreReadInBatches)
+{
+    // 3,000 numbers (twice the IN-list limit), the herd's own at the start, the middle and the end.
+    QStringList linhas;
+    for (qint64 i = 0; i < 3000; ++i)
+        linhas << QString::number(sisbovCompleto(10590000000000 + i));
+    linhas[0] = QString::number(R::A1);
+    linhas[1500] = QString::number(R::A2);
+    linhas[2999] = QString::number(R::A4);
+    const Conferencia r = conferir(c, linhas);
+    ASSERT_EQ(r.linhas.size(), 3000);
+    EXPECT_EQ(numerosDoFiltro(r.linhas), (QList<qint64>{R::A1, R::A2, R::A4}));
+    EXPECT_EQ(r.linhas[1].resultado, kNaoEncontrado);
+}
+
+TEST_F(ListaNumerosConferencia, StoppingKeepsTheWorkBounded)
+{
+    int chamadas = 0;
+    const Conferencia r = conferir(c, {QString::number(R::A1), "000777"}, [&](int, int) {
+        ++chamadas;
+        return false;
+    });
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_TRUE(r.linhas.isEmpty());
+}

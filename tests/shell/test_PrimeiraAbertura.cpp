@@ -1,0 +1,92 @@
+#include "Seams.h"
+#include "platform/ProgramFolder.h"
+#include "shell/PrimeiraAbertura.h"
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+QWidget* janelaDeCriacao()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == PrimeiraAbertura::kNomeJanela && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PrimeiraAbertura, TheFirstStartShowsThatItIsCreatingTheDatabase)
+{
+    TempProgramFolder pasta;
+    const QString banco = ProgramFolder::databaseFile();
+    QString visto;
+    QTimer olhar;
+    QObject::connect(&olhar, &QTimer::timeout, [&] {
+        if (QWidget* w = janelaDeCriacao(); w && visto.isEmpty())
+            if (auto* l = w->findChild<QLabel*>("lblCriandoBanco"))
+                visto = l->text();
+    });
+    olhar.start(20);
+    EXPECT_EQ(PrimeiraAbertura::criarBancoSeNecessario(banco), PrimeiraAbertura::Resultado::Criado);
+    EXPECT_TRUE(visto.startsWith("Criando o banco de dados do Telva")) << visto.toStdString();
+    EXPECT_EQ(janelaDeCriacao(), nullptr) << "the window goes when the database is ready";
+    EXPECT_TRUE(QFile::exists(banco));
+    EXPECT_EQ(PrimeiraAbertura::criarBancoSeNecessario(banco), PrimeiraAbertura::Resultado::JaExistia);
+}
+
+TEST(PrimeiraAbertura, AStopRequestLeavesNothingBehind)
+{
+    TempProgramFolder pasta;
+    const QString banco = ProgramFolder::databaseFile();
+    // As soon as the half-made file is there, the request arrives (as a termination signal would deliver it).
+    QTimer olhar;
+    QObject::connect(&olhar, &QTimer::timeout, [&] {
+        if (QFile::exists(banco + ".criando"))
+            PrimeiraAbertura::pararCriacao();
+    });
+    olhar.start(5);
+    PromptScript prompts;   // no error box
+    EXPECT_EQ(PrimeiraAbertura::criarBancoSeNecessario(banco), PrimeiraAbertura::Resultado::Interrompido);
+    EXPECT_FALSE(QFile::exists(banco));
+    EXPECT_FALSE(QFile::exists(banco + ".criando"));
+}
+
+// The program itself, as a desktop session ends it at logout: SIGTERM at several moments of the first
+// start's database creation ends it at once, with a normal exit and no half-made database.
+TEST(PrimeiraAbertura, TerminationDuringTheFirstStartEndsTheProgramCleanly)
+{
+    int interrompidos = 0;
+    for (int atrasoMs : {0, 150, 400, 800}) {
+        QTemporaryDir pasta;
+        const QString banco = pasta.path() + "/Banco/Banco.fdb";
+        QProcess telva;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("VARNEL_HOME", pasta.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        telva.setProcessEnvironment(env);
+        telva.start(TELVA_EXECUTABLE, {});
+        ASSERT_TRUE(telva.waitForStarted());
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(banco + ".criando"); }, 20000)) << "the creation began";
+        QThread::msleep(atrasoMs);
+        if (QFile::exists(banco))
+            continue;   // this machine made it faster than the delay: nothing left to interrupt
+        telva.terminate();   // SIGTERM
+        ++interrompidos;
+        EXPECT_TRUE(telva.waitForFinished(10000)) << atrasoMs << " ms: the program waited instead of ending";
+        if (telva.state() != QProcess::NotRunning) {
+            telva.kill();
+            telva.waitForFinished();
+        }
+        EXPECT_EQ(telva.exitStatus(), QProcess::NormalExit) << atrasoMs << " ms";
+        EXPECT_EQ(telva.exitCode(), 0) << atrasoMs << " ms";
+        EXPECT_FALSE(QFile::exists(banco)) << atrasoMs << " ms";
+        EXPECT_FALSE(QFile::exists(banco + ".criando")) << atrasoMs << " ms";
+    }
+    EXPECT_GT(interrompidos, 0) << "the creation always ended before the request: nothing was tried";
+}
