@@ -28,4 +28,6 @@ void registrarFormulariosCadastros()
     registrarFormulariosProtocolo();
     registrarFormulariosMortes();
     registrarFormulariosMovimentacao();
+    registrarFormulariosPosse();
+    registrarFormulariosDesligamentos();
 }

@@ -11,3 +11,5 @@ void registrarFormulariosLotes();
 void registrarFormulariosProtocolo();
 void registrarFormulariosMortes();
 void registrarFormulariosMovimentacao();
+void registrarFormulariosPosse();
+void registrarFormulariosDesligamentos();

@@ -42,6 +42,7 @@ public:
     Report Report_AnimaisVivos{QStringLiteral("Report_AnimaisVivos")};
     Report Report_CotaHilton{QStringLiteral("Report_CotaHilton")};
     Report Report_AmostraColeta{QStringLiteral("Report_AmostraColeta")};
+    Report rpt_AlteracaoPosse{QStringLiteral("rpt_AlteracaoPosse")};
 
     // --- movement communications
     // The notice that fits the communication's type ("Entrada por Nascimentos", "Entrada por Compras",
@@ -59,6 +60,7 @@ public:
     void Morte_Foto(int ID_Morte);
     void Reidentificacao(int ID);
     void AlteracaoAnimais(int ID_Alteracao);
+    void AlteracaoPosse(int ID_AlteracaoPosse);   // the ownership change sheet
 
     // --- farm inventories and collection listings
     void AnimaisVivos(int Cod_Propriedade, int Cod_Proprietario);

@@ -1,0 +1,294 @@
+#include "Tfrm_AnimaisDesligarReligarPesquisa.h"
+#include "DesligarReligar.h"
+#include "core/TDM.h"
+#include "registers/FaixaSisbov.h"
+#include "registers/FiltrosPesquisa.h"
+#include "registers/choosers/EscolhaEraProdutor.h"
+#include "widgets/Caixas.h"
+#include "widgets/DBGrid.h"
+#include "widgets/EditButton.h"
+#include "widgets/Prompt.h"
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
+
+namespace {
+
+// The date every empty period picker shows.
+const QDate kDataZero(1899, 12, 30);
+
+QDateEdit* caixaData(QWidget* pai, const char* nome)
+{
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(nome);
+    d->setDisplayFormat("dd/MM/yyyy");
+    d->setCalendarPopup(true);
+    d->setMinimumDate(QDate(1752, 9, 14));
+    return d;
+}
+
+} // namespace
+
+Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("frm_AnimaisDesligarReligarPesquisa");
+    setWindowTitle(QStringLiteral("Pesquisa de Operações de Desligamento/Religamento Manual"));
+    auto* lay = new QVBoxLayout(this);
+
+    grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
+    grpFiltros->setObjectName("grpFiltros");
+    auto* g = new QGridLayout(grpFiltros);
+    edtNProprietario = Caixas::novaCaixa(grpFiltros, "edtNProprietario");
+    Caixas::digitos(edtNProprietario, 9);
+    edtProprietario = new EditButton(grpFiltros);
+    edtProprietario->setObjectName("edtProprietario");
+    Caixas::maiusculas(edtProprietario, 100);
+    edtNPropriedade = Caixas::novaCaixa(grpFiltros, "edtNPropriedade");
+    Caixas::digitos(edtNPropriedade, 9);
+    edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
+    Caixas::digitos(edtIDSisbov, 18);
+    edtPropriedade = Caixas::novaMaiuscula(grpFiltros, "edtPropriedade", 100);
+    edtSisbovInicial = Caixas::novaCaixa(grpFiltros, "edtSisbovInicial");
+    edtSisbovFinal = Caixas::novaCaixa(grpFiltros, "edtSisbovFinal");
+    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
+        Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
+    edtDataInicio = caixaData(grpFiltros, "edtDataInicio");
+    edtDataFim = caixaData(grpFiltros, "edtDataFim");
+    edtNProprietario->setMaximumWidth(80);
+    edtNPropriedade->setMaximumWidth(80);
+    Caixas::rotular(g, "#", edtNProprietario, 0, 0);
+    Caixas::rotular(g, QStringLiteral("Proprietário"), edtProprietario, 0, 1, 3);
+    Caixas::rotular(g, "#", edtNPropriedade, 1, 0);
+    Caixas::rotular(g, "ID Sisbov", edtIDSisbov, 1, 1);
+    Caixas::rotular(g, "Propriedade Rural", edtPropriedade, 1, 2, 2);
+    Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
+    Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
+    Caixas::nomear(edtNProprietario, QStringLiteral("# Proprietário"));
+    Caixas::nomear(edtNPropriedade, QStringLiteral("# Propriedade"));
+    auto* periodo = new QLabel(QStringLiteral("Período das Operações Entre:"), grpFiltros);
+    periodo->setBuddy(edtDataInicio);
+    auto* e = new QLabel(QStringLiteral("e"), grpFiltros);
+    e->setBuddy(edtDataFim);
+    Caixas::nomear(edtDataInicio, QStringLiteral("Período das Operações Entre"));
+    Caixas::nomear(edtDataFim, QStringLiteral("Período das Operações Até"));
+    g->addWidget(periodo, 4, 3, 1, 2);
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(edtDataInicio);
+    datas->addWidget(e);
+    datas->addWidget(edtDataFim);
+    g->addLayout(datas, 5, 3, 1, 2);
+    btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", "Buscar...");
+    btnBuscar->setDefault(true);
+    g->addWidget(btnBuscar, 1, 4);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 2);
+    g->setColumnStretch(3, 1);
+    faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::E, nullptr, this);
+    lay->addWidget(grpFiltros);
+
+    auto* divisao = new QSplitter(Qt::Horizontal, this);
+    GridOperacoes = new DBGrid(divisao);
+    GridOperacoes->setObjectName("GridOperacoes");
+    GridOperacoes->setAccessibleName(QStringLiteral("Operações"));
+    GridOperacoes->setSortOnTitleClick(true);
+    GridOperacoes->setDataset(DM->QryPesquisa);
+    GridOperacoes->setColumns({{"ID", "ID"},
+                               {"COD_PROPRIEDADE", "#"},
+                               {"ID_SISBOV", "ID Sisbov"},
+                               {"RAZAO_SOCIAL", "Propriedade"},
+                               {"COD_PROPRIETARIO", "#"},
+                               {"NOME_PRO", "Produtor"},
+                               {"TIPO", "Tipo"},
+                               {"ORIGEM", "Origem", 110},
+                               {"ID_COLETA", "Coleta"},
+                               {"SISBOV_INICIAL", QStringLiteral("Início")},
+                               {"SISBOV_FINAL", "Fim"},
+                               {"QTD_VIVOS", "Vivos"},
+                               {"QTD_INATIVOS", "Inativos"},
+                               {"ATIVADOS", "Ativados"},
+                               {"INATIVADOS", "Inativados"},
+                               {"DATA_HORA", "Data/Hora", 140}});
+    GridAnimais = new DBGrid(divisao);
+    GridAnimais->setObjectName("GridAnimais");
+    GridAnimais->setAccessibleName(QStringLiteral("Animais da Operação"));
+    GridAnimais->setSortOnTitleClick(true);
+    GridAnimais->setDataset(DM->QrySegunda);
+    GridAnimais->setColumns({{"NRO_SISBOV", QStringLiteral("Nº Sisbov"), 170}});
+    divisao->setStretchFactor(0, 4);
+    divisao->setStretchFactor(1, 1);
+    lay->addWidget(divisao, 1);
+
+    auto* botoes = new QHBoxLayout;
+    btnExcluir = Caixas::novoBotao(this, "btnExcluir", QStringLiteral("Desfazer Operação"));
+    btnExcluir->setToolTip(QStringLiteral("Devolve a cada animal da operação a situação que ele tinha antes dela"));
+    botoes->addWidget(btnExcluir);
+    botoes->addStretch(1);
+    btnExcelOperacoes = Caixas::novoBotao(this, "btnExcelOperacoes", QStringLiteral("Exportar Operações"));
+    btnExcelAnimais = Caixas::novoBotao(this, "btnExcelAnimais", QStringLiteral("Exportar Animais"));
+    botoes->addWidget(btnExcelOperacoes);
+    botoes->addWidget(btnExcelAnimais);
+    lay->addLayout(botoes);
+
+    connect(btnBuscar, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick);
+    connect(edtProprietario, &EditButton::buttonClicked, this,
+            &Tfrm_AnimaisDesligarReligarPesquisa::edtProprietarioClickBtn);
+    connect(btnExcelOperacoes, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcelOperacoesClick);
+    connect(btnExcelAnimais, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcelAnimaisClick);
+    connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcluirClick);
+    resize(1150, 640);
+}
+
+Tfrm_AnimaisDesligarReligarPesquisa::~Tfrm_AnimaisDesligarReligarPesquisa()
+{
+    if (DM)
+        DM->QrySegunda->setMasterSource(nullptr);
+}
+
+void Tfrm_AnimaisDesligarReligarPesquisa::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void Tfrm_AnimaisDesligarReligarPesquisa::FormShow()
+{
+    QDate inicio = kDataZero, fim = kDataZero;
+    try {
+        const QList<QVariantList> l =
+            DM->Conexao->rows("select min(c.DATA_HORA) inicio, max(c.DATA_HORA) fim from RELIGAR_DESLIGAR c");
+        if (!l.isEmpty() && !l.first().value(0).isNull()) {
+            inicio = l.first().value(0).toDateTime().date();
+            fim = l.first().value(1).toDateTime().date();
+        }
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+    }
+    edtDataInicio->setDate(inicio);
+    edtDataFim->setDate(fim);
+}
+
+void Tfrm_AnimaisDesligarReligarPesquisa::edtProprietarioClickBtn()
+{
+    DM->FecharQrys();
+    DM->Repasse.SomenteCertificadas = "N";
+    if (!escolherEraProdutor())
+        return;
+    CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}.preencher(
+        *DM->QryConsulta);
+}
+
+void Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick()
+{
+    Dataset* q = DM->QryPesquisa;
+    Dataset* animais = DM->QrySegunda;
+    animais->setMasterSource(nullptr);
+    animais->close();
+    q->close();
+    q->clearSql();
+    q->clearParams();
+    for (const char* l : {"SELECT rd.ID,", "       rd.COD_PROPRIEDADE,", "       pr.ID_SISBOV,", "       pr.RAZAO_SOCIAL,",
+                          "       rd.COD_PROPRIETARIO,", "       pt.CPF_CGC,", "       pt.NOME_PRO,", "       rd.TIPO,",
+                          "       rd.ORIGEM,", "       rd.ID_COLETA,", "       rd.SISBOV_INICIAL,", "       rd.SISBOV_FINAL,",
+                          "       rd.QTD_VIVOS,", "       rd.QTD_INATIVOS,", "       rd.ATIVADOS,", "       rd.INATIVADOS,",
+                          "       rd.DATA_HORA", "from RELIGAR_DESLIGAR rd,", "     PROPRIEDADES pr,", "     PROPRIETARIOS pt",
+                          "where pr.COD_PROPRIEDADE = rd.COD_PROPRIEDADE and",
+                          "      pt.COD_PROPRIETARIO = rd.COD_PROPRIETARIO"})
+        q->addSql(QString::fromUtf8(l));
+    FiltrosPesquisa filtros(*q);
+    filtros.produtorPropriedade(edtNProprietario, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade);
+    // The operations that hold an animal of the range.
+    if (!filtros.faixa(edtSisbovInicial, edtSisbovFinal, "a", [](const QString& condicao) {
+            return "      and rd.ID in (select distinct a.ID_OPERACAO from RELIGAR_DESLIGAR_ANIMAIS a where 1 = 1\n" +
+                   condicao + ")";
+        }))
+        return;
+    if (edtDataFim->date() < edtDataInicio->date()) {
+        const QDate d = edtDataInicio->date();
+        edtDataInicio->setDate(edtDataFim->date());
+        edtDataFim->setDate(d);
+    }
+    q->addSql("and  cast(rd.DATA_HORA as date) between :INICIO and :FIM");
+    q->addSql("order by rd.DATA_HORA desc");
+    try {
+        filtros.aplicar();
+        q->setParam("INICIO", edtDataInicio->date());
+        q->setParam("FIM", edtDataFim->date());
+        q->open();
+        animais->clearSql();
+        animais->clearParams();
+        for (const char* l : {"select rda.ID,", "       rda.ID_OPERACAO,", "       rda.NRO_SISBOV,", "       rda.MANEJO",
+                              "from RELIGAR_DESLIGAR_ANIMAIS rda", "where rda.ID_OPERACAO = :ID", "order by NRO_SISBOV asc"})
+            animais->addSql(QString::fromLatin1(l));
+        animais->setMasterSource(q, "ID", "ID_OPERACAO");
+        animais->open();
+        DM->QryPesquisaAfterOpen(*animais);
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        return;
+    }
+    if (!q->isEmpty())
+        GridOperacoes->setFocus();
+}
+
+void Tfrm_AnimaisDesligarReligarPesquisa::btnExcelOperacoesClick()
+{
+    // The file is written as .xlsx: the name goes without the old ".xls", which would read ".xls.xlsx".
+    DM->ExcelGrid(btnExcelOperacoes, QStringLiteral("Lista de Operações de Desligamento ou Religamento Manuais"),
+                  QStringLiteral("Religar/Deligar Animais"), QStringLiteral("Erro ao Exportar Operações"), GridOperacoes,
+                  DM->QryPesquisa);
+}
+
+void Tfrm_AnimaisDesligarReligarPesquisa::btnExcelAnimaisClick()
+{
+    const Dataset* q = DM->QryPesquisa;
+    const bool linha = q->active() && !q->isEmpty();
+    DM->ExcelGrid(btnExcelAnimais,
+                  QStringLiteral("Animais da Operação de %1 de Nº %2")
+                      .arg(linha ? q->value("TIPO").toString() : QString(), linha ? q->value("ID").toString() : QString()),
+                  QStringLiteral("Animais Desligados ou Religados"), QStringLiteral("Erro ao Exportar Animais"),
+                  GridAnimais, DM->QrySegunda);
+}
+
+void Tfrm_AnimaisDesligarReligarPesquisa::btnExcluirClick()
+{
+    Dataset* q = DM->QryPesquisa;
+    if (!q->active() || q->isEmpty())
+        return;
+    const int id = q->value("ID").toInt();
+    const QString tipo = q->value("TIPO").toString();
+    const int animais = DM->QrySegunda->active() ? DM->QrySegunda->recordCount() : 0;
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Question;
+    r.title = windowTitle();
+    r.text = QStringLiteral("Deseja desfazer a operação de %1 Nº %2?\r\n\r\nOs %3 animais dela voltarão à situação que "
+                            "tinham antes.")
+                 .arg(tipo)
+                 .arg(id)
+                 .arg(animais);
+    r.buttons = Prompt::Yes | Prompt::No;
+    r.defaultButton = Prompt::No;
+    if (Prompt::show(r, this) != Prompt::Yes)
+        return;
+    DesligarReligar::ResultadoExclusao feito;
+    try {
+        feito = DesligarReligar::excluir(*DM->Conexao, id);
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        return;
+    }
+    btnBuscarClick();
+    Prompt::information(windowTitle(),
+                        QStringLiteral("Operação Nº %1 desfeita: %2 animais voltaram à situação anterior.")
+                            .arg(id)
+                            .arg(feito.restaurados),
+                        this);
+}

@@ -1,0 +1,57 @@
+#pragma once
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class FbConnection;
+
+// Ownership changes: living animals of a farm passing from one producer to another producer of the same
+// farm. Plain routines: a connection and values in, one transaction each, a result or a DbError with a
+// Portuguese sentence out.
+namespace AlteracaoPosse {
+
+struct Cabecalho {
+    int idAlteracaoPosse = 0;        // 0: a new change
+    int codPropriedade = 0;
+    int codProprietario = 0;         // origin producer
+    int codProprietarioDestino = 0;
+    QString motivo;                  // "Herança", "Venda" or empty
+    QString justificativa;
+};
+
+struct ResultadoGravacao {
+    int idAlteracaoPosse = 0;
+    int animais = 0;
+};
+
+// Saves the change and passes its animals to the destination producer, in one transaction. Each animal
+// must be alive and belong to the origin producer on the farm; its row keeps the producer it had, which
+// a deletion gives back. Saving an existing change (not yet sent to the protocol) first gives its stored
+// animals back and then writes the header and the animals anew. The animal rows take the animals' data as
+// they are when saved. A number listed twice counts once. Any refusal writes nothing (DbError).
+ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cabecalho, const QList<qint64>& numeros,
+                         const QDateTime& agora);
+
+struct ResultadoExclusao {
+    int animais = 0;                 // rows of the change deleted
+    int restaurados = 0;             // animals given back to the producer they had
+};
+
+// Deletes a change that was not sent to the digital protocol and gives each of its animals back the
+// producer it had, in one transaction. Refused (DbError, nothing changed) for a change with a protocol
+// code, or when an animal no longer belongs to the destination producer on the farm.
+ResultadoExclusao excluir(FbConnection& conexao, int idAlteracaoPosse);
+
+// A range of the screen's "Lançar" boxes over the available animals: two 15-character boxes compare the
+// first 14 digits of the numbers (the check digits typed are not used), two 6-character boxes compare
+// the management numbers; any other pair of lengths, or an initial end above the final one, takes none.
+struct Faixa {
+    enum class Tipo { Nenhuma, Sisbov, Manejo };
+    Tipo tipo = Tipo::Nenhuma;
+    qint64 de = 0;
+    qint64 ate = 0;
+    bool contem(qint64 nroSisbov, const QString& manejo) const;
+};
+Faixa faixa(const QString& inicial, const QString& final_);
+
+} // namespace AlteracaoPosse
