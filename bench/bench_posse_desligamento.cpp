@@ -133,8 +133,8 @@ static void BM_AlteracaoPosseExcluir(benchmark::State& state)
         state.ResumeTiming();
         const AlteracaoPosse::ResultadoExclusao r = AlteracaoPosse::excluir(p.conn(), id);
         state.PauseTiming();
-        if (r.restaurados != kPosse)
-            state.SkipWithError("not every animal was given back");
+        if (r.animais != kPosse)
+            state.SkipWithError("not every animal row was deleted");
         state.ResumeTiming();
     }
     state.counters["animais"] = kPosse;

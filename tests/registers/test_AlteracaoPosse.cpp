@@ -1,5 +1,5 @@
-// Ownership changes saved and deleted without the screen: the animals pass to the destination producer,
-// each keeping the producer it had, a deletion gives exactly that back, and a refusal writes nothing.
+// Ownership changes saved and deleted without the screen: the change is a record only (the animals stay
+// with the origin producer and remain available for another change), and a refusal writes nothing.
 #include "RebanhoTeste.h"
 #include "registers/ownership/AlteracaoPosse.h"
 
@@ -63,7 +63,7 @@ protected:
     }
 };
 
-TEST_F(AlteracaoPosseTest, SavingRecordsTheAnimalsAsTheyAreAndPassesThemToTheDestination)
+TEST_F(AlteracaoPosseTest, SavingRecordsTheAnimalsAsTheyAreAndChangesNoAnimal)
 {
     const QList<QStringList> antes = rebanho::animais(c);
     const ResultadoGravacao r = gravar(c, deUmParaDois(), numeros({3, 1, 2, 1}), agora);
@@ -80,31 +80,24 @@ TEST_F(AlteracaoPosseTest, SavingRecordsTheAnimalsAsTheyAreAndPassesThemToTheDes
     QList<QStringList> esperadas;
     for (int n : {1, 2, 3})
         esperadas << QStringList{QString::number(r.idAlteracaoPosse), QString::number(numero(n)), "NE", "Macho",
-                                 QDate(2023, 1, 10).addDays(n).toString(Qt::ISODate), "2023-03-01", "1"};
-    EXPECT_EQ(linhas("select id_alteracaoposse, nro_sisbov, raca, sexo, dt_nascimento, dt_identificacao, "
-                     "cod_proprietario_anterior from alteracaoposse_animais order by nro_sisbov"),
+                                 QDate(2023, 1, 10).addDays(n).toString(Qt::ISODate), "2023-03-01"};
+    EXPECT_EQ(linhas("select id_alteracaoposse, nro_sisbov, raca, sexo, dt_nascimento, dt_identificacao "
+                     "from alteracaoposse_animais order by nro_sisbov"),
               esperadas);
+    EXPECT_EQ(rebanho::animais(c), antes);
 
-    // Only the producer of the three animals changed.
-    QList<QStringList> depois = rebanho::animais(c);
-    const int colunaProdutor = 1;
-    for (int i = 0; i < depois.size(); ++i) {
-        const int n = int(depois[i][0].toLongLong() / 10 - 10500000000000LL);
-        if (n >= 1 && n <= 3) {
-            EXPECT_EQ(depois[i][colunaProdutor], "2") << n;
-            depois[i][colunaProdutor] = "1";
-        }
-    }
-    EXPECT_EQ(depois, antes);
+    // The animals stay with the origin producer, so a further change can take them again.
+    const ResultadoGravacao outra = gravar(c, deUmParaDois(), numeros({1}), agora);
+    EXPECT_NE(outra.idAlteracaoPosse, r.idAlteracaoPosse);
+    EXPECT_EQ(outra.animais, 1);
 }
 
-TEST_F(AlteracaoPosseTest, DeletingGivesEveryAnimalBackTheProducerItHad)
+TEST_F(AlteracaoPosseTest, DeletingRemovesTheRecordAndLeavesEveryAnimalAsItWas)
 {
     const QList<QStringList> antes = rebanho::animais(c);
     const ResultadoGravacao r = gravar(c, deUmParaDois(), numeros({1, 2, 3, 4, 5}), agora);
     const ResultadoExclusao e = excluir(c, r.idAlteracaoPosse);
     EXPECT_EQ(e.animais, 5);
-    EXPECT_EQ(e.restaurados, 5);
     EXPECT_EQ(rebanho::animais(c), antes);
     semNadaGravado();
 }
@@ -173,31 +166,6 @@ TEST_F(AlteracaoPosseTest, AChangeWithAProtocolCodeIsNeitherDeletedNorChanged)
     EXPECT_EQ(rebanho::contar(c, "alteracaoposse"), 1);
 }
 
-TEST_F(AlteracaoPosseTest, ADeletionWaitsUntilTheLaterChangesOfItsAnimalsAreUndone)
-{
-    const QList<QStringList> antes = rebanho::animais(c);
-    const int primeira = gravar(c, deUmParaDois(), numeros({1, 2}), agora).idAlteracaoPosse;
-    Cabecalho volta = deUmParaDois();
-    volta.codProprietario = 2;
-    volta.codProprietarioDestino = 1;
-    const int segunda = gravar(c, volta, numeros({2}), agora).idAlteracaoPosse;
-    EXPECT_EQ(rebanho::proprietarioDe(c, 2), 1);
-
-    const QList<QStringList> entre = rebanho::animais(c);
-    try {
-        excluir(c, primeira);
-        ADD_FAILURE() << "deleted while animal 2 belongs to another producer";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QString::number(numero(2)))) << e.message().toStdString();
-    }
-    EXPECT_EQ(rebanho::animais(c), entre) << "animal 1 was not given back either";
-
-    excluir(c, segunda);
-    excluir(c, primeira);
-    EXPECT_EQ(rebanho::animais(c), antes);
-    semNadaGravado();
-}
-
 TEST_F(AlteracaoPosseTest, SavingAgainRewritesTheAnimalsAndKeepsTheHeader)
 {
     const int id = gravar(c, deUmParaDois(), numeros({1, 2}), agora).idAlteracaoPosse;
@@ -213,9 +181,8 @@ TEST_F(AlteracaoPosseTest, SavingAgainRewritesTheAnimalsAndKeepsTheHeader)
     EXPECT_EQ(novas.size(), 3);
     for (const QVariantList& l : antigas)
         EXPECT_FALSE(novas.contains(l)) << "the rows are written anew";
-    EXPECT_EQ(c.scalar("select count(*) from alteracaoposse_animais where cod_proprietario_anterior = 1").toInt(), 3);
     for (int n : {1, 2, 3})
-        EXPECT_EQ(rebanho::proprietarioDe(c, n), 2) << n;
+        EXPECT_EQ(rebanho::proprietarioDe(c, n), 1) << n;
 }
 
 TEST_F(AlteracaoPosseTest, AFailureHalfWayLeavesEverythingAsItWas)
@@ -224,7 +191,7 @@ TEST_F(AlteracaoPosseTest, AFailureHalfWayLeavesEverythingAsItWas)
     const QList<QStringList> animais = rebanho::animais(c);
     const QList<QStringList> linhasAntes = linhas("select * from alteracaoposse_animais order by nro_sisbov");
     rebanho::recusarNumero(c, "ALTERACAOPOSSE_ANIMAIS", numero(3));
-    // Saving the change again with animal 3 fails after its animals were given back and deleted.
+    // Saving the change again with animal 3 fails after its stored animals were deleted.
     EXPECT_THROW(gravar(c, deUmParaDois(id), numeros({1, 2, 3}), agora), DbError);
     EXPECT_EQ(rebanho::animais(c), animais);
     EXPECT_EQ(linhas("select * from alteracaoposse_animais order by nro_sisbov"), linhasAntes);
@@ -234,45 +201,3 @@ TEST_F(AlteracaoPosseTest, AFailureHalfWayLeavesEverythingAsItWas)
     EXPECT_EQ(rebanho::animais(c), animais);
 }
 
-TEST_F(AlteracaoPosseTest, AChangeSavedBeforeProducersWereKeptIsDeletedWithoutTouchingTheAnimals)
-{
-    c.execute("insert into alteracaoposse (id_alteracaoposse, cod_propriedade, cod_proprietario, "
-              "cod_proprietario_destino) values (40, 10, 1, 2)");
-    c.execute("insert into alteracaoposse_animais (id_alteracaoposse, nro_sisbov) values (40, :n)", {{"n", numero(1)}});
-    const QList<QStringList> antes = rebanho::animais(c);
-    const ResultadoExclusao e = excluir(c, 40);
-    EXPECT_EQ(e.animais, 1);
-    EXPECT_EQ(e.restaurados, 0);
-    EXPECT_EQ(rebanho::animais(c), antes);
-    semNadaGravado();
-    EXPECT_THROW(excluir(c, 40), DbError) << "a change that no longer exists";
-}
-
-TEST(AlteracaoPosseFaixa, TakesTheAnimalsOfARangeOfNumbersOrOfManagementNumbers)
-{
-    const qint64 a = rebanho::numero(10), b = rebanho::numero(20), dentro = rebanho::numero(15);
-    const QString sa = QString::number(a), sb = QString::number(b);
-    QString aErrado = sa;
-    aErrado[14] = QChar('0' + (sa.at(14).digitValue() + 3) % 10);
-    struct Caso {
-        const char* nome;
-        QString ini, fim;
-        qint64 nro;
-        QString manejo;
-        bool toma;
-    };
-    const Caso casos[] = {
-        {"inside a range of numbers", sa, sb, dentro, "000015", true},
-        {"both ends are taken", sa, sb, a, "000010", true},
-        {"just past the end", sa, sb, rebanho::numero(21), "000021", false},
-        {"a typed check digit does not count", aErrado, sb, a, "000010", true},
-        {"initial above final takes none", sb, sa, dentro, "000015", false},
-        {"management numbers", "000010", "000020", rebanho::numero(999), "000015", true},
-        {"management number outside", "000010", "000020", dentro, "000021", false},
-        {"a management number stored short is not one", "000010", "000020", dentro, "15", false},
-        {"ends of different lengths take none", sa, "000020", dentro, "000015", false},
-        {"ends of another length take none", "10500", "10599", dentro, "000015", false},
-    };
-    for (const Caso& k : casos)
-        EXPECT_EQ(faixa(k.ini, k.fim).contem(k.nro, k.manejo), k.toma) << k.nome;
-}

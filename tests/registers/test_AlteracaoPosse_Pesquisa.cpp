@@ -116,7 +116,7 @@ TEST_F(AlteracaoPossePesquisa, ANewChangeIsBuiltFromTheChoosersAndSaved)
     EXPECT_EQ(h[0][1].toString(), "Venda");
     EXPECT_EQ(h[0][2].toString(), "VENDA DO LOTE");
     for (int i = 1; i <= 6; ++i)
-        EXPECT_EQ(rebanho::proprietarioDe(c, i), i <= 5 ? 2 : 1) << i;
+        EXPECT_EQ(rebanho::proprietarioDe(c, i), 1) << i << ": the change is a record; the animals stay";
     // The search shows the new change with its animals.
     EXPECT_EQ(coluna(s.GridResultado, 0), QStringList{h[0][0].toString()});
     EXPECT_EQ(coluna(s.GridResultado, 9), QStringList{"AGROPECUARIA BOI GORDO LTDA"});
@@ -175,11 +175,11 @@ TEST_F(AlteracaoPossePesquisa, EditingAddsAnimalsAndRewritesTheChange)
     prompts.expectAllUsed();
     EXPECT_EQ(rebanho::contar(c, "alteracaoposse"), 1);
     EXPECT_EQ(c.scalar("select count(*) from alteracaoposse_animais where id_alteracaoposse = :i", {{"i", id}}).toInt(), 3);
-    EXPECT_EQ(rebanho::proprietarioDe(c, 3), 2);
+    EXPECT_EQ(rebanho::proprietarioDe(c, 3), 1);
     EXPECT_EQ(numerosDaGrade(s.GridAnimais), (QStringList{n(1), n(2), n(3)}));
 }
 
-TEST_F(AlteracaoPossePesquisa, DeletingGivesTheAnimalsBackAndASentChangeOnlyOffersItsUnlinking)
+TEST_F(AlteracaoPossePesquisa, DeletingLeavesTheAnimalsAsTheyWereAndASentChangeOnlyOffersItsUnlinking)
 {
     const QList<QStringList> antes = rebanho::animais(c);
     const int enviada = gravar(1, 2, {1});
@@ -211,7 +211,7 @@ TEST_F(AlteracaoPossePesquisa, DeletingGivesTheAnimalsBackAndASentChangeOnlyOffe
     prompts.expectAllUsed("sent");
     EXPECT_EQ(forms.shownClasses(), QStringList{});
     EXPECT_EQ(rebanho::contar(c, "alteracaoposse"), 1);
-    EXPECT_EQ(rebanho::proprietarioDe(c, 1), 2);
+    EXPECT_EQ(rebanho::proprietarioDe(c, 1), 1);
 
     // Unsent again, it deletes: the herd is as it was before both changes.
     c.execute("update alteracaoposse set id_prot = 0");

@@ -10,56 +10,19 @@ namespace AlteracaoPosse {
 
 namespace {
 
-// The producer each animal of the change had before it, one row per animal. Rows written before the
-// producer was kept have none: those changes never moved their animals.
-const QString kAnteriores = QStringLiteral(
-    "select aa.NRO_SISBOV, min(aa.COD_PROPRIETARIO_ANTERIOR) as ANTERIOR from ALTERACAOPOSSE_ANIMAIS aa\n"
-    "where aa.ID_ALTERACAOPOSSE = :ID and aa.COD_PROPRIETARIO_ANTERIOR is not null group by aa.NRO_SISBOV");
-
 struct Gravada {
     int idProt = 0;
     int codPropriedade = 0;
-    int codProprietarioDestino = 0;
 };
 
 Gravada lerCabecalho(FbConnection& c, int id)
 {
-    const QList<QVariantList> l = c.rows("select coalesce(ap.ID_PROT, 0), ap.COD_PROPRIEDADE, ap.COD_PROPRIETARIO_DESTINO "
+    const QList<QVariantList> l = c.rows("select coalesce(ap.ID_PROT, 0), ap.COD_PROPRIEDADE "
                                          "from ALTERACAOPOSSE ap where ap.ID_ALTERACAOPOSSE = :ID",
                                          {{"ID", id}});
     if (l.isEmpty())
         throw DbError(QStringLiteral("A alteração de posse Nº %1 não existe mais.").arg(id));
-    return {l.first().value(0).toInt(), l.first().value(1).toInt(), l.first().value(2).toInt()};
-}
-
-// Gives the change's animals back to the producers they had, provided each one still belongs to the
-// destination producer on the farm; otherwise nothing is given back and the caller's transaction fails.
-int devolverAnimais(FbConnection& c, int id, const Gravada& g)
-{
-    const QVariantMap params{{"ID", id}, {"DESTINO", g.codProprietarioDestino}, {"PROPRIEDADE", g.codPropriedade}};
-    const QList<QVariantList> fora =
-        c.rows("select count(*), min(s.NRO_SISBOV) from (" + kAnteriores +
-                   ") s left join ANIMAIS a on a.NRO_SISBOV = s.NRO_SISBOV\n"
-                   "where a.COD_PROPRIETARIO is distinct from :DESTINO or a.COD_PROPRIEDADE is distinct from :PROPRIEDADE",
-               params);
-    const int mudaram = fora.value(0).value(0).toInt();
-    const int esperados = c.scalar("select count(*) from (" + kAnteriores + ")", {{"ID", id}}).toInt();
-    if (mudaram > 0)
-        throw DbError(QStringLiteral("Nem todos os animais da alteração de posse Nº %1 estão com o produtor de destino "
-                                     "nesta propriedade (%2 de %3 mudaram depois dela; o primeiro é %4): nada foi "
-                                     "alterado.")
-                          .arg(id)
-                          .arg(mudaram)
-                          .arg(esperados)
-                          .arg(fora.value(0).value(1).toLongLong()));
-    const int devolvidos = int(c.execute("merge into ANIMAIS a using (" + kAnteriores +
-                                             ") s on a.NRO_SISBOV = s.NRO_SISBOV\n"
-                                             "when matched and a.COD_PROPRIETARIO = :DESTINO and a.COD_PROPRIEDADE = :PROPRIEDADE\n"
-                                             "then update set a.COD_PROPRIETARIO = s.ANTERIOR",
-                                         params));
-    if (devolvidos != esperados)
-        throw DbError(DbError::textoConflito());
-    return devolvidos;
+    return {l.first().value(0).toInt(), l.first().value(1).toInt()};
 }
 
 } // namespace
@@ -93,7 +56,6 @@ ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cab, const QLis
             throw DbError(QStringLiteral("A alteração de posse Nº %1 já foi enviada ao Protocolo Digital e não pode "
                                          "mais ser alterada.")
                               .arg(cab.idAlteracaoPosse));
-        devolverAnimais(conexao, cab.idAlteracaoPosse, g);
         conexao.execute("delete from ALTERACAOPOSSE_ANIMAIS where ID_ALTERACAOPOSSE = :ID", {{"ID", cab.idAlteracaoPosse}});
         conexao.execute("update ALTERACAOPOSSE set COD_PROPRIEDADE = :COD_PROPRIEDADE, COD_PROPRIETARIO = :COD_PROPRIETARIO, "
                         "COD_PROPRIETARIO_DESTINO = :COD_PROPRIETARIO_DESTINO, MOTIVO = :MOTIVO, "
@@ -111,18 +73,14 @@ ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cab, const QLis
                 .toInt();
     }
 
-    const QVariantMap animais{{"ID", r.idAlteracaoPosse},
-                              {"PROPRIEDADE", cab.codPropriedade},
-                              {"ORIGEM", cab.codProprietario},
-                              {"DESTINO", cab.codProprietarioDestino}};
+    const QVariantMap animais{{"ID", r.idAlteracaoPosse}, {"PROPRIEDADE", cab.codPropriedade}, {"ORIGEM", cab.codProprietario}};
     // Each batch looks its numbers up by their key alone ("+ 0" keeps the engine off the farm and status
     // indexes, which it would otherwise read whole for every batch).
     const qint64 inseridos = ListaNumeros::executar(
         conexao,
-        "insert into ALTERACAOPOSSE_ANIMAIS (ID_ALTERACAOPOSSE, NRO_SISBOV, RACA, SEXO, DT_NASCIMENTO, DT_IDENTIFICACAO, "
-        "COD_PROPRIETARIO_ANTERIOR)\n"
+        "insert into ALTERACAOPOSSE_ANIMAIS (ID_ALTERACAOPOSSE, NRO_SISBOV, RACA, SEXO, DT_NASCIMENTO, DT_IDENTIFICACAO)\n"
         "select :ID, a.NRO_SISBOV, a.RACA, cast(substring(a.SEXO from 1 for 5) as varchar(5)), a.DATA_NASC, "
-        "a.DATA_IDENTIFICACAO, a.COD_PROPRIETARIO\n"
+        "a.DATA_IDENTIFICACAO\n"
         "from ANIMAIS a where a.NRO_SISBOV in (%NUMEROS%)\n"
         "  and a.COD_PROPRIEDADE + 0 = :PROPRIEDADE and a.COD_PROPRIETARIO + 0 = :ORIGEM and a.STATUS + 0 = 1",
         lista, animais);
@@ -143,17 +101,6 @@ ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cab, const QLis
                           .arg(lista.size())
                           .arg(primeiro));
     }
-    // The animals recorded pass to the destination while still as they were read, so every recorded row
-    // is an animal that really changed hands.
-    const qint64 passados = conexao.execute(
-        "merge into ANIMAIS a\n"
-        "using (select aa.NRO_SISBOV from ALTERACAOPOSSE_ANIMAIS aa where aa.ID_ALTERACAOPOSSE = :ID) s\n"
-        "   on a.NRO_SISBOV = s.NRO_SISBOV\n"
-        "when matched and a.COD_PROPRIETARIO = :ORIGEM and a.COD_PROPRIEDADE = :PROPRIEDADE and a.STATUS = 1\n"
-        "then update set a.COD_PROPRIETARIO = :DESTINO",
-        animais);
-    if (passados != inseridos)
-        throw DbError(DbError::textoConflito());
     tx.commit();
     r.animais = int(inseridos);
     return r;
@@ -169,7 +116,6 @@ ResultadoExclusao excluir(FbConnection& conexao, int id)
                           .arg(id)
                           .arg(g.idProt));
     ResultadoExclusao r;
-    r.restaurados = devolverAnimais(conexao, id, g);
     r.animais = int(conexao.execute("delete from ALTERACAOPOSSE_ANIMAIS where ID_ALTERACAOPOSSE = :ID", {{"ID", id}}));
     conexao.execute("delete from ALTERACAOPOSSE where ID_ALTERACAOPOSSE = :ID", {{"ID", id}});
     tx.commit();

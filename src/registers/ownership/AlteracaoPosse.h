@@ -5,8 +5,9 @@
 
 class FbConnection;
 
-// Ownership changes: living animals of a farm passing from one producer to another producer of the same
-// farm. Plain routines: a connection and values in, one transaction each, a result or a DbError with a
+// Ownership changes: the record that living animals of a farm pass from one producer to another producer
+// of the same farm, printed and sent to the certifier's protocol. The record changes no animal: the
+// animals stay with the origin producer here and remain available for a further change. Plain routines: a connection and values in, one transaction each, a result or a DbError with a
 // Portuguese sentence out.
 namespace AlteracaoPosse {
 
@@ -24,22 +25,18 @@ struct ResultadoGravacao {
     int animais = 0;
 };
 
-// Saves the change and passes its animals to the destination producer, in one transaction. Each animal
-// must be alive and belong to the origin producer on the farm; its row keeps the producer it had, which
-// a deletion gives back. Saving an existing change (not yet sent to the protocol) first gives its stored
-// animals back and then writes the header and the animals anew. The animal rows take the animals' data as
+// Saves the change in one transaction. Each animal must be alive and belong to the origin producer on the
+// farm. Saving an existing change (not yet sent to the protocol) writes the header and the animals anew. The animal rows take the animals' data as
 // they are when saved. A number listed twice counts once. Any refusal writes nothing (DbError).
 ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cabecalho, const QList<qint64>& numeros,
                          const QDateTime& agora);
 
 struct ResultadoExclusao {
     int animais = 0;                 // rows of the change deleted
-    int restaurados = 0;             // animals given back to the producer they had
 };
 
-// Deletes a change that was not sent to the digital protocol and gives each of its animals back the
-// producer it had, in one transaction. Refused (DbError, nothing changed) for a change with a protocol
-// code, or when an animal no longer belongs to the destination producer on the farm.
+// Deletes a change that was not sent to the digital protocol, in one transaction. Refused (DbError,
+// nothing changed) for a change with a protocol code.
 ResultadoExclusao excluir(FbConnection& conexao, int idAlteracaoPosse);
 
 // A range of the screen's "Lançar" boxes over the available animals: two 15-character boxes compare the
