@@ -37,7 +37,7 @@ std::unique_ptr<ProgramFixture> banco()
         c.execute("insert into comunicados (id_comunicado, tipo, data_comunicado, origem_cod_propriedade, "
                   "origem_cod_proprietario, destino_cod_propriedade, destino_cod_proprietario) "
                   "values (:id, :t, '2024-06-10', 10, 1, :d, 1)",
-                  {{"id", id}, {"t", id == 1 ? "Entrada por Nascimentos" : QString::fromUtf8("Saída para Frigorífico")},
+                  {{"id", id}, {"t", id == 1 ? "Entrada por Nascimentos" : QString("Saída para Frigorífico")},
                    {"d", id == 1 ? 10 : 20}});
     Transaction tx(c);
     FbStatement animal(c, "insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, sexo, raca, status) "
@@ -47,7 +47,7 @@ std::unique_ptr<ProgramFixture> banco()
                               "values (:id, :n, 1, 'NE', :s)");
     for (int i = 0; i < kAnimais; ++i) {
         const qlonglong n = 105000000000000LL + 10 * i + 3;
-        const QString sexo = i % 2 ? QStringLiteral("Macho") : QString::fromUtf8("Fêmea");
+        const QString sexo = i % 2 ? QStringLiteral("Macho") : QString("Fêmea");
         animal.setParam("n", n);
         animal.setParam("s", sexo);
         animal.execute();

@@ -84,7 +84,7 @@ void ConsultaAnimaisRegistro::cancelar()
     if (!m_emAndamento)
         return;
     if (!m_falha.houve())
-        m_falha = Falha::de(Falha::Tipo::Cancelada, QString::fromUtf8("A consulta foi cancelada."));
+        m_falha = Falha::de(Falha::Tipo::Cancelada, QString("A consulta foi cancelada."));
     for (const QPointer<HttpCall>& c : std::as_const(m_chamadas))
         if (c)
             c->cancel();

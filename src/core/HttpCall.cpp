@@ -30,7 +30,7 @@ HttpCall::~HttpCall()
     }
 }
 
-void HttpCall::cancel() { fail(Falha::de(Falha::Tipo::Cancelada, QString::fromUtf8("A operação foi cancelada."))); }
+void HttpCall::cancel() { fail(Falha::de(Falha::Tipo::Cancelada, QString("A operação foi cancelada."))); }
 
 void HttpCall::fail(const Falha& falha)
 {
@@ -55,7 +55,7 @@ void HttpCall::metadata()
     m_expected = len.isValid() && m_identityEncoding ? len.toLongLong() : -1;
     if (m_expected > m_limits.maxBytes)
         fail(Falha::de(Falha::Tipo::RespostaInvalida,
-                       QString::fromUtf8("O servidor anunciou %1 bytes, mais do que o máximo aceito (%2 bytes).")
+                       QString("O servidor anunciou %1 bytes, mais do que o máximo aceito (%2 bytes).")
                            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_expected),
                                 QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_limits.maxBytes)),
                        WebAccess::enderecoSemSenha(m_url)));
@@ -71,7 +71,7 @@ void HttpCall::read()
     m_received += chunk.size();
     if (m_received > m_limits.maxBytes) {
         fail(Falha::de(Falha::Tipo::RespostaInvalida,
-                       QString::fromUtf8("A resposta do servidor passou do tamanho máximo aceito (%1 bytes).")
+                       QString("A resposta do servidor passou do tamanho máximo aceito (%1 bytes).")
                            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_limits.maxBytes)),
                        WebAccess::enderecoSemSenha(m_url)));
         return;
@@ -79,7 +79,7 @@ void HttpCall::read()
     if (m_sink) {
         if (!m_sink(chunk)) {
             if (!m_falha.houve())
-                fail(Falha::de(Falha::Tipo::RespostaInvalida, QString::fromUtf8("A transferência foi interrompida.")));
+                fail(Falha::de(Falha::Tipo::RespostaInvalida, QString("A transferência foi interrompida.")));
             return;
         }
     } else {
@@ -108,7 +108,7 @@ void HttpCall::finished()
     }
     if (!m_falha.houve() && m_expected >= 0 && m_received != m_expected)
         m_falha = Falha::de(Falha::Tipo::Rede,
-                            QString::fromUtf8("O servidor encerrou a conexão antes do fim: chegaram %1 de %2 bytes.")
+                            QString("O servidor encerrou a conexão antes do fim: chegaram %1 de %2 bytes.")
                                 .arg(m_received)
                                 .arg(m_expected),
                             WebAccess::enderecoSemSenha(m_url));

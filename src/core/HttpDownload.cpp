@@ -27,7 +27,7 @@ QString comecoLegivel(const QByteArray& b)
 Falha falhaHttp(const HttpCall& c, const QUrl& url)
 {
     return Falha::de(Falha::Tipo::Http,
-                     QString::fromUtf8("O servidor respondeu com o código HTTP %1%2 em vez de enviar o arquivo.")
+                     QString("O servidor respondeu com o código HTTP %1%2 em vez de enviar o arquivo.")
                          .arg(c.status())
                          .arg(c.reason().isEmpty() ? QString() : " (" + c.reason() + ")"),
                      WebAccess::enderecoSemSenha(url));
@@ -74,13 +74,13 @@ void HttpDownload::iniciar()
     };
     if (!url.isValid() || url.host().isEmpty() || (url.scheme() != u"https" && url.scheme() != u"http")) {
         recusar(Falha::de(Falha::Tipo::Configuracao,
-                          QString::fromUtf8("O endereço do arquivo não é válido: %1").arg(WebAccess::enderecoSemSenha(url))));
+                          QString("O endereço do arquivo não é válido: %1").arg(WebAccess::enderecoSemSenha(url))));
         return;
     }
     const QFileInfo alvo(m_pedido.destino);
     if (!QDir().mkpath(alvo.absolutePath())) {
         recusar(Falha::de(Falha::Tipo::Configuracao,
-                          QString::fromUtf8("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(alvo.absolutePath()))));
+                          QString("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(alvo.absolutePath()))));
         return;
     }
     // Neither an older file of the same name nor a part of an earlier attempt may be taken for this one.
@@ -89,7 +89,7 @@ void HttpDownload::iniciar()
     m_parte.setFileName(m_pedido.destino + ".part");
     if (!m_parte.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         recusar(Falha::de(Falha::Tipo::Configuracao,
-                          QString::fromUtf8("Não foi possível gravar o arquivo %1: %2")
+                          QString("Não foi possível gravar o arquivo %1: %2")
                               .arg(QDir::toNativeSeparators(m_parte.fileName()), m_parte.errorString())));
         return;
     }
@@ -127,7 +127,7 @@ bool HttpDownload::gravar(const QByteArray& pedaco)
         return true;
     if (m_parte.write(pedaco) != pedaco.size()) {
         m_chamada->fail(Falha::de(Falha::Tipo::Configuracao,
-                                  QString::fromUtf8("Não foi possível gravar o arquivo %1: %2")
+                                  QString("Não foi possível gravar o arquivo %1: %2")
                                       .arg(QDir::toNativeSeparators(m_parte.fileName()), m_parte.errorString())));
         return false;
     }
@@ -149,28 +149,28 @@ Falha HttpDownload::conferir() const
     if (c.status() != 200)
         return falhaHttp(c, m_pedido.endereco);
     if (c.received() == 0)
-        return Falha::de(Falha::Tipo::RespostaInvalida, QString::fromUtf8("O servidor não enviou conteúdo algum."), endereco);
+        return Falha::de(Falha::Tipo::RespostaInvalida, QString("O servidor não enviou conteúdo algum."), endereco);
     if (m_pedido.pdf) {
         if (!m_inicio.startsWith("%PDF-"))
             return Falha::de(Falha::Tipo::RespostaInvalida,
-                             QString::fromUtf8("O servidor não enviou um documento PDF: o conteúdo recebido começa com "
+                             QString("O servidor não enviou um documento PDF: o conteúdo recebido começa com "
                                                "\"%1\".")
                                  .arg(comecoLegivel(m_inicio)),
                              endereco);
         // Without an announced length only the document's own end marker tells that it arrived whole.
         if (c.expected() < 0 && !m_fim.contains("%%EOF"))
             return Falha::de(Falha::Tipo::RespostaInvalida,
-                             QString::fromUtf8("O documento PDF chegou incompleto: falta o seu final."), endereco);
+                             QString("O documento PDF chegou incompleto: falta o seu final."), endereco);
     }
     if (m_pedido.tamanhoEsperado >= 0 && c.received() != m_pedido.tamanhoEsperado)
         return Falha::de(Falha::Tipo::RespostaInvalida,
-                         QString::fromUtf8("O arquivo recebido tem %1 bytes, mas eram esperados %2.")
+                         QString("O arquivo recebido tem %1 bytes, mas eram esperados %2.")
                              .arg(c.received())
                              .arg(m_pedido.tamanhoEsperado),
                          endereco);
     if (!m_pedido.sha256.isEmpty() && m_hash.result().toHex() != m_pedido.sha256.trimmed().toLower())
         return Falha::de(Falha::Tipo::RespostaInvalida,
-                         QString::fromUtf8("O arquivo recebido não confere com o resumo SHA-256 esperado: ele está "
+                         QString("O arquivo recebido não confere com o resumo SHA-256 esperado: ele está "
                                            "corrompido ou foi alterado."),
                          endereco + "\nSHA-256: " + QString::fromLatin1(m_hash.result().toHex()));
     return {};
@@ -180,13 +180,13 @@ void HttpDownload::terminar()
 {
     Resultado r;
     r.bytes = m_chamada ? m_chamada->received() : 0;
-    r.falha = m_chamada ? conferir() : Falha::de(Falha::Tipo::Cancelada, QString::fromUtf8("A operação foi cancelada."));
+    r.falha = m_chamada ? conferir() : Falha::de(Falha::Tipo::Cancelada, QString("A operação foi cancelada."));
     bool gravou = m_parte.flush();
     m_parte.close();
     gravou = gravou && m_parte.error() == QFileDevice::NoError;
     if (!r.falha.houve() && !gravou)
         r.falha = Falha::de(Falha::Tipo::Configuracao,
-                            QString::fromUtf8("Não foi possível gravar o arquivo %1: %2")
+                            QString("Não foi possível gravar o arquivo %1: %2")
                                 .arg(QDir::toNativeSeparators(m_parte.fileName()), m_parte.errorString()));
     if (!r.falha.houve()) {
         std::error_code ec;
@@ -194,7 +194,7 @@ void HttpDownload::terminar()
                                 std::filesystem::path(m_pedido.destino.toStdString()), ec);
         if (ec)
             r.falha = Falha::de(Falha::Tipo::Configuracao,
-                                QString::fromUtf8("Não foi possível dar o nome final ao arquivo %1: %2")
+                                QString("Não foi possível dar o nome final ao arquivo %1: %2")
                                     .arg(QDir::toNativeSeparators(m_pedido.destino), QString::fromLocal8Bit(ec.message().c_str())));
     }
     if (r.falha.houve()) {

@@ -9,9 +9,9 @@ int gravar(FbConnection& conexao, const Dados& d)
 {
     const QString servidor = d.servidor.trimmed();
     if (servidor.isEmpty())
-        throw DbError(QString::fromUtf8("Informe o servidor do proxy."));
+        throw DbError(QString("Informe o servidor do proxy."));
     if (d.porta <= 0 || d.porta > 65535)
-        throw DbError(QString::fromUtf8("A porta do proxy deve ser um número de 1 a 65535."));
+        throw DbError(QString("A porta do proxy deve ser um número de 1 a 65535."));
 
     Transaction tx(conexao);
     const QVariant duplicado = conexao.scalar(
@@ -20,7 +20,7 @@ int gravar(FbConnection& conexao, const Dados& d)
         {{"SERVIDOR", servidor}, {"PORTA", d.porta}, {"ID", d.id}});
     const bool haDuplicado = duplicado.isValid() && !duplicado.isNull();
     if (d.id != 0 && haDuplicado)
-        throw DbError(QString::fromUtf8("Já existe outro proxy com o servidor %1 e a porta %2. Nada foi alterado.")
+        throw DbError(QString("Já existe outro proxy com o servidor %1 e a porta %2. Nada foi alterado.")
                           .arg(servidor)
                           .arg(d.porta));
     const QVariantMap valores{{"LOCAL", d.local}, {"SERVIDOR", servidor}, {"PORTA", d.porta},
@@ -33,7 +33,7 @@ int gravar(FbConnection& conexao, const Dados& d)
                                          " USUARIO = :USUARIO, SENHA = :SENHA where ID = :ID",
                                          p);
         if (n != 1)
-            throw DbError(QString::fromUtf8("O proxy escolhido não existe mais (outro usuário pode tê-lo excluído). "
+            throw DbError(QString("O proxy escolhido não existe mais (outro usuário pode tê-lo excluído). "
                                             "Nada foi alterado."));
     } else {
         id = conexao

@@ -120,24 +120,24 @@ struct Leitor {
     static QString ler(const QByteArray& xml, const Limites& lim, Arvore& a)
     {
         if (xml.size() > lim.bytes)
-            return QString::fromUtf8("A resposta passou do tamanho máximo aceito (%1 bytes).").arg(lim.bytes);
+            return QString("A resposta passou do tamanho máximo aceito (%1 bytes).").arg(lim.bytes);
         if (xml.trimmed().isEmpty())
-            return QString::fromUtf8("A resposta veio vazia.");
+            return QString("A resposta veio vazia.");
         QXmlStreamReader r(xml);
         std::vector<int> abertos;
         while (!r.atEnd()) {
             switch (r.readNext()) {
             case QXmlStreamReader::DTD:
                 // SOAP forbids document type declarations; refusing them also refuses entity expansion.
-                return QString::fromUtf8("A resposta traz uma declaração de tipo de documento (DTD), que não é aceita.");
+                return QString("A resposta traz uma declaração de tipo de documento (DTD), que não é aceita.");
             case QXmlStreamReader::EntityReference:
-                return QString::fromUtf8("A resposta traz uma referência de entidade desconhecida.");
+                return QString("A resposta traz uma referência de entidade desconhecida.");
             case QXmlStreamReader::StartElement: {
                 if (int(abertos.size()) >= lim.profundidade)
-                    return QString::fromUtf8("A resposta tem elementos aninhados demais (mais de %1 níveis).")
+                    return QString("A resposta tem elementos aninhados demais (mais de %1 níveis).")
                         .arg(lim.profundidade);
                 if (int(a.m_elementos.size()) >= lim.elementos)
-                    return QString::fromUtf8("A resposta tem elementos demais (mais de %1).").arg(lim.elementos);
+                    return QString("A resposta tem elementos demais (mais de %1).").arg(lim.elementos);
                 Elemento e;
                 e.nome = r.name().toString();
                 const QXmlStreamAttributes at = r.attributes();
@@ -157,7 +157,7 @@ struct Leitor {
                 if (!abertos.empty())
                     a.m_elementos[size_t(abertos.back())].filhos.push_back(idx);
                 else if (idx != 0)
-                    return QString::fromUtf8("A resposta não é um documento XML válido.");
+                    return QString("A resposta não é um documento XML válido.");
                 abertos.push_back(idx);
                 break;
             }
@@ -172,7 +172,7 @@ struct Leitor {
                 if (!abertos.empty()) {
                     Elemento& e = a.m_elementos[size_t(abertos.back())];
                     if (e.texto.size() + r.text().size() > lim.texto)
-                        return QString::fromUtf8("A resposta traz um texto longo demais no elemento \"%1\".").arg(e.nome);
+                        return QString("A resposta traz um texto longo demais no elemento \"%1\".").arg(e.nome);
                     e.texto += r.text();
                 }
                 break;
@@ -180,11 +180,11 @@ struct Leitor {
             }
         }
         if (r.hasError())
-            return QString::fromUtf8("A resposta não é um documento XML válido (%1, linha %2).")
+            return QString("A resposta não é um documento XML válido (%1, linha %2).")
                 .arg(r.errorString())
                 .arg(r.lineNumber());
         if (a.m_elementos.empty())
-            return QString::fromUtf8("A resposta veio vazia.");
+            return QString("A resposta veio vazia.");
         return {};
     }
 };
@@ -220,12 +220,12 @@ Resposta ler(const QByteArray& xml, const Limites& limites)
     }
     const Arvore& a = r.arvore;
     if (a.at(0).nome != u"Envelope") {
-        r.erro = QString::fromUtf8("A resposta não é uma mensagem SOAP.");
+        r.erro = QString("A resposta não é uma mensagem SOAP.");
         return r;
     }
     r.corpo = a.filho(0, QStringLiteral("Body"));
     if (r.corpo < 0) {
-        r.erro = QString::fromUtf8("A resposta não traz o corpo da mensagem SOAP.");
+        r.erro = QString("A resposta não traz o corpo da mensagem SOAP.");
         return r;
     }
     r.lida = true;

@@ -58,7 +58,7 @@ HttpDownload::Resultado TDM::DownloadArquivo(const QString& URL, const QString& 
     if (nome.isEmpty()) {
         HttpDownload::Resultado r;
         r.falha = WebAccess::Falha::de(WebAccess::Falha::Tipo::Configuracao,
-                                       QString::fromUtf8("O endereço não indica um nome de arquivo válido: %1")
+                                       QString("O endereço não indica um nome de arquivo válido: %1")
                                            .arg(WebAccess::enderecoSemSenha(url)));
         return r;
     }
@@ -90,10 +90,10 @@ HttpDownload::Resultado TDM::DownloadArquivo(const QString& URL, const QString& 
     }, parar);
     if (r.ok) {
         ProgressoMaximoPosicao(100, 100);
-        TextoStatus(QString::fromUtf8("Download Concluído"));
+        TextoStatus(QString("Download Concluído"));
     } else {
         ProgressoMaximoPosicao(100, 0);
-        TextoStatus(QString::fromUtf8("Falha no download"));
+        TextoStatus(QString("Falha no download"));
     }
     return r;
 }

@@ -70,7 +70,7 @@ bool UpdateDescription::ler(const QByteArray& bruto, const QUrl& endereco, Updat
     };
     d = {};
     if (bruto.size() > kTamanhoMaximo)
-        return falhou(QString::fromUtf8("A descrição da atualização é grande demais."));
+        return falhou(QString("A descrição da atualização é grande demais."));
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString texto = utf8(bruto);
     if (utf8.hasError())
@@ -80,7 +80,7 @@ bool UpdateDescription::ler(const QByteArray& bruto, const QUrl& endereco, Updat
     texto.replace("\r\n", "\n");
     const QStringList linhas = texto.split(u'\n');
     if (linhas.size() > kMaxLinhas)
-        return falhou(QString::fromUtf8("A descrição da atualização tem linhas demais."));
+        return falhou(QString("A descrição da atualização tem linhas demais."));
 
     QString secao;
     QHash<QString, QString> chaves;
@@ -109,11 +109,11 @@ bool UpdateDescription::ler(const QByteArray& bruto, const QUrl& endereco, Updat
         }
     }
     if (!temSecaoAtualizacao)
-        return falhou(QString::fromUtf8("O arquivo recebido não é uma descrição de atualização do Telva."));
+        return falhou(QString("O arquivo recebido não é uma descrição de atualização do Telva."));
 
     d.versao = chaves.value("versao");
     if (!versaoValida(d.versao))
-        return falhou(QString::fromUtf8("A versão indicada na descrição da atualização (\"%1\") não é válida.").arg(d.versao.left(40)));
+        return falhou(QString("A versão indicada na descrição da atualização (\"%1\") não é válida.").arg(d.versao.left(40)));
     d.data = QDate::fromString(chaves.value("data"), "dd/MM/yyyy");
 
     const QString arquivo = chaves.value("arquivo");
@@ -122,26 +122,26 @@ bool UpdateDescription::ler(const QByteArray& bruto, const QUrl& endereco, Updat
     const QString esquema = d.arquivo.scheme();
     if (arquivo.isEmpty() || !relativo.isValid() || !d.arquivo.isValid() || d.arquivo.host().isEmpty() ||
         (esquema != u"https" && esquema != u"http"))
-        return falhou(QString::fromUtf8("A descrição da atualização não traz um endereço válido para o pacote."));
+        return falhou(QString("A descrição da atualização não traz um endereço válido para o pacote."));
     // The digest is only worth what the channel that brought it is worth: no downgrade to plain HTTP.
     if (endereco.scheme() == u"https" && esquema != u"https")
-        return falhou(QString::fromUtf8("O pacote da atualização teria de ser baixado sem criptografia (HTTP); a "
+        return falhou(QString("O pacote da atualização teria de ser baixado sem criptografia (HTTP); a "
                                         "atualização foi recusada."));
     const QString nome = d.arquivo.fileName();
     if (nome.isEmpty() || nome == u"." || nome == u"..")
-        return falhou(QString::fromUtf8("O endereço do pacote da atualização não indica um nome de arquivo."));
+        return falhou(QString("O endereço do pacote da atualização não indica um nome de arquivo."));
 
     bool ok = false;
     d.tamanho = chaves.value("tamanho").toLongLong(&ok);
     if (!ok || d.tamanho <= 0 || d.tamanho > (2LL << 30))
-        return falhou(QString::fromUtf8("A descrição da atualização não traz o tamanho do pacote."));
+        return falhou(QString("A descrição da atualização não traz o tamanho do pacote."));
     d.sha256 = chaves.value("sha256").toLatin1().toLower();
     static const QByteArray hex = "0123456789abcdef";
     bool hexOk = d.sha256.size() == 64;
     for (char c : d.sha256)
         hexOk = hexOk && hex.contains(c);
     if (!hexOk)
-        return falhou(QString::fromUtf8("A descrição da atualização não traz o resumo SHA-256 do pacote, sem o qual "
+        return falhou(QString("A descrição da atualização não traz o resumo SHA-256 do pacote, sem o qual "
                                         "ele não pode ser conferido."));
     d.novidades = juntar(novidades);
     d.licenca = juntar(licenca);
@@ -156,10 +156,10 @@ QString UpdateDescription::instrucoes(const QString& arquivoBaixado) const
     if (!instalacao.isEmpty())
         passo = instalacao;
     else if (caminho.endsWith(".deb", Qt::CaseInsensitive))
-        passo = QString::fromUtf8("Instale o pacote com o comando:\r\n    sudo apt install \"%1\"").arg(caminho);
+        passo = QString("Instale o pacote com o comando:\r\n    sudo apt install \"%1\"").arg(caminho);
     else
-        passo = QString::fromUtf8("Instale o pacote conforme as instruções do fornecedor do Telva.");
-    return QString::fromUtf8("O pacote da versão %1 foi baixado e conferido:\r\n    %2\r\n\r\n"
+        passo = QString("Instale o pacote conforme as instruções do fornecedor do Telva.");
+    return QString("O pacote da versão %1 foi baixado e conferido:\r\n    %2\r\n\r\n"
                              "O Telva não substitui a si mesmo enquanto está aberto. Para instalar a nova versão, "
                              "feche o Telva e então:\r\n\r\n%3\r\n\r\n"
                              "A pasta de atualizações é esvaziada sempre que o Telva é aberto: instale o pacote (ou "

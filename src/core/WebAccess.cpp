@@ -130,7 +130,7 @@ Falha prepararPedido(QNetworkRequest& pedido, const QString& certificados)
             }
             if (lidos.isEmpty())
                 return Falha::de(Falha::Tipo::Configuracao,
-                                 QString::fromUtf8("O arquivo de certificados indicado em Varnel.ini (seção [Internet], "
+                                 QString("O arquivo de certificados indicado em Varnel.ini (seção [Internet], "
                                                    "chave Certificados) não pôde ser lido ou não contém certificados."),
                                  certificados);
             QMutexLocker l(&g_mutex);
@@ -148,7 +148,7 @@ Falha falhaTempoEsgotado(int tempoLimiteMs, const QUrl& url)
 {
     const int s = std::max(1, (tempoLimiteMs + 999) / 1000);
     return Falha::de(Falha::Tipo::TempoEsgotado,
-                     QString::fromUtf8("O servidor não respondeu dentro do tempo limite (%1 s). Tente novamente mais "
+                     QString("O servidor não respondeu dentro do tempo limite (%1 s). Tente novamente mais "
                                        "tarde ou verifique a conexão com a internet.")
                          .arg(s),
                      enderecoSemSenha(url));
@@ -167,39 +167,39 @@ Falha falhaDaResposta(QNetworkReply::NetworkError erro, const QString& textoErro
     switch (erro) {
     case E::NoError: return {};
     case E::OperationCanceledError:
-        return Falha::de(T::Cancelada, QString::fromUtf8("A operação foi cancelada."), detalhes);
+        return Falha::de(T::Cancelada, QString("A operação foi cancelada."), detalhes);
     case E::SslHandshakeFailedError:
         return Falha::de(T::Certificado,
-                         QString::fromUtf8("O certificado de segurança do servidor não pôde ser verificado, e a "
+                         QString("O certificado de segurança do servidor não pôde ser verificado, e a "
                                            "conexão foi recusada para proteger a senha e os dados enviados. Se a "
                                            "instalação usa uma autoridade certificadora própria, indique o arquivo dela "
                                            "em Varnel.ini, seção [Internet], chave Certificados."),
                          detalhes);
     case E::TimeoutError:
-        return Falha::de(T::TempoEsgotado, QString::fromUtf8("O servidor não respondeu a tempo."), detalhes);
+        return Falha::de(T::TempoEsgotado, QString("O servidor não respondeu a tempo."), detalhes);
     case E::ProxyConnectionRefusedError:
     case E::ProxyNotFoundError:
     case E::ProxyConnectionClosedError:
     case E::ProxyTimeoutError:
         return Falha::de(T::Proxy,
-                         QString::fromUtf8("Não foi possível conectar pelo servidor proxy escolhido. Verifique o "
+                         QString("Não foi possível conectar pelo servidor proxy escolhido. Verifique o "
                                            "servidor e a porta em \"Rede com Servidor Proxy (Internet)\"."),
                          detalhes);
     case E::ProxyAuthenticationRequiredError:
         return Falha::de(T::Proxy,
-                         QString::fromUtf8("O servidor proxy recusou o usuário e a senha informados."), detalhes);
+                         QString("O servidor proxy recusou o usuário e a senha informados."), detalhes);
     case E::HostNotFoundError:
         return Falha::de(T::Rede,
-                         QString::fromUtf8("O servidor não foi encontrado. Verifique a conexão com a internet e o "
+                         QString("O servidor não foi encontrado. Verifique a conexão com a internet e o "
                                            "endereço configurado."),
                          detalhes);
     case E::ConnectionRefusedError:
-        return Falha::de(T::Rede, QString::fromUtf8("O servidor recusou a conexão."), detalhes);
+        return Falha::de(T::Rede, QString("O servidor recusou a conexão."), detalhes);
     case E::RemoteHostClosedError:
         return Falha::de(T::Rede,
-                         QString::fromUtf8("O servidor encerrou a conexão antes de terminar a resposta."), detalhes);
+                         QString("O servidor encerrou a conexão antes de terminar a resposta."), detalhes);
     default:
-        return Falha::de(T::Rede, QString::fromUtf8("Falha de comunicação com o servidor."), detalhes);
+        return Falha::de(T::Rede, QString("Falha de comunicação com o servidor."), detalhes);
     }
 }
 

@@ -27,13 +27,13 @@ bool lerRetornoConsultarDadosAnimal(const SoapMessage::Resposta& resposta, Retor
         return false;
     };
     if (!resposta.lida || resposta.corpo < 0)
-        return falhou(resposta.erro.isEmpty() ? QString::fromUtf8("A resposta não pôde ser lida.") : resposta.erro);
+        return falhou(resposta.erro.isEmpty() ? QString("A resposta não pôde ser lida.") : resposta.erro);
     // The reply object is "consultarDadosAnimalReturn", inside the operation's response element (inline or
     // by reference) or directly in the body.
     int obj = a.procurar(resposta.corpo, QStringLiteral("consultarDadosAnimalReturn"));
     obj = a.resolver(obj);
     if (obj < 0)
-        return falhou(QString::fromUtf8("A resposta do registro não traz os dados do animal."));
+        return falhou(QString("A resposta do registro não traz os dados do animal."));
 
     r = {};
     r.ambiente = a.textoFilho(obj, "ambiente");
@@ -90,18 +90,18 @@ Falha falhaSoap(const HttpCall& chamada, SoapMessage::Resposta& resposta)
             det += "\n" + resposta.faultcode;
         if (!resposta.detalhe.isEmpty())
             det += "\n" + resposta.detalhe;
-        const QString texto = resposta.faultstring.isEmpty() ? QString::fromUtf8("sem descrição") : resposta.faultstring;
-        return Falha::de(Falha::Tipo::FalhaSoap, QString::fromUtf8("O registro recusou a consulta: %1").arg(texto), det);
+        const QString texto = resposta.faultstring.isEmpty() ? QString("sem descrição") : resposta.faultstring;
+        return Falha::de(Falha::Tipo::FalhaSoap, QString("O registro recusou a consulta: %1").arg(texto), det);
     }
     if (chamada.status() != 200)
         return Falha::de(Falha::Tipo::Http,
-                         QString::fromUtf8("O servidor do registro respondeu com o código HTTP %1%2.")
+                         QString("O servidor do registro respondeu com o código HTTP %1%2.")
                              .arg(chamada.status())
                              .arg(chamada.reason().isEmpty() ? QString() : " (" + chamada.reason() + ")"),
                          endereco);
     if (!resposta.lida)
         return Falha::de(Falha::Tipo::RespostaInvalida,
-                         QString::fromUtf8("A resposta do registro não pôde ser lida: %1").arg(resposta.erro), endereco);
+                         QString("A resposta do registro não pôde ser lida: %1").arg(resposta.erro), endereco);
     return {};
 }
 
@@ -141,7 +141,7 @@ HttpCall* WsSISBOV::chamar(const QString& operacao, const QList<QPair<QString, Q
     if (!m_cfg.webService.isValid() || m_cfg.webService.host().isEmpty() ||
         (m_cfg.webService.scheme() != u"https" && m_cfg.webService.scheme() != u"http"))
         cfg = Falha::de(Falha::Tipo::Configuracao,
-                        QString::fromUtf8("O endereço do serviço do registro em Varnel.ini (seção [WebService], chave "
+                        QString("O endereço do serviço do registro em Varnel.ini (seção [WebService], chave "
                                           "Endereco) não é válido."),
                         m_cfg.webService.toString());
     else

@@ -31,14 +31,14 @@ Tfrm_ProxyCadastro::Tfrm_ProxyCadastro(QWidget* parent) : QDialog(parent)
                            {"LOCAL", "Local", 140},
                            {"SERVIDOR", "Servidor", 160},
                            {"PORTA", "Porta", 50},
-                           {"USUARIO", QString::fromUtf8("Usuário"), 90},
+                           {"USUARIO", QString("Usuário"), 90},
                            {"SENHA", "Senha", 80}});
     btnNovo = botaoPadrao(grpDados, QStringLiteral("Novo"), "btnNovo");
     btnEditar = botaoPadrao(grpDados, QStringLiteral("Editar"), "btnEditar");
     btnExcelResultadoLista = botaoPadrao(grpDados, QStringLiteral("Excel"), "btnExcelResultadoLista");
     btnExcelResultadoLista->setToolTip(QStringLiteral("Exportar para Excel"));
     btnExcelResultadoLista->setAccessibleName(btnExcelResultadoLista->toolTip());
-    auto* dicas = new QLabel(QString::fromUtf8("Clique duas vezes num servidor para usá-lo ou editá-lo."), grpDados);
+    auto* dicas = new QLabel(QString("Clique duas vezes num servidor para usá-lo ou editá-lo."), grpDados);
     lblProxyEmUso = new QLabel(grpDados);
     lblProxyEmUso->setObjectName("lblProxyEmUso");
     {
@@ -165,7 +165,7 @@ void Tfrm_ProxyCadastro::btnSalvarClick()
     if (!DM)
         return;
     if (edtServidor->text().trimmed().isEmpty() || edtPorta->text().trimmed().isEmpty()) {
-        Prompt::warning(windowTitle(), QString::fromUtf8("Informe o servidor e a porta do proxy."), this);
+        Prompt::warning(windowTitle(), QString("Informe o servidor e a porta do proxy."), this);
         (edtServidor->text().trimmed().isEmpty() ? edtServidor : edtPorta)->setFocus();
         return;
     }
@@ -221,7 +221,7 @@ void Tfrm_ProxyCadastro::GridProxyDblClick()
         return;
     const Prompt::Button b = Prompt::yesNoCancel(
         QStringLiteral("Telva Informa!"),
-        QString::fromUtf8("Clique em:\r\n\r\nSim - Para usar este proxy\r\nNão - Para editar este proxy\r\nCancelar - Fazer Nada"),
+        QString("Clique em:\r\n\r\nSim - Para usar este proxy\r\nNão - Para editar este proxy\r\nCancelar - Fazer Nada"),
         Prompt::Yes, this);
     if (b == Prompt::Yes) {
         WebAccess::definirProxy({q->fieldByName("SERVIDOR").asString(), q->fieldByName("PORTA").asInteger(),
@@ -235,8 +235,8 @@ void Tfrm_ProxyCadastro::GridProxyDblClick()
 void Tfrm_ProxyCadastro::mostrarProxyEmUso()
 {
     const WebAccess::Proxy p = WebAccess::proxy();
-    lblProxyEmUso->setText(p.definido() ? QString::fromUtf8("Proxy em uso: %1:%2").arg(p.servidor).arg(p.porta)
-                                        : QString::fromUtf8("Proxy em uso: nenhum (acesso direto à internet)"));
+    lblProxyEmUso->setText(p.definido() ? QString("Proxy em uso: %1:%2").arg(p.servidor).arg(p.porta)
+                                        : QString("Proxy em uso: nenhum (acesso direto à internet)"));
 }
 
 void Tfrm_ProxyCadastro::btnExcelResultadoListaClick()

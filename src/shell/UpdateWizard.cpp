@@ -28,7 +28,7 @@ const char* const kSemAtualizacao = "Nenhuma atualização encontrada no servido
 UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(VersaoPrograma::FileVersion())
 {
     setObjectName("WebUpdateWizard1");
-    setWindowTitle(QString::fromUtf8("Verificar Atualizações"));
+    setWindowTitle(QString("Verificar Atualizações"));
 
     lblTitulo = new QLabel(this);
     lblTitulo->setObjectName("lblTitulo");
@@ -47,16 +47,16 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
     MemoTexto = new QPlainTextEdit(Paginas);
     MemoTexto->setObjectName("MemoTexto");
     MemoTexto->setReadOnly(true);
-    MemoTexto->setAccessibleName(QString::fromUtf8("Texto da atualização"));
+    MemoTexto->setAccessibleName(QString("Texto da atualização"));
     auto* licenca = new QWidget(Paginas);
     {
         MemoLicenca = new QPlainTextEdit(licenca);
         MemoLicenca->setObjectName("MemoLicenca");
         MemoLicenca->setReadOnly(true);
-        MemoLicenca->setAccessibleName(QString::fromUtf8("Contrato de licença"));
-        rbAceito = new QRadioButton(QString::fromUtf8("Aceito"), licenca);
+        MemoLicenca->setAccessibleName(QString("Contrato de licença"));
+        rbAceito = new QRadioButton(QString("Aceito"), licenca);
         rbAceito->setObjectName("rbAceito");
-        rbNaoAceito = new QRadioButton(QString::fromUtf8("Não aceito"), licenca);
+        rbNaoAceito = new QRadioButton(QString("Não aceito"), licenca);
         rbNaoAceito->setObjectName("rbNaoAceito");
         rbNaoAceito->setChecked(true);
         auto* l = new QVBoxLayout(licenca);
@@ -67,11 +67,11 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
     }
     auto* progresso = new QWidget(Paginas);
     {
-        lblArquivoAtual = new QLabel(QString::fromUtf8("Progresso do arquivo atual"), progresso);
+        lblArquivoAtual = new QLabel(QString("Progresso do arquivo atual"), progresso);
         BarraArquivo = new QProgressBar(progresso);
         BarraArquivo->setObjectName("BarraArquivo");
         BarraArquivo->setAccessibleName(lblArquivoAtual->text());
-        lblTotal = new QLabel(QString::fromUtf8("Progresso total"), progresso);
+        lblTotal = new QLabel(QString("Progresso total"), progresso);
         BarraTotal = new QProgressBar(progresso);
         BarraTotal->setObjectName("BarraTotal");
         BarraTotal->setAccessibleName(lblTotal->text());
@@ -88,11 +88,11 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
     Paginas->addWidget(licenca);     // 2
     Paginas->addWidget(progresso);   // 3
 
-    btnIniciar = botaoPadrao(this, QString::fromUtf8("Iniciar"), "btnIniciar");
-    btnObter = botaoPadrao(this, QString::fromUtf8("Obter atualização"), "btnObter");
-    btnProximo = botaoPadrao(this, QString::fromUtf8("Próximo"), "btnProximo");
-    btnCancelar = botaoPadrao(this, QString::fromUtf8("Cancelar"), "btnCancelar");
-    btnSair = botaoPadrao(this, QString::fromUtf8("Sair"), "btnSair");
+    btnIniciar = botaoPadrao(this, QString("Iniciar"), "btnIniciar");
+    btnObter = botaoPadrao(this, QString("Obter atualização"), "btnObter");
+    btnProximo = botaoPadrao(this, QString("Próximo"), "btnProximo");
+    btnCancelar = botaoPadrao(this, QString("Cancelar"), "btnCancelar");
+    btnSair = botaoPadrao(this, QString("Sair"), "btnSair");
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
     for (QPushButton* b : {btnIniciar, btnObter, btnProximo, btnCancelar, btnSair})
@@ -111,8 +111,8 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     connect(rbAceito, &QRadioButton::toggled, btnProximo, &QWidget::setEnabled);
 
-    mostrar(Pagina::BoasVindas, QString::fromUtf8("Verificar Atualizações"),
-            QString::fromUtf8("Clique iniciar para verificar se há novas atualizações..."));
+    mostrar(Pagina::BoasVindas, QString("Verificar Atualizações"),
+            QString("Clique iniciar para verificar se há novas atualizações..."));
     resize(560, 400);
 }
 
@@ -165,7 +165,7 @@ void UpdateWizard::Iniciar()
     const WebAccess::Configuracao cfg = WebAccess::lerConfiguracao();
     if (cfg.atualizacoes.isEmpty()) {
         falhou(QString::fromUtf8(kNaoConecta),
-               QString::fromUtf8("O endereço das atualizações não está configurado.\n\nIndique em Varnel.ini, seção "
+               QString("O endereço das atualizações não está configurado.\n\nIndique em Varnel.ini, seção "
                                  "[Atualizacoes], chave Endereco, o endereço da pasta que contém o arquivo "
                                  "TelvaEras.INF."),
                {});
@@ -175,8 +175,8 @@ void UpdateWizard::Iniciar()
     if (!pasta.path().endsWith(u'/'))
         pasta.setPath(pasta.path() + u'/');
     const QUrl endereco = pasta.resolved(QUrl(QStringLiteral("TelvaEras.INF")));
-    mostrar(Pagina::Verificando, QString::fromUtf8("Verificar Atualizações"),
-            QString::fromUtf8("Procurando atualizações em %1 ...").arg(WebAccess::enderecoSemSenha(endereco)));
+    mostrar(Pagina::Verificando, QString("Verificar Atualizações"),
+            QString("Procurando atualizações em %1 ...").arg(WebAccess::enderecoSemSenha(endereco)));
     HttpDownload::Pedido p;
     p.endereco = endereco;
     p.destino = QDir(DM->Repasse.PastaAtualizacoes).filePath(QStringLiteral("TelvaEras.INF"));
@@ -215,17 +215,17 @@ void UpdateWizard::descricaoRecebida(const QString& arquivo, const QUrl& enderec
     }
     bool ok = false;
     const int cmp = UpdateDescription::compararVersoes(m_versaoAtual, m_descricao.versao, &ok);
-    const QString atual = QString::fromUtf8("Versão atual: %1").arg(m_versaoAtual);
+    const QString atual = QString("Versão atual: %1").arg(m_versaoAtual);
     if (ok && cmp >= 0) {
-        mostrar(Pagina::SemNovidade, QString::fromUtf8("Não há novas versões disponíveis."), atual);
+        mostrar(Pagina::SemNovidade, QString("Não há novas versões disponíveis."), atual);
         return;
     }
-    QString nova = QString::fromUtf8("Nova versão: %1").arg(m_descricao.versao);
+    QString nova = QString("Nova versão: %1").arg(m_descricao.versao);
     if (m_descricao.data.isValid())
         nova += m_descricao.data.toString(" (dd/MM/yyyy)");
-    mostrar(Pagina::NovaVersao, QString::fromUtf8("Nova versão encontrada"),
-            QString::fromUtf8("Nova versão disponível.\n\n%1\n%2\n\nO que há de novo:").arg(atual, nova),
-            m_descricao.novidades.isEmpty() ? QString::fromUtf8("(sem descrição)") : m_descricao.novidades);
+    mostrar(Pagina::NovaVersao, QString("Nova versão encontrada"),
+            QString("Nova versão disponível.\n\n%1\n%2\n\nO que há de novo:").arg(atual, nova),
+            m_descricao.novidades.isEmpty() ? QString("(sem descrição)") : m_descricao.novidades);
 }
 
 void UpdateWizard::ObterAtualizacao()
@@ -235,8 +235,8 @@ void UpdateWizard::ObterAtualizacao()
     if (!m_descricao.licenca.isEmpty()) {
         rbNaoAceito->setChecked(true);
         MemoLicenca->setPlainText(QString(m_descricao.licenca).replace("\r\n", "\n"));
-        mostrar(Pagina::Licenca, QString::fromUtf8("Contrato de licença"),
-                QString::fromUtf8("Leia o contrato e indique se o aceita para obter a atualização."));
+        mostrar(Pagina::Licenca, QString("Contrato de licença"),
+                QString("Leia o contrato e indique se o aceita para obter a atualização."));
         return;
     }
     baixarPacote();
@@ -254,11 +254,11 @@ void UpdateWizard::baixarPacote()
     const QString destino = QDir(DM->Repasse.PastaAtualizacoes).filePath(m_descricao.arquivo.fileName());
     // The package goes into the updates folder, never over the program that is running.
     if (QFileInfo(destino).canonicalFilePath() == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath()) {
-        falhou(QString::fromUtf8("Falha no download da atualização"),
-               QString::fromUtf8("O pacote teria o nome do programa em execução e não foi baixado."), destino);
+        falhou(QString("Falha no download da atualização"),
+               QString("O pacote teria o nome do programa em execução e não foi baixado."), destino);
         return;
     }
-    mostrar(Pagina::Download, QString::fromUtf8("Fazendo o download dos arquivos"),
+    mostrar(Pagina::Download, QString("Fazendo o download dos arquivos"),
             WebAccess::enderecoSemSenha(m_descricao.arquivo));
     BarraArquivo->setRange(0, 100);
     BarraArquivo->setValue(0);
@@ -286,14 +286,14 @@ void UpdateWizard::baixarPacote()
                 reject();
                 return;
             }
-            falhou(QString::fromUtf8("Falha no download da atualização"), r.falha.mensagem, r.falha.detalhes);
+            falhou(QString("Falha no download da atualização"), r.falha.mensagem, r.falha.detalhes);
             return;
         }
         m_arquivo = r.arquivo;
         BarraArquivo->setValue(100);
         BarraTotal->setValue(100);
-        mostrar(Pagina::Concluida, QString::fromUtf8("Atualização concluída..."),
-                QString::fromUtf8("Nova versão: %1").arg(m_descricao.versao), m_descricao.instrucoes(r.arquivo));
+        mostrar(Pagina::Concluida, QString("Atualização concluída..."),
+                QString("Nova versão: %1").arg(m_descricao.versao), m_descricao.instrucoes(r.arquivo));
     });
     m_download->iniciar();
 }

@@ -157,7 +157,7 @@ TEST_F(Downloads, DocumentKeptOnlyWhenWholeAndPdf)
         if (c.ok) {
             EXPECT_EQ(r.arquivo, destino);
             EXPECT_EQ(lerArquivo(destino), doc);
-            EXPECT_EQ(dm->textoStatus(), QString::fromUtf8("Download Concluído"));
+            EXPECT_EQ(dm->textoStatus(), QString("Download Concluído"));
             EXPECT_EQ(arquivosEm(DM->Repasse.PastaAtualizacoes), QStringList{"4501234.pdf"});
         } else {
             EXPECT_TRUE(r.arquivo.isEmpty());

@@ -30,11 +30,11 @@ using Kind = SpreadsheetSource::Kind;
 std::unique_ptr<Dataset> animais(int linhas = 3)
 {
     auto t = std::make_unique<Dataset>();
-    Field* sisbov = t->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, QString::fromUtf8("Nº Sisbov"));
+    Field* sisbov = t->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, QString("Nº Sisbov"));
     sisbov->displayFormat = "00  00  0000  000000 - 0";
     Field* manejo = t->addFieldDef("MANEJO", FieldType::Integer, 0, "Manejo");
     manejo->displayFormat = "000000";
-    t->addFieldDef("NOME_PRO", FieldType::String, 60, QString::fromUtf8("Proprietário"));
+    t->addFieldDef("NOME_PRO", FieldType::String, 60, QString("Proprietário"));
     Field* nasc = t->addFieldDef("DATA_NASC", FieldType::Date, 0, "Nascimento");
     nasc->displayFormat = "dd/mm/yyyy";
     t->addFieldDef("PESO", FieldType::Numeric, 0, "Peso");
@@ -43,9 +43,9 @@ std::unique_ptr<Dataset> animais(int linhas = 3)
     t->addFieldDef("SENHA", FieldType::String, 20, "Senha");
     t->fieldByName("PESO").setScale(2);
     t->open();
-    t->appendRecord({qlonglong(105150012781618), 1278, QString::fromUtf8("JOSÉ DA CONCEIÇÃO"), QDate(2019, 5, 4), 452.5,
+    t->appendRecord({qlonglong(105150012781618), 1278, QString("JOSÉ DA CONCEIÇÃO"), QDate(2019, 5, 4), 452.5,
                      true, QDateTime(QDate(2021, 3, 15), QTime(10, 20, 30)), "segredo"});
-    t->appendRecord({qlonglong(105510433142820), QVariant(), QString::fromUtf8("Açougue São João"), QVariant(),
+    t->appendRecord({qlonglong(105510433142820), QVariant(), QString("Açougue São João"), QVariant(),
                      QVariant(), false, QVariant(), "segredo"});
     for (int i = 2; i < linhas; ++i)
         t->appendRecord({qlonglong(105000000000000) + i, i, QString("Linha %1").arg(i), QDate(2020, 1, 1).addDays(i),
@@ -131,9 +131,9 @@ TEST_F(ExcelExport, GridIsWrittenWithItsVisibleColumnsInGridOrderAndReadsBackAli
     ASSERT_TRUE(lida.ok) << lida.error.toStdString();
     const QVariant vazio;
     const QVariantList esperado[] = {
-        {QString::fromUtf8("Proprietário"), QString::fromUtf8("Nº Sisbov"), "Manejo", "Nascimento", "Peso", "Certificado"},
-        {QString::fromUtf8("JOSÉ DA CONCEIÇÃO"), "105150012781618", qlonglong(1278), QDate(2019, 5, 4), 452.5, "Verdadeiro"},
-        {QString::fromUtf8("Açougue São João"), "105510433142820", vazio, vazio, vazio, "Falso"},
+        {QString("Proprietário"), QString("Nº Sisbov"), "Manejo", "Nascimento", "Peso", "Certificado"},
+        {QString("JOSÉ DA CONCEIÇÃO"), "105150012781618", qlonglong(1278), QDate(2019, 5, 4), 452.5, "Verdadeiro"},
+        {QString("Açougue São João"), "105510433142820", vazio, vazio, vazio, "Falso"},
     };
     ASSERT_EQ(lida.table.rowCount(), 3);
     EXPECT_EQ(lida.table.columnCount(), 6);

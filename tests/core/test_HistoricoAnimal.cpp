@@ -113,13 +113,13 @@ protected:
     QVariant valor(int linha, const char* campo) { return t->valueAt(linha, t->fieldByName(campo).index()); }
     QString reid(qint64 velho, qint64 novo)
     {
-        return QString::fromUtf8("Reidentificação do Animal do Brinco%1 para o Brinco %2").arg(velho).arg(novo);
+        return QString("Reidentificação do Animal do Brinco%1 para o Brinco %2").arg(velho).arg(novo);
     }
 };
 
 TEST_F(Historico, OneEventOfEveryKindNewestFirstWithTheDeathReadable)
 {
-    comunicado(1, QString::fromUtf8("Entrada por Compras"), {2023, 1, 5}, 11, 2, 10, 1, a);
+    comunicado(1, QString("Entrada por Compras"), {2023, 1, 5}, 11, 2, 10, 1, a);
     cadastro(1, {2023, 1, 10}, a);
     coleta(100, {2023, 3, 5}, 1, a);
     c.execute("insert into ALTERACOES (ID_ALTERACAO, COD_PROPRIEDADE, COD_PROPRIETARIO, DATA) values (1, 10, 1, '2023-04-01')");
@@ -130,7 +130,7 @@ TEST_F(Historico, OneEventOfEveryKindNewestFirstWithTheDeathReadable)
     c.execute("insert into TRAT_PRODUTO (ID, NOME) values (1, 'IVOMEC')");
     c.execute("insert into TRAT_LOTES (ID, COD_PROPRIEDADE, COD_PROPRIETARIO, DATA) values (1, 10, 1, '2023-05-02')");
     c.execute("insert into TRAT_LOTES_ANIMAIS (ID_LOTE_TRATAMENTO, NRO_SISBOV, ID_PRODUTO) values (1, :n, 1)", {{"n", a}});
-    comunicado(2, QString::fromUtf8("Saída para Produtor/Propriedade"), {2023, 6, 10}, 10, 1, 11, 2, a);
+    comunicado(2, QString("Saída para Produtor/Propriedade"), {2023, 6, 10}, 10, 1, 11, 2, a);
     c.execute("insert into ALTERACAOPOSSE (ID_ALTERACAOPOSSE, COD_PROPRIEDADE, COD_PROPRIETARIO, "
               "COD_PROPRIETARIO_DESTINO, DATA) values (1, 11, 2, 3, '2023-06-20')");
     c.execute("insert into ALTERACAOPOSSE_ANIMAIS (ID_ALTERACAOPOSSE, NRO_SISBOV) values (1, :n)", {{"n", a}});
@@ -160,16 +160,16 @@ TEST_F(Historico, OneEventOfEveryKindNewestFirstWithTheDeathReadable)
     EXPECT_EQ(p.dm().HistoricoAnimal(QString::number(a), true, kPrata), 9);
 
     const QList<Linha> esperado = {
-        {hoje, QString::fromUtf8("Consulta de Histórico Animal"), a, cpf(1)},
+        {hoje, QString("Consulta de Histórico Animal"), a, cpf(1)},
         {{2023, 7, 30}, "Morte do Animal: NATURAL - Raiva", a, cpf(3)},
         {{2023, 7, 1}, "Desligamento do Animal", a, cpf(3)},
-        {{2023, 6, 20}, QString::fromUtf8("Alteração de Posse na Fazenda OUTRA: de BRUNO para CARLOS"), a, cpf(2)},
-        {{2023, 6, 10}, QString::fromUtf8("Saída da Fazenda BOA VISTA (ANA) para a fazenda OUTRA (BRUNO)"), a, ""},
+        {{2023, 6, 20}, QString("Alteração de Posse na Fazenda OUTRA: de BRUNO para CARLOS"), a, cpf(2)},
+        {{2023, 6, 10}, QString("Saída da Fazenda BOA VISTA (ANA) para a fazenda OUTRA (BRUNO)"), a, ""},
         {{2023, 5, 2}, "Trato de Animais: IVOMEC", a, cpf(1)},
-        {{2023, 4, 1}, QString::fromUtf8("Alteração de Características"), a, cpf(1)},
+        {{2023, 4, 1}, QString("Alteração de Características"), a, cpf(1)},
         {{2023, 3, 5}, "Coleta de Animais", a, cpf(1)},
         {{2023, 1, 10}, "Cadastro do Animal", a, cpf(1)},
-        {{2023, 1, 5}, QString::fromUtf8("Entrada por Compra na Fazenda BOA VISTA (ANA), vinda da fazenda OUTRA (BRUNO)"),
+        {{2023, 1, 5}, QString("Entrada por Compra na Fazenda BOA VISTA (ANA), vinda da fazenda OUTRA (BRUNO)"),
          a, ""},
     };
     EXPECT_EQ(mostradas(), esperado);
@@ -232,7 +232,7 @@ TEST_F(Historico, AReidentifiedAnimalShowsItsFormerNumberOnceAndTheFormerNumberS
 
     p.dm().HistoricoAnimal(QString::number(a), true, kPrata);
     EXPECT_EQ(mostradas(), (QList<Linha>{
-                               {hoje, QString::fromUtf8("Consulta de Histórico Animal"), a, ""},
+                               {hoje, QString("Consulta de Histórico Animal"), a, ""},
                                {{2023, 3, 5}, "Coleta de Animais", a, cpf(1)},
                                {{2023, 2, 1}, reid(antigo, a), a, cpf(1)},
                                {{2022, 6, 1}, prefixo + "Coleta de Animais", antigo, cpf(1)},
@@ -242,7 +242,7 @@ TEST_F(Historico, AReidentifiedAnimalShowsItsFormerNumberOnceAndTheFormerNumberS
     // Seen from the old tag: its own events, and the re-identification that replaced it.
     p.dm().HistoricoAnimal(QString::number(antigo), true, kPrata);
     EXPECT_EQ(mostradas(), (QList<Linha>{
-                               {hoje, QString::fromUtf8("Consulta de Histórico Animal"), antigo, ""},
+                               {hoje, QString("Consulta de Histórico Animal"), antigo, ""},
                                {{2023, 2, 1}, reid(antigo, a), a, cpf(1)},
                                {{2022, 6, 1}, "Coleta de Animais", antigo, cpf(1)},
                                {{2022, 1, 10}, "Cadastro do Animal", antigo, cpf(1)},
@@ -268,7 +268,7 @@ TEST_F(Historico, AChainOfReidentificationsIsFollowedToItsStartAndALoopEnds)
     const auto circulo = HistoricoAnimal::eventos(c, a);
     int reidentificacoes = 0;
     for (const auto& e : circulo)
-        reidentificacoes += e.operacao.contains(QString::fromUtf8("Reidentificação")) ? 1 : 0;
+        reidentificacoes += e.operacao.contains(QString("Reidentificação")) ? 1 : 0;
     EXPECT_EQ(reidentificacoes, 3);
     EXPECT_EQ(circulo.size(), 4);
 }
@@ -279,7 +279,7 @@ TEST_F(Historico, AnAnimalWithoutEventsGivesTheSummaryRowOnlyAndASecondAnimalFol
     EXPECT_EQ(p.dm().HistoricoAnimal(QString::number(semEventos), true, kPrata), 0);
     ASSERT_EQ(t->recordCount(), 1);
     EXPECT_EQ(valor(0, "NRO_SISBOV").toLongLong(), semEventos);
-    EXPECT_EQ(valor(0, "Operação").toString(), QString::fromUtf8("Consulta de Histórico Animal"));
+    EXPECT_EQ(valor(0, "Operação").toString(), QString("Consulta de Histórico Animal"));
 
     const QColor creme = CoresTexto::cor("clCream");
     p.dm().HistoricoAnimal(QString::number(a), false, creme);

@@ -310,7 +310,7 @@ TEST(ImportarSolicitacoes, RunningOutOfMemoryIsAMessage)
     const ResultadoSolicitacao lista = importarSolicitacoesListagem(listagem, "0", "0", semMemoria);
     for (const ResultadoSolicitacao* r : {&resumo, &lista}) {
         EXPECT_TRUE(r->numeros.empty());
-        EXPECT_TRUE(r->erro.contains(QString::fromUtf8("Não há memória suficiente para ler este documento; nada foi importado.")))
+        EXPECT_TRUE(r->erro.contains(QString("Não há memória suficiente para ler este documento; nada foi importado.")))
             << r->erro.toStdString();
     }
 }
@@ -333,7 +333,7 @@ TEST(ImportarSolicitacoes, ASmallSummaryPrintingAHugeRangeIsRefused)
     Banco banco;
     const ResultadoSolicitacao r = importarSolicitacoes(resumo, "1234567", "12345678900", banco.consultas());
     EXPECT_TRUE(r.numeros.empty());
-    EXPECT_TRUE(r.erro.contains(QString::fromUtf8("A faixa de números tem 9.000.000 números; uma solicitação do "
+    EXPECT_TRUE(r.erro.contains(QString("A faixa de números tem 9.000.000 números; uma solicitação do "
                                                   "registro não passa de 100.000.")))
         << r.erro.toStdString();
     EXPECT_TRUE(banco.intervalos.empty());
@@ -599,7 +599,7 @@ TEST(ImportarSolicitacoesListagem, MoreNumbersThanADocumentHoldsAreRefused)
             EXPECT_EQ(r.numeros.size(), size_t(total));
         } else {
             EXPECT_TRUE(r.numeros.empty());
-            EXPECT_TRUE(r.erro.contains(QString::fromUtf8("mais de 200.000 números"))) << r.erro.toStdString();
+            EXPECT_TRUE(r.erro.contains(QString("mais de 200.000 números"))) << r.erro.toStdString();
         }
     }
 }

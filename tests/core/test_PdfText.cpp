@@ -125,16 +125,16 @@ TEST_F(PdfTextTest, ColumnsDrawnApartAreOneLine)
 TEST_F(PdfTextTest, LigaturesAreFolded)
 {
     const QString path = file("ligaduras.pdf");
-    ASSERT_TRUE(PdfFixture::writeLines(path, {QString::fromUtf8("Certi\uFB01cadora A\uFB00onso \uFB02or \uFB03 \uFB04 \uFB06")}));
+    ASSERT_TRUE(PdfFixture::writeLines(path, {QString("Certi\uFB01cadora A\uFB00onso \uFB02or \uFB03 \uFB04 \uFB06")}));
     const PdfText::Document doc = PdfText::read(path);
     EXPECT_EQ(doc.lines, QStringList({"Certificadora Affonso flor ffi ffl st"}));
 
     struct Case {
         QString in, out;
     } cases[] = {
-        {QString::fromUtf8("\uFB00"), "ff"}, {QString::fromUtf8("\uFB01"), "fi"}, {QString::fromUtf8("\uFB02"), "fl"},
-        {QString::fromUtf8("\uFB03"), "ffi"}, {QString::fromUtf8("\uFB04"), "ffl"}, {QString::fromUtf8("\uFB05"), "st"},
-        {QString::fromUtf8("\uFB06"), "st"}, {"Fêmea", "Fêmea"}, {"Nº 1ª", "Nº 1ª"},
+        {QString("\uFB00"), "ff"}, {QString("\uFB01"), "fi"}, {QString("\uFB02"), "fl"},
+        {QString("\uFB03"), "ffi"}, {QString("\uFB04"), "ffl"}, {QString("\uFB05"), "st"},
+        {QString("\uFB06"), "st"}, {"Fêmea", "Fêmea"}, {"Nº 1ª", "Nº 1ª"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PdfText::foldLigatures(c.in), c.out) << c.in.toStdString();

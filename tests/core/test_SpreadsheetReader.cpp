@@ -494,7 +494,7 @@ TEST_F(SpreadsheetReaderTest, CellTextUpToExcelsOwnLimit)
             EXPECT_EQ(r.table.text(0, 0).size(), c.length) << c.what;
         } else {
             EXPECT_FALSE(r.ok) << c.what;
-            EXPECT_TRUE(r.error.contains(QString::fromUtf8("mais de 32.767 caracteres"))) << c.what << ": "
+            EXPECT_TRUE(r.error.contains(QString("mais de 32.767 caracteres"))) << c.what << ": "
                                                                                           << r.error.toStdString();
             EXPECT_EQ(r.table.cellCount(), 0) << c.what;
         }
@@ -513,7 +513,7 @@ TEST_F(SpreadsheetReaderTest, AHugeCellInASmallFileIsRefusedWithoutReadingIt)
     EXPECT_LT(QFileInfo(path).size(), 512 * 1024);
     const SpreadsheetReadResult r = SpreadsheetReader::read(path);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QString::fromUtf8("é grande demais para ser lida (uma célula tem mais de 32.767 "
+    EXPECT_TRUE(r.error.contains(QString("é grande demais para ser lida (uma célula tem mais de 32.767 "
                                                    "caracteres)")))
         << r.error.toStdString();
 }
@@ -528,7 +528,7 @@ TEST_F(SpreadsheetReaderTest, APartBeyondTheLimitIsRefusedBeforeItIsRead)
     EXPECT_LT(QFileInfo(path).size(), 1024 * 1024);
     const SpreadsheetReadResult r = SpreadsheetReader::read(path);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QString::fromUtf8("a parte xl/worksheets/sheet1.xml passa de 512 MB descompactada")))
+    EXPECT_TRUE(r.error.contains(QString("a parte xl/worksheets/sheet1.xml passa de 512 MB descompactada")))
         << r.error.toStdString();
 }
 
@@ -567,7 +567,7 @@ TEST_F(SpreadsheetReaderTest, APartThatUnderstatesItsSizeIsStoppedAtTheBound)
     limits.partBytes = 1024 * 1024;
     const SpreadsheetReadResult r = SpreadsheetReader::read(file.fileName(), 0, limits);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains(QString::fromUtf8("a parte xl/worksheets/sheet1.xml passa de 1 MB descompactada")))
+    EXPECT_TRUE(r.error.contains(QString("a parte xl/worksheets/sheet1.xml passa de 1 MB descompactada")))
         << r.error.toStdString();
 }
 
@@ -629,7 +629,7 @@ TEST_F(SpreadsheetReaderTest, EachBoundRefusesTheWorkbookWithAMessage)
             continue;
         }
         EXPECT_FALSE(r.ok) << c.what;
-        EXPECT_TRUE(r.error.contains(QString::fromUtf8("é grande demais para ser lida"))) << c.what;
+        EXPECT_TRUE(r.error.contains(QString("é grande demais para ser lida"))) << c.what;
         EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.message))) << c.what << ": " << r.error.toStdString();
         EXPECT_EQ(r.table.cellCount(), 0) << c.what;
     }

@@ -138,8 +138,8 @@ TEST(TDMRotinas, PreencheMunicipiosListsTheStateInTheQueryOrder)
         esperado << direto.value("MUNICIPIO").toString();
     EXPECT_EQ(ms, esperado);
     EXPECT_TRUE(ms.contains("CAMPO GRANDE"));
-    EXPECT_TRUE(ms.contains(QString::fromUtf8("CORUMBÁ")));
-    EXPECT_FALSE(ms.contains(QString::fromUtf8("CUIABÁ")));
+    EXPECT_TRUE(ms.contains(QString("CORUMBÁ")));
+    EXPECT_FALSE(ms.contains(QString("CUIABÁ")));
     EXPECT_LT(ms.indexOf("CAMPO GRANDE"), ms.indexOf("DOURADOS"));
 
     EXPECT_TRUE(dm.PreencheMunicipios("XX").isEmpty());
@@ -402,7 +402,7 @@ TEST(TDMRotinas, ProgressGoesToTheStatusBarAndIsHarmlessWithoutIt)
 TEST(TDMRotinas, TwoColumnBoxesDrawTwoClippedColumnsAndTheHeadingIsNoChoice)
 {
     TwoColumnComboBox box;
-    box.setHeading(QString::fromUtf8("Cód"), QString::fromUtf8("Descrição"));
+    box.setHeading(QString("Cód"), QString("Descrição"));
     box.addRow("1234567890123", "NE");
     box.addRow("7", "Vacina");
     EXPECT_EQ(box.currentIndex(), -1);
@@ -544,7 +544,7 @@ TEST(TDMRotinas, PreencherComboTakesEveryRowAndRewinds)
     t.addFieldDef("DATA", FieldType::Date);
     t.open();
     t.appendRecord({"Vivo", QDate(2021, 3, 15)});
-    t.appendRecord({QString::fromUtf8("Óbito"), QVariant()});
+    t.appendRecord({QString("Óbito"), QVariant()});
     t.appendRecord({"Abatido", QDate(2020, 1, 2)});
     t.setRow(2);
     QComboBox box;
@@ -553,7 +553,7 @@ TEST(TDMRotinas, PreencherComboTakesEveryRowAndRewinds)
     QStringList itens;
     for (int i = 0; i < box.count(); ++i)
         itens << box.itemText(i);
-    EXPECT_EQ(itens, (QStringList{"Vivo", QString::fromUtf8("Óbito"), "Abatido"}));
+    EXPECT_EQ(itens, (QStringList{"Vivo", QString("Óbito"), "Abatido"}));
     EXPECT_EQ(t.recNo(), 1);
     PreencherCombo(&box, "DATA", &t);
     EXPECT_EQ(box.itemText(0), QString("15/03/2021"));
@@ -577,7 +577,7 @@ TEST(TDMRotinas, QueryRowsSavedAsXmlLoadIntoAMemoryTable)
         for (const char* campo : {"CODIGO", "MUNICIPIO", "UF"})
             EXPECT_EQ(tabela.valueAt(r, tabela.fieldByName(campo).index()), q.valueAt(r, q.fieldByName(campo).index()))
                 << campo << " row " << r;
-    EXPECT_NE(tabela.find("MUNICIPIO", {QString::fromUtf8("CORUMBÁ")}), -1);
+    EXPECT_NE(tabela.find("MUNICIPIO", {QString("CORUMBÁ")}), -1);
 
     // A missing file leaves the table as it is; a table can be written again and read back.
     EXPECT_FALSE(CarregarTabelaXML(&tabela, d.filePath("Falta.xml")));

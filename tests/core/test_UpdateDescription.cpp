@@ -101,7 +101,7 @@ TEST(UpdateDescription, OwnInstallationTextAndOldEncoding)
                                         "[Novidades]\r\nCorre\xe7\xe3o de erros.\r\n");
     UpdateDescription d;
     ASSERT_TRUE(UpdateDescription::ler(latin1, kEndereco, d, nullptr));
-    EXPECT_EQ(d.novidades, QString::fromUtf8("Correção de erros."));
+    EXPECT_EQ(d.novidades, QString("Correção de erros."));
     const QString instr = d.instrucoes("/tmp/t.tar.gz");
     EXPECT_TRUE(instr.contains("Execute o instalador como administrador.")) << instr.toStdString();
     EXPECT_FALSE(instr.contains("apt"));

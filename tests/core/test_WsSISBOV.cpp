@@ -66,7 +66,7 @@ TEST(RespostaRegistro, EveryFieldInlineOrByReference)
         SCOPED_TRACE(multiRef ? "multiRef" : "inline");
         FakeAnimal a = FakeAnimal::completo(kNumero);
         a.multiRef = multiRef;
-        a.erros << FakeAnimal::Erro{"AVISO-1", QString::fromUtf8("Atenção: animal em trânsito"), "pilha", {"a", "b"}};
+        a.erros << FakeAnimal::Erro{"AVISO-1", QString("Atenção: animal em trânsito"), "pilha", {"a", "b"}};
         RetornoConsultarDadosAnimal r;
         QString erro;
         ASSERT_TRUE(lerRetornoConsultarDadosAnimal(SoapMessage::ler(FakeRegistry::resposta(a)), r, &erro)) << erro.toStdString();
@@ -87,7 +87,7 @@ TEST(RespostaRegistro, EveryFieldInlineOrByReference)
         EXPECT_EQ(r.tipoIdentificacao, "BRINCO");
         ASSERT_EQ(r.listaErros.size(), 1);
         EXPECT_EQ(r.listaErros[0].codigoErro, "AVISO-1");
-        EXPECT_EQ(r.listaErros[0].menssagemErro, QString::fromUtf8("Atenção: animal em trânsito"));
+        EXPECT_EQ(r.listaErros[0].menssagemErro, QString("Atenção: animal em trânsito"));
         EXPECT_EQ(r.listaErros[0].pilhaDeErro, "pilha");
         EXPECT_EQ(r.listaErros[0].valorInformado, QStringList({"a", "b"}));
     }
@@ -111,7 +111,7 @@ TEST(RespostaRegistro, NilFieldsAndBadStatusAreNoSuccess)
 
     QString erro;
     EXPECT_FALSE(lerRetornoConsultarDadosAnimal(SoapMessage::ler(envelopeCom("<outraCoisa/>")), r, &erro));
-    EXPECT_TRUE(erro.contains(QString::fromUtf8("não traz os dados do animal"))) << erro.toStdString();
+    EXPECT_TRUE(erro.contains(QString("não traz os dados do animal"))) << erro.toStdString();
 }
 
 // A reply is hostile input: each of these is refused with a reason, quickly, without a crash.
@@ -176,19 +176,19 @@ TEST(RespostaRegistro, FaultIsRead)
     ASSERT_TRUE(r.lida);
     EXPECT_TRUE(r.falhaSoap);
     EXPECT_EQ(r.faultcode, "soapenv:Server");
-    EXPECT_EQ(r.faultstring, QString::fromUtf8("Senha inválida"));
+    EXPECT_EQ(r.faultstring, QString("Senha inválida"));
     EXPECT_EQ(r.detalhe, "registro-fake");
 }
 
 // Typed text is written as text: markup in a password cannot change the request.
 TEST(RespostaRegistro, ArgumentsAreEscapedInTheEnvelope)
 {
-    const QString senha = QString::fromUtf8("a</senha><numeroSisbov>1</numeroSisbov>&amp;\x01ç");
+    const QString senha = QString("a</senha><numeroSisbov>1</numeroSisbov>&amp;\x01ç");
     const QByteArray env =
         SoapMessage::envelope("consultarDadosAnimal", "http://servicosWeb.x", {{"usuario", "u"}, {"senha", senha}});
     const auto args = FakeRegistry::lerPedido(env);
     EXPECT_EQ(args.value("erro"), "");
-    EXPECT_EQ(args.value("senha"), QString::fromUtf8("a</senha><numeroSisbov>1</numeroSisbov>&amp;ç"));
+    EXPECT_EQ(args.value("senha"), QString("a</senha><numeroSisbov>1</numeroSisbov>&amp;ç"));
     EXPECT_FALSE(args.contains("numeroSisbov"));
     EXPECT_EQ(args.value("operacao"), "consultarDadosAnimal");
     EXPECT_EQ(args.value("ns"), "http://servicosWeb.x");

@@ -115,7 +115,7 @@ TEST(XlsReaderProcessFixtures, AWorkbookThatCrashesTheLibraryOnlyEndsTheReader)
     for (const char* name : {"planilha_danificada_1.xls", "planilha_danificada_2.xls"}) {
         const SpreadsheetReadResult r = SpreadsheetReader::read(fixture(name));
         EXPECT_FALSE(r.ok) << name;
-        EXPECT_TRUE(r.error.contains(QString::fromUtf8("não pode ser lida"))) << name << ": " << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(QString("não pode ser lida"))) << name << ": " << r.error.toStdString();
         EXPECT_EQ(r.table.cellCount(), 0) << name;
 
         const SpreadsheetReadResult sound = SpreadsheetReader::read(fixture("planilha_animais.xls"));

@@ -20,7 +20,7 @@ namespace {
 std::unique_ptr<Dataset> faixasIdades()
 {
     auto t = std::make_unique<Dataset>();
-    t->addFieldDef("Inicio", FieldType::Integer, 0, QString::fromUtf8("Início"));
+    t->addFieldDef("Inicio", FieldType::Integer, 0, QString("Início"));
     t->addFieldDef("Fim", FieldType::Integer);
     t->open();
     t->appendRecord({0, 12});
@@ -57,8 +57,8 @@ std::unique_ptr<Dataset> tabelaDeTodosOsTipos()
     QByteArray binario("\x00\x01\xff\x10PNG", 7);
     t->appendRecord({-32768, 2147483647, qlonglong(105150012781618), 1234.56, 0.1 + 0.2, QDate(2021, 3, 15),
                      QTime(23, 59, 58), QDateTime(QDate(2020, 1, 10), QTime(7, 8, 9, 123)),
-                     QString::fromUtf8("Fêmea AÇÃO São João d'Oeste \"x\" <a> & b"), QString("A"),
-                     QString::fromUtf8("linha 1\r\nlinha 2\n\tfim  "), binario, true});
+                     QString("Fêmea AÇÃO São João d'Oeste \"x\" <a> & b"), QString("A"),
+                     QString("linha 1\r\nlinha 2\n\tfim  "), binario, true});
     // Every value null.
     t->appendRecord(QVariantList(t->fieldCount()));
     // Empty texts are values, not nulls; zeros and false likewise.
@@ -163,7 +163,7 @@ TEST(RowsetXml, HandWrittenFileWithOtherPrefixesMissingAttributesAndDatesWithout
     QStringList nomes;
     for (const auto& c : rs.columns)
         nomes << c.name;
-    EXPECT_EQ(nomes.join(','), QString::fromUtf8("ID,Nº Sisbov,DATA_NASC,DATA_INCLUSAO,PESO,RACA,FOTO,ATIVO"));
+    EXPECT_EQ(nomes.join(','), QString("ID,Nº Sisbov,DATA_NASC,DATA_INCLUSAO,PESO,RACA,FOTO,ATIVO"));
 
     Dataset t;
     RowsetXml::fill(t, rs);
@@ -217,7 +217,7 @@ TEST(RowsetXml, ColumnNamesKeepTheirSpellingAndNamesThatAreNoXmlNamesTravelAside
 {
     Dataset t;
     t.addFieldDef("nro_sisbov", FieldType::BigInt);
-    t.addFieldDef(QString::fromUtf8("Nº Manejo"), FieldType::Integer);
+    t.addFieldDef(QString("Nº Manejo"), FieldType::Integer);
     t.addFieldDef("c1", FieldType::String, 5);   // the name a renamed column would otherwise take
     t.addFieldDef("1A", FieldType::String, 5);
     t.open();
@@ -232,14 +232,14 @@ TEST(RowsetXml, ColumnNamesKeepTheirSpellingAndNamesThatAreNoXmlNamesTravelAside
     QVariantList valores;
     for (int c = 0; c < rs.columns.size(); ++c)
         nomes << rs.columns[c].name, valores << rs.rows[0][c];
-    EXPECT_EQ(nomes, (QStringList{"nro_sisbov", QString::fromUtf8("Nº MANEJO"), "C1", "1A"}));
+    EXPECT_EQ(nomes, (QStringList{"nro_sisbov", QString("Nº MANEJO"), "C1", "1A"}));
     EXPECT_EQ(valores, (QVariantList{qlonglong(105150012781618), 12781, "a", "b"}));
 }
 
 TEST(RowsetXml, PresentationSetOnTheTableSurvivesALoad)
 {
     Dataset t;
-    Field* f = t.addFieldDef("NRO_MANEJO", FieldType::Integer, 0, QString::fromUtf8("Nº Manejo"));
+    Field* f = t.addFieldDef("NRO_MANEJO", FieldType::Integer, 0, QString("Nº Manejo"));
     f->displayFormat = "000000";
     f->visible = false;
     t.open();
@@ -250,7 +250,7 @@ TEST(RowsetXml, PresentationSetOnTheTableSurvivesALoad)
     fonte.appendRecord({123});
     RowsetXml::read(t, RowsetXml::write(fonte));
     const Field& g = t.fieldByName("NRO_MANEJO");
-    EXPECT_EQ(g.displayLabel(), QString::fromUtf8("Nº Manejo"));
+    EXPECT_EQ(g.displayLabel(), QString("Nº Manejo"));
     EXPECT_EQ(g.displayFormat, QString("000000"));
     EXPECT_FALSE(g.visible);
     EXPECT_EQ(t.displayTextAt(0, 0), QString("000123"));

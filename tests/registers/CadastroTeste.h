@@ -100,7 +100,7 @@ inline Lote cadastrarNaColeta(FbConnection& c, const QList<qint64>& numeros, con
                   {{"n", n}});
         c.execute("insert into CADASTROS_ANIMAIS (CADASTRO_ID, NRO_SISBOV, TIPO_ENTRADA_ID, DATA_IDENTIFICACAO, "
                   "DATA_INCLUSAO, DATA_NASC, RACA, SEXO) values (:id, :n, 2, :d, :d, '2023-10-01', 'NE', :s)",
-                  {{"id", l.id}, {"n", n}, {"d", data}, {"s", QString::fromUtf8("Fêmea")}});
+                  {{"id", l.id}, {"n", n}, {"d", data}, {"s", QString("Fêmea")}});
         c.execute("insert into COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, CADASTRADO, PESO) values (:c, :n, 'S', 180)",
                   {{"c", l.coleta}, {"n", n}});
     }

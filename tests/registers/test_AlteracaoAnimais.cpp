@@ -135,7 +135,7 @@ TEST_F(AlteracaoAnimaisRotina, HeaderCollectionAndRowsTieTheBatchTogether)
 TEST_F(AlteracaoAnimaisRotina, ValuesEqualToTheStoredOnesAreNoChange)
 {
     animal(1);
-    animal(2, QString::fromUtf8("Fêmea"));
+    animal(2, QString("Fêmea"));
     Mudanca igual;   // every value as stored, the sex by its letter
     igual.nroSisbov = nro(1);
     igual.nascimento = QDate(2023, 1, 10);

@@ -104,8 +104,8 @@ TEST_F(AlteracaoPossePesquisa, ANewChangeIsBuiltFromTheChoosersAndSaved)
         EXPECT_FALSE(f->isVisible()) << "the screen closes after the save";
     });
     forms.then(escolher(10, 1)).then(escolher(10, 2));
-    prompts.answer(Prompt::Yes, QString::fromUtf8("Há 5 Registro(s) apto(s) para Transferir, deseja continuar?"));
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Animais Salvos com Sucesso!\r\n\r\nNº do Lote de Alteração de Posse de Animais = "));
+    prompts.answer(Prompt::Yes, QString("Há 5 Registro(s) apto(s) para Transferir, deseja continuar?"));
+    prompts.answer(Prompt::Ok, QString("Animais Salvos com Sucesso!\r\n\r\nNº do Lote de Alteração de Posse de Animais = "));
     clicar(s.btn_Novo);
     prompts.expectAllUsed();
     EXPECT_EQ(forms.pending(), 0);
@@ -132,7 +132,7 @@ TEST_F(AlteracaoPossePesquisa, ADestinationOnAnotherFarmOrTheOriginAgainStartsOv
         PromptScript prompts;
         FormScript forms;
         forms.then(escolher(10, 1)).then(escolher(farm, producer));
-        prompts.answer(Prompt::Ok, QString::fromUtf8("Você deve selecionar uma PROPRIEDADE IGUAL a da origem, \rmas um "
+        prompts.answer(Prompt::Ok, QString("Você deve selecionar uma PROPRIEDADE IGUAL a da origem, \rmas um "
                                                      "PRODUTOR DIFERENTE de destino!"));
         clicar(f.btn_Novo);
         prompts.expectAllUsed();
@@ -169,8 +169,8 @@ TEST_F(AlteracaoPossePesquisa, EditingAddsAnimalsAndRewritesTheChange)
         clicar(f->btn_Adicionar);
         clicar(f->btn_Salvar);
     });
-    prompts.answer(Prompt::Yes, QString::fromUtf8("Há 3 Registro(s)"));
-    prompts.answer(Prompt::Ok, QString::fromUtf8("= %1").arg(id));
+    prompts.answer(Prompt::Yes, QString("Há 3 Registro(s)"));
+    prompts.answer(Prompt::Ok, QString("= %1").arg(id));
     clicar(s.btn_Editar);
     prompts.expectAllUsed();
     EXPECT_EQ(rebanho::contar(c, "alteracaoposse"), 1);
@@ -192,8 +192,8 @@ TEST_F(AlteracaoPossePesquisa, DeletingLeavesTheAnimalsAsTheyWereAndASentChangeO
     EXPECT_EQ(coluna(s.GridResultado, 1), (QStringList{"0", "88"}));
 
     PromptScript prompts;
-    prompts.answer(Prompt::Yes, QString::fromUtf8("Deseja excluir a alteração de posse?Deseja continuar?"));
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Alteração Nº%1\rFoi removida com sucesso!").arg(outra));
+    prompts.answer(Prompt::Yes, QString("Deseja excluir a alteração de posse?Deseja continuar?"));
+    prompts.answer(Prompt::Ok, QString("Alteração Nº%1\rFoi removida com sucesso!").arg(outra));
     clicar(s.btn_Excluir);
     prompts.expectAllUsed("delete");
     EXPECT_EQ(prompts.shown()[0].title, "Excluir");
@@ -203,10 +203,10 @@ TEST_F(AlteracaoPossePesquisa, DeletingLeavesTheAnimalsAsTheyWereAndASentChangeO
     EXPECT_EQ(coluna(s.GridResultado, 0), QStringList{QString::number(enviada)});
 
     // The sent change: neither edited nor deleted; its delete button offers to remove the link.
-    prompts.answer(Prompt::Ok, QString::fromUtf8("já foi enviada ao Protocolo Digital"));
+    prompts.answer(Prompt::Ok, QString("já foi enviada ao Protocolo Digital"));
     FormScript forms;
     clicar(s.btn_Editar);
-    prompts.answer(Prompt::No, QString::fromUtf8("Quer Remover Este Protocolo?"));
+    prompts.answer(Prompt::No, QString("Quer Remover Este Protocolo?"));
     clicar(s.btn_Excluir);
     prompts.expectAllUsed("sent");
     EXPECT_EQ(forms.shownClasses(), QStringList{});
@@ -256,7 +256,7 @@ TEST_F(AlteracaoPossePesquisa, FiltersFindTheChangesOfAProducerAFarmOrAnAnimal)
     EXPECT_EQ(s.edt_SisbovInicial->text(), n(7)) << "the range is put in order";
 
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Tamanhos dos Números Sisbov são Diferentes, revise!"));
+    prompts.answer(Prompt::Ok, QString("Tamanhos dos Números Sisbov são Diferentes, revise!"));
     s.edt_SisbovFinal->clear();
     digitar(s.edt_SisbovFinal, "000002");
     clicar(s.btn_Buscar);
@@ -306,7 +306,7 @@ TEST_F(AlteracaoPossePesquisa, SendToTheProtocolKeepsTheCodeShownInTheGrid)
             if (l->isVisible())
                 l->reject();
         });
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Alteração de Posse de Animais Protocolada com Sucesso!"));
+    prompts.answer(Prompt::Ok, QString("Alteração de Posse de Animais Protocolada com Sucesso!"));
     clicar(s.btn_EnviarProtocolo);
     prompts.expectAllUsed();
     const int codigo = c.scalar("select id_prot from alteracaoposse where id_alteracaoposse = :i", {{"i", id}}).toInt();

@@ -208,9 +208,9 @@ TEST_F(AnimaisCadastro, MainRoadRegistersTheEightNumbersStillInStock)
     EXPECT_EQ(f.edtNMesesNascimento->text(), "9");
     EXPECT_EQ(f.edtNNascimento->date(), QDate(2023, 8, 20));
     EXPECT_EQ(f.BoxNRaca->code(), "NE");
-    EXPECT_EQ(f.BoxNSexo->currentText(), QString::fromUtf8("Fêmea"));
+    EXPECT_EQ(f.BoxNSexo->currentText(), QString("Fêmea"));
 
-    prompts.answer(Prompt::Yes, QString::fromUtf8("Há 8 Registro(s) apto(s) para cadastro, deseja continuar?"));
+    prompts.answer(Prompt::Yes, QString("Há 8 Registro(s) apto(s) para cadastro, deseja continuar?"));
     prompts.answer(Prompt::Ok, "Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Cadastro = ");
     f.btnSalvarClick();
     prompts.expectAllUsed();
@@ -227,7 +227,7 @@ TEST_F(AnimaisCadastro, MainRoadRegistersTheEightNumbersStillInStock)
     EXPECT_EQ(col[0][1].toInt(), idCadastro);
     EXPECT_EQ(col[0][2].toString().trimmed(), "A");
     EXPECT_EQ(prompts.shown().back().text,
-              QString::fromUtf8("Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Cadastro = %1\r\n\r\n"
+              QString("Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Cadastro = %1\r\n\r\n"
                                 "Nº do Lote de Cadastro de Animais = %2")
                   .arg(idColeta)
                   .arg(idCadastro));
@@ -236,17 +236,17 @@ TEST_F(AnimaisCadastro, MainRoadRegistersTheEightNumbersStillInStock)
                      "id_coleta_entrada = :c and id_tipo_entrada = 1 and sexo = :s and raca = 'NE' and "
                      "data_nasc = '2023-08-20' and data_identificacao = '2024-05-20' and cod_propriedade = 10 and "
                      "cod_proprietario = 1",
-                     {{"c", idColeta}, {"s", QString::fromUtf8("Fêmea")}}),
+                     {{"c", idColeta}, {"s", QString("Fêmea")}}),
               8);
     EXPECT_EQ(contar("select count(*) from animais where utilizado = 'USO' and origem is null"), 2)
         << "the numbers already in use keep what they had";
     EXPECT_EQ(contar("select count(*) from cadastros_animais where cadastro_id = :c and tipo_entrada_id = 1 and "
                      "data_inclusao = '2024-05-20' and sexo = :s and raca = 'NE' and data_liberacao is null",
-                     {{"c", idCadastro}, {"s", QString::fromUtf8("Fêmea")}}),
+                     {{"c", idCadastro}, {"s", QString("Fêmea")}}),
               8);
     EXPECT_EQ(contar("select count(*) from coleta_animais where id_coleta = :c and cadastrado = 'S' and idade = 0 and "
                      "noventena = :nov and hilton = :h and era_animal = '0 a 12 Meses' and id_lote is null",
-                     {{"c", idColeta}, {"nov", QString::fromUtf8("IMPOSSÍVEL")}, {"h", QString::fromUtf8("NÃO")}}),
+                     {{"c", idColeta}, {"nov", QString("IMPOSSÍVEL")}, {"h", QString("NÃO")}}),
               8);
     EXPECT_EQ(contar("select count(*) from coleta_animais ca join animais a on a.nro_sisbov = ca.nro_sisbov "
                      "where ca.manejo = substring(cast(a.nro_sisbov as varchar(15)) from 9 for 6)"),
@@ -289,7 +289,7 @@ TEST_F(AnimaisCadastro, AgeClassComesFromTheMonthsBetweenTheRegisteredDates)
     }
     PromptScript prompts;
     prompts.autoOk();
-    prompts.answer(Prompt::Yes, QString::fromUtf8("Há 8 Registro(s)"));
+    prompts.answer(Prompt::Yes, QString("Há 8 Registro(s)"));
     f.btnSalvarClick();
     for (const Case& k : cases)
         EXPECT_EQ(c.scalar("select era_animal from coleta_animais where nro_sisbov = :n", {{"n", n[k.linha]}}).toString(),
@@ -306,7 +306,7 @@ TEST_F(AnimaisCadastro, NumbersThatLeftTheStockSinceLoadingSaveNothingAndAreName
     c.execute("update animais set utilizado = 'USO' where nro_sisbov in (:a, :b)", {{"a", n[4]}, {"b", n[8]}});
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Yes, QString::fromUtf8("Há 8 Registro(s)"));
+        prompts.answer(Prompt::Yes, QString("Há 8 Registro(s)"));
         prompts.answer(Prompt::Ok, texto(n[4]));
         f.btnSalvarClick();
         prompts.expectAllUsed();
@@ -322,7 +322,7 @@ TEST_F(AnimaisCadastro, NumbersThatLeftTheStockSinceLoadingSaveNothingAndAreName
     EXPECT_EQ(cor(f, linhaDe(f, n[4]), 0), kVermelho);
     EXPECT_EQ(f.contarAptos(), 6);
     PromptScript prompts;
-    prompts.answer(Prompt::Yes, QString::fromUtf8("Há 6 Registro(s)"));
+    prompts.answer(Prompt::Yes, QString("Há 6 Registro(s)"));
     prompts.answer(Prompt::Ok, "Animais Salvos com Sucesso!");
     f.btnSalvarClick();
     prompts.expectAllUsed();
@@ -360,7 +360,7 @@ TEST_F(AnimaisCadastro, AdicionarChecksBothEndsAgain)
         }
         PromptScript prompts;
         if (k.erro)
-            prompts.answer(Prompt::Ok, QString::fromUtf8("Nº Sisbov Incorreto!"));
+            prompts.answer(Prompt::Ok, QString("Nº Sisbov Incorreto!"));
         else
             prompts.answer(Prompt::Yes, "A quantidade de animais da sequência diverge");
         f.btnAdicionarClick();
@@ -412,7 +412,7 @@ TEST_F(AnimaisCadastro, LoadingChecksBeforeAndRangesOfOtherPairs)
     f.edtManejoFinal->setText("999999");
     f.btnAplicarClick();
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Não há registros aptos para o cadastro"));
+    prompts.answer(Prompt::Ok, QString("Não há registros aptos para o cadastro"));
     f.btnSalvarClick();
     prompts.expectAllUsed();
     EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Warning);
@@ -575,7 +575,7 @@ TEST_F(AnimaisCadastro, LotChosenForAllOrStoredLotKept)
         }
         PromptScript prompts;
         prompts.autoOk();
-        prompts.answer(Prompt::Yes, QString::fromUtf8("Registro(s) apto(s)"));
+        prompts.answer(Prompt::Yes, QString("Registro(s) apto(s)"));
         f.btnSalvarClick();
         prompts.expectAllUsed();
     }
@@ -622,8 +622,8 @@ TEST_F(AnimaisCadastro, SpreadsheetExportAndImportRoundTrip)
     QStringList titulos;
     for (int col = 0; col < t.columnCount(); ++col)
         titulos << t.text(0, col);
-    EXPECT_EQ(titulos, (QStringList{QString::fromUtf8("Nº Sisbov"), "MANEJO", "Nascimento", QString::fromUtf8("Identificação"),
-                                    QString::fromUtf8("Raça Cód"), QString::fromUtf8("Raça"), "Sexo"}));
+    EXPECT_EQ(titulos, (QStringList{QString("Nº Sisbov"), "MANEJO", "Nascimento", QString("Identificação"),
+                                    QString("Raça Cód"), QString("Raça"), "Sexo"}));
     ASSERT_EQ(t.rowCount(), 11);
     EXPECT_EQ(RotinasSisbov::SoNumeros(t.text(1, 0)), texto(n[0]));
     EXPECT_EQ(t.text(1, 2), "20/08/2023");
@@ -659,7 +659,7 @@ TEST_F(AnimaisCadastro, SpreadsheetExportAndImportRoundTrip)
 
     PromptScript prompts;
     prompts.answer(Prompt::No, "<Não> para Importar a mesma lista editada manualmente");
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+    prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
     FileDialogScript files;
     files.choose(arquivo);
     f.btnExcelClick();
@@ -706,7 +706,7 @@ TEST_F(AnimaisCadastro, ImportReadsOldExcelWorkbooksAndAsksAboutMissingColumns)
     ASSERT_TRUE(QFile::exists(xls));
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+        prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
         ASSERT_TRUE(f.importarArquivo(xls));
         prompts.expectAllUsed();
     }
@@ -718,7 +718,7 @@ TEST_F(AnimaisCadastro, ImportReadsOldExcelWorkbooksAndAsksAboutMissingColumns)
 
     // Only "Nº Sisbov" and "Sexo" in the first two columns: 0 + 1 - 3 is below 15, so the screen asks.
     SpreadsheetMemorySource duas;
-    duas.addColumn(QString::fromUtf8("Nº Sisbov"), SpreadsheetSource::Kind::Sisbov);
+    duas.addColumn(QString("Nº Sisbov"), SpreadsheetSource::Kind::Sisbov);
     duas.addColumn("Sexo", SpreadsheetSource::Kind::Text);
     duas.addRow({texto(n[4]), "M"});
     QTemporaryDir dir;
@@ -726,9 +726,9 @@ TEST_F(AnimaisCadastro, ImportReadsOldExcelWorkbooksAndAsksAboutMissingColumns)
     ASSERT_TRUE(SpreadsheetWriter::write(duas, arquivo, {}).ok());
     for (Prompt::Button resposta : {Prompt::No, Prompt::Yes}) {
         PromptScript prompts;
-        prompts.answer(resposta, QString::fromUtf8("Não há aparentemente colunas suficientes para importar"));
+        prompts.answer(resposta, QString("Não há aparentemente colunas suficientes para importar"));
         if (resposta == Prompt::Yes)
-            prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+            prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
         ASSERT_TRUE(f.importarArquivo(arquivo));
         prompts.expectAllUsed();
         EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
@@ -767,7 +767,7 @@ TEST_F(AnimaisCadastro, AWorkbookThatCrashesTheSpreadsheetLibraryLeavesTheListAs
     const QStringList antes = lista();
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Ok, QString::fromUtf8("não pode ser lida"));
+        prompts.answer(Prompt::Ok, QString("não pode ser lida"));
         EXPECT_FALSE(f.importarArquivo(QString(TELVA_TEST_DATA_DIR) + "/core/fixtures/planilha_danificada_1.xls"));
         prompts.expectAllUsed();
         ASSERT_EQ(prompts.shown().size(), 1u);
@@ -778,7 +778,7 @@ TEST_F(AnimaisCadastro, AWorkbookThatCrashesTheSpreadsheetLibraryLeavesTheListAs
 
     // The next workbook is read as ever.
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+    prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
     ASSERT_TRUE(f.importarArquivo(QString(TELVA_TEST_DATA_DIR) + "/registers/test_AnimaisCadastro_planilha.xls"));
     EXPECT_EQ(valor(f, n[0], "SEXO").toString(), "M");
 }

@@ -130,15 +130,15 @@ TEST_F(ConsultaOFFTela, PastedListAnsweredInTheGrid)
 
     const auto desconhecido = linha(g, 2);
     EXPECT_EQ(desconhecido["Nº Sisbov"], "105  35  040  009 999 - 9");
-    EXPECT_EQ(desconhecido["Status"], QString::fromUtf8("Não encontrado"));
+    EXPECT_EQ(desconhecido["Status"], QString("Não encontrado"));
     for (const char* vazio : {"Nascimento", "Raça", "Sexo", "Inclusão", "Número", "Tipo Brinco"})
         EXPECT_EQ(desconhecido[QString::fromUtf8(vazio)], "") << vazio;
     const int status = colunaDe(g, "Status");
     EXPECT_EQ(g->model()->index(2, status).data(Qt::ForegroundRole).value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(g->model()->index(2, status).data(Qt::ToolTipRole).toString(),
-              QString::fromUtf8("ANI-0001: Animal não encontrado na BND."));
+              QString("ANI-0001: Animal não encontrado na BND."));
     EXPECT_FALSE(g->model()->index(0, status).data(Qt::ForegroundRole).isValid());
-    EXPECT_EQ(f.lblSituacao->text(), QString::fromUtf8("3 de 3 números consultados: 2 encontrados, 1 não encontrados."));
+    EXPECT_EQ(f.lblSituacao->text(), QString("3 de 3 números consultados: 2 encontrados, 1 não encontrados."));
     EXPECT_TRUE(f.btnExportar->isEnabled());
     EXPECT_FALSE(f.btnCancelar->isEnabled());
 
@@ -196,7 +196,7 @@ TEST_F(ConsultaOFFTela, FailureStopsTheQueryWithAMessage)
     ASSERT_TRUE(buscar(f));
     prompts.expectAllUsed();
     EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
-    EXPECT_TRUE(prompts.shown()[0].text.contains(QString::fromUtf8("1 de 2 números consultados")));
+    EXPECT_TRUE(prompts.shown()[0].text.contains(QString("1 de 2 números consultados")));
     EXPECT_TRUE(prompts.shown()[0].details.contains("soapenv:Server"));
     ASSERT_EQ(f.GridAnimais->model()->rowCount(), 1);
     EXPECT_EQ(linha(f.GridAnimais, 0)["Raça"], "NELORE");

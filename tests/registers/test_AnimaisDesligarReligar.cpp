@@ -113,7 +113,7 @@ TEST_F(AnimaisDesligarReligar, DisconnectsTheLivingAnimalsOfATextFile)
 
     PromptScript prompts;
     prompts.answer(Prompt::Yes, QString::fromUtf8(kAtencao));
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Operação Realizada com Sucesso!\r\n\r\nNº da Transação é "));
+    prompts.answer(Prompt::Ok, QString("Operação Realizada com Sucesso!\r\n\r\nNº da Transação é "));
     clicar(f.btnSalvar);
     prompts.expectAllUsed("salvar");
     EXPECT_TRUE(prompts.shown().back().text.endsWith("Animais desligados: 2"));
@@ -137,7 +137,7 @@ TEST_F(AnimaisDesligarReligar, ReconnectingACollectionAsksBeforeRevivingTheDead)
     novo(true);
     EXPECT_TRUE(f.rbReligar->isChecked());
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Localize uma Coleta Primeiro!"));
+    prompts.answer(Prompt::Ok, QString("Localize uma Coleta Primeiro!"));
     clicar(f.btnColeta);
     prompts.expectAllUsed("no collection yet");
 
@@ -164,7 +164,7 @@ TEST_F(AnimaisDesligarReligar, ReconnectingACollectionAsksBeforeRevivingTheDead)
 
     const QList<QStringList> antes = rebanho::animais(c);
     prompts.answer(Prompt::Yes, QString::fromUtf8(kAtencao));
-    prompts.answer(Prompt::No, QString::fromUtf8("2 dos animais a religar estão registrados como mortos ou abatidos"));
+    prompts.answer(Prompt::No, QString("2 dos animais a religar estão registrados como mortos ou abatidos"));
     clicar(f.btnSalvar);
     prompts.expectAllUsed("revive refused");
     EXPECT_EQ(prompts.shown().back().defaultButton, Prompt::No);
@@ -172,8 +172,8 @@ TEST_F(AnimaisDesligarReligar, ReconnectingACollectionAsksBeforeRevivingTheDead)
     EXPECT_EQ(rebanho::contar(c, "religar_desligar"), 0);
 
     prompts.answer(Prompt::Yes, QString::fromUtf8(kAtencao));
-    prompts.answer(Prompt::Yes, QString::fromUtf8("mortos ou abatidos"));
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Animais religados: 2"));
+    prompts.answer(Prompt::Yes, QString("mortos ou abatidos"));
+    prompts.answer(Prompt::Ok, QString("Animais religados: 2"));
     clicar(f.btnSalvar);
     prompts.expectAllUsed("revived");
     EXPECT_EQ(rebanho::statusDe(c, 4), 1);
@@ -201,7 +201,7 @@ TEST_F(AnimaisDesligarReligar, ARangeIsCheckedSwappedAndReplacesTheOtherSources)
     QString errado = n(2);
     errado[14] = QChar('0' + (errado.at(14).digitValue() + 1) % 10);
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Número Sisbov Inválido!"));
+    prompts.answer(Prompt::Ok, QString("Número Sisbov Inválido!"));
     digitar(f.edtSisbovInicial, errado);
     QTest::keyClick(f.edtSisbovInicial, Qt::Key_Return);
     prompts.expectAllUsed("invalid number");
@@ -221,13 +221,13 @@ TEST_F(AnimaisDesligarReligar, ARangeIsCheckedSwappedAndReplacesTheOtherSources)
     EXPECT_EQ(f.GridColeta->model()->rowCount(), 0);
 
     prompts.answer(Prompt::Yes, QString::fromUtf8(kAtencao));
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Animais desligados: 1"));
+    prompts.answer(Prompt::Ok, QString("Animais desligados: 1"));
     clicar(f.btnSalvar);
     prompts.expectAllUsed("saved");
     EXPECT_EQ(rebanho::statusDe(c, 3), 5);
     const QList<QVariantList> op = c.rows("select origem, sisbov_inicial, sisbov_final, inativados from religar_desligar");
     ASSERT_EQ(op.size(), 1);
-    EXPECT_EQ(op[0][0].toString(), QString::fromUtf8("Faixa de Números"));
+    EXPECT_EQ(op[0][0].toString(), QString("Faixa de Números"));
     EXPECT_EQ(op[0][1].toLongLong(), numero(3));
     EXPECT_EQ(op[0][2].toLongLong(), numero(6));
     EXPECT_EQ(op[0][3].toInt(), 1);
@@ -240,7 +240,7 @@ TEST_F(AnimaisDesligarReligar, WhatCannotBeSavedSaysWhyAndWritesNothing)
         PromptScript prompts;
         prompts.answer(Prompt::No, QString::fromUtf8(kReligar))
             .answer(Prompt::No, QString::fromUtf8(kDesligar))
-            .answer(Prompt::Ok, QString::fromUtf8("Não foi Possível Constatar a Necessidade do Usuário!"));
+            .answer(Prompt::Ok, QString("Não foi Possível Constatar a Necessidade do Usuário!"));
         clicar(f.btnNovo);
         prompts.expectAllUsed("no operation");
         EXPECT_TRUE(f.btnNovo->isEnabled());
@@ -248,7 +248,7 @@ TEST_F(AnimaisDesligarReligar, WhatCannotBeSavedSaysWhyAndWritesNothing)
 
     novo(true);
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Não há nenhuma animal informado para realizar a operação!"));
+    prompts.answer(Prompt::Ok, QString("Não há nenhuma animal informado para realizar a operação!"));
     clicar(f.btnSalvar);
     prompts.expectAllUsed("no source");
 
@@ -257,7 +257,7 @@ TEST_F(AnimaisDesligarReligar, WhatCannotBeSavedSaysWhyAndWritesNothing)
     digitar(f.edtSisbovFinal, n(3));
     clicar(f.btnFaixa);
     prompts.answer(Prompt::Yes, QString::fromUtf8(kAtencao))
-        .answer(Prompt::Ok, QString::fromUtf8("Não há animais inativos para religar!"));
+        .answer(Prompt::Ok, QString("Não há animais inativos para religar!"));
     clicar(f.btnSalvar);
     prompts.expectAllUsed("nothing to reconnect");
 
@@ -267,7 +267,7 @@ TEST_F(AnimaisDesligarReligar, WhatCannotBeSavedSaysWhyAndWritesNothing)
     clicar(f.btnFaixa);
     rebanho::recusarNumero(c, "RELIGAR_DESLIGAR_ANIMAIS", numero(6));
     prompts.answer(Prompt::Yes, QString::fromUtf8(kAtencao))
-        .answer(Prompt::Yes, QString::fromUtf8("mortos ou abatidos"))
+        .answer(Prompt::Yes, QString("mortos ou abatidos"))
         .answer(Prompt::Ok, "recusado pelo teste");
     clicar(f.btnSalvar);
     prompts.expectAllUsed("refused");

@@ -130,7 +130,7 @@ TEST_F(AnimaisDesligarReligarPesquisa, FiltersFindTheOperationsNewestFirst)
     EXPECT_EQ(s.GridAnimais->model()->index(0, 0).data().toString().remove(' ').remove('-'), QString::number(numero(6)));
 
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Tamanhos dos Números Sisbov são Diferentes, revise!"));
+    prompts.answer(Prompt::Ok, QString("Tamanhos dos Números Sisbov são Diferentes, revise!"));
     digitar(s.edtSisbovInicial, "000005");
     digitar(s.edtSisbovFinal, "0000006");
     clicar(s.btnBuscar);
@@ -148,11 +148,11 @@ TEST_F(AnimaisDesligarReligarPesquisa, UndoingAnOperationFromTheSearch)
     ASSERT_EQ(DM->QryPesquisa->value("ID").toInt(), religou);
 
     PromptScript prompts;
-    prompts.answer(Prompt::No, QString::fromUtf8("Deseja desfazer a operação de Religar Nº %1?").arg(religou));
+    prompts.answer(Prompt::No, QString("Deseja desfazer a operação de Religar Nº %1?").arg(religou));
     clicar(s.btnExcluir);
     EXPECT_EQ(rebanho::statusDe(c, 5), 1);
 
-    prompts.answer(Prompt::Yes).answer(Prompt::Ok, QString::fromUtf8("1 animais voltaram à situação anterior."));
+    prompts.answer(Prompt::Yes).answer(Prompt::Ok, QString("1 animais voltaram à situação anterior."));
     clicar(s.btnExcluir);
     prompts.expectAllUsed();
     EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
@@ -162,7 +162,7 @@ TEST_F(AnimaisDesligarReligarPesquisa, UndoingAnOperationFromTheSearch)
     // An animal that changed since stops the undo of its operation.
     c.execute("update animais set status = 1 where nro_sisbov = :n", {{"n", numero(1)}});
     clicarLinha(s.GridOperacoes, 1);
-    prompts.answer(Prompt::Yes).answer(Prompt::Ok, QString::fromUtf8("nada foi desfeito"));
+    prompts.answer(Prompt::Yes).answer(Prompt::Ok, QString("nada foi desfeito"));
     clicar(s.btnExcluir);
     prompts.expectAllUsed();
     EXPECT_EQ(prompts.shown().back().kind, Prompt::Kind::Error);
@@ -186,7 +186,7 @@ TEST_F(AnimaisDesligarReligarPesquisa, ExportsTheOperationsAndTheAnimals)
     ASSERT_EQ(arquivos.shown().size(), 2u);
     EXPECT_EQ(arquivos.shown()[0].fileName.toStdString(), "Lista de Operações de Desligamento ou Religamento Manuais.xlsx");
     EXPECT_EQ(arquivos.shown()[1].fileName.toStdString(),
-              QString::fromUtf8("Animais da Operação de Desligar de Nº %1.xlsx").arg(desligou).toStdString());
+              QString("Animais da Operação de Desligar de Nº %1.xlsx").arg(desligou).toStdString());
     EXPECT_TRUE(prompts.sawText("Arquivo Exportado com Sucesso!"));
     const SpreadsheetReadResult animais = SpreadsheetReader::read(dir.filePath("animais.xlsx"));
     ASSERT_TRUE(animais.ok) << animais.error.toStdString();

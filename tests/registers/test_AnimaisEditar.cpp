@@ -34,7 +34,7 @@ protected:
         RebanhoAlteracao::SetUp();
         for (int i = 1; i <= 4; ++i)
             animal(i);
-        animal(5, QString::fromUtf8("Fêmea"), 2);
+        animal(5, QString("Fêmea"), 2);
         animal(6, "Macho", 3);
         animal(7, "Macho", 1, 3);
         animal(9, "Macho", 1, 1, 11, 2);
@@ -144,21 +144,21 @@ TEST_F(AnimaisEditar, MainRoadThroughTheWidgets)
     escolherNaLista(controlePorNome<QComboBox>(&f, "Motivo"), "Plan");
     EXPECT_EQ(f.Box_Motivo->currentText(), "Planilhas preenchidas erroneamente");
     PromptScript prompts;
-    prompts.answer(Prompt::Yes, QString::fromUtf8("Há 3 Registro(s) apto(s) para edição, deseja continuar?"));
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Alteração = "));
+    prompts.answer(Prompt::Yes, QString("Há 3 Registro(s) apto(s) para edição, deseja continuar?"));
+    prompts.answer(Prompt::Ok, QString("Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Alteração = "));
     clicar(controle<QPushButton>(&f, "btnSalvar"));
     prompts.expectAllUsed();
     EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
     const int id = c.scalar("select id_alteracao from alteracoes").toInt();
     const int coleta = c.scalar("select id_coleta from coleta").toInt();
     EXPECT_EQ(prompts.shown().back().text,
-              QString::fromUtf8("Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Alteração = %1\r\n\r\n"
+              QString("Animais Salvos com Sucesso!\r\n\r\nNº da Coleta de Alteração = %1\r\n\r\n"
                                 "Nº do Lote de Alteração de Animais = %2")
                   .arg(coleta)
                   .arg(id));
     for (int i : {2, 3, 4})
         EXPECT_EQ(animalGravado(i), "25/12/2022 01/06/2023 NE Macho 1") << i;
-    EXPECT_EQ(animalGravado(5), QString::fromUtf8("10/01/2023 01/06/2023 NE Fêmea 2"));
+    EXPECT_EQ(animalGravado(5), QString("10/01/2023 01/06/2023 NE Fêmea 2"));
     EXPECT_EQ(c.scalar("select motivo from alteracoes").toString(), "Planilhas preenchidas erroneamente");
     // Back to idle; the reason stays chosen for the next batch.
     EXPECT_TRUE(f.MemTableAnimais->isEmpty());
@@ -334,7 +334,7 @@ TEST_F(AnimaisEditar, SaveAsksForAReasonAndNamesTheAnimalsThatCannotBeChanged)
     f.Box_Motivo->setCurrentIndex(1);
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Ok, QString::fromUtf8("Não há registros aptos salvar a edição"));
+        prompts.answer(Prompt::Ok, QString("Não há registros aptos salvar a edição"));
         f.btnSalvarClick();
         prompts.expectAllUsed();
         EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Warning);
@@ -347,8 +347,8 @@ TEST_F(AnimaisEditar, SaveAsksForAReasonAndNamesTheAnimalsThatCannotBeChanged)
     }
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Yes, QString::fromUtf8("Há 2 Registro(s)"));
-        prompts.answer(Prompt::Ok, QString::fromUtf8("Nenhuma alteração foi salva"));
+        prompts.answer(Prompt::Yes, QString("Há 2 Registro(s)"));
+        prompts.answer(Prompt::Ok, QString("Nenhuma alteração foi salva"));
         f.btnSalvarClick();
         prompts.expectAllUsed();
         const QString m = prompts.shown().back().text;
@@ -362,7 +362,7 @@ TEST_F(AnimaisEditar, SaveAsksForAReasonAndNamesTheAnimalsThatCannotBeChanged)
 
     f.btnRemoverClick();
     PromptScript prompts;
-    prompts.answer(Prompt::Yes, QString::fromUtf8("Há 1 Registro(s)"));
+    prompts.answer(Prompt::Yes, QString("Há 1 Registro(s)"));
     prompts.answer(Prompt::Ok, "Animais Salvos com Sucesso!");
     f.btnSalvarClick();
     prompts.expectAllUsed();
@@ -379,11 +379,11 @@ TEST_F(AnimaisEditar, SpreadsheetSentOutAndReadBack)
         prompts.autoOk();
         prompts.answer(Prompt::Yes, "<Sim> para Gerar um Arquivo Excel com os Animais abaixo listados");
         FileDialogScript files;
-        files.choose(dir.filePath(QString::fromUtf8("Edição de Animais.xlsx")));
+        files.choose(dir.filePath(QString("Edição de Animais.xlsx")));
         f.btnExcelClick();
         prompts.expectAllUsed();
         ASSERT_EQ(files.shown().size(), 1u);
-        EXPECT_EQ(files.shown()[0].fileName, QString::fromUtf8("Edição de Animais"));
+        EXPECT_EQ(files.shown()[0].fileName, QString("Edição de Animais"));
     }
     const QStringList escritos = QDir(dir.path()).entryList({"*.xlsx"});
     ASSERT_EQ(escritos.size(), 1);
@@ -393,7 +393,7 @@ TEST_F(AnimaisEditar, SpreadsheetSentOutAndReadBack)
     QStringList titulos;
     for (int col = 0; col < t.columnCount(); ++col)
         titulos << t.text(0, col);
-    EXPECT_EQ(titulos.join("|"), QString::fromUtf8("Nº Sisbov|Manejo|Nascimento|Identificação|Nascimento*|"
+    EXPECT_EQ(titulos.join("|"), QString("Nº Sisbov|Manejo|Nascimento|Identificação|Nascimento*|"
                                                    "Identificação*|Cód Raça|Raça|Cód Raça*|Raça*|Sexo|Entrada|Sexo*|"
                                                    "Entrada*"));
     ASSERT_EQ(t.rowCount(), 7);
@@ -414,7 +414,7 @@ TEST_F(AnimaisEditar, SpreadsheetSentOutAndReadBack)
     };
     QVariantList l1 = linha(nro(1)), l2 = linha(nro(2)), l3 = linha(nro(3)), l4 = linha(nro(4)), l5 = linha(nro(5));
     l1[4] = QDate(2022, 3, 3);             // a new birth date
-    l1[12] = QString::fromUtf8("Fêmea");   // and sex
+    l1[12] = QString("Fêmea");   // and sex
     l2[12] = "M";                          // the same sex: no change
     l2[9] = "gir";                         // only the breed's name: its code follows
     l3[5] = "31/02/2023";                  // no such day: the row is left as it was
@@ -430,16 +430,16 @@ TEST_F(AnimaisEditar, SpreadsheetSentOutAndReadBack)
 
     PromptScript prompts;
     prompts.answer(Prompt::No, "<Não> para Importar a mesma lista editada manualmente");
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+    prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
     FileDialogScript files;
     files.choose(arquivo);
     f.btnExcelClick();
     prompts.expectAllUsed();
     const Prompt::Request& aviso = prompts.shown().back();
     EXPECT_EQ(aviso.kind, Prompt::Kind::Warning);
-    for (const QString& parte : {texto(nro(3)) + QString::fromUtf8("): valor inválido em Identificação* \"31/02/2023\""),
-                                 texto(nro(4)) + QString::fromUtf8("): Raça* \"Zebu Azul\" não cadastrada"),
-                                 texto(nro(9)) + QString::fromUtf8("): não é um animal vivo deste produtor")})
+    for (const QString& parte : {texto(nro(3)) + QString("): valor inválido em Identificação* \"31/02/2023\""),
+                                 texto(nro(4)) + QString("): Raça* \"Zebu Azul\" não cadastrada"),
+                                 texto(nro(9)) + QString("): não é um animal vivo deste produtor")})
         EXPECT_TRUE(aviso.text.contains(parte)) << aviso.text.toStdString();
 
     EXPECT_EQ(valor(f, nro(1), "N_NASCIMENTO").toDate(), QDate(2022, 3, 3));
@@ -464,10 +464,10 @@ TEST_F(AnimaisEditar, OldExcelWorkbookWithABadDateCell)
     escolherPar(f, 10, 1);
     const QString xls = QString(TELVA_TEST_DATA_DIR) + "/registers/test_AnimaisEditar_planilha.xls";
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+    prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
     ASSERT_TRUE(f.importarArquivo(xls));
     prompts.expectAllUsed();
-    EXPECT_TRUE(prompts.shown()[0].text.contains(texto(nro(3)) + QString::fromUtf8("): valor inválido em "
+    EXPECT_TRUE(prompts.shown()[0].text.contains(texto(nro(3)) + QString("): valor inválido em "
                                                                                      "Identificação* \"31/13/2023\"")))
         << prompts.shown()[0].text.toStdString();
     EXPECT_EQ(listados(f), (QStringList{texto(nro(1)), texto(nro(2)), texto(nro(4))}))

@@ -60,13 +60,13 @@ TEST_F(HistoricoIndividual, ShowsEveryRowNewestFirstInItsAnimalsColourAndCloses)
     auto f = abrir();
     ASSERT_NE(f, nullptr);
     f->show();
-    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Histórico do Animal"));
+    EXPECT_EQ(f->windowTitle(), QString("Histórico do Animal"));
     DBGrid* g = controle<DBGrid>(f.get(), "GridHistorico");
     EXPECT_EQ(f->focusWidget(), g);
     EXPECT_EQ(g->visibleTitles(),
-              (QStringList{"Data", "Status", QString::fromUtf8("Nº Sisbov"), QString::fromUtf8("Identificação"),
-                           QString::fromUtf8("Liberação"), "Nascimento", QString::fromUtf8("Inclusão"),
-                           QString::fromUtf8("Número"), QString::fromUtf8("Operação"), "Peso", "Meses", "ERA"}));
+              (QStringList{"Data", "Status", QString("Nº Sisbov"), QString("Identificação"),
+                           QString("Liberação"), "Nascimento", QString("Inclusão"),
+                           QString("Número"), QString("Operação"), "Peso", "Meses", "ERA"}));
 
     auto* m = g->model();
     ASSERT_EQ(m->rowCount(), 5);
@@ -80,8 +80,8 @@ TEST_F(HistoricoIndividual, ShowsEveryRowNewestFirstInItsAnimalsColourAndCloses)
         for (int col = 0; col < m->columnCount(); ++col)
             EXPECT_EQ(m->data(m->index(r, col), Qt::BackgroundRole).value<QColor>(), esperado) << r << "," << col;
     }
-    EXPECT_EQ(linhas, (QStringList{QString::fromUtf8("20/05/2024 Consulta de Histórico Animal"),
-                                   QString::fromUtf8("20/05/2024 Consulta de Histórico Animal"),
+    EXPECT_EQ(linhas, (QStringList{QString("20/05/2024 Consulta de Histórico Animal"),
+                                   QString("20/05/2024 Consulta de Histórico Animal"),
                                    "15/01/2024 Coleta de Animais", "05/03/2023 Coleta de Animais",
                                    "05/03/2023 Coleta de Animais"}));
     // The number as the extract tables lay it out.
@@ -104,12 +104,12 @@ TEST_F(HistoricoIndividual, TheExportIsNamedAfterTheSearchedAnimalsDigits)
     arquivos.choose(dir.filePath("historico"));
     clicar(controlePorNome<QPushButton>(f.get(), "Exportar para Excel"));
     ASSERT_EQ(arquivos.shown().size(), 1u);
-    EXPECT_EQ(arquivos.shown()[0].caption, QString::fromUtf8("Histórico do Animal"));
+    EXPECT_EQ(arquivos.shown()[0].caption, QString("Histórico do Animal"));
     EXPECT_EQ(arquivos.shown()[0].fileName,
-              QString::fromUtf8("Histórico Individual do Animal Nro Sisbov = %1.xlsx").arg(a));
+              QString("Histórico Individual do Animal Nro Sisbov = %1.xlsx").arg(a));
     EXPECT_TRUE(prompts.sawText("Arquivo Exportado com Sucesso!"));
     const SpreadsheetReadResult lido = SpreadsheetReader::read(dir.filePath("historico.xlsx"));
     ASSERT_TRUE(lido.ok) << lido.error.toStdString();
     EXPECT_EQ(lido.table.rowCount(), 4);   // titles, summary, two collections
-    EXPECT_EQ(lido.table.text(0, 8), QString::fromUtf8("Operação"));
+    EXPECT_EQ(lido.table.text(0, 8), QString("Operação"));
 }

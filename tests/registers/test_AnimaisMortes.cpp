@@ -62,9 +62,9 @@ protected:
         });
         PromptScript prompts;
         prompts.answer(comBrinco ? Prompt::Yes : Prompt::No,
-                       QString::fromUtf8("Os Animais possuiam brinco de identificação para registrar a morte?"));
+                       QString("Os Animais possuiam brinco de identificação para registrar a morte?"));
         if (!comBrinco)
-            prompts.input(quantidade, QString::fromUtf8("Informe a quantidade de animais sem brincos"));
+            prompts.input(quantidade, QString("Informe a quantidade de animais sem brincos"));
         if (!aviso.isEmpty())
             prompts.answer(Prompt::Ok, aviso);
         clicar(f.btnNovo);
@@ -146,7 +146,7 @@ TEST_F(AnimaisMortes, MainRoadRecordsTheDeathOfFourTaggedAnimals)
     clicar(f.btnAplicar);
     for (qint64 x : {n[1], n[2], n[3], n[7]}) {
         EXPECT_EQ(valor(f, x, "Data_Morte").toDate(), QDate(2024, 5, 18));
-        EXPECT_EQ(valor(f, x, "Tipo_Morte").toString(), QString::fromUtf8("SACRIFÍCIO"));
+        EXPECT_EQ(valor(f, x, "Tipo_Morte").toString(), QString("SACRIFÍCIO"));
         EXPECT_EQ(valor(f, x, "Causa").toString(), "Septicemia");
     }
     digitar(f.edtDestino, "enterrado na fazenda");
@@ -211,7 +211,7 @@ TEST_F(AnimaisMortes, UntaggedAnimalsAreEnteredAsACountWithSexAndAgeTypedInTheGr
     prompts.answer(Prompt::Ok, "Animais Mortos com Sucesso!");
     clicar(f.btnSalvar);
     prompts.expectAllUsed();
-    const QString tipo = QString::fromUtf8("NATURAL");
+    const QString tipo = QString("NATURAL");
     const QString causa = tipo + "|Afogamento/Atolamento|2001-01-01|";
     EXPECT_EQ(gravados(), QStringList({"1|" + causa + "F|7", "2|" + causa + "M|15", "3|" + causa + "|30"}));
 }
@@ -226,7 +226,7 @@ TEST_F(AnimaisMortes, TheCountOfUntaggedAnimalsStaysBelow9999)
     for (const auto& caso : casos) {
         Tfrm_AnimaisMortes f;
         f.show();
-        novo(f, false, caso.digitado, caso.aviso ? QString::fromUtf8("Informe no máximo 9998 animais sem brinco") : QString());
+        novo(f, false, caso.digitado, caso.aviso ? QString("Informe no máximo 9998 animais sem brinco") : QString());
         EXPECT_EQ(f.MemTableAnimais->recordCount(), caso.linhas) << caso.digitado.toStdString();
         if (caso.linhas) {
             EXPECT_EQ(listados(f).last(), Mortes::kMaximoSemBrinco);
@@ -264,7 +264,7 @@ TEST_F(AnimaisMortes, ADateOnTheBirthOrIdentificationDateIsRefusedAndTheRowKeeps
     f.edtManejoInicial->setText("1");
     f.edtManejoFinal->setText("999999");
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("A data de morte não foi aplicada a estes animais:"));
+    prompts.answer(Prompt::Ok, QString("A data de morte não foi aplicada a estes animais:"));
     clicar(f.btnAplicar);
     prompts.expectAllUsed();
     ASSERT_EQ(prompts.shown().size(), 1u);
@@ -394,12 +394,12 @@ TEST_F(AnimaisMortes, SpreadsheetExportedAndReadBackAndAnOldExcelFile)
         files.choose(dir.filePath("editada.xlsx"));
         PromptScript prompts;
         prompts.answer(Prompt::No, "<Sim> para Gerar um Arquivo Excel");
-        prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+        prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
         clicar(f.btnExcel);
         prompts.expectAllUsed();
         const QString aviso = prompts.shown()[1].text;
-        EXPECT_TRUE(aviso.contains(QString::fromUtf8("Linha 3 (%1)").arg(texto(n[1])))) << "the cause cut to its column";
-        EXPECT_TRUE(aviso.contains(QString::fromUtf8("Linha 4 (%1): data \"31/02/2024\" inválida").arg(texto(n[2]))));
+        EXPECT_TRUE(aviso.contains(QString("Linha 3 (%1)").arg(texto(n[1])))) << "the cause cut to its column";
+        EXPECT_TRUE(aviso.contains(QString("Linha 4 (%1): data \"31/02/2024\" inválida").arg(texto(n[2]))));
     }
     EXPECT_EQ(valor(f, n[0], "Data_Morte").toDate(), QDate(2024, 5, 2));
     EXPECT_EQ(valor(f, n[0], "Causa").toString(), "Descarga");
@@ -411,7 +411,7 @@ TEST_F(AnimaisMortes, SpreadsheetExportedAndReadBackAndAnOldExcelFile)
     f.MemTableAnimais->emptyTable();
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+        prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
         ASSERT_TRUE(f.importarArquivo(QString(TELVA_TEST_DATA_DIR) + "/registers/test_AnimaisMortes_planilha.xls"));
         prompts.expectAllUsed();
     }
@@ -430,7 +430,7 @@ TEST_F(AnimaisMortes, ASheetWithoutTheCauseColumnAsksAndThenReadsNothing)
     faixa(f, texto(n[0]), texto(n[0]));
     f.btnAdicionarClick();
     SpreadsheetMemorySource tres;
-    tres.addColumn(QString::fromUtf8("Nº Sisbov"), SpreadsheetSource::Kind::Sisbov);
+    tres.addColumn(QString("Nº Sisbov"), SpreadsheetSource::Kind::Sisbov);
     tres.addColumn("Data", SpreadsheetSource::Kind::Date);
     tres.addColumn("Tipo", SpreadsheetSource::Kind::Text);
     tres.addRow({texto(n[0]), QDate(2024, 5, 2), "NATURAL"});
@@ -438,9 +438,9 @@ TEST_F(AnimaisMortes, ASheetWithoutTheCauseColumnAsksAndThenReadsNothing)
     ASSERT_TRUE(SpreadsheetWriter::write(tres, dir.filePath("tres.xlsx"), {}).ok());
     for (Prompt::Button resposta : {Prompt::No, Prompt::Yes}) {
         PromptScript prompts;
-        prompts.answer(resposta, QString::fromUtf8("Não há aparentemente colunas suficientes para importar, tentar assim mesmo?"));
+        prompts.answer(resposta, QString("Não há aparentemente colunas suficientes para importar, tentar assim mesmo?"));
         if (resposta == Prompt::Yes)
-            prompts.answer(Prompt::Ok, QString::fromUtf8("Importação Finalizada."));
+            prompts.answer(Prompt::Ok, QString("Importação Finalizada."));
         ASSERT_TRUE(f.importarArquivo(dir.filePath("tres.xlsx")));
         prompts.expectAllUsed();
         EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
@@ -508,7 +508,7 @@ TEST_F(AnimaisMortes, ASentNoticeDoesNotOpenForEditing)
     DM->QryPesquisa->open();
     Tfrm_AnimaisMortes f;
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("já foi enviada ao Protocolo Digital (protocolo 12)"));
+    prompts.answer(Prompt::Ok, QString("já foi enviada ao Protocolo Digital (protocolo 12)"));
     f.show();
     prompts.expectAllUsed();
     EXPECT_TRUE(waitUntil([&] { return !f.isVisible(); }));

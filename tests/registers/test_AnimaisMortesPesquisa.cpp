@@ -161,7 +161,7 @@ TEST_F(AnimaisMortesPesquisa, FiltersAndTheirEdgeCases)
     f.edtSisbovInicial->setText("000102");
     f.edtSisbovFinal->setText(dn0);
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Tamanhos dos Números Sisbov são Diferentes, revise!"));
+    prompts.answer(Prompt::Ok, QString("Tamanhos dos Números Sisbov são Diferentes, revise!"));
     EXPECT_FALSE(f.btnBuscarClick());
     prompts.expectAllUsed();
     EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
@@ -195,7 +195,7 @@ TEST_F(AnimaisMortesPesquisa, DeletingANoticeBringsItsAnimalsBack)
     EXPECT_EQ(status(n[0]), 3);
     PromptScript prompts;
     prompts.answer(Prompt::Yes, "Tem certeza que deseja excluir o registro de morte Selecionado?");
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Morte Excluída com Sucesso!\r\n\r\nAnimais foram reativados!"));
+    prompts.answer(Prompt::Ok, QString("Morte Excluída com Sucesso!\r\n\r\nAnimais foram reativados!"));
     clicar(f.btnExcluir);
     prompts.expectAllUsed();
     for (int i = 0; i < 3; ++i)
@@ -220,7 +220,7 @@ TEST_F(AnimaisMortesPesquisa, ANoticeFiledWithTheProtocolLeadsToItsUnlinkingInst
     {
         FormScript forms;   // no edit window may open
         PromptScript prompts;
-        prompts.answer(Prompt::Ok, QString::fromUtf8("já foi enviada ao Protocolo Digital (protocolo 31) e não pode ser alterada"));
+        prompts.answer(Prompt::Ok, QString("já foi enviada ao Protocolo Digital (protocolo 31) e não pode ser alterada"));
         clicar(f.btnEditar);
         prompts.expectAllUsed();
         EXPECT_TRUE(forms.shownClasses().isEmpty());
@@ -266,28 +266,28 @@ TEST_F(AnimaisMortesPesquisa, BothPrintsAreReadBackFromPdfAndThePhotoPageCarries
     vis.via("btnViaCertificadora");
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Yes, QString::fromUtf8("Sim : Para Relatório de Registro de Mortes"));
+        prompts.answer(Prompt::Yes, QString("Sim : Para Relatório de Registro de Mortes"));
         clicar(f.btnImprimir);
         prompts.expectAllUsed();
         EXPECT_EQ(prompts.shown()[0].title, "Telva");
     }
     ASSERT_EQ(vis.relatorios.size(), 1u);
-    EXPECT_EQ(vis.titulos[0], QString::fromUtf8("Morte de Animais Nº %1").arg(a));
+    EXPECT_EQ(vis.titulos[0], QString("Morte de Animais Nº %1").arg(a));
     const QStringList lista = vis.texto();
-    EXPECT_TRUE(lista.contains(QString::fromUtf8("COMUNICADO DE SACRIFÍCIO, MORTE NATURAL OU ACIDENTAL")));
+    EXPECT_TRUE(lista.contains(QString("COMUNICADO DE SACRIFÍCIO, MORTE NATURAL OU ACIDENTAL")));
     EXPECT_EQ(numerosDe(lista), QStringList({QString::number(n[0]), QString::number(n[1]), QString::number(n[2])}));
     EXPECT_TRUE(temLinha(lista, "Septicemia"));
     EXPECT_TRUE(temLinha(lista, "ENTERRADO"));
 
     {
         PromptScript prompts;
-        prompts.answer(Prompt::No, QString::fromUtf8("Sim : Para Relatório de Registro de Mortes"));
+        prompts.answer(Prompt::No, QString("Sim : Para Relatório de Registro de Mortes"));
         clicar(f.btnImprimir);
         prompts.expectAllUsed();
     }
     ASSERT_EQ(vis.relatorios.size(), 2u);
-    EXPECT_EQ(vis.titulos[1], QString::fromUtf8("Morte de Animais %1").arg(a));
-    EXPECT_TRUE(temLinha(vis.texto(), QString::fromUtf8("Nº SISBOV: %1").arg(n[0])));
+    EXPECT_EQ(vis.titulos[1], QString("Morte de Animais %1").arg(a));
+    EXPECT_TRUE(temLinha(vis.texto(), QString("Nº SISBOV: %1").arg(n[0])));
     // The PDF holds the ear-tag photo as an image of the page.
     QTemporaryDir dir;
     const QString pdf = dir.filePath("fotos.pdf");
@@ -313,7 +313,7 @@ TEST_F(AnimaisMortesPesquisa, ExportsProposeTheirNames)
     clicar(f.btnExcelAnimais);
     ASSERT_EQ(files.shown().size(), 2u);
     EXPECT_TRUE(files.shown()[0].fileName.startsWith("Morte de Animais"));
-    EXPECT_TRUE(files.shown()[1].fileName.startsWith(QString::fromUtf8("Animais da Morte Nº %1").arg(a)))
+    EXPECT_TRUE(files.shown()[1].fileName.startsWith(QString("Animais da Morte Nº %1").arg(a)))
         << files.shown()[1].fileName.toStdString();
 }
 
@@ -415,9 +415,9 @@ TEST_F(AnimaisMortesPesquisa, WithoutACameraTheCameraButtonSaysSo)
     DM->QryPesquisa->open();
     Tfrm_AnimaisMortes_FotoBrinco fotos;
     fotos.show();
-    EXPECT_EQ(fotos.btn_WebCam->toolTip(), QString::fromUtf8("Nenhuma WebCam encontrada neste computador"));
+    EXPECT_EQ(fotos.btn_WebCam->toolTip(), QString("Nenhuma WebCam encontrada neste computador"));
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Nenhuma WebCam encontrada neste computador."));
+    prompts.answer(Prompt::Ok, QString("Nenhuma WebCam encontrada neste computador."));
     clicar(fotos.btn_WebCam);
     prompts.expectAllUsed();
     EXPECT_FALSE(fotos.ImageEnView1->isVisible());

@@ -223,7 +223,7 @@ TEST_F(AnimaisPesquisa, AnAnimalWithNothingRecordedSaysSoInsteadOfOpeningTheHist
     const int linha = DM->QryPesquisa->row();
     FormScript forms;   // a window opened here would fail the test
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Animal sem histórico lançado!"));
+    prompts.answer(Prompt::Ok, QString("Animal sem histórico lançado!"));
     const QRect r = f->GridAnimais->visualRect(f->GridAnimais->model()->index(linha, 0));
     QTest::mouseDClick(f->GridAnimais->viewport(), Qt::LeftButton, {}, r.center());
     prompts.expectAllUsed();

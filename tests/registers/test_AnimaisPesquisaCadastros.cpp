@@ -77,7 +77,7 @@ protected:
 
 TEST_F(PesquisaCadastros, MainRoadFindsTheBatchShowsItsAnimalsAndUndoesWhatTheExtractDidNotConfirm)
 {
-    digitar(controlePorNome<QLineEdit>(f.get(), QString::fromUtf8("Proprietário")), "AN");
+    digitar(controlePorNome<QLineEdit>(f.get(), QString("Proprietário")), "AN");
     buscar();
     // Newest first: the field collection's batch, then A.
     EXPECT_EQ(lotes(), (QList<int>{cl.id, a.id}));
@@ -85,14 +85,14 @@ TEST_F(PesquisaCadastros, MainRoadFindsTheBatchShowsItsAnimalsAndUndoesWhatTheEx
     EXPECT_EQ(celula(lotesGrid, 1, "QTD"), "10");
     EXPECT_EQ(celula(lotesGrid, 1, "Extrato"), "3");
     EXPECT_EQ(celula(lotesGrid, 1, "Propriedade"), "BOA VISTA");
-    EXPECT_EQ(celula(lotesGrid, 1, QString::fromUtf8("Município")), "CAMPO GRANDE");
+    EXPECT_EQ(celula(lotesGrid, 1, QString("Município")), "CAMPO GRANDE");
 
     clicarLinha(lotesGrid, 1);
     DBGrid* animais = controle<DBGrid>(f.get(), "GridAnimais");
     ASSERT_EQ(animais->model()->rowCount(), 10);
-    EXPECT_EQ(celula(animais, 0, QString::fromUtf8("Nº Sisbov")), RotinasSisbov::FormatarSisbovGrade(n[0]));
+    EXPECT_EQ(celula(animais, 0, QString("Nº Sisbov")), RotinasSisbov::FormatarSisbovGrade(n[0]));
     EXPECT_EQ(celula(animais, 0, "Manejo"), QString::number(n[0]).mid(8, 6));
-    EXPECT_EQ(celula(animais, 0, QString::fromUtf8("Nome da Raça")), "Nelore");
+    EXPECT_EQ(celula(animais, 0, QString("Nome da Raça")), "Nelore");
     EXPECT_EQ(celula(animais, 0, "Tipo da Entrada"), "NASCIMENTO");
     for (int r = 0; r < 10; ++r) {
         const QColor esperado = (r == 0 || r == 4 || r == 9) ? p.dm().Repasse.CorDestaque : QColor(192, 220, 192);
@@ -104,7 +104,7 @@ TEST_F(PesquisaCadastros, MainRoadFindsTheBatchShowsItsAnimalsAndUndoesWhatTheEx
 
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Yes, QString::fromUtf8("Deseja apagar este lote de cadastro de animais que não estão no "
+        prompts.answer(Prompt::Yes, QString("Deseja apagar este lote de cadastro de animais que não estão no "
                                                       "extrato de vivos?"))
             .answer(Prompt::Ok, "Lote de Cadastros Removido/Atualizado com Sucesso!");
         clicar(controlePorNome<QPushButton>(f.get(), "Excluir Lote"));
@@ -142,7 +142,7 @@ TEST_F(PesquisaCadastros, ChosenAnimalsAreUndoneAloneAndALaterMovementRefusesWit
     // One chosen animal moved to another farm after its registration.
     c.execute("insert into COMUNICADOS (ID_COMUNICADO, TIPO, DATA_COMUNICADO) "
               "values (1, :t, '2024-04-01')",
-              {{"t", QString::fromUtf8("Saída para Produtor/Propriedade")}});
+              {{"t", QString("Saída para Produtor/Propriedade")}});
     c.execute("insert into COMUNICADOS_ANIMAIS (ID_COMUNICADO, NRO_SISBOV) values (1, :n)", {{"n", n[3]}});
     clicarLinha(animais, 2);
     QTest::mouseClick(animais->viewport(), Qt::LeftButton, Qt::ControlModifier,
@@ -151,14 +151,14 @@ TEST_F(PesquisaCadastros, ChosenAnimalsAreUndoneAloneAndALaterMovementRefusesWit
     const auto antes = retrato(c);
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Yes, QString::fromUtf8("Deseja apagar o cadastro dos 2 animais selecionados"))
-            .answer(Prompt::Ok, QString::fromUtf8("Nenhum animal foi devolvido ao estoque"));
+        prompts.answer(Prompt::Yes, QString("Deseja apagar o cadastro dos 2 animais selecionados"))
+            .answer(Prompt::Ok, QString("Nenhum animal foi devolvido ao estoque"));
         clicar(controlePorNome<QPushButton>(f.get(), "Excluir Animais Selecionados"));
         prompts.expectAllUsed("recusa");
         ASSERT_EQ(prompts.shown().size(), 2u);
         EXPECT_EQ(prompts.shown()[1].kind, Prompt::Kind::Error);
         EXPECT_TRUE(prompts.shown()[1].text.contains(RotinasSisbov::FormatarSisbovGrade(n[3]) +
-                                                     QString::fromUtf8(": Movimentação")));
+                                                     QString(": Movimentação")));
         EXPECT_FALSE(prompts.shown()[1].text.contains(RotinasSisbov::FormatarSisbovGrade(n[2])));
     }
     EXPECT_EQ(retrato(c), antes);
@@ -167,7 +167,7 @@ TEST_F(PesquisaCadastros, ChosenAnimalsAreUndoneAloneAndALaterMovementRefusesWit
     clicarLinha(animais, 2);
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Yes, QString::fromUtf8("Deseja apagar o cadastro do animal selecionado"))
+        prompts.answer(Prompt::Yes, QString("Deseja apagar o cadastro do animal selecionado"))
             .answer(Prompt::Ok, "Lote de Cadastros Removido/Atualizado com Sucesso!");
         clicar(controlePorNome<QPushButton>(f.get(), "Excluir Animais Selecionados"));
         prompts.expectAllUsed("escolhido");
@@ -220,7 +220,7 @@ TEST_F(PesquisaCadastros, NumberRangesFindTheBatchesWithARegistrationInside)
     digitar(f->edtSisbovInicial, QString::number(n[0]));
     digitar(f->edtSisbovFinal, QString::number(n[0]).left(14));
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Tamanhos dos Números Sisbov são Diferentes, revise!"));
+    prompts.answer(Prompt::Ok, QString("Tamanhos dos Números Sisbov são Diferentes, revise!"));
     buscar();
     prompts.expectAllUsed("tamanhos");
     EXPECT_FALSE(p.dm().QryPesquisa->active());
@@ -278,7 +278,7 @@ TEST_F(PesquisaCadastros, BothGridsExportUnderTheScreensTitleAndTheAnimalsFollow
     const SpreadsheetReadResult lotesLidos = SpreadsheetReader::read(dir.filePath("lotes.xlsx"));
     ASSERT_TRUE(lotesLidos.ok) << lotesLidos.error.toStdString();
     EXPECT_EQ(lotesLidos.table.rowCount(), 4);
-    EXPECT_EQ(lotesLidos.table.text(0, 0), QString::fromUtf8("Nº"));
+    EXPECT_EQ(lotesLidos.table.text(0, 0), QString("Nº"));
     const SpreadsheetReadResult animaisLidos = SpreadsheetReader::read(dir.filePath("animais.xlsx"));
     ASSERT_TRUE(animaisLidos.ok) << animaisLidos.error.toStdString();
     EXPECT_EQ(animaisLidos.table.rowCount(), 11);

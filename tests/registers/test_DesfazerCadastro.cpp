@@ -213,11 +213,11 @@ TEST_F(DesfazerCadastroTeste, RefusalListsEveryBlockedAnimalOnceAndIgnoresTheOne
 
     ASSERT_EQ(r.recusados.size(), 2);
     EXPECT_EQ(r.recusados[0].nroSisbov, n[1]);
-    EXPECT_EQ(r.recusados[0].operacoes, QStringList{QString::fromUtf8("Movimentação")});
+    EXPECT_EQ(r.recusados[0].operacoes, QStringList{QString("Movimentação")});
     EXPECT_EQ(r.recusados[1].nroSisbov, n[4]);
     QStringList ops = r.recusados[1].operacoes;
     ops.sort();
-    EXPECT_EQ(ops, (QStringList{"Morte", QString::fromUtf8("Movimentação")}));
+    EXPECT_EQ(ops, (QStringList{"Morte", QString("Movimentação")}));
     EXPECT_EQ(retrato(c), antes);
 
     // Leaving the blocked animals out of the choice lets the others go.
@@ -265,6 +265,6 @@ TEST_F(DesfazerCadastroTeste, ABatchThatIsGoneIsAnErrorWithASentence)
         DesfazerCadastro::desfazer(c, 4242);
         FAIL() << "no error";
     } catch (const DbError& e) {
-        EXPECT_EQ(e.message(), QString::fromUtf8("O lote de cadastro Nº 4242 não existe mais: faça a pesquisa de novo."));
+        EXPECT_EQ(e.message(), QString("O lote de cadastro Nº 4242 não existe mais: faça a pesquisa de novo."));
     }
 }

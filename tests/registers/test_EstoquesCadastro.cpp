@@ -170,13 +170,13 @@ TEST_F(EstoquesCadastro, SummaryDocumentSavedTwiceChangesNothingTheSecondTime)
     lancar(f, pdf);
     ASSERT_EQ(DM->MemTableSolicitacao->recordCount(), 30);
     const auto l = lista();
-    EXPECT_EQ(l[0], qMakePair(sisbovCompleto(kBase), QString::fromUtf8("CERT/Não utilizado")));
-    EXPECT_EQ(l[5], qMakePair(sisbovCompleto(kBase + 5), QString::fromUtf8("USO/Já Utilizado")));
-    EXPECT_EQ(l[7], qMakePair(sisbovCompleto(kBase + 7), QString::fromUtf8("USO/Já Utilizado")));
-    EXPECT_EQ(f.lblResumo->text(), QString::fromUtf8("Números: 30    CERT: 28    USO: 2    CANC: 0"));
+    EXPECT_EQ(l[0], qMakePair(sisbovCompleto(kBase), QString("CERT/Não utilizado")));
+    EXPECT_EQ(l[5], qMakePair(sisbovCompleto(kBase + 5), QString("USO/Já Utilizado")));
+    EXPECT_EQ(l[7], qMakePair(sisbovCompleto(kBase + 7), QString("USO/Já Utilizado")));
+    EXPECT_EQ(f.lblResumo->text(), QString("Números: 30    CERT: 28    USO: 2    CANC: 0"));
 
     // The grid's search line shows a part of the list; every number is saved all the same.
-    f.painelNumeros->searchLine()->setText(QString::fromUtf8("Já Utilizado"));
+    f.painelNumeros->searchLine()->setText(QString("Já Utilizado"));
     ASSERT_EQ(DM->MemTableSolicitacao->recordCount(), 2);
 
     bool relogioDuranteGravacao = true;
@@ -224,7 +224,7 @@ TEST_F(EstoquesCadastro, SummaryDocumentSavedTwiceChangesNothingTheSecondTime)
     // Again: the summary now lists every number as used.
     lancar(f, pdf);
     ASSERT_EQ(DM->MemTableSolicitacao->recordCount(), 30);
-    EXPECT_EQ(f.lblResumo->text(), QString::fromUtf8("Números: 30    CERT: 0    USO: 30    CANC: 0"));
+    EXPECT_EQ(f.lblResumo->text(), QString("Números: 30    CERT: 0    USO: 30    CANC: 0"));
     prompts.answer(Prompt::Ok, "Solicitações Salvas com Sucesso!");
     f.btnSalvarClick();
     prompts.expectAllUsed();

@@ -30,7 +30,7 @@ TEST(FaixaSisbov, RangeConditionTable)
         const auto r = FaixaSisbov::condicao("a", c.ini, c.fim);
         EXPECT_EQ(r.ok, c.ok) << c.ini << " " << c.fim;
         if (!c.ok) {
-            EXPECT_EQ(r.erro, QString::fromUtf8("Tamanhos dos Números Sisbov são Diferentes, revise!"));
+            EXPECT_EQ(r.erro, QString("Tamanhos dos Números Sisbov são Diferentes, revise!"));
             continue;
         }
         EXPECT_EQ(r.linha.toStdString(), c.linha);

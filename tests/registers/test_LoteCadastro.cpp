@@ -94,7 +94,7 @@ TEST_F(LoteCadastro, WeightRangesThatShareAWeightWithAStoredOneAreRefused)
         inserirFaixa(f, 200, 300);
         PromptScript prompts;
         if (!k.aceita)
-            prompts.answer(Prompt::Ok, QString::fromUtf8("Esta faixa de peso conflita com uma Faixa já existente:\r\r200 a 300"));
+            prompts.answer(Prompt::Ok, QString("Esta faixa de peso conflita com uma Faixa já existente:\r\r200 a 300"));
         inserirFaixa(f, k.a, k.b);
         prompts.expectAllUsed();
         if (!k.aceita) {
@@ -136,12 +136,12 @@ TEST_F(LoteCadastro, NewLotIsActiveUnlessTheUserSaysOtherwiseAndKeepsItsRanges)
         inserirFaixa(f, 300, 200);
         inserirFaixa(f, 100, 150);
         PromptScript prompts;
-        prompts.answer(Prompt::Ok, QString::fromUtf8("Lote Cadastrado com Sucesso!\r\rCódigo "));
+        prompts.answer(Prompt::Ok, QString("Lote Cadastrado com Sucesso!\r\rCódigo "));
         f.btnSalvarClick();
         prompts.expectAllUsed();
         EXPECT_EQ(prompts.shown()[0].title, "Telva Tagmora Informa:");
         const int id = c.scalar("select max(id_lote) from lote").toInt();
-        EXPECT_TRUE(prompts.shown()[0].text.endsWith(QString::fromUtf8("Código ") + QString::number(id)));
+        EXPECT_TRUE(prompts.shown()[0].text.endsWith(QString("Código ") + QString::number(id)));
         const auto r = c.rows("select cod_propriedade, cod_proprietario, numero_lote, obs, tipo, ativo from lote "
                               "where id_lote = :id",
                               {{"id", id}});
@@ -235,7 +235,7 @@ TEST_F(LoteCadastro, EditingFromTheSearchRewritesTheRangesAndCloses)
     inserirFaixa(f, 50, 60);
     f.rbAtivo->setChecked(true);
     f.edtOBS->setText("CURRAL SETE");
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Lote Atualizado com Sucesso!\r\rCódigo ") + QString::number(id));
+    prompts.answer(Prompt::Ok, QString("Lote Atualizado com Sucesso!\r\rCódigo ") + QString::number(id));
     f.btnSalvarClick();
     prompts.expectAllUsed();
     EXPECT_FALSE(f.isVisible()) << "an edited lot closes after saving";

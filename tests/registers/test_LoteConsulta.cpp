@@ -88,9 +88,9 @@ TEST_F(LoteConsulta, ShowsTheLotWithItsLivingAnimalsAndEscChoosesNothing)
         EXPECT_EQ(DM->QryConsulta->fieldByName("QTD").asInteger(), 2);
         EXPECT_EQ(DM->QryConsulta->fieldByName("RAZAO_SOCIAL").asString(), "BOA VISTA");
         EXPECT_EQ(d.Grid->visibleTitles(),
-                  (QStringList{QString::fromUtf8("Cód Lote"), "#", "Propriedade", "ID Sisbov", "#",
-                               QString::fromUtf8("Proprietário"), "CPF/CNPJ", QString::fromUtf8("Nº Lote"),
-                               QString::fromUtf8("Observação"), "Tipo", "Qtd"}));
+                  (QStringList{QString("Cód Lote"), "#", "Propriedade", "ID Sisbov", "#",
+                               QString("Proprietário"), "CPF/CNPJ", QString("Nº Lote"),
+                               QString("Observação"), "Tipo", "Qtd"}));
         QTest::keyClick(d.Grid, Qt::Key_Return);
     });
     ModalForms::exec(&d);

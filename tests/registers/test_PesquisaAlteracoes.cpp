@@ -34,7 +34,7 @@ protected:
         RebanhoAlteracao::SetUp();
         for (int i = 1; i <= 6; ++i)
             animal(i);
-        animal(7, QString::fromUtf8("Fêmea"), 1, 1, 11, 2);
+        animal(7, QString("Fêmea"), 1, 1, 11, 2);
         lote1 = alterar(10, 1, QDate(2024, 5, 15), {1, 2}, [](Mudanca& m) { m.sexo = "F"; });
         lote2 = alterar(10, 1, QDate(2024, 5, 18), {3}, [](Mudanca& m) {
             m.nascimento = QDate(2022, 12, 24);
@@ -95,15 +95,15 @@ TEST_F(PesquisasDeOperacoes, ChangeSearchMainRoadAndItsSheet)
 {
     Tfrm_AnimaisPesquisaAlteracoes f;
     f.show();
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Pesquisa de Alterações de Animais"));
-    digitar(controlePorNome<QLineEdit>(&f, QString::fromUtf8("Proprietário")), "an");
+    EXPECT_EQ(f.windowTitle(), QString("Pesquisa de Alterações de Animais"));
+    digitar(controlePorNome<QLineEdit>(&f, QString("Proprietário")), "an");
     EXPECT_EQ(f.edtProprietario->text(), "AN");
     clicar(controle<QPushButton>(&f, "btnBuscar"));
     EXPECT_EQ(chaves(), (QList<int>{lote2, lote1})) << "ANA's batches, newest first";
     EXPECT_EQ(DM->QryPesquisa->value("QTD_ANIMAIS").toInt(), 1);
     EXPECT_EQ(DM->QryPesquisa->value("INSCRICAO_ESTADUAL").toString(), "28.123.456-7");
     EXPECT_EQ(f.GridResultado->visibleTitles().mid(0, 4),
-              (QStringList{QString::fromUtf8("Nº"), QString::fromUtf8("Nº Prot"), "Data", "QTD"}));
+              (QStringList{QString("Nº"), QString("Nº Prot"), "Data", "QTD"}));
     // The animals follow the current batch, with their old and new values.
     EXPECT_EQ(textos(DM->QrySegunda, "NRO_SISBOV"), QStringList{texto(nro(3))});
     EXPECT_EQ(DM->QrySegunda->value("RACA_DESCRICAO").toString(), "Nelore");
@@ -118,7 +118,7 @@ TEST_F(PesquisasDeOperacoes, ChangeSearchMainRoadAndItsSheet)
     Visualizacoes vis;
     clicar(controle<QPushButton>(&f, "btn_Imprimir"));
     ASSERT_EQ(vis.titulos.size(), 1);
-    EXPECT_EQ(vis.titulos[0], QString::fromUtf8("Animais do Lote de Alteração Nº %1").arg(lote1));
+    EXPECT_EQ(vis.titulos[0], QString("Animais do Lote de Alteração Nº %1").arg(lote1));
     const QStringList linhas = vis.texto();
     EXPECT_EQ(numerosDe(linhas), (QStringList{texto(nro(1)), texto(nro(2))}));
     EXPECT_TRUE(temLinha(linhas, "BOA VISTA")) << linhas.join("\n").toStdString();
@@ -174,7 +174,7 @@ TEST_F(PesquisasDeOperacoes, ChangeSearchFilters)
     // Ends of different lengths: the message, and nothing is searched.
     f.edtSisbovFinal->setText(manejo(7));
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("Tamanhos dos Números Sisbov são Diferentes, revise!"));
+    prompts.answer(Prompt::Ok, QString("Tamanhos dos Números Sisbov são Diferentes, revise!"));
     f.btnBuscarClick();
     prompts.expectAllUsed();
     EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
@@ -227,7 +227,7 @@ TEST_F(PesquisasDeOperacoes, AReasonIsRecordedAndASentBatchKeepsItsOwn)
     f.btnBuscarClick();
     ASSERT_TRUE(DM->QryPesquisa->locate("ID_ALTERACAO", lote1));
     PromptScript prompts;
-    prompts.answer(Prompt::Ok, QString::fromUtf8("protocolo Nº 4321"));
+    prompts.answer(Prompt::Ok, QString("protocolo Nº 4321"));
     f.mni_I1->trigger();
     prompts.expectAllUsed();
     EXPECT_EQ(c.scalar("select motivo from alteracoes where id_alteracao = :a", {{"a", lote1}}).toString(),
@@ -243,10 +243,10 @@ TEST_F(PesquisasDeOperacoes, ExportsProposeTheirNames)
     };
     const Case cases[] = {
         {[] { return new Tfrm_AnimaisPesquisaAlteracoes; }, lote2,
-         QString::fromUtf8("Pesquisa de Lotes de Alterações de Animais.xlsx"),
-         QString::fromUtf8("Animais do Lote de Alterações %1.xlsx").arg(lote2)},
-        {[] { return new Tfrm_AnimaisPesquisaReidentificacoes; }, 2, QString::fromUtf8("Reidentificação de Animais.xlsx"),
-         QString::fromUtf8("Animais da Reidentificação2.xlsx")},
+         QString("Pesquisa de Lotes de Alterações de Animais.xlsx"),
+         QString("Animais do Lote de Alterações %1.xlsx").arg(lote2)},
+        {[] { return new Tfrm_AnimaisPesquisaReidentificacoes; }, 2, QString("Reidentificação de Animais.xlsx"),
+         QString("Animais da Reidentificação2.xlsx")},
     };
     for (const Case& k : cases) {
         std::unique_ptr<PesquisaOperacoes> f(k.tela());
@@ -268,7 +268,7 @@ TEST_F(PesquisasDeOperacoes, ReidentificationSearchAndItsSheet)
 {
     Tfrm_AnimaisPesquisaReidentificacoes f;
     f.show();
-    EXPECT_EQ(f.windowTitle(), QString::fromUtf8("Pesquisa de Reidentificações de Animais"));
+    EXPECT_EQ(f.windowTitle(), QString("Pesquisa de Reidentificações de Animais"));
     clicar(controle<QPushButton>(&f, "btnBuscar"));
     EXPECT_EQ(chaves("ID"), (QList<int>{2, 1}));
     // By old number and by new number alike.
@@ -304,7 +304,7 @@ TEST_F(PesquisasDeOperacoes, ReidentificationSearchAndItsSheet)
     Visualizacoes vis;
     clicar(controle<QPushButton>(&f, "btn_Imprimir"));
     ASSERT_EQ(vis.titulos.size(), 1);
-    EXPECT_EQ(vis.titulos[0], QString::fromUtf8("Reidentificação de Animais Nº 1"));
+    EXPECT_EQ(vis.titulos[0], QString("Reidentificação de Animais Nº 1"));
     const QStringList linhas = vis.texto();
     EXPECT_EQ(numerosDe(linhas), (QStringList{texto(nro(4)), texto(nro(5))})) << linhas.join("\n").toStdString();
     EXPECT_TRUE(temLinha(linhas, "BOA VISTA"));
@@ -340,7 +340,7 @@ TEST_F(PesquisasDeOperacoes, ABatchSentToTheProtocolIsUnlinkedBeforeItCanChange)
         PromptScript prompts;
         FormScript forms;
         forms.then(escolher).then(logar);
-        prompts.answer(Prompt::Ok, QString::fromUtf8("Alteração de Animais Protocolada com Sucesso!"));
+        prompts.answer(Prompt::Ok, QString("Alteração de Animais Protocolada com Sucesso!"));
         clicar(controle<QPushButton>(&f, "btn_EnviarProtocolo"));
         prompts.expectAllUsed();
         codigo = c.scalar("select id_prot from alteracoes where id_alteracao = :a", {{"a", lote1}}).toInt();
@@ -351,7 +351,7 @@ TEST_F(PesquisasDeOperacoes, ABatchSentToTheProtocolIsUnlinkedBeforeItCanChange)
     EXPECT_EQ(banco.contar("prot_digital_alteracoes_animais"), 2);
     {
         PromptScript prompts;
-        prompts.answer(Prompt::Ok, QString::fromUtf8("remova antes o vínculo com o protocolo"));
+        prompts.answer(Prompt::Ok, QString("remova antes o vínculo com o protocolo"));
         f.mni_I1->trigger();
         prompts.expectAllUsed();
     }

@@ -47,7 +47,7 @@ TEST_F(ProxyTela, AddChooseAndEditAProxy)
     EXPECT_EQ(f.windowTitle(), "Cadastro de Servidores Proxy");
     EXPECT_EQ(f.edtPorta->text(), "0");
     EXPECT_FALSE(f.grpNovo->isEnabled());
-    EXPECT_EQ(f.lblProxyEmUso->text(), QString::fromUtf8("Proxy em uso: nenhum (acesso direto à internet)"));
+    EXPECT_EQ(f.lblProxyEmUso->text(), QString("Proxy em uso: nenhum (acesso direto à internet)"));
 
     QTest::mouseClick(f.btnNovo, Qt::LeftButton);
     EXPECT_TRUE(f.grpNovo->isEnabled());

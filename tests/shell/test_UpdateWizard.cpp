@@ -79,19 +79,19 @@ TEST_F(Atualizacao, NewVersionDownloadedAndInstallStepsShown)
     UpdateWizard w;
     w.setVersaoAtual("3.0.51.3");
     w.show();
-    EXPECT_EQ(w.lblTexto->text(), QString::fromUtf8("Clique iniciar para verificar se há novas atualizações..."));
+    EXPECT_EQ(w.lblTexto->text(), QString("Clique iniciar para verificar se há novas atualizações..."));
     ASSERT_TRUE(esperar(w, Pagina::NovaVersao)) << w.lblTexto->text().toStdString();
-    EXPECT_EQ(w.lblTitulo->text(), QString::fromUtf8("Nova versão encontrada"));
-    EXPECT_TRUE(w.lblTexto->text().contains(QString::fromUtf8("Nova versão disponível.")));
-    EXPECT_TRUE(w.lblTexto->text().contains(QString::fromUtf8("Versão atual: 3.0.51.3")));
-    EXPECT_TRUE(w.lblTexto->text().contains(QString::fromUtf8("Nova versão: 3.0.52.0 (15/10/2019)")));
+    EXPECT_EQ(w.lblTitulo->text(), QString("Nova versão encontrada"));
+    EXPECT_TRUE(w.lblTexto->text().contains(QString("Nova versão disponível.")));
+    EXPECT_TRUE(w.lblTexto->text().contains(QString("Versão atual: 3.0.51.3")));
+    EXPECT_TRUE(w.lblTexto->text().contains(QString("Nova versão: 3.0.52.0 (15/10/2019)")));
     EXPECT_EQ(w.MemoTexto->toPlainText(), "Consulta de animais no registro.");
     EXPECT_TRUE(w.btnObter->isVisible());
-    EXPECT_EQ(w.btnObter->text(), QString::fromUtf8("Obter atualização"));
+    EXPECT_EQ(w.btnObter->text(), QString("Obter atualização"));
 
     QTest::mouseClick(w.btnObter, Qt::LeftButton);
     ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
-    EXPECT_EQ(w.lblTitulo->text(), QString::fromUtf8("Atualização concluída..."));
+    EXPECT_EQ(w.lblTitulo->text(), QString("Atualização concluída..."));
     const QString destino = QDir(DM->Repasse.PastaAtualizacoes).filePath("telva_3.0.52.0_amd64.deb");
     EXPECT_EQ(w.arquivoBaixado(), destino);
     QFile f(destino);
@@ -99,7 +99,7 @@ TEST_F(Atualizacao, NewVersionDownloadedAndInstallStepsShown)
     EXPECT_EQ(f.readAll(), pacote);
     EXPECT_EQ(noDiretorio(), QStringList{"telva_3.0.52.0_amd64.deb"}) << "no description or partial file left";
     EXPECT_TRUE(w.MemoTexto->toPlainText().contains("sudo apt install \"" + QDir::toNativeSeparators(destino) + "\""));
-    EXPECT_TRUE(w.MemoTexto->toPlainText().contains(QString::fromUtf8("O Telva não substitui a si mesmo")));
+    EXPECT_TRUE(w.MemoTexto->toPlainText().contains(QString("O Telva não substitui a si mesmo")));
     EXPECT_EQ(w.BarraTotal->value(), 100);
     EXPECT_TRUE(w.btnSair->isVisible());
     QTest::mouseClick(w.btnSair, Qt::LeftButton);
@@ -152,7 +152,7 @@ TEST_F(Atualizacao, PackageCheckLicenceAndCancel)
         ASSERT_TRUE(esperar(w, Pagina::NovaVersao));
         QTest::mouseClick(w.btnObter, Qt::LeftButton);
         ASSERT_TRUE(esperar(w, Pagina::Falha));
-        EXPECT_EQ(w.lblTitulo->text(), QString::fromUtf8("Falha no download da atualização"));
+        EXPECT_EQ(w.lblTitulo->text(), QString("Falha no download da atualização"));
         EXPECT_TRUE(w.lblTexto->text().contains("SHA-256")) << w.lblTexto->text().toStdString();
         EXPECT_TRUE(noDiretorio().isEmpty()) << noDiretorio().join(",").toStdString();
     }
@@ -165,7 +165,7 @@ TEST_F(Atualizacao, PackageCheckLicenceAndCancel)
         ASSERT_TRUE(esperar(w, Pagina::NovaVersao));
         QTest::mouseClick(w.btnObter, Qt::LeftButton);
         ASSERT_EQ(int(w.pagina()), int(Pagina::Licenca));
-        EXPECT_EQ(w.lblTitulo->text(), QString::fromUtf8("Contrato de licença"));
+        EXPECT_EQ(w.lblTitulo->text(), QString("Contrato de licença"));
         EXPECT_EQ(w.MemoLicenca->toPlainText(), "Uso exclusivo da certificadora.");
         EXPECT_TRUE(w.rbNaoAceito->isChecked());
         EXPECT_FALSE(w.btnProximo->isEnabled());
@@ -188,7 +188,7 @@ TEST_F(Atualizacao, PackageCheckLicenceAndCancel)
         ASSERT_TRUE(esperar(w, Pagina::NovaVersao));
         QTest::mouseClick(w.btnObter, Qt::LeftButton);
         ASSERT_EQ(int(w.pagina()), int(Pagina::Download));
-        EXPECT_EQ(w.lblTitulo->text(), QString::fromUtf8("Fazendo o download dos arquivos"));
+        EXPECT_EQ(w.lblTitulo->text(), QString("Fazendo o download dos arquivos"));
         EXPECT_TRUE(w.btnCancelar->isVisible());
         QTest::mouseClick(w.btnCancelar, Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }, 5000));
@@ -209,5 +209,5 @@ TEST_F(Atualizacao, MainMenuEntryOpensTheWizard)
     });
     principal.acao("mni_VerificarAtualizacoes")->trigger();
     EXPECT_EQ(forms.shownClasses(), QStringList{"UpdateWizard"});
-    EXPECT_EQ(titulo, QString::fromUtf8("Verificar Atualizações"));
+    EXPECT_EQ(titulo, QString("Verificar Atualizações"));
 }

@@ -54,7 +54,7 @@ FakeAnimal FakeAnimal::desconhecido(const QString& numero)
     FakeAnimal a;
     a.status = 0;
     a.campos = {{"ambiente", "PRODUCAO"}, {"idTransacao", "1"}, {"numero", "null"}, {"numeroDefinitivo", "null"}};
-    a.erros << Erro{"ANI-0001", QString::fromUtf8("Animal não encontrado na BND."), "", {numero}};
+    a.erros << Erro{"ANI-0001", QString("Animal não encontrado na BND."), "", {numero}};
     return a;
 }
 

@@ -41,7 +41,7 @@ QString textoErros(const RetornoConsultarDadosAnimal& r)
     return linhas.join('\n');
 }
 
-QString naoEncontrado() { return QString::fromUtf8("Não encontrado"); }
+QString naoEncontrado() { return QString("Não encontrado"); }
 
 namespace {
 

@@ -22,7 +22,7 @@ Tfrm_AnimaisConsultaOFF::Tfrm_AnimaisConsultaOFF(QWidget* parent) : QDialog(pare
     setObjectName("frm_AnimaisConsultaOFF");
     setWindowTitle(QStringLiteral("Consulta Animal"));
 
-    auto* rotuloLista = new QLabel(QString::fromUtf8("Números Sisbov (um por linha)"), this);
+    auto* rotuloLista = new QLabel(QString("Números Sisbov (um por linha)"), this);
     MemoLista = new QPlainTextEdit(this);
     MemoLista->setObjectName("MemoLista");
     MemoLista->setAccessibleName(rotuloLista->text());
@@ -50,16 +50,16 @@ Tfrm_AnimaisConsultaOFF::Tfrm_AnimaisConsultaOFF(QWidget* parent) : QDialog(pare
 
     GridAnimais = new DBGrid(this);
     GridAnimais->setObjectName("GridAnimais");
-    GridAnimais->setAccessibleName(QString::fromUtf8("Animais consultados"));
-    GridAnimais->setColumns({{"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 190},
+    GridAnimais->setAccessibleName(QString("Animais consultados"));
+    GridAnimais->setColumns({{"NRO_SISBOV", QString("Nº Sisbov"), 190},
                              {"DT_NASCIMENTO", "Nascimento", 80},
-                             {"RACA", QString::fromUtf8("Raça"), 95},
+                             {"RACA", QString("Raça"), 95},
                              {"SEXO", "Sexo", 55},
-                             {"DT_INCLUSAO", QString::fromUtf8("Inclusão"), 80},
-                             {"DT_INCLUSAO", QString::fromUtf8("Inclusão"), 80},
-                             {"ON_DT_IDENTIFICACAO", QString::fromUtf8("Identificação"), 90},
-                             {"ON_DATA_LIBERACAO", QString::fromUtf8("Liberação"), 80},
-                             {"NUMERO", QString::fromUtf8("Número"), 215},
+                             {"DT_INCLUSAO", QString("Inclusão"), 80},
+                             {"DT_INCLUSAO", QString("Inclusão"), 80},
+                             {"ON_DT_IDENTIFICACAO", QString("Identificação"), 90},
+                             {"ON_DATA_LIBERACAO", QString("Liberação"), 80},
+                             {"NUMERO", QString("Número"), 215},
                              {"TIPO_IDENTIFICACAO", "Tipo Brinco", 80},
                              {"STATUS", "Status", 115},
                              {"DIA", "DIA", 45}});
@@ -143,7 +143,7 @@ void Tfrm_AnimaisConsultaOFF::btnExportarClick()
     }
     if (cfg.usuario.isEmpty() || cfg.senha.isEmpty()) {
         Prompt::warning(windowTitle(),
-                        QString::fromUtf8("O usuário e a senha de acesso ao serviço do registro não estão "
+                        QString("O usuário e a senha de acesso ao serviço do registro não estão "
                                           "configurados.\r\n\r\nIndique-os em Varnel.ini, seção [WebService], "
                                           "chaves Usuario e Senha."),
                         this);
@@ -156,7 +156,7 @@ void Tfrm_AnimaisConsultaOFF::btnExportarClick()
             [this](int, const QString& numero, const RetornoConsultarDadosAnimal& r) { respondida(numero, r); });
     connect(m_consulta, &ConsultaAnimaisRegistro::progresso, this, [this](int feitas, int total) {
         Progresso->setValue(feitas);
-        lblSituacao->setText(QString::fromUtf8("Consultando o registro: %1 de %2 números...").arg(feitas).arg(total));
+        lblSituacao->setText(QString("Consultando o registro: %1 de %2 números...").arg(feitas).arg(total));
     });
     connect(m_consulta, &ConsultaAnimaisRegistro::terminada, this, &Tfrm_AnimaisConsultaOFF::terminada);
     emAndamento(true);
@@ -183,7 +183,7 @@ void Tfrm_AnimaisConsultaOFF::terminada(const WebAccess::Falha& falha)
         ConsultaOFF::ordenarTabela(*DM->MemTableAnimais);
     const int total = m_consulta ? m_consulta->total() : 0;
     const int feitas = m_encontrados + m_naoEncontrados;
-    const QString resumo = QString::fromUtf8("%1 de %2 números consultados: %3 encontrados, %4 não encontrados.")
+    const QString resumo = QString("%1 de %2 números consultados: %3 encontrados, %4 não encontrados.")
                                .arg(feitas)
                                .arg(total)
                                .arg(m_encontrados)
@@ -193,14 +193,14 @@ void Tfrm_AnimaisConsultaOFF::terminada(const WebAccess::Falha& falha)
         return;
     }
     if (falha.tipo == WebAccess::Falha::Tipo::Cancelada) {
-        lblSituacao->setText(QString::fromUtf8("Consulta cancelada. ") + resumo);
+        lblSituacao->setText(QString("Consulta cancelada. ") + resumo);
         return;
     }
-    lblSituacao->setText(QString::fromUtf8("Consulta interrompida. ") + resumo);
+    lblSituacao->setText(QString("Consulta interrompida. ") + resumo);
     Prompt::Request q;
     q.kind = Prompt::Kind::Error;
     q.title = windowTitle();
-    q.text = QString::fromUtf8("A consulta ao registro foi interrompida: %1\r\n\r\n%2").arg(falha.mensagem, resumo);
+    q.text = QString("A consulta ao registro foi interrompida: %1\r\n\r\n%2").arg(falha.mensagem, resumo);
     q.details = falha.detalhes;
     Prompt::show(q, this);
 }

@@ -10,23 +10,23 @@
 Tfrm_AnimaisHistoricoIndividual::Tfrm_AnimaisHistoricoIndividual(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_AnimaisHistoricoIndividual");
-    setWindowTitle(QString::fromUtf8("Histórico do Animal"));
+    setWindowTitle(QString("Histórico do Animal"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     auto* lay = new QVBoxLayout(this);
 
     GridHistorico = new DBGrid(this);
     GridHistorico->setObjectName("GridHistorico");
-    GridHistorico->setAccessibleName(QString::fromUtf8("Histórico do Animal"));
+    GridHistorico->setAccessibleName(QString("Histórico do Animal"));
     GridHistorico->setStyleSheet("QTableView { background: white; }");
     GridHistorico->setColumns({{"Data", "Data"},
                                {"STATUS", "Status"},
-                               {"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 170},
-                               {"ON_DT_IDENTIFICACAO", QString::fromUtf8("Identificação")},
-                               {"ON_DATA_LIBERACAO", QString::fromUtf8("Liberação")},
+                               {"NRO_SISBOV", QString("Nº Sisbov"), 170},
+                               {"ON_DT_IDENTIFICACAO", QString("Identificação")},
+                               {"ON_DATA_LIBERACAO", QString("Liberação")},
                                {"DT_NASCIMENTO", "Nascimento"},
-                               {"DT_INCLUSAO", QString::fromUtf8("Inclusão")},
-                               {"NUMERO", QString::fromUtf8("Número")},
-                               {QString::fromUtf8("Operação"), QString::fromUtf8("Operação"), 300},
+                               {"DT_INCLUSAO", QString("Inclusão")},
+                               {"NUMERO", QString("Número")},
+                               {QString("Operação"), QString("Operação"), 300},
                                {"Peso", "Peso"},
                                {"Meses", "Meses"},
                                {"ERA", "ERA"}});
@@ -81,7 +81,7 @@ void Tfrm_AnimaisHistoricoIndividual::btnExcelColetasClick()
 {
     // The file holds XLSX, and its suggested name says so.
     DM->ExcelTable(btnExcelColetas,
-                   QString::fromUtf8("Histórico Individual do Animal Nro Sisbov = ") + numeroDoAnimal() + ".xlsx",
-                   windowTitle(), QString::fromUtf8("Erro ao Exportar Histórico!"), GridHistorico,
+                   QString("Histórico Individual do Animal Nro Sisbov = ") + numeroDoAnimal() + ".xlsx",
+                   windowTitle(), QString("Erro ao Exportar Histórico!"), GridHistorico,
                    DM->MemTableHistorico);
 }

@@ -20,22 +20,22 @@
 namespace {
 
 const QColor kVerdeDinheiro(192, 220, 192);   // 12639424
-const QString kSucesso = QString::fromUtf8("Lote de Cadastros Removido/Atualizado com Sucesso!");
+const QString kSucesso = QString("Lote de Cadastros Removido/Atualizado com Sucesso!");
 
 // At most this many refused animals are named in the message; the rest are counted.
 constexpr int kMaxListados = 30;
 
 QString textoRecusa(const QList<DesfazerCadastro::Pendencia>& recusados)
 {
-    QString t = QString::fromUtf8("Nenhum animal foi devolvido ao estoque: %1 operações lançadas depois do cadastro "
+    QString t = QString("Nenhum animal foi devolvido ao estoque: %1 operações lançadas depois do cadastro "
                                   "e não podem voltar ao estoque.\r\n\r\n")
-                    .arg(recusados.size() == 1 ? QString::fromUtf8("o animal abaixo tem")
-                                               : QString::fromUtf8("os animais abaixo têm"));
+                    .arg(recusados.size() == 1 ? QString("o animal abaixo tem")
+                                               : QString("os animais abaixo têm"));
     for (int i = 0; i < recusados.size() && i < kMaxListados; ++i)
         t += RotinasSisbov::FormatarSisbovGrade(recusados[i].nroSisbov) + ": " + recusados[i].operacoes.join(", ") +
              "\r\n";
     if (recusados.size() > kMaxListados)
-        t += QString::fromUtf8("... e mais %1 animais.\r\n").arg(recusados.size() - kMaxListados);
+        t += QString("... e mais %1 animais.\r\n").arg(recusados.size() - kMaxListados);
     return t;
 }
 
@@ -55,7 +55,7 @@ bool perguntar(QWidget* tela, const QString& texto)
 Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : PadraoPesquisa(parent)
 {
     setObjectName("frm_AnimaisPesquisaCadastros");
-    setWindowTitle(QString::fromUtf8("Pesquisa de Cadastros de Animais"));
+    setWindowTitle(QString("Pesquisa de Cadastros de Animais"));
 
     edtProprietario = new EditButton(grpFiltros);
     edtProprietario->setObjectName("edtProprietario");
@@ -74,15 +74,15 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
     edtSisbovFinal = Caixas::novaCaixa(grpFiltros, "edtSisbovFinal");
     for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
         Caixas::permitidos(e, "0123456789 ", 15);
-    adicionarFiltro(QString::fromUtf8("Proprietário"), edtProprietario, 0, 0, 2);
+    adicionarFiltro(QString("Proprietário"), edtProprietario, 0, 0, 2);
     adicionarFiltro("#", edtNProprietario, 0, 2);
     adicionarFiltro("Propriedade Rural", edtPropriedade, 1, 0, 2);
     adicionarFiltro("#", edtNPropriedade, 1, 2);
     adicionarFiltro("ID Sisbov", edtIDSisbov, 1, 3);
     adicionarFiltro("Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0);
     adicionarFiltro("Sisbov/Manejo Final", edtSisbovFinal, 2, 1);
-    Caixas::nomear(edtNProprietario, QString::fromUtf8("Código do Proprietário"));
-    Caixas::nomear(edtNPropriedade, QString::fromUtf8("Código da Propriedade"));
+    Caixas::nomear(edtNProprietario, QString("Código do Proprietário"));
+    Caixas::nomear(edtNPropriedade, QString("Código da Propriedade"));
     m_layoutFiltros->setColumnStretch(0, 3);
     m_layoutFiltros->setColumnStretch(1, 3);
     m_layoutFiltros->setColumnStretch(2, 1);
@@ -117,15 +117,15 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
     // An empty result shows the empty grids without a message.
     m_textoNenhum.clear();
     // The export writes XLSX; the suggested name says so.
-    m_nomeArquivo = QString::fromUtf8("Pesquisa de Lotes de Cadastros de Animais");
-    m_textoErroExportacao = QString::fromUtf8("Erro ao exportar pesquisa de lotes de cadastros de animais!");
+    m_nomeArquivo = QString("Pesquisa de Lotes de Cadastros de Animais");
+    m_textoErroExportacao = QString("Erro ao exportar pesquisa de lotes de cadastros de animais!");
     // There is no edit form for a batch.
     btnEditar->setVisible(false);
     btnExcluir->setText(QStringLiteral("Excluir Lote"));
     btnExcluir->setAccessibleName(QStringLiteral("Excluir Lote"));
     btnExcluir->setVisible(true);
     GridResultado->setAccessibleName(QStringLiteral("Lotes de Cadastro"));
-    GridResultado->setColumns({{"ID", QString::fromUtf8("Nº")},
+    GridResultado->setColumns({{"ID", QString("Nº")},
                                {"ID_COLETA", "Coleta"},
                                {"DATA", "Data"},
                                {"QTD_ANIMAIS", "QTD"},
@@ -134,9 +134,9 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
                                {"RAZAO_SOCIAL", "Propriedade", 220},
                                {"ID_SISBOV", "ID Sisbov"},
                                {"COD_PROPRIETARIO", "#"},
-                               {"NOME_PRO", QString::fromUtf8("Proprietário"), 220},
+                               {"NOME_PRO", QString("Proprietário"), 220},
                                {"CPF_CGC", "CPF/CNPJ"},
-                               {"CIDADE_FAZ", QString::fromUtf8("Município")},
+                               {"CIDADE_FAZ", QString("Município")},
                                {"ESTADO_FAZ", "UF"}});
 
     grpAnimais = new QGroupBox(QStringLiteral("Animais do Lote"), this);
@@ -147,16 +147,16 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
     GridAnimais->setAccessibleName(QStringLiteral("Animais do Lote"));
     // Several animals can be chosen for an undo of their own.
     GridAnimais->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    GridAnimais->setColumns({{"ID", QString::fromUtf8("Nº")},
+    GridAnimais->setColumns({{"ID", QString("Nº")},
                              {"CADASTRO_ID", "Lote Cadastro"},
-                             {"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 170},
+                             {"NRO_SISBOV", QString("Nº Sisbov"), 170},
                              {"MANEJO", "Manejo"},
-                             {"DATA_IDENTIFICACAO", QString::fromUtf8("Identificação")},
-                             {"DATA_INCLUSAO", QString::fromUtf8("Inclusão")},
-                             {"DATA_LIBERACAO", QString::fromUtf8("Liberação")},
+                             {"DATA_IDENTIFICACAO", QString("Identificação")},
+                             {"DATA_INCLUSAO", QString("Inclusão")},
+                             {"DATA_LIBERACAO", QString("Liberação")},
                              {"DATA_NASC", "Nascimento"},
-                             {"RACA", QString::fromUtf8("Raça")},
-                             {"RACA_ANIMAL", QString::fromUtf8("Nome da Raça")},
+                             {"RACA", QString("Raça")},
+                             {"RACA_ANIMAL", QString("Nome da Raça")},
                              {"SEXO", "Sexo"},
                              {"TIPO_ENTRADA", "Tipo da Entrada"}});
     GridAnimais->setDataset(DM->QrySegunda);
@@ -313,8 +313,7 @@ void Tfrm_AnimaisPesquisaCadastros::btnExcluirClick()
     // Everything confirmed by the registry, or nothing registered: nothing to undo.
     if (q->fieldByName("QTD_CONSOLIDADOS").asInteger() == q->fieldByName("QTD_ANIMAIS").asInteger())
         return;
-    if (!perguntar(this, QString::fromUtf8(
-                             "Deseja apagar este lote de cadastro de animais que não estão no extrato de vivos?")))
+    if (!perguntar(this, QString("Deseja apagar este lote de cadastro de animais que não estão no extrato de vivos?")))
         return;
     desfazer({});
 }
@@ -326,14 +325,14 @@ void Tfrm_AnimaisPesquisaCadastros::btnExcluirAnimaisClick()
         return;
     const QList<qint64> escolhidos = animaisSelecionados();
     if (escolhidos.isEmpty()) {
-        Prompt::error(windowTitle(), QString::fromUtf8("Selecione na lista de animais do lote os animais a excluir."),
+        Prompt::error(windowTitle(), QString("Selecione na lista de animais do lote os animais a excluir."),
                       this);
         return;
     }
     const QString texto =
         escolhidos.size() == 1
-            ? QString::fromUtf8("Deseja apagar o cadastro do animal selecionado, se não estiver no extrato de vivos?")
-            : QString::fromUtf8("Deseja apagar o cadastro dos %1 animais selecionados que não estão no extrato de vivos?")
+            ? QString("Deseja apagar o cadastro do animal selecionado, se não estiver no extrato de vivos?")
+            : QString("Deseja apagar o cadastro dos %1 animais selecionados que não estão no extrato de vivos?")
                   .arg(escolhidos.size());
     if (!perguntar(this, texto))
         return;
@@ -355,7 +354,7 @@ void Tfrm_AnimaisPesquisaCadastros::desfazer(const QList<qint64>& escolhidos)
     std::optional<DbError> falha;
     habilitarPaineis(false);
     {
-        ModalProgress progresso(this, windowTitle(), QString::fromUtf8("Devolvendo os números ao estoque..."));
+        ModalProgress progresso(this, windowTitle(), QString("Devolvendo os números ao estoque..."));
         try {
             r = DesfazerCadastro::desfazer(
                 *DM->Conexao, lote, escolhidos, [&](int maximo, int posicao) { progresso.step(maximo, posicao); },
@@ -374,12 +373,12 @@ void Tfrm_AnimaisPesquisaCadastros::desfazer(const QList<qint64>& escolhidos)
         return;
     }
     if (r.cancelado) {
-        Prompt::information(windowTitle(), QString::fromUtf8("Exclusão cancelada: nenhum animal foi alterado."), this);
+        Prompt::information(windowTitle(), QString("Exclusão cancelada: nenhum animal foi alterado."), this);
         return;
     }
     if (r.devolvidos == 0) {
         Prompt::information(windowTitle(),
-                            QString::fromUtf8("Nenhum animal foi devolvido ao estoque: os escolhidos estão no extrato "
+                            QString("Nenhum animal foi devolvido ao estoque: os escolhidos estão no extrato "
                                               "de vivos ou não foram cadastrados neste sistema."),
                             this);
         return;

@@ -73,13 +73,13 @@ Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent) : QDialo
         for (QLineEdit* e : {edtNProprietario, edtNPropriedade})
             e->setMaximumWidth(70);
         Caixas::rotular(g, "#", edtNProprietario, 0, 0);
-        Caixas::rotular(g, QString::fromUtf8("Proprietário Origem"), edtProprietario, 0, 1, 2);
+        Caixas::rotular(g, QString("Proprietário Origem"), edtProprietario, 0, 1, 2);
         Caixas::rotular(g, "#", edtNPropriedade, 1, 0);
         Caixas::rotular(g, "ID Sisbov", edtIDSisbov, 1, 1);
         Caixas::rotular(g, "Propriedade Origem", edtPropriedade, 1, 2);
         Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 3);
         Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 1, 3);
-        Caixas::rotular(g, QString::fromUtf8("Período dos Comunicados Entre:"), edtDataInicio, 0, 4);
+        Caixas::rotular(g, QString("Período dos Comunicados Entre:"), edtDataInicio, 0, 4);
         Caixas::rotular(g, "e", edtDataFim, 1, 4);
         btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", "Buscar...");
         btnBuscar->setDefault(true);
@@ -89,15 +89,15 @@ Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent) : QDialo
     lay->addWidget(grpFiltros);
 
     auto* botoes = new QHBoxLayout;
-    btnEditar = botaoIcone(this, "btnEditar", QStyle::SP_FileDialogDetailedView, QString::fromUtf8("Editar a morte selecionada"));
+    btnEditar = botaoIcone(this, "btnEditar", QStyle::SP_FileDialogDetailedView, QString("Editar a morte selecionada"));
     btnExcluir = botaoIcone(this, "btnExcluir", QStyle::SP_TrashIcon,
-                            QString::fromUtf8("Excluir a morte selecionada (ou remover o vínculo com o protocolo)"));
+                            QString("Excluir a morte selecionada (ou remover o vínculo com o protocolo)"));
     btnImprimir = Caixas::novoBotao(this, "btnImprimir", "Imprimir");
-    btn_Fotos = botaoIcone(this, "btn_Fotos", QStyle::SP_DirIcon, QString::fromUtf8("Fotos dos brincos"));
+    btn_Fotos = botaoIcone(this, "btn_Fotos", QStyle::SP_DirIcon, QString("Fotos dos brincos"));
     btnExcelMortes = botaoIcone(this, "btnExcelMortes", QStyle::SP_DialogSaveButton,
-                                QString::fromUtf8("Exportar as mortes para o Excel"));
+                                QString("Exportar as mortes para o Excel"));
     btnExcelAnimais = botaoIcone(this, "btnExcelAnimais", QStyle::SP_DialogSaveButton,
-                                 QString::fromUtf8("Exportar os animais da morte para o Excel"));
+                                 QString("Exportar os animais da morte para o Excel"));
     btn_EnviarProtocolo = Caixas::novoBotao(this, "btn_EnviarProtocolo", "Enviar para o Protocolo");
     for (QWidget* w : std::initializer_list<QWidget*>{btnEditar, btnExcluir, btnImprimir, btn_Fotos, btnExcelMortes,
                                                       btnExcelAnimais})
@@ -111,8 +111,8 @@ Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent) : QDialo
     GridMortes->setObjectName("GridMortes");
     GridMortes->setAccessibleName("Mortes");
     GridMortes->setDataset(DM->QryPesquisa);
-    GridMortes->setColumns({{"ID", QString::fromUtf8("Código"), 60},
-                            {"ID_PROT", QString::fromUtf8("Nº Prot"), 60},
+    GridMortes->setColumns({{"ID", QString("Código"), 60},
+                            {"ID_PROT", QString("Nº Prot"), 60},
                             {"DATA", "Data", 80},
                             {"COD_PROPRIEDADE", "#", 40},
                             {"ID_SISBOV", "ID Sisbov", 80},
@@ -120,15 +120,15 @@ Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent) : QDialo
                             {"COD_PROPRIETARIO", "#", 40},
                             {"NOME_PRO", "Produtor Rural", 160},
                             {"QTD", "Qtd", 45},
-                            {"QTD_FOTOS", QString::fromUtf8("Nº Fotos"), 60}});
+                            {"QTD_FOTOS", QString("Nº Fotos"), 60}});
     GridAnimais = new DBGrid(divisao);
     GridAnimais->setObjectName("GridAnimais");
     GridAnimais->setAccessibleName("Animais da morte");
     GridAnimais->setDataset(DM->QrySegunda);
-    GridAnimais->setColumns({{"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 170},
+    GridAnimais->setColumns({{"NRO_SISBOV", QString("Nº Sisbov"), 170},
                              {"TIPO", "Tipo", 80},
                              {"CAUSA", "Causa", 150},
-                             {"RACA", QString::fromUtf8("Raça"), 40},
+                             {"RACA", QString("Raça"), 40},
                              {"SEXO", "Sexo", 40},
                              {"DATA_NASC", "Nascimento", 80},
                              {"IDADE", "Idade", 45},
@@ -330,7 +330,7 @@ void Tfrm_AnimaisMortesPesquisa::btnEditarClick()
     try {
         if (const int prot = Mortes::idProt(*DM->Conexao, id); prot != 0) {
             Prompt::warning(windowTitle(),
-                            QString::fromUtf8("A morte Nº %1 já foi enviada ao Protocolo Digital (protocolo %2) e não "
+                            QString("A morte Nº %1 já foi enviada ao Protocolo Digital (protocolo %2) e não "
                                               "pode ser alterada.\r\n\r\nRemova antes o vínculo com o protocolo.")
                                 .arg(id)
                                 .arg(prot),
@@ -371,7 +371,7 @@ void Tfrm_AnimaisMortesPesquisa::btnExcluirClick()
     Prompt::Request r;
     r.kind = Prompt::Kind::Warning;
     r.title = windowTitle();
-    r.text = QString::fromUtf8("Tem certeza que deseja excluir o registro de morte Selecionado?");
+    r.text = QString("Tem certeza que deseja excluir o registro de morte Selecionado?");
     r.buttons = Prompt::Yes | Prompt::No;
     r.defaultButton = Prompt::No;
     if (Prompt::show(r, this) != Prompt::Yes)
@@ -384,9 +384,9 @@ void Tfrm_AnimaisMortesPesquisa::btnExcluirClick()
         buscarDeNovo(id);
         return;
     }
-    QString texto = QString::fromUtf8("Morte Excluída com Sucesso!\r\n\r\nAnimais foram reativados!");
+    QString texto = QString("Morte Excluída com Sucesso!\r\n\r\nAnimais foram reativados!");
     if (resultado.reativados < resultado.comBrinco)
-        texto += QString::fromUtf8("\r\n\r\n%1 animal(is) continua(m) como está(ão): consta(m) em outra morte ou "
+        texto += QString("\r\n\r\n%1 animal(is) continua(m) como está(ão): consta(m) em outra morte ou "
                                    "mudou(aram) de situação depois desta.")
                      .arg(resultado.comBrinco - resultado.reativados);
     Prompt::information(windowTitle(), texto, this);
@@ -400,7 +400,7 @@ void Tfrm_AnimaisMortesPesquisa::btnImprimirClick()
         return;
     const bool lista =
         Prompt::yesNo(kTitulo,
-                      QString::fromUtf8("Sim : Para Relatório de Registro de Mortes\r\rNão : Para Comunicado de Sacrifício, "
+                      QString("Sim : Para Relatório de Registro de Mortes\r\rNão : Para Comunicado de Sacrifício, "
                                         "Morte Natural ou Acidental"),
                       Prompt::Yes, this);
     if (lista)
@@ -434,7 +434,7 @@ void Tfrm_AnimaisMortesPesquisa::btnExcelAnimaisClick()
     const int id = idAtual();
     if (id == 0)
         return;
-    DM->ExcelGrid(btnExcelAnimais, QString::fromUtf8("Animais da Morte Nº ") + QString::number(id), windowTitle(),
+    DM->ExcelGrid(btnExcelAnimais, QString("Animais da Morte Nº ") + QString::number(id), windowTitle(),
                   QStringLiteral("Erro ao exportar lista de animais mortos!"), GridAnimais, DM->QrySegunda);
 }
 

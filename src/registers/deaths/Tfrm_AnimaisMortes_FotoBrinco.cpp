@@ -93,11 +93,11 @@ Tfrm_AnimaisMortes_FotoBrinco::Tfrm_AnimaisMortes_FotoBrinco(QWidget* parent) : 
     esquerda->addWidget(painelAnimais, 1);
     auto* botoes = new QHBoxLayout;
     btn_Fotos = ComponentesMortes::botaoIcone(this, "btn_Fotos", QStyle::SP_DirOpenIcon,
-                                              QString::fromUtf8("Foto do brinco a partir de um arquivo de imagem"));
+                                              QString("Foto do brinco a partir de um arquivo de imagem"));
     btn_WebCam = ComponentesMortes::botaoIcone(this, "btn_WebCam", QStyle::SP_ComputerIcon, "Ligar a WebCam");
     botoes->addWidget(btn_Fotos);
     botoes->addWidget(btn_WebCam);
-    lblWebCam = new QLabel(QString::fromUtf8("Pressione a Tecla F9 no Teclado para Salvar a\nimagem da WebCam no Brinco "
+    lblWebCam = new QLabel(QString("Pressione a Tecla F9 no Teclado para Salvar a\nimagem da WebCam no Brinco "
                                              "Selecionado"),
                            this);
     lblWebCam->setObjectName("lblWebCam");
@@ -121,7 +121,7 @@ Tfrm_AnimaisMortes_FotoBrinco::Tfrm_AnimaisMortes_FotoBrinco(QWidget* parent) : 
     QryMortes_ = new Dataset(DM->Conexao, this);
     QryMortes_->name = "QryMortes_";
     GridAnimais->setDataset(QryMortes_);
-    GridAnimais->setColumns({{"NRO_SISBOV", QString::fromUtf8("Nº Sisbov"), 130},
+    GridAnimais->setColumns({{"NRO_SISBOV", QString("Nº Sisbov"), 130},
                              {"MANEJO", "Manejo", 60},
                              {"TIPO", "Tipo", 90},
                              {"CAUSA", "Causa", 180},
@@ -158,7 +158,7 @@ void Tfrm_AnimaisMortes_FotoBrinco::dizerCameras()
     // The camera button says whether a camera is there before it is pressed.
     const bool tem = !m_camera->entradas().isEmpty();
     const QString dica = tem ? QStringLiteral("Ligar a WebCam")
-                             : QString::fromUtf8("Nenhuma WebCam encontrada neste computador");
+                             : QString("Nenhuma WebCam encontrada neste computador");
     btn_WebCam->setToolTip(dica);
     btn_WebCam->setAccessibleName(dica);
 }
@@ -270,14 +270,14 @@ void Tfrm_AnimaisMortes_FotoBrinco::btn_WebCamClick()
     const QStringList entradas = m_camera->entradas();
     dizerCameras();
     if (entradas.isEmpty()) {
-        Prompt::information(windowTitle(), QString::fromUtf8("Nenhuma WebCam encontrada neste computador."), this);
+        Prompt::information(windowTitle(), QString("Nenhuma WebCam encontrada neste computador."), this);
         return;
     }
     EscolhaWebCam escolha(entradas, this);
     if (ModalForms::exec(&escolha) != QDialog::Accepted || escolha.lista->currentIndex() < 0)
         return;
     if (!m_camera->ligar(escolha.lista->currentIndex())) {
-        Prompt::error(windowTitle(), QString::fromUtf8("Não foi possível ligar a WebCam escolhida."), this);
+        Prompt::error(windowTitle(), QString("Não foi possível ligar a WebCam escolhida."), this);
         return;
     }
     ImageEnView1->setVisible(true);
