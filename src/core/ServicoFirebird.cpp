@@ -2,7 +2,13 @@
 #include "data/FbInternal.h"
 #include <QFile>
 #include <cstring>
+#include <mutex>
 #include <vector>
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
 
 using namespace Firebird;
 
@@ -10,11 +16,39 @@ namespace ServicoFirebird {
 
 namespace {
 
+// The engine's backup tool, which the embedded engine runs inside this process, asks on the terminal for
+// the next part of a backup file that ends too early (or for another file when the disk is full) and
+// waits for an answer. A window program has no one at its terminal: its input is pointed at nothing and
+// its terminal given up, so the question fails at once and the service reports the failure.
+void semTerminal()
+{
+#ifdef Q_OS_UNIX
+    static std::once_flag feito;
+    std::call_once(feito, [] {
+        const int nulo = ::open("/dev/null", O_RDONLY);
+        if (nulo >= 0) {
+            ::dup2(nulo, 0);
+            ::close(nulo);
+        }
+        // A session leader giving up its terminal would hang up its own jobs: it keeps it.
+        if (::getsid(0) == ::getpid())
+            return;
+        const int tty = ::open("/dev/tty", O_RDWR | O_NOCTTY);
+        if (tty >= 0) {
+            ::ioctl(tty, TIOCNOTTY);
+            ::close(tty);
+        }
+    });
+#endif
+}
+
 // The service manager of the database's engine, with the user of the connection settings.
 class Gerenciador {
 public:
     explicit Gerenciador(const ConnectionParams& p)
     {
+        if (p.server.isEmpty())
+            semTerminal();
         fbi::Status s;
         IProvider* prov = FbConnection::master()->getDispatcher();
         IXpbBuilder* spb = nullptr;
