@@ -257,6 +257,8 @@ QString trocar(FbConnection& c, const QString& novo)
         throw desistir(QStringLiteral("Outros programas estão conectados ao banco de dados (%1). Feche-os e faça a "
                                       "restauração de novo.")
                            .arg(outras));
+    // The backup list names files outside the database: backups made after the one restored stay listed.
+    const QList<QVariantList> registros = c.rows("select data_hora, destino from log_backup");
     c.close();
     int n = 0;
     while (QFile::exists(atual + "old_" + QString::number(n)))
@@ -289,6 +291,16 @@ QString trocar(FbConnection& c, const QString& novo)
         QFile::remove(atual + ".recusado");
         throw DbError(QStringLiteral("O banco restaurado não pôde ser aberto. O banco de dados atual não foi alterado."),
                       e.details());
+    }
+    try {
+        Transaction tx(c);
+        for (const QVariantList& r : registros)
+            c.execute("insert into log_backup (data_hora, destino) select :h, :d from rdb$database where not exists "
+                      "(select 1 from log_backup where data_hora is not distinct from :h and destino is not distinct from :d)",
+                      {{"h", r[0]}, {"d", r[1]}});
+        tx.commit();
+    } catch (const DbError&) {
+        // The restore stands; the list then shows only the backups the restored database knew.
     }
     return guardado;
 }

@@ -52,7 +52,8 @@ QString restaurarAoLado(const ConnectionParams& banco, const QString& arquivoFbk
 // Puts the restored file `novo` in place of the database of `c`: refused while other connections use the
 // database; `c` is closed, the database file is kept under its path followed by "old_" and the first free
 // number, the new file takes its place, and `c` is opened again. When the new database does not open, the
-// old file goes back and `c` is reopened on it. Returns the path the old database was kept under.
+// old file goes back and `c` is reopened on it. The backups listed in the old database stay listed.
+// Returns the path the old database was kept under.
 QString trocar(FbConnection& c, const QString& novo);
 
 } // namespace BackupBanco

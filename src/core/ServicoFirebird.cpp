@@ -47,8 +47,6 @@ class Gerenciador {
 public:
     explicit Gerenciador(const ConnectionParams& p)
     {
-        if (p.server.isEmpty())
-            semTerminal();
         fbi::Status s;
         IProvider* prov = FbConnection::master()->getDispatcher();
         IXpbBuilder* spb = nullptr;
@@ -157,6 +155,8 @@ QString gerenciador(const ConnectionParams& banco)
 
 void backup(const ConnectionParams& banco, const QString& arquivo, const Linha& linha)
 {
+    if (banco.server.isEmpty())
+        semTerminal();
     try {
         Gerenciador g(banco);
         g.executar(
@@ -179,6 +179,8 @@ void restore(const QString& arquivo, const ConnectionParams& banco, const Linha&
 {
     if (QFile::exists(banco.database))
         throw DbError(QStringLiteral("Já existe um arquivo em \"%1\"; a restauração não o substitui.").arg(banco.database));
+    if (banco.server.isEmpty())
+        semTerminal();
     try {
         Gerenciador g(banco);
         g.executar(

@@ -7,6 +7,7 @@
 #include "core/ServicoFirebird.h"
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
@@ -135,9 +136,16 @@ TEST_F(Backup, ARestoreBringsBackEveryRowOfEveryTable)
     EXPECT_TRUE(c.isOpen());
     const QMap<QString, QStringList> depois = BancoCompleto::conteudo(c);
     EXPECT_EQ(depois.keys(), antes.keys());
-    for (auto it = antes.begin(); it != antes.end(); ++it)
-        EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
-    EXPECT_EQ(geradores(c), geradoresAntes);
+    for (auto it = antes.begin(); it != antes.end(); ++it) {
+        if (it.key() != "LOG_BACKUP") {
+            EXPECT_EQ(depois.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+    // The backup list names files, not data: the backup logged after this one is still listed.
+    EXPECT_EQ(c.scalar("select count(*) from log_backup").toInt(), antes.value("LOG_BACKUP").size() + 1);
+    EXPECT_EQ(c.rows("select destino from log_backup where destino = :d", {{"d", QDir::toNativeSeparators(zip)}}).size(), 1);
+    auto semLog = [](QStringList g) { return g.filter(QRegularExpression("^(?!LOG_BACKUP_ID_G=)")); };
+    EXPECT_EQ(semLog(geradores(c)), semLog(geradoresAntes));
     EXPECT_EQ(ler(db.path() + "old_0"), "an earlier restore's file");
     // The database replaced is whole under its new name.
     FbConnection velho;

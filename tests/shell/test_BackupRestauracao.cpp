@@ -38,7 +38,7 @@ protected:
 TEST_F(TelaBackup, BackUpWorkOnThenRestoreFromTheList)
 {
     BancoCompleto::preencher(p.conn());
-    const QMap<QString, QStringList> antes = BancoCompleto::conteudo(p.conn());
+    QMap<QString, QStringList> antes = BancoCompleto::conteudo(p.conn());
 
     std::unique_ptr<QDialog> tela(FormRegistry::create("Tfrm_BackupRestauracao"));
     auto* f = qobject_cast<Tfrm_BackupRestauracao*>(tela.get());
@@ -81,9 +81,12 @@ TEST_F(TelaBackup, BackUpWorkOnThenRestoreFromTheList)
     EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
     EXPECT_EQ(prompts.shown()[1].title, QString::fromUtf8("Backup/Restauração"));
     EXPECT_TRUE(p.dm().conectado());
-    EXPECT_EQ(BancoCompleto::conteudo(p.conn()), antes);
+    QMap<QString, QStringList> depois = BancoCompleto::conteudo(p.conn());
+    EXPECT_EQ(depois.take("LOG_BACKUP").size(), 2) << "the backup restored is still listed";
+    antes.remove("LOG_BACKUP");
+    EXPECT_EQ(depois, antes);
     EXPECT_TRUE(QFile::exists(ProgramFolder::databaseFile() + "old_0")) << "the replaced database is kept";
-    EXPECT_EQ(grade->model()->rowCount(), 1) << "the list is the restored database's";
+    EXPECT_EQ(grade->model()->rowCount(), 2);
 }
 
 // A ZIP picked by hand that would write outside the backup folder: refused with a sentence, nothing
