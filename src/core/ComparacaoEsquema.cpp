@@ -526,6 +526,8 @@ QStringList diferencas(const Esquema& alvo, const Esquema& atual, const MaiorCha
 
     for (const Tabela& t : alvo.tabelas) {
         const Tabela* existente = atual.tabela(t.nome);
+        if (!existente && (atual.outros.contains("VIEW " + t.nome) || atual.outros.contains("TABLE " + t.nome)))
+            continue;   // a view or an external table holds the name
         if (!existente) {
             QStringList colunas;
             for (const Coluna& c : t.colunas)

@@ -80,8 +80,8 @@ struct Esquema {
     QList<Restricao> restricoes;
     QList<Procedimento> procedimentos;
     QList<Gatilho> gatilhos;
-    // Objects of kinds the upgrade does not create (views, exceptions, functions, packages, DDL triggers):
-    // "kind NAME" lines, so a difference there can at least be named.
+    // Objects of kinds the upgrade does not create (views, exceptions, functions, packages, DDL triggers,
+    // external procedures), as "KIND NAME" lines: nothing of the same name is created over one of them.
     QStringList outros;
 
     const Tabela* tabela(const QString& nome) const;

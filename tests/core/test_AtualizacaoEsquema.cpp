@@ -329,3 +329,18 @@ TEST(AtualizacaoEsquema, AStatementTheDataRefuseIsReportedAndTheRestApplies)
                                   "where rdb$constraint_name = 'U_PROPRIETARIOS'").toInt(), 1);
     }
 }
+
+// A name the database already gives to something the upgrade does not manage is left alone, rather than
+// tried and reported at every start.
+TEST(AtualizacaoEsquema, NamesTakenByOtherKindsOfObjectsAreLeftAlone)
+{
+    using namespace ComparacaoEsquema;
+    Esquema alvo;
+    alvo.tabelas << Tabela{"RESUMO", 0, {Coluna{"ID", "INTEGER", "", true, 0}}};
+    alvo.procedimentos << Procedimento{"CALCULA", "AS BEGIN END", {}, {}, {}};
+    alvo.gatilhos << Gatilho{"RESUMO_BI", "RESUMO", "AS BEGIN END", 1, 0, false, {}};
+    Esquema atual;
+    atual.outros << "VIEW RESUMO" << "PROCEDURE CALCULA";
+    atual.gatilhos << Gatilho{"RESUMO_BI", "", "AS BEGIN END", 8192, 0, false, {}};
+    EXPECT_EQ(diferencas(alvo, atual), QStringList());
+}
