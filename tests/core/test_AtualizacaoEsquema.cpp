@@ -19,7 +19,7 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-// The program's schema script with pieces taken out, as an older version would have made the database.
+// The program's schema script with some objects taken out, as an older version would have made the database.
 // Every cut must find its text, so the fixture cannot silently stop describing an old database.
 struct EsquemaAntigo {
     QString texto = CriacaoBanco::scriptEsquema();
