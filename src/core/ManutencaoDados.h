@@ -1,4 +1,7 @@
 #pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 class FbConnection;
@@ -15,5 +18,26 @@ qint64 igualarDataHoraColeta(FbConnection& c);
 void reprocessarAnimais(FbConnection& c);
 // Quantity and total weight of every collection from its animals.
 void atualizarColetas(FbConnection& c);
+
+// Empties the operational tables before a legacy import: every batch, collection, extract, lot, death,
+// re-identification, ownership change, treatment batch, animal, farm and producer (lists, tag makers,
+// treatment registers and the backup log stay), child tables before their parents, in one transaction.
+// Once that is committed the tables' generators start again at 1; the ownership changes go too, or old
+// changes would name the producers that take their numbers next.
+void limparBanco(FbConnection& c);
+// The tables limparBanco empties, in order, each with its generator ("" for none).
+const QList<std::pair<QString, QString>>& tabelasLimpas();
+
+struct Municipio {
+    int codigo = 0;   // IBGE's seven digits
+    QString nome, uf;
+};
+// The municipality list shipped with the program (the rows a new database starts with).
+QList<Municipio> municipiosEmbutidos();
+// Brings LISTA_MUNICIPIOS up to the list: missing codes are added and listed codes take the list's name
+// and state; other rows stay. Rows that are not a municipality (no seven-digit code, no name, no
+// two-letter state, such as a heading row with code 0) are skipped. One transaction; returns the rows
+// written (0 when the table already matches).
+int corrigeMunicipios(FbConnection& c, const QList<Municipio>& lista);
 
 } // namespace ManutencaoDados

@@ -708,7 +708,10 @@ void TDM::AtualizarColetas()
     FecharQrys();
 }
 
-void TDM::CorrigeMunicipios()
+void TDM::CorrigeMunicipios() { ManutencaoDados::corrigeMunicipios(*Conexao, ManutencaoDados::municipiosEmbutidos()); }
+
+void TDM::LimparBanco()
 {
-    // The built-in municipality list arrives with its own screen; the shipped database already has it.
+    FecharQrys();
+    ManutencaoDados::limparBanco(*Conexao);
 }

@@ -123,6 +123,7 @@ public:
     // --- maintenance routines of the menu
     void ReprocessarAnimais();
     void CorrigeMunicipios();
+    void LimparBanco();   // before a legacy import (ManutencaoDados::limparBanco)
     void AtualizarColetas();
 
     // --- the registry's PDF documents (extract of living animals, numbering requests)

@@ -1,4 +1,9 @@
 #include "TDMUpdate.h"
+#include "ComparacaoEsquema.h"
+#include "TDM.h"
+#include "data/Cp1252.h"
+#include "platform/ProgramFolder.h"
+#include <QSaveFile>
 
 TDMUpdate* DMUpdate = nullptr;
 
@@ -12,6 +17,16 @@ TDMUpdate::~TDMUpdate()
 
 void TDMUpdate::AtualizarBanco()
 {
-    // The comparison of an older database with the target schema comes with the upgrade screen;
-    // databases made by this version already have the target schema.
+    if (!DM || !DM->Conexao->isOpen())
+        throw DbError(QStringLiteral("Não há conexão com o banco de dados para compará-lo com o esquema do programa."));
+    const QString script = ComparacaoEsquema::textoScript(ComparacaoEsquema::comandosAtualizacao(*DM->Conexao));
+    if (!script.isEmpty())
+        DM->ScriptAtualizacao->addSql(script);
+    // What this start will try, kept for whoever looks after the installation; written even when empty.
+    QSaveFile copia(ProgramFolder::file("Metadata-Correcao.sql"));
+    QByteArray bytes;
+    if (Cp1252::encode(script, bytes) && copia.open(QIODevice::WriteOnly)) {
+        copia.write(bytes);
+        copia.commit();
+    }
 }

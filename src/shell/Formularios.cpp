@@ -1,4 +1,5 @@
 #include "Formularios.h"
+#include "Tfrm_BackupRestauracao.h"
 #include "Tfrm_NotasVersao.h"
 #include "Tfrm_ProxyCadastro.h"
 #include "Tfrm_Sobre.h"
@@ -9,4 +10,5 @@ void registrarFormulariosCore()
     TELVA_REGISTER_FORM(Tfrm_Sobre);
     TELVA_REGISTER_FORM(Tfrm_NotasVersao);
     TELVA_REGISTER_FORM(Tfrm_ProxyCadastro);
+    TELVA_REGISTER_FORM(Tfrm_BackupRestauracao);
 }

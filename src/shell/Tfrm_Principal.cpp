@@ -559,8 +559,13 @@ void Tfrm_Principal::mni_SairClick() { close(); }
 
 void Tfrm_Principal::mni_AtualizarMunicipiosClick()
 {
-    if (DM)
+    if (!DM)
+        return;
+    try {
         DM->CorrigeMunicipios();
+    } catch (const DbError& e) {
+        Prompt::error(kTituloRotinas, e, this);
+    }
 }
 
 // The report entries first ask for a certified farm and its producer; false when none was chosen.
