@@ -21,7 +21,7 @@
 Tfrm_BackupRestauracao::Tfrm_BackupRestauracao(QWidget* parent) : QDialog(parent)
 {
     setObjectName("frm_BackupRestauracao");
-    setWindowTitle(QString::fromUtf8("Backup/Restauração"));
+    setWindowTitle(QString("Backup/Restauração"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
 
@@ -145,7 +145,7 @@ void Tfrm_BackupRestauracao::btnBackupClick()
         BackupBanco::registrar(*DM->Conexao, zip);
     } catch (const DbError& e) {
         Prompt::error(windowTitle(),
-                      DbError(QString::fromUtf8("O backup foi gravado em \"%1\", mas não pôde entrar na lista de backups.")
+                      DbError(QString("O backup foi gravado em \"%1\", mas não pôde entrar na lista de backups.")
                                   .arg(QDir::toNativeSeparators(zip)),
                               e.details()),
                       this);
@@ -162,7 +162,7 @@ void Tfrm_BackupRestauracao::btnRestaurarClick()
         const QString destino = q->fieldByName("DESTINO").asString();
         if (QFileInfo::exists(destino)) {
             if (Prompt::yesNo(windowTitle(),
-                              QString::fromUtf8("Para Restaurar Dados da Importação Selecionada Clique Sim, para informar "
+                              QString("Para Restaurar Dados da Importação Selecionada Clique Sim, para informar "
                                                 "Manualmente Clique em Não!"),
                               Prompt::No, this)) {
                 RestaurarDeZip(destino);
@@ -172,7 +172,7 @@ void Tfrm_BackupRestauracao::btnRestaurarClick()
             Prompt::Request r;
             r.kind = Prompt::Kind::Error;
             r.title = windowTitle();
-            r.text = QString::fromUtf8("O arquivo listado abaixo não foi encontrado, deseja localizar um backup "
+            r.text = QString("O arquivo listado abaixo não foi encontrado, deseja localizar um backup "
                                        "manualmente?\r\n\r\n") +
                      QDir::toNativeSeparators(destino);
             r.buttons = Prompt::Yes | Prompt::No;
@@ -192,7 +192,7 @@ void Tfrm_BackupRestauracao::btnRestaurarClick()
     else if (extensao == "FBK")
         RestaurarDeFbk(arquivo);
     else
-        Prompt::information(windowTitle(), QString::fromUtf8("Escolha um backup compactado (.zip) ou um backup de banco (.fbk)."),
+        Prompt::information(windowTitle(), QString("Escolha um backup compactado (.zip) ou um backup de banco (.fbk)."),
                             this);
 }
 
@@ -216,7 +216,7 @@ void Tfrm_BackupRestauracao::RestaurarDeFbk(const QString& arquivo)
     const ConnectionParams banco = DM->Conexao->params();
     try {
         QString novo;
-        emSegundoPlano(QString::fromUtf8("Restaurando o banco de dados..."), [&](const BackupBanco::Aviso& aviso) {
+        emSegundoPlano(QString("Restaurando o banco de dados..."), [&](const BackupBanco::Aviso& aviso) {
             novo = BackupBanco::restaurarAoLado(banco, arquivo, aviso);
         });
         // The screens' lists belong to the database that is about to be replaced.

@@ -203,7 +203,7 @@ TEST(AtualizacaoEsquema, AnOldDatabaseReachesTheTargetSchemaAndKeepsItsRows)
               QList<QVariantList>({{105000000000010LL, "Macho", QVariant()}}));
     EXPECT_EQ(c.rows("select total, machos, femeas from extratos"), QList<QVariantList>({{10, 0, 4}}))
         << "a NOT NULL column added with its default fills the rows already there";
-    EXPECT_EQ(c.scalar("select alerta_sem_filtro from coleta where id_coleta = 7").toString(), QString::fromUtf8("Não"));
+    EXPECT_EQ(c.scalar("select alerta_sem_filtro from coleta where id_coleta = 7").toString(), QString("Não"));
     EXPECT_EQ(c.scalar("select count(*) from log_backup").toInt(), 3);
 
     // Keys from the new generators and triggers never collide with the rows already stored.

@@ -235,7 +235,7 @@ TEST_F(Backup, LimitsOnWhatAZipClaims)
         BackupBanco::extrair(zip, pasta.filePath("Y"), semEspaco);
         ADD_FAILURE() << "accepted";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8("Não há espaço"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QString("Não há espaço"))) << e.message().toStdString();
     }
     EXPECT_TRUE(QDir(pasta.filePath("Y")).entryList(QDir::Files).isEmpty());
 }
@@ -281,7 +281,7 @@ TEST_F(Backup, NoSwapWhileAnotherConnectionUsesTheDatabase)
         ADD_FAILURE() << "swapped under another connection";
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains("Outros programas")) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QString::fromUtf8("não foi alterado")));
+        EXPECT_TRUE(e.message().contains(QString("não foi alterado")));
     }
     EXPECT_TRUE(c.isOpen());
     EXPECT_FALSE(QFile::exists(novo));

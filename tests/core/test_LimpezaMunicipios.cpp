@@ -89,7 +89,7 @@ TEST(CorrigeMunicipios, AnEmptyListIsFilledFromTheShippedListAndASecondRunChange
     EXPECT_EQ(c.rows("select municipio, uf from lista_municipios where codigo = 1100015"),
               QList<QVariantList>({{"ALTA FLORESTA D'OESTE", "RO"}}));
     EXPECT_EQ(c.rows("select municipio, uf from lista_municipios where codigo = 5300108"),
-              QList<QVariantList>({{QString::fromUtf8("BRASÍLIA"), "DF"}}));
+              QList<QVariantList>({{QString("BRASÍLIA"), "DF"}}));
     EXPECT_EQ(ManutencaoDados::corrigeMunicipios(c, embutidos), 0) << "an up-to-date list is not rewritten";
 }
 
@@ -104,17 +104,17 @@ TEST(CorrigeMunicipios, ListedCodesTakeTheListsNamesOtherRowsStayAndJunkRowsAreS
     const QList<ManutencaoDados::Municipio> lista{
         {0, "NOME", "DF"},                        // the heading row of the list
         {5002704, "CAMPO GRANDE", "MS"},          // unchanged
-        {5300108, QString::fromUtf8("BRASÍLIA"), "DF"},   // renamed
+        {5300108, QString("BRASÍLIA"), "DF"},   // renamed
         {1100015, "ALTA FLORESTA D'OESTE", "RO"},        // new
         {123, "CURTO", "SP"},                     // not a municipality code
         {3550308, "", "SP"},                      // no name
-        {3550308, QString::fromUtf8("SÃO PAULO"), "S"},  // no state
+        {3550308, QString("SÃO PAULO"), "S"},  // no state
     };
     EXPECT_EQ(ManutencaoDados::corrigeMunicipios(c, lista), 2);
     EXPECT_EQ(c.rows("select codigo, municipio, uf from lista_municipios order by codigo"),
               QList<QVariantList>({{1100015, "ALTA FLORESTA D'OESTE", "RO"},
                                    {5002704, "CAMPO GRANDE", "MS"},
-                                   {5300108, QString::fromUtf8("BRASÍLIA"), "DF"},
+                                   {5300108, QString("BRASÍLIA"), "DF"},
                                    {9999999, "CRIADO AQUI", "MS"}}));
 }
 

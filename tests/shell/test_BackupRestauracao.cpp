@@ -44,7 +44,7 @@ TEST_F(TelaBackup, BackUpWorkOnThenRestoreFromTheList)
     auto* f = qobject_cast<Tfrm_BackupRestauracao*>(tela.get());
     ASSERT_NE(f, nullptr) << "the main menu and the collection search open it by its class name";
     f->show();
-    EXPECT_EQ(f->windowTitle(), QString::fromUtf8("Backup/Restauração"));
+    EXPECT_EQ(f->windowTitle(), QString("Backup/Restauração"));
     auto* grade = f->findChild<DBGrid*>("GridBackup");
     auto* backup = f->findChild<QPushButton*>("btnBackup");
     auto* restaurar = f->findChild<QPushButton*>("btnRestaurar");
@@ -79,7 +79,7 @@ TEST_F(TelaBackup, BackUpWorkOnThenRestoreFromTheList)
     prompts.expectAllUsed();
     ASSERT_EQ(prompts.shown().size(), 2u);
     EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
-    EXPECT_EQ(prompts.shown()[1].title, QString::fromUtf8("Backup/Restauração"));
+    EXPECT_EQ(prompts.shown()[1].title, QString("Backup/Restauração"));
     EXPECT_TRUE(p.dm().conectado());
     QMap<QString, QStringList> depois = BancoCompleto::conteudo(p.conn());
     EXPECT_EQ(depois.take("LOG_BACKUP").size(), 2) << "the backup restored is still listed";
