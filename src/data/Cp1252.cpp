@@ -52,18 +52,31 @@ QStringList unencodable(const QString& text)
     return out;
 }
 
+// The character of a byte (an undefined byte keeps its own value).
+static char16_t charOf(char byte)
+{
+    const unsigned char b = static_cast<unsigned char>(byte);
+    return (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0) ? kHigh[b - 0x80] : char16_t(b);
+}
+
 QString decode(const char* data, int length)
 {
     QString s(length, Qt::Uninitialized);
     QChar* d = s.data();
-    for (int i = 0; i < length; ++i) {
-        const unsigned char b = static_cast<unsigned char>(data[i]);
-        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
-            d[i] = QChar(kHigh[b - 0x80]);
-        else
-            d[i] = QChar(b);
-    }
+    for (int i = 0; i < length; ++i)
+        d[i] = QChar(charOf(data[i]));
     return s;
+}
+
+bool equals(const QString& text, const char* data, int length)
+{
+    if (text.size() != length)
+        return false;
+    const QChar* t = text.constData();
+    for (int i = 0; i < length; ++i)
+        if (t[i].unicode() != charOf(data[i]))
+            return false;
+    return true;
 }
 
 } // namespace Cp1252

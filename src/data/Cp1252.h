@@ -13,6 +13,8 @@ bool encode(const QString& text, QByteArray& out, QChar* bad = nullptr);
 // (a character outside the basic plane, such as an emoji, counts as one).
 QStringList unencodable(const QString& text);
 QString decode(const char* data, int length);
+// Whether the bytes decode to exactly this text (without decoding them into a new string).
+bool equals(const QString& text, const char* data, int length);
 inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), int(bytes.size())); }
 
 } // namespace Cp1252

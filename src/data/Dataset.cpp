@@ -252,19 +252,16 @@ void Dataset::fetch()
             f->onChange = nullptr;
         }
     }
+    // The statement's row becomes the stored row; it comes with room for the calculated fields.
     const int nslots = slotCount();
-    const int ncols = int(cols.size());
-    st->query([&](QVariantList& row) {
-        Row r;
-        r.reserve(nslots);
-        for (int i = 0; i < ncols; ++i)
-            r.append(row[i]);
-        for (int i = ncols; i < nslots; ++i)
-            r.append(QVariant());
-        computeCalc(r);
-        m_rows.push_back(std::move(r));
-        return true;
-    });
+    st->query(
+        [&](QVariantList& row) {
+            row.resize(nslots);
+            computeCalc(row);
+            m_rows.push_back(std::move(row));
+            return true;
+        },
+        nslots);
     m_deleted.assign(m_rows.size(), 0);
 }
 

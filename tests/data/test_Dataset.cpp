@@ -268,6 +268,48 @@ TEST(MemoryTable, IndexLocateFilterAndCalculatedFields)
     EXPECT_TRUE(t.isEmpty());
 }
 
+// A value given to a field is kept in the field's own kind, whatever kind it came in; an empty date is null.
+TEST(MemoryTable, ValuesTakeTheKindOfTheirField)
+{
+    struct Caso {
+        FieldType tipo;
+        QVariant dado, esperado;
+    };
+    const QDate d(2024, 3, 1);
+    const Caso casos[] = {
+        {FieldType::Integer, 5, 5},
+        {FieldType::Integer, qlonglong(7), 7},
+        {FieldType::Integer, "12", 12},
+        {FieldType::Integer, 2.6, 3},
+        {FieldType::BigInt, 5, qlonglong(5)},
+        {FieldType::Double, 1.5, 1.5},
+        {FieldType::Double, 2, 2.0},
+        {FieldType::Double, "1.234,5", 1234.5},
+        {FieldType::Date, d, d},
+        {FieldType::Date, QDate(), QVariant()},
+        {FieldType::Date, QDateTime(d, QTime(10, 0)), d},
+        {FieldType::Date, "01/03/2024", d},
+        {FieldType::DateTime, d, QDateTime(d, QTime(0, 0))},
+        {FieldType::DateTime, QDateTime(), QVariant()},
+        {FieldType::String, "x ", "x "},
+        {FieldType::String, d, "01/03/2024"},
+        {FieldType::FixedChar, "x  ", "x"},
+        {FieldType::Boolean, true, true},
+        {FieldType::Boolean, "S", true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(fieldTypeName(k.tipo).toStdString() + " <- " + k.dado.toString().toStdString());
+        Dataset t;
+        t.addFieldDef("V", k.tipo, 10);
+        t.open();
+        t.append();
+        t.fieldByName("V").setValue(k.dado);
+        const QVariant v = t.fieldByName("V").value();
+        EXPECT_EQ(v.typeId(), k.esperado.typeId());
+        EXPECT_EQ(v, k.esperado);
+    }
+}
+
 // Rows appended one after another, each becoming the current row: while the next one is being filled in,
 // the rows already shown keep their values (the model tester checks the neighbour of every insertion).
 TEST(MemoryTable, AppendsAfterTheCurrentRowKeepTheShownRows)
