@@ -1,4 +1,5 @@
 #include "Cp1252.h"
+#include <algorithm>
 
 namespace Cp1252 {
 
@@ -66,6 +67,34 @@ QString decode(const char* data, int length)
     for (int i = 0; i < length; ++i)
         d[i] = QChar(charOf(data[i]));
     return s;
+}
+
+// The byte a character sorts as (a character without one sorts after every byte).
+static int sortByte(QChar c)
+{
+    const int b = byteOf(c.unicode());
+    return b >= 0 ? b : 0x100 + c.unicode();
+}
+
+int compare(const QString& a, const QString& b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())   // one shared text
+        return 0;
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        return sortByte(a[i]) - sortByte(b[i]);
+    }
+    // The rest of the longer text against the blanks the shorter one is padded with.
+    const QString& longer = a.size() > b.size() ? a : b;
+    const int sign = a.size() > b.size() ? 1 : -1;
+    for (qsizetype i = n; i < longer.size(); ++i) {
+        const int d = sortByte(longer[i]) - ' ';
+        if (d != 0)
+            return sign * d;
+    }
+    return 0;
 }
 
 bool equals(const QString& text, const char* data, int length)
