@@ -102,6 +102,9 @@ bool equals(const QString& text, const char* data, int length)
     if (text.size() != length)
         return false;
     const QChar* t = text.constData();
+    // Codes and numbers of one length tend to differ at their end: looked at first.
+    if (length > 0 && t[length - 1].unicode() != charOf(data[length - 1]))
+        return false;
     for (int i = 0; i < length; ++i)
         if (t[i].unicode() != charOf(data[i]))
             return false;
