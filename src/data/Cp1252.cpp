@@ -1,4 +1,5 @@
 #include "Cp1252.h"
+#include <algorithm>
 
 namespace Cp1252 {
 
@@ -52,18 +53,62 @@ QStringList unencodable(const QString& text)
     return out;
 }
 
+// The character of a byte (an undefined byte keeps its own value).
+static char16_t charOf(char byte)
+{
+    const unsigned char b = static_cast<unsigned char>(byte);
+    return (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0) ? kHigh[b - 0x80] : char16_t(b);
+}
+
 QString decode(const char* data, int length)
 {
     QString s(length, Qt::Uninitialized);
     QChar* d = s.data();
-    for (int i = 0; i < length; ++i) {
-        const unsigned char b = static_cast<unsigned char>(data[i]);
-        if (b >= 0x80 && b < 0xA0 && kHigh[b - 0x80] != 0)
-            d[i] = QChar(kHigh[b - 0x80]);
-        else
-            d[i] = QChar(b);
-    }
+    for (int i = 0; i < length; ++i)
+        d[i] = QChar(charOf(data[i]));
     return s;
+}
+
+// The byte a character sorts as (a character without one sorts after every byte).
+static int sortByte(QChar c)
+{
+    const int b = byteOf(c.unicode());
+    return b >= 0 ? b : 0x100 + c.unicode();
+}
+
+int compare(const QString& a, const QString& b)
+{
+    if (a.constData() == b.constData() && a.size() == b.size())   // one shared text
+        return 0;
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue;
+        return sortByte(a[i]) - sortByte(b[i]);
+    }
+    // The rest of the longer text against the blanks the shorter one is padded with.
+    const QString& longer = a.size() > b.size() ? a : b;
+    const int sign = a.size() > b.size() ? 1 : -1;
+    for (qsizetype i = n; i < longer.size(); ++i) {
+        const int d = sortByte(longer[i]) - ' ';
+        if (d != 0)
+            return sign * d;
+    }
+    return 0;
+}
+
+bool equals(const QString& text, const char* data, int length)
+{
+    if (text.size() != length)
+        return false;
+    const QChar* t = text.constData();
+    // Codes and numbers of one length tend to differ at their end: looked at first.
+    if (length > 0 && t[length - 1].unicode() != charOf(data[length - 1]))
+        return false;
+    for (int i = 0; i < length; ++i)
+        if (t[i].unicode() != charOf(data[i]))
+            return false;
+    return true;
 }
 
 } // namespace Cp1252

@@ -1,4 +1,5 @@
 #include "Dataset.h"
+#include "Cp1252.h"
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "SqlText.h"
@@ -252,19 +253,17 @@ void Dataset::fetch()
             f->onChange = nullptr;
         }
     }
+    // The statement's row becomes the stored row; it comes with room for the calculated fields.
     const int nslots = slotCount();
-    const int ncols = int(cols.size());
-    st->query([&](QVariantList& row) {
-        Row r;
-        r.reserve(nslots);
-        for (int i = 0; i < ncols; ++i)
-            r.append(row[i]);
-        for (int i = ncols; i < nslots; ++i)
-            r.append(QVariant());
-        computeCalc(r);
-        m_rows.push_back(std::move(r));
-        return true;
-    });
+    st->query(
+        [&](QVariantList& row) {
+            row.resize(nslots);
+            computeCalc(row);
+            m_rows.push_back(std::move(row));
+            return true;
+        },
+        nslots);
+    sortReadRows();
     m_deleted.assign(m_rows.size(), 0);
 }
 
@@ -431,31 +430,101 @@ static int compareValues(const QVariant& a, const QVariant& b, bool caseInsensit
     return 0;
 }
 
-int Dataset::compareRows(int a, int b) const
+// Texts as the database orders them (see setReadOrder); nulls first and other values as compareValues.
+static int compareAsDatabase(const QVariant& a, const QVariant& b)
 {
-    const QStringList parts = m_index.split(';', Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
+    // The kinds keys usually have, compared without the general machinery.
+    const int ta = a.typeId();
+    if (ta == b.typeId()) {
+        switch (ta) {
+        case QMetaType::LongLong: {
+            const qlonglong x = *static_cast<const qlonglong*>(a.constData());
+            const qlonglong y = *static_cast<const qlonglong*>(b.constData());
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case QMetaType::Int: {
+            const int x = *static_cast<const int*>(a.constData());
+            const int y = *static_cast<const int*>(b.constData());
+            return x < y ? -1 : (x > y ? 1 : 0);
+        }
+        case QMetaType::QString:
+            return Cp1252::compare(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
+        default: break;
+        }
+    }
+    return compareValues(a, b, false);
+}
+
+std::vector<Dataset::SortKey> Dataset::sortKeys(const QString& fields) const
+{
+    std::vector<SortKey> keys;
+    for (const QString& part : fields.split(';', Qt::SkipEmptyParts)) {
         const QStringList w = part.simplified().split(' ');
         const Field* f = findField(w.value(0));
         if (!f)
             continue;
-        bool desc = false, cis = false;
+        SortKey k{f->storage(), false, false};
         for (int i = 1; i < w.size(); ++i) {
             if (w[i].compare("DESC", Qt::CaseInsensitive) == 0)
-                desc = true;
+                k.desc = true;
             else if (w[i].compare("CIS", Qt::CaseInsensitive) == 0)
-                cis = true;
+                k.caseInsensitive = true;
         }
-        int c = compareValues(m_rows[size_t(a)][f->storage()], m_rows[size_t(b)][f->storage()], cis);
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+int Dataset::compareRows(const std::vector<SortKey>& keys, int a, int b) const
+{
+    const Row& ra = m_rows[size_t(a)];
+    const Row& rb = m_rows[size_t(b)];
+    for (const SortKey& k : keys) {
+        const int c = compareValues(ra[k.storage], rb[k.storage], k.caseInsensitive);
         if (c != 0)
-            return desc ? -c : c;
+            return k.desc ? -c : c;
     }
     return 0;
 }
 
+void Dataset::sortReadRows()
+{
+    const std::vector<SortKey> keys = sortKeys(m_readOrder);
+    if (keys.empty() || m_rows.size() < 2)
+        return;
+    // The keys side by side, so the comparisons do not wander through every row's own allocation.
+    const size_t nk = keys.size();
+    const size_t n = m_rows.size();
+    std::vector<QVariant> chaves;
+    chaves.reserve(n * nk);
+    for (const Row& r : m_rows)
+        for (const SortKey& k : keys)
+            chaves.push_back(r[k.storage]);
+    std::vector<int> ordem(n);
+    for (size_t i = 0; i < n; ++i)
+        ordem[i] = int(i);
+    // Rows that compare equal keep the order read.
+    std::sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        const QVariant* ka = &chaves[size_t(a) * nk];
+        const QVariant* kb = &chaves[size_t(b) * nk];
+        for (size_t i = 0; i < nk; ++i) {
+            const int c = compareAsDatabase(ka[i], kb[i]);
+            if (c != 0)
+                return keys[i].desc ? c > 0 : c < 0;
+        }
+        return a < b;
+    });
+    std::vector<Row> ordenadas;
+    ordenadas.reserve(n);
+    for (int i : ordem)
+        ordenadas.push_back(std::move(m_rows[size_t(i)]));
+    m_rows = std::move(ordenadas);
+}
+
 std::pair<int, int> Dataset::equalRange(int storageRow) const
 {
-    const auto less = [this](int a, int b) { return compareRows(a, b) < 0; };
+    const std::vector<SortKey> keys = sortKeys(m_index);
+    const auto less = [&](int a, int b) { return compareRows(keys, a, b) < 0; };
     const auto lo = std::lower_bound(m_view.begin(), m_view.end(), storageRow, less);
     const auto hi = std::upper_bound(lo, m_view.end(), storageRow, less);
     return {int(lo - m_view.begin()), int(hi - m_view.begin())};
@@ -473,7 +542,9 @@ void Dataset::sortView()
 {
     if (m_index.trimmed().isEmpty())
         return;
-    std::stable_sort(m_view.begin(), m_view.end(), [this](int a, int b) { return compareRows(a, b) < 0; });
+    // The index is read once, not for every comparison.
+    const std::vector<SortKey> keys = sortKeys(m_index);
+    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) { return compareRows(keys, a, b) < 0; });
 }
 
 void Dataset::rebuildView(bool keepCurrent)
@@ -1005,8 +1076,9 @@ void Dataset::post()
         m_old.clear();
         setState(State::Browse);
         const int last = recordCount() - 1;
-        const bool inPlace = !sorted || ((m_cur == 0 || compareRows(m_view[size_t(m_cur - 1)], sr) <= 0) &&
-                                         (m_cur == last || compareRows(sr, m_view[size_t(m_cur + 1)]) <= 0));
+        const std::vector<SortKey> keys = sortKeys(m_index);
+        const bool inPlace = !sorted || ((m_cur == 0 || compareRows(keys, m_view[size_t(m_cur - 1)], sr) <= 0) &&
+                                         (m_cur == last || compareRows(keys, sr, m_view[size_t(m_cur + 1)]) <= 0));
         if (inPlace) {
             Q_EMIT rowChanged(m_cur);
         } else {

@@ -43,12 +43,21 @@ public:
     {
         m_sql.clear();
         m_params.clear();
+        m_readOrder.clear();
     }
     QString sqlText() const { return m_sql.join('\n'); }
     QStringList paramNames() const;
     void setParam(const QString& name, const QVariant& value);   // DbError when the SQL has no such parameter
     QVariant param(const QString& name) const;
     void clearParams() { m_params.clear(); }
+
+    // Rows are put in this order as they are read ("A;B DESC"), as an ORDER BY on the same columns would
+    // give them: nulls first, texts compared as the database compares them (Windows-1252 bytes, trailing
+    // blanks ignored), rows that compare equal in the order read. For queries whose sort in the engine would
+    // carry whole joined records; calculated fields may be keys. An index (a grid's sorting) orders the view
+    // over it. Emptying the SQL text drops it.
+    void setReadOrder(const QString& fields) { m_readOrder = fields; }
+    const QString& readOrder() const { return m_readOrder; }
 
     // --- open, close, run
     void open();
@@ -215,7 +224,15 @@ private:
     QVariantMap keyValues(const Row& r) const;
     void postToDatabase();
     void mergeReturned(Row& r, const QStringList& cols, const QVariantList& vals);
-    int compareRows(int a, int b) const;
+    struct SortKey {
+        int storage;
+        bool desc;
+        bool caseInsensitive;
+    };
+    std::vector<SortKey> sortKeys(const QString& fields) const;
+    int compareRows(const std::vector<SortKey>& keys, int a, int b) const;
+    QString m_readOrder;
+    void sortReadRows();
     void setState(State s);
     int m_controlsDisabled = 0;
     // Rows of the current (sorted) order that sort equal to a storage row: [first, last).

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -81,7 +82,16 @@ struct FbStatement::Private {
     unsigned inLength = 0;
     unsigned outLength = 0;
     std::vector<Slot> in, out;
+    std::vector<int> inValue;  // index into values of each "?"
     std::vector<unsigned char> inBuf, outBuf;
+    // The last texts read from each column: a value that repeats down a result (the farm, the status, the
+    // sex) is shared with the row before instead of being decoded and allocated again for every row.
+    struct RecentTexts {
+        static constexpr int kSize = 4;
+        QString text[kSize];
+        int next = 0;
+    };
+    std::vector<RecentTexts> recent;
     QList<FbColumn> columns;
     QVariantList values;       // per distinct name
     QVariantList returnedRow;
@@ -101,6 +111,7 @@ struct FbStatement::Private {
     }
     void fillInput(fbi::Status& s, ITransaction* tra);
     QVariant readColumn(fbi::Status& s, ITransaction* tra, int i);
+    QString windowsText(int column, const char* p, int len);
 };
 
 static std::vector<Slot> slotsOf(fbi::Status& s, IMessageMetadata* m)
@@ -202,6 +213,10 @@ FbStatement::FbStatement(FbConnection& connection, const QString& sql) : d(new P
     if (d->in.size() != size_t(d->parsed.positions.size()))
         throw DbError("Os parâmetros do comando não conferem com o banco de dados.", sql);
     d->values = QVariantList(d->parsed.names.size());
+    d->inValue.reserve(d->in.size());
+    for (const QString& name : d->parsed.positions)
+        d->inValue.push_back(int(d->parsed.names.indexOf(name)));
+    d->recent.resize(d->out.size());
     d->inBuf.assign(d->inLength, 0);
     d->outBuf.assign(d->outLength, 0);
 }
@@ -331,19 +346,33 @@ static double toDouble(const QString& name, const QVariant& v)
     return r;
 }
 
-static QDateTime toDateTime(const QString& name, const QVariant& v)
+// The calendar date and the wall-clock time of a value. Dates and times are taken apart directly: a
+// local date-time built for them would consult the time zone for every value bound.
+static void toDateAndTime(const QString& name, const QVariant& v, QDate& date, QTime& time)
 {
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
-    case QMetaType::QTime: return QDateTime(QDate(1899, 12, 30), v.toTime());
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        date = dt.date();
+        time = dt.time();
+        return;
+    }
+    case QMetaType::QDate:
+        date = v.toDate();
+        time = QTime(0, 0);
+        return;
+    case QMetaType::QTime:
+        date = QDate(1899, 12, 30);
+        time = v.toTime();
+        return;
     default: break;
     }
     bool ok = false;
-    QDateTime dt = parseDateTime(v.toString(), &ok);
+    const QDateTime dt = parseDateTime(v.toString(), &ok);
     if (!ok)
         throw DbError::forField(name, "O valor \"" + v.toString() + "\" não é uma data válida para " + DbError::fieldMark() + ".");
-    return dt;
+    date = dt.date();
+    time = dt.time();
 }
 
 static QString asText(const QVariant& v)
@@ -362,7 +391,7 @@ void FbStatement::Private::fillInput(fbi::Status& s, ITransaction* tra)
     for (size_t p = 0; p < in.size(); ++p) {
         const Slot& sl = in[p];
         const QString& pname = parsed.positions[qsizetype(p)];
-        const QVariant& v = values[parsed.names.indexOf(pname)];
+        const QVariant& v = values[inValue[p]];
         short* nullInd = reinterpret_cast<short*>(buf + sl.nullOffset);
         if (nullValue(v)) {
             *nullInd = -1;
@@ -403,22 +432,21 @@ void FbStatement::Private::fillInput(fbi::Status& s, ITransaction* tra)
             memcpy(at, &x, 8);
             break;
         }
-        case SQL_TYPE_DATE: {
-            const ISC_DATE x = encodeDate(toDateTime(pname, v).date());
-            memcpy(at, &x, 4);
-            break;
-        }
-        case SQL_TYPE_TIME: {
-            const ISC_TIME x = encodeTime(toDateTime(pname, v).time());
-            memcpy(at, &x, 4);
-            break;
-        }
+        case SQL_TYPE_DATE:
+        case SQL_TYPE_TIME:
         case SQL_TIMESTAMP: {
-            const QDateTime dt = toDateTime(pname, v);
+            QDate date;
+            QTime time;
+            toDateAndTime(pname, v, date, time);
             ISC_TIMESTAMP x;
-            x.timestamp_date = encodeDate(dt.date());
-            x.timestamp_time = encodeTime(dt.time());
-            memcpy(at, &x, 8);
+            x.timestamp_date = encodeDate(date);
+            x.timestamp_time = encodeTime(time);
+            if (sl.type == SQL_TYPE_DATE)
+                memcpy(at, &x.timestamp_date, 4);
+            else if (sl.type == SQL_TYPE_TIME)
+                memcpy(at, &x.timestamp_time, 4);
+            else
+                memcpy(at, &x, 8);
             break;
         }
         case SQL_BOOLEAN: {
@@ -471,6 +499,18 @@ void FbStatement::Private::fillInput(fbi::Status& s, ITransaction* tra)
             throw DbError(QString("Tipo de parâmetro não suportado em %1.").arg(pname));
         }
     }
+}
+
+QString FbStatement::Private::windowsText(int column, const char* p, int len)
+{
+    RecentTexts& r = recent[size_t(column)];
+    for (const QString& t : r.text)
+        if (!t.isNull() && Cp1252::equals(t, p, len))   // a null entry is unused, not the empty text
+            return t;
+    QString t = Cp1252::decode(p, len);
+    r.text[r.next] = t;
+    r.next = (r.next + 1) % RecentTexts::kSize;
+    return t;
 }
 
 QVariant FbStatement::Private::readColumn(fbi::Status& s, ITransaction* tra, int i)
@@ -535,7 +575,7 @@ QVariant FbStatement::Private::readColumn(fbi::Status& s, ITransaction* tra, int
             --len;
         if (fbi::isUtf8Charset(sl.charSet))
             return QString::fromUtf8(p, len);
-        return Cp1252::decode(p, len);
+        return windowsText(i, p, len);
     }
     case SQL_VARYING: {
         unsigned short len;
@@ -543,7 +583,7 @@ QVariant FbStatement::Private::readColumn(fbi::Status& s, ITransaction* tra, int
         const char* p = reinterpret_cast<const char*>(at + 2);
         if (fbi::isUtf8Charset(sl.charSet))
             return QString::fromUtf8(p, len);
-        return Cp1252::decode(p, len);
+        return windowsText(i, p, len);
     }
     case SQL_BLOB: {
         ISC_QUAD id;
@@ -599,7 +639,7 @@ qint64 FbStatement::execute()
     return affected;
 }
 
-qint64 FbStatement::query(const std::function<bool(QVariantList& row)>& onRow)
+qint64 FbStatement::query(const std::function<bool(QVariantList& row)>& onRow, int rowCapacity)
 {
     fbi::Status s;
     ITransaction* tra = d->readTx();
@@ -609,12 +649,15 @@ qint64 FbStatement::query(const std::function<bool(QVariantList& row)>& onRow)
         d->fillInput(s, tra);
         rs = d->stmt->openCursor(&s, tra, d->inMeta, d->inBuf.data(), d->outMeta, 0);
         const int n = int(d->out.size());
+        const int capacity = std::max(n, rowCapacity);
         QVariantList row;
-        row.reserve(n);
         while (rs->fetchNext(&s, d->outBuf.data()) == IStatus::RESULT_OK) {
+            // Empty again: kept by the caller (moved away or shared), the row starts a new buffer.
             row.clear();
+            if (row.capacity() < capacity)
+                row.reserve(capacity);
             for (int i = 0; i < n; ++i)
-                row << d->readColumn(s, tra, i);
+                row.append(d->readColumn(s, tra, i));
             ++count;
             if (!onRow(row))
                 break;

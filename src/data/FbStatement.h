@@ -41,8 +41,10 @@ public:
     // Runs a statement that returns no cursor; RETURNING values are in returned(). Returns rows affected.
     qint64 execute();
     const QVariantList& returned() const;
-    // Runs a select; calls onRow for every row until it returns false. Returns the rows read.
-    qint64 query(const std::function<bool(QVariantList& row)>& onRow);
+    // Runs a select; calls onRow for every row until it returns false. Returns the rows read. The row may
+    // be moved away; it is allocated with room for rowCapacity values (at least the columns), so a caller
+    // that keeps rows with values of its own after the columns appends them without growing it.
+    qint64 query(const std::function<bool(QVariantList& row)>& onRow, int rowCapacity = 0);
 
 private:
     struct Private;

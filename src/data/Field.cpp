@@ -45,9 +45,9 @@ bool Field::isNull() const
 void Field::setValue(const QVariant& v)
 {
     Dataset* ds = m_owner;
-    const QVariant c = coerce(v);
+    QVariant c = coerce(v);
     if (ds->m_calcRow) {
-        (*ds->m_calcRow)[m_storage] = c;
+        (*ds->m_calcRow)[m_storage] = std::move(c);
         return;
     }
     if (ds->m_state != Dataset::State::Edit && ds->m_state != Dataset::State::Insert)
@@ -206,10 +206,35 @@ static QDateTime parseDateText(const QString& text, bool* ok)
     return {};
 }
 
+// Whether a value of this type is already of the field's kind.
+static bool ownKind(int typeId, FieldType t)
+{
+    switch (typeId) {
+    case QMetaType::Int: return t == FieldType::SmallInt || t == FieldType::Integer;
+    case QMetaType::LongLong: return t == FieldType::BigInt;
+    case QMetaType::Double: return t == FieldType::Double || t == FieldType::Numeric;
+    case QMetaType::QDate: return t == FieldType::Date;
+    case QMetaType::QDateTime: return t == FieldType::DateTime;
+    case QMetaType::QString: return t == FieldType::String || t == FieldType::Memo;
+    case QMetaType::Bool: return t == FieldType::Boolean;
+    default: return false;
+    }
+}
+
 QVariant Field::coerce(const QVariant& v) const
 {
     if (!v.isValid() || v.isNull())
         return QVariant();
+    // A value that already has this field's kind is kept as it is: rows read from the database and
+    // computed columns come this way by the tens of thousands, and a date taken through a local date-time
+    // would consult the time zone for every value.
+    if (ownKind(v.typeId(), m_type)) {
+        if (m_type == FieldType::Date && !v.toDate().isValid())
+            return QVariant();
+        if (m_type == FieldType::DateTime && !v.toDateTime().isValid())
+            return QVariant();
+        return v;
+    }
     auto bad = [&](const char* what) -> DbError {
         return DbError(QString("O valor \"%1\" não é %2 válido para o campo %3.").arg(v.toString(), what, displayLabel()));
     };

@@ -5,6 +5,7 @@
 #include "data/Script.h"
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
+#include <tuple>
 
 TEST(DisplayFormat, NumberAndDateMasks)
 {
@@ -144,6 +145,47 @@ TEST_F(DatasetDb, ARefusedValueNamesTheFieldAsTheUserSeesIt)
     EXPECT_EQ(c.scalar("select nome_pro from proprietarios where cod_proprietario = 1").toString(), "ANA");
 }
 
+// Rows put in order as they are read come out as the same query with ORDER BY gives them: texts by their
+// Windows-1252 bytes (Š before Á, unlike their code points; capitals before small letters), trailing blanks
+// not counted, nulls first (last when descending), the next key deciding between equal texts.
+TEST_F(DatasetDb, ReadOrderIsTheOrderTheDatabaseSortsIn)
+{
+    Script::run(c, "create table nomes (id integer, nome varchar(20), n integer);\ncommit;");
+    const QVariant nulo;
+    const std::tuple<int, QVariant, int> linhas[] = {
+        {1, "Zebra", 1}, {2, "Ágata", 1}, {3, "Šimon", 1}, {4, "zebra", 1}, {5, nulo, 2}, {6, "ABC", 1},
+        {7, "ABC ", 2}, {8, "AB!", 1}, {9, "AB", 1}, {10, "€uro", 1}, {11, "ABC", 3}, {12, nulo, 1},
+        {13, "AB\t", 1}, {14, "Ágata", 0},
+    };
+    for (const auto& [id, nome, n] : linhas)
+        c.execute("insert into nomes values (:i, :nome, :n)", {{"i", id}, {"nome", nome}, {"n", n}});
+    auto ids = [](const Dataset& q) {
+        QList<int> r;
+        for (int i = 0; i < q.recordCount(); ++i)
+            r << q.valueAt(i, 0).toInt();
+        return r;
+    };
+    for (const QString ordem : {"NOME;N", "NOME DESC;N", "N DESC;NOME", "N;NOME DESC"}) {
+        Dataset banco(&c), lido(&c);
+        banco.setSql("select id, nome, n from nomes order by " + QString(ordem).replace(';', ", "));
+        banco.open();
+        lido.setSql("select id, nome, n from nomes");
+        lido.setReadOrder(ordem);
+        lido.open();
+        EXPECT_EQ(ids(lido), ids(banco)) << ordem.toStdString();
+        if (ordem == "NOME;N") {
+            const QList<int> r = ids(lido);
+            EXPECT_LT(r.indexOf(3), r.indexOf(14)) << "Š (byte 8A) before Á (byte C1)";
+            EXPECT_LT(r.indexOf(13), r.indexOf(9)) << "a tab sorts before the blanks AB is padded with";
+        }
+    }
+    Dataset q(&c);
+    q.setSql("select id from nomes");
+    q.setReadOrder("ID DESC");
+    q.clearSql();
+    EXPECT_TRUE(q.readOrder().isEmpty()) << "the order belonged to the text that was emptied";
+}
+
 TEST_F(DatasetDb, DetailFollowsMasterByParameterAndByFields)
 {
     Dataset master(&c);
@@ -266,6 +308,48 @@ TEST(MemoryTable, IndexLocateFilterAndCalculatedFields)
     t.cancel();
     t.emptyTable();
     EXPECT_TRUE(t.isEmpty());
+}
+
+// A value given to a field is kept in the field's own kind, whatever kind it came in; an empty date is null.
+TEST(MemoryTable, ValuesTakeTheKindOfTheirField)
+{
+    struct Caso {
+        FieldType tipo;
+        QVariant dado, esperado;
+    };
+    const QDate d(2024, 3, 1);
+    const Caso casos[] = {
+        {FieldType::Integer, 5, 5},
+        {FieldType::Integer, qlonglong(7), 7},
+        {FieldType::Integer, "12", 12},
+        {FieldType::Integer, 2.6, 3},
+        {FieldType::BigInt, 5, qlonglong(5)},
+        {FieldType::Double, 1.5, 1.5},
+        {FieldType::Double, 2, 2.0},
+        {FieldType::Double, "1.234,5", 1234.5},
+        {FieldType::Date, d, d},
+        {FieldType::Date, QDate(), QVariant()},
+        {FieldType::Date, QDateTime(d, QTime(10, 0)), d},
+        {FieldType::Date, "01/03/2024", d},
+        {FieldType::DateTime, d, QDateTime(d, QTime(0, 0))},
+        {FieldType::DateTime, QDateTime(), QVariant()},
+        {FieldType::String, "x ", "x "},
+        {FieldType::String, d, "01/03/2024"},
+        {FieldType::FixedChar, "x  ", "x"},
+        {FieldType::Boolean, true, true},
+        {FieldType::Boolean, "S", true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(fieldTypeName(k.tipo).toStdString() + " <- " + k.dado.toString().toStdString());
+        Dataset t;
+        t.addFieldDef("V", k.tipo, 10);
+        t.open();
+        t.append();
+        t.fieldByName("V").setValue(k.dado);
+        const QVariant v = t.fieldByName("V").value();
+        EXPECT_EQ(v.typeId(), k.esperado.typeId());
+        EXPECT_EQ(v, k.esperado);
+    }
 }
 
 // Rows appended one after another, each becoming the current row: while the next one is being filled in,

@@ -138,6 +138,58 @@ TEST_F(FbLayer, EveryTypeRoundTripsAndNullsStayNull)
         EXPECT_TRUE(r[1][i].isNull()) << "column " << i;
 }
 
+// A text that repeats down a result is shared between the rows: each row must still read exactly its own
+// value, whether it repeats the row before or one some rows back, differs only in length or in a character
+// outside ASCII; an empty text stays empty (not null) and a null stays null.
+TEST_F(FbLayer, RepeatedTextsReadBackRowByRow)
+{
+    c.execute("create table t (id integer, v varchar(10), c char(4))");
+    const QVariant nulo;
+    const QVariantList v = {"A", "A", "", nulo, "", "AB", "A", "€Š", "€Š", "B", "C", "D", "E", "A", "Ç", "ç", "ç "};
+    const QVariantList ch = {"X", "X", "", nulo, "X", "XY", nulo, "Ç", "Ç", "X ", "X", "XY", "X", "X", "ç", "Ç", "Ç"};
+    for (int i = 0; i < v.size(); ++i)
+        c.execute("insert into t values (:i, :v, :c)", {{"i", i}, {"v", v[i]}, {"c", ch[i]}});
+    const auto r = c.rows("select v, c from t order by id");
+    ASSERT_EQ(r.size(), v.size());
+    for (int i = 0; i < v.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(r[i][0].isNull(), v[i].isNull());
+        EXPECT_EQ(r[i][0].toString(), v[i].toString());
+        EXPECT_EQ(r[i][1].isNull(), ch[i].isNull());
+        EXPECT_EQ(r[i][1].toString(), ch[i].toString().trimmed()) << "CHAR without its padding";
+    }
+    EXPECT_FALSE(r[4][0].toString().isNull()) << "an empty text read after one is still an empty text";
+}
+
+// A date, a date and time, a time or a typed text go into whichever of the three kinds the column has.
+TEST_F(FbLayer, DatesBindToEveryDateKind)
+{
+    c.execute("create table t (dt date, tm time, ts timestamp)");
+    struct Caso {
+        QVariant valor;
+        QDate data;
+        QTime hora;
+    };
+    const QDate d(2024, 2, 29), zero(1899, 12, 30);
+    const Caso casos[] = {
+        {d, d, QTime(0, 0)},
+        {QDateTime(d, QTime(13, 45, 10, 500)), d, QTime(13, 45, 10, 500)},
+        {QString("29/02/2024 13:45"), d, QTime(13, 45)},
+        {QString("2024-02-29"), d, QTime(0, 0)},
+        {QTime(7, 30), zero, QTime(7, 30)},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.valor.toString().toStdString());
+        c.execute("delete from t");
+        c.execute("insert into t values (:v, :v, :v)", {{"v", k.valor}});
+        const QVariantList r = c.rows("select dt, tm, ts from t").value(0);
+        EXPECT_EQ(r.value(0).toDate(), k.data);
+        EXPECT_EQ(r.value(1).toTime(), k.hora);
+        EXPECT_EQ(r.value(2).toDateTime(), QDateTime(k.data, k.hora));
+    }
+    EXPECT_THROW(c.execute("insert into t (dt) values (:v)", {{"v", "30/02/2024"}}), DbError);
+}
+
 TEST_F(FbLayer, ParametersInAnyOrderAndRepeated)
 {
     c.execute("create table t (a integer, b varchar(10))");

@@ -149,7 +149,7 @@ TEST_F(PesquisaAnimaisTeste, EachFilterKeepsTheAnimalsItNames)
     // Nothing typed ever became part of the statement.
     Filtros f = base();
     f.proprietario = "' or 1=1 --";
-    EXPECT_FALSE(montar(f).sql.contains("1=1"));
+    EXPECT_FALSE(montar(f, {}).sql.contains("1=1"));
 }
 
 TEST_F(PesquisaAnimaisTeste, ARangeGivenBackwardsIsSearchedForwardAndReportedSwapped)
@@ -230,6 +230,57 @@ TEST_F(PesquisaAnimaisTeste, ValuesComputedAtTheBaseDate)
     EXPECT_EQ(valor(q, R::A1, "IDADE").toInt(), 13);
     EXPECT_EQ(valor(q, R::A1, "ERAS").toString(), "13 a 24 Meses");
     EXPECT_EQ(valor(q, R::A1, "TRATO_SANITARIO").toString(), "CONCLUÍDO") << "the withdrawal ends on 01/07/2024";
+}
+
+// The farm, producer, inscription, status, lot, chip and withdrawal of each row are looked up apart from the
+// animals: each row must get its own, and a missing one is null as an outer join leaves it.
+TEST_F(PesquisaAnimaisTeste, ValuesFromOtherTablesFollowEachAnimal)
+{
+    // Old data with two active chips for A1; a treatment of A2 whose product has no withdrawal days; a second
+    // status code named VIVO, given to E1; farm 11 and its producer without their inscription.
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values ('982000000000009', :n, 'S')", {{"n", R::A1}});
+    c.execute("insert into trat_produto (id, nome) values (2, 'SEM CARENCIA')");
+    c.execute("insert into trat_lotes (id, cod_propriedade, cod_proprietario, data) values (3, 10, 1, '2024-06-10')");
+    c.execute("insert into trat_lotes_animais (id_lote_tratamento, nro_sisbov, id_produto) values (3, :n, 2)", {{"n", R::A2}});
+    c.execute("insert into lista_status (id_status, descricao) values (90, 'VIVO')");
+    c.execute("update animais set status = 90 where nro_sisbov = :n", {{"n", R::E1}});
+    c.execute("delete from inscricoes where cod_propriedade = 11");
+
+    buscar(base());
+    struct Caso {
+        qint64 animal;
+        const char* coluna;
+        QVariant esperado;
+    };
+    const QVariant nulo;
+    const Caso casos[] = {
+        {R::A1, "RFID", "982000000000009"},               // the greatest of two active chips
+        {R::A2, "FIM_TRATO", QDate(2024, 6, 10)},         // the latest end: 31/05 and 10/06 (no withdrawal days)
+        {R::A2, "TRATO_SANITARIO", "CONCLUÍDO"},
+        {R::A1, "RAZAO_SOCIAL", "BOA VISTA"},
+        {R::A1, "NIRF", "12345678"},
+        {R::A1, "ID_SISBOV", 1234},
+        {R::A1, "NOME_PRO", "ANA"},
+        {R::A1, "CPF_CGC", "111.444.777-35"},
+        {R::A1, "INSCRICAO", "10.111"},
+        {R::A4, "RAZAO_SOCIAL", "AGUA FRIA"},
+        {R::A4, "NIRF", nulo},
+        {R::A4, "NOME_PRO", "BRUNO"},
+        {R::A4, "INSCRICAO", nulo},                       // the pair has no inscription: the animal is still found
+        {R::E1, "STATUS_DESCRICAO", "VIVO"},
+        {R::M2, "STATUS_DESCRICAO", nulo},                // no status
+        {R::A1, "LOTE", "PASTO"},
+        {R::A2, "LOTE", nulo},
+    };
+    for (const Caso& k : casos)
+        EXPECT_EQ(valor(q, k.animal, k.coluna), k.esperado) << nome(k.animal).toStdString() << " " << k.coluna;
+
+    Filtros vivos = base();
+    vivos.status = "VIVO";
+    EXPECT_EQ(buscar(vivos), (QStringList{"A4", "M1", "A1", "A2", "E1"})) << "both codes named VIVO";
+    Filtros nenhum = base();
+    nenhum.status = "NENHUM";
+    EXPECT_EQ(buscar(nenhum), QStringList()) << "a status no code is named";
 }
 
 TEST_F(PesquisaAnimaisTeste, ComputedColumnsAgreeWithTheFiltersOnThem)

@@ -1,5 +1,6 @@
 #include "PesquisaAnimais.h"
 #include "core/RotinasSisbov.h"
+#include "data/Cp1252.h"
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -7,6 +8,7 @@
 #include <QSet>
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace PesquisaAnimais {
 
@@ -14,12 +16,11 @@ const char* const kTabelaLista = "PESQUISA_LISTA";
 
 namespace {
 
-// The result's own columns, in this order (the computed ones follow, see colunasCalculadas()).
+// The result's own columns: the animal's, in this order (the computed ones follow, see colunasCalculadas()).
 enum Coluna {
     cNroSisbov, cManejo, cNroAnca, cCodProprietario, cCodPropriedade, cDataInclusao, cDataNasc,
     cDataIdentificacao, cDataLiberacao, cDataOcorrencia, cSexo, cRegistro, cAtualizou, cSolicitacao, cPagina,
-    cPaginaLinha, cUtilizado, cStatus, cRaca, cRfid, cIdLote, cLote, cRazaoSocial, cNirf, cIdSisbov, cNomePro,
-    cCpfCgc, cInscricao, cStatusDescricao, cFimTrato, cColunas
+    cPaginaLinha, cUtilizado, cStatus, cRaca, cIdLote, cColunas
 };
 
 const char* const kSelect[] = {
@@ -42,28 +43,21 @@ const char* const kSelect[] = {
     "       a.UTILIZADO,",
     "       a.STATUS,",
     "       a.RACA,",
-    // A number keeps one active chip; should old data hold two, one of them is shown and the row stays
-    // single (an aggregate: no sort per row).
-    "       (select max(r.RFID) from RFID_SISBOV r where r.NRO_SISBOV = a.NRO_SISBOV and r.ATIVO = 'S') as RFID,",
-    "       a.ID_LOTE,",
-    "       l.OBS as LOTE,",
-    "       pr.RAZAO_SOCIAL,",
-    "       pr.NIRF,",
-    "       pr.ID_SISBOV,",
-    "       pt.NOME_PRO,",
-    "       pt.CPF_CGC,",
-    "       i.INSCRICAO,",
-    "       ls.DESCRICAO as STATUS_DESCRICAO,",
+    "       a.ID_LOTE",
 };
 
-// End of withdrawal: the latest treatment date plus its product's withdrawal days (a product without
-// withdrawal days ends on the treatment's own date).
-const char* const kFimTrato =
-    "(select max(dateadd(coalesce(tp.DIAS_CARENCIA, 0) day to tl.DATA))"
-    " from TRAT_LOTES_ANIMAIS tla"
-    " join TRAT_LOTES tl on tl.ID = tla.ID_LOTE_TRATAMENTO"
-    " join TRAT_PRODUTO tp on tp.ID = tla.ID_PRODUTO"
-    " where tla.NRO_SISBOV = a.NRO_SISBOV)";
+// The order of the result: by farm name, producer name and number. The names are looked up here (see
+// Cadastros), so the rows are put in order as they are read; sorting in the engine also cost more than the
+// rest of the query.
+const char* const kOrdem = "RAZAO_SOCIAL;NOME_PRO;NRO_SISBOV";
+
+// End of withdrawal of one treatment: its date plus its product's withdrawal days (a product without
+// withdrawal days ends on the treatment's own date); an animal's is the latest of its treatments.
+const char* const kLoteEProduto = " join TRAT_LOTES tl on tl.ID = tla.ID_LOTE_TRATAMENTO"
+                                  " join TRAT_PRODUTO tp on tp.ID = tla.ID_PRODUTO";
+const char* const kFimTratamento = "dateadd(coalesce(tp.DIAS_CARENCIA, 0) day to tl.DATA)";
+const QString kFimTrato = QString("(select max(%1) from TRAT_LOTES_ANIMAIS tla%2 where tla.NRO_SISBOV = a.NRO_SISBOV)")
+                              .arg(QLatin1String(kFimTratamento), QLatin1String(kLoteEProduto));
 
 const char* const kIdade = "datediff(month, a.DATA_NASC, cast(:DATA_BASE as date))";
 const char* const kIdadeIdentificado = "datediff(month, a.DATA_NASC, a.DATA_IDENTIFICACAO)";
@@ -102,6 +96,18 @@ const Calculada kCalculadas[] = {
     {"GANHO_DIARIO", FieldType::Double, 0},
     {"GANHO_DIARIO_PRIMEIROS", FieldType::Double, 0},
     {"GANHO_DIARIO_ULTIMOS", FieldType::Double, 0},
+    // Read apart from the result, as the weighings are (see lerPesagens, lerChipsETratamentos).
+    {"RFID", FieldType::String, 15},
+    {"FIM_TRATO", FieldType::Date, 0},
+    // The farm, producer, inscription, status and lot of the animal (see Cadastros).
+    {"LOTE", FieldType::String, 100},
+    {"RAZAO_SOCIAL", FieldType::String, 100},
+    {"NIRF", FieldType::String, 30},
+    {"ID_SISBOV", FieldType::Integer, 0},
+    {"NOME_PRO", FieldType::String, 100},
+    {"CPF_CGC", FieldType::String, 20},
+    {"INSCRICAO", FieldType::String, 20},
+    {"STATUS_DESCRICAO", FieldType::String, 20},
 };
 constexpr int kNumCalculadas = int(sizeof(kCalculadas) / sizeof(kCalculadas[0]));
 
@@ -132,12 +138,12 @@ const QStringList& colunasCalculadas()
 
 // ---------------------------------------------------------------------------------- the query
 
-Consulta montar(const Filtros& f)
+Consulta montar(const Filtros& f, const QList<int>& codigosStatus)
 {
     Consulta c;
     QStringList onde;
     QVariantMap& p = c.params;
-    bool usaPr = false, usaPt = false, usaLs = false;
+    bool usaPr = false, usaPt = false;
     auto nada = [&] { onde << "      and 1 = 0"; };
     auto porCodigo = [&](const QString& texto, const QString& coluna, const QString& param) {
         if (texto.trimmed().isEmpty())
@@ -204,10 +210,18 @@ Consulta montar(const Filtros& f)
             p.insert("RACA", f.racaCodigo);
         }
     }
+    // By the status codes, not through the status list joined to every animal.
     if (!f.status.isEmpty()) {
-        onde << "      and ls.DESCRICAO = :STATUS";
-        p.insert("STATUS", f.status.left(20));
-        usaLs = true;
+        if (codigosStatus.isEmpty()) {
+            nada();
+        } else {
+            QStringList nomes;
+            for (int k = 0; k < codigosStatus.size(); ++k) {
+                nomes << QString(":STATUS%1").arg(k);
+                p.insert(QString("STATUS%1").arg(k), codigosStatus[k]);
+            }
+            onde << QString("      and a.STATUS in (%1)").arg(nomes.join(", "));
+        }
     }
     if (f.registro == Registro::Cadastrados)
         onde << "      and a.REGISTRO is not null and a.REGISTRO <> ''";
@@ -274,38 +288,43 @@ Consulta montar(const Filtros& f)
     if (onde.join(' ').contains(":DATA_BASE"))
         p.insert("DATA_BASE", f.dataBase);
 
-    auto de = [&](bool tudo) {
+    // The farm and the producer are joined only to be filtered on; the values shown come from Cadastros.
+    // Inner joins (the list, a detail of the animal) come before the outer ones, so the engine may lead
+    // with either side.
+    auto de = [&](const QString& juncao) {
         QStringList l;
         l << "from ANIMAIS a";
-        // Joined before the outer joins, so the list's numbers can lead to the animals by their key.
         if (c.usaLista)
             l << QString("join %1 pl on pl.NRO_SISBOV = a.NRO_SISBOV").arg(QLatin1String(kTabelaLista));
-        if (tudo || usaPr)
+        if (!juncao.isEmpty())
+            l << juncao;
+        if (usaPr)
             l << "left join PROPRIEDADES pr on pr.COD_PROPRIEDADE = a.COD_PROPRIEDADE";
-        if (tudo || usaPt)
+        if (usaPt)
             l << "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = a.COD_PROPRIETARIO";
-        if (tudo) {
-            l << "left join INSCRICOES i on i.COD_PROPRIEDADE = a.COD_PROPRIEDADE and i.COD_PROPRIETARIO = a.COD_PROPRIETARIO";
-        }
-        if (tudo || usaLs)
-            l << "left join LISTA_STATUS ls on ls.ID_STATUS = a.STATUS";
-        if (tudo)
-            l << "left join LOTE l on l.ID_LOTE = a.ID_LOTE";
         return l;
     };
 
     QStringList sql;
     for (const char* s : kSelect)
         sql << QString::fromLatin1(s);
-    sql << QString("       %1 as FIM_TRATO").arg(QLatin1String(kFimTrato));
-    sql << de(true) << "where 0 = 0" << onde << "order by pr.RAZAO_SOCIAL, pt.NOME_PRO, a.NRO_SISBOV";
+    sql << de({}) << "where 0 = 0" << onde;
     c.sql = sql.join('\n');
 
-    QStringList pes;
-    pes << "select a.NRO_SISBOV, ca.ID_COLETA, cast(ca.DATA_HORA as date), ca.PESO, ca.ID" << de(false)
-        << "join COLETA_ANIMAIS ca on ca.NRO_SISBOV = a.NRO_SISBOV"
-        << "where ca.PESO > 0" << onde;
-    c.sqlPesagens = pes.join('\n');
+    // The same animals' weighings, active chips and treatments, one row each: a sub-query per animal in
+    // the result cost more than reading them once.
+    auto dosMesmos = [&](const QString& colunas, const QString& juncao, const QString& condicao) {
+        QStringList l;
+        l << "select a.NRO_SISBOV, " + colunas << de(juncao) << "where " + condicao << onde;
+        return l.join('\n');
+    };
+    // "+ 0": with the weight's index the engine would walk every weighing of the database to join them.
+    c.sqlPesagens = dosMesmos("ca.ID_COLETA, cast(ca.DATA_HORA as date), ca.PESO, ca.ID",
+                              "join COLETA_ANIMAIS ca on ca.NRO_SISBOV = a.NRO_SISBOV", "ca.PESO + 0 > 0");
+    c.sqlChips = dosMesmos("r.RFID", "join RFID_SISBOV r on r.NRO_SISBOV = a.NRO_SISBOV", "r.ATIVO = 'S'");
+    c.sqlTratamentos = dosMesmos(QLatin1String(kFimTratamento),
+                                 "join TRAT_LOTES_ANIMAIS tla on tla.NRO_SISBOV = a.NRO_SISBOV" + QLatin1String(kLoteEProduto),
+                                 "0 = 0");
     return c;
 }
 
@@ -316,29 +335,45 @@ int mesesBanco(const QDate& de, const QDate& ate)
     return (ate.year() - de.year()) * 12 + (ate.month() - de.month());
 }
 
-Pesagens escolherPesagens(const QList<Pesagem>& pesagens)
+namespace {
+
+bool antes(const Pesagem& a, const Pesagem& b)
+{
+    if (a.dataColeta != b.dataColeta)
+        return a.dataColeta < b.dataColeta;
+    if (a.data != b.data)
+        return a.data < b.data;
+    return a.id < b.id;
+}
+
+// The choice among one animal's weighings already in order (`pesagem` gives the weighing of an element).
+template <typename It, typename Pes>
+Pesagens escolherOrdenadas(It inicio, It fim, Pes pesagem)
 {
     Pesagens r;
-    if (pesagens.isEmpty())
+    if (inicio == fim)
         return r;
-    QList<Pesagem> v = pesagens;
-    std::sort(v.begin(), v.end(), [](const Pesagem& a, const Pesagem& b) {
-        if (a.dataColeta != b.dataColeta)
-            return a.dataColeta < b.dataColeta;
-        if (a.data != b.data)
-            return a.data < b.data;
-        return a.id < b.id;
-    });
-    r.primeira = v.first();
-    r.ultima = v.last();
+    r.primeira = pesagem(*inicio);
+    r.ultima = pesagem(*(fim - 1));
     // Compared with the last weighing's collection date, not the day it was taken: a collection dated
     // after its rows were read would otherwise count the last weighing as its own predecessor.
-    for (auto it = v.crbegin(); it != v.crend(); ++it)
-        if (it->dataColeta < r.ultima->dataColeta) {
-            r.penultima = *it;
+    for (It it = fim - 1; it != inicio;) {
+        --it;
+        if (pesagem(*it).dataColeta < r.ultima->dataColeta) {
+            r.penultima = pesagem(*it);
             break;
         }
+    }
     return r;
+}
+
+} // namespace
+
+Pesagens escolherPesagens(const QList<Pesagem>& pesagens)
+{
+    QList<Pesagem> v = pesagens;
+    std::sort(v.begin(), v.end(), antes);
+    return escolherOrdenadas(v.cbegin(), v.cend(), [](const Pesagem& p) -> const Pesagem& { return p; });
 }
 
 Calculados calcular(const Entrada& e, const Pesagens& p, const Parametros& par)
@@ -436,15 +471,164 @@ void liberar(Dataset& q)
 {
     const bool temCalculadas = q.findField(colunasCalculadas().first()) != nullptr;
     q.onCalcFields = nullptr;
+    q.setReadOrder({});
     if (temCalculadas) {
         q.close();
         q.removeFields();
     }
 }
 
+namespace {
+
+// What the result's rows take from the animal's weighings, chips and treatments.
+struct DoAnimal {
+    Pesagens pesagens;
+    QString rfid;
+    QDate fimTrato;
+};
+// Found by number through a small index (the values themselves are too big to be moved about by a hash).
+class PorAnimal {
+public:
+    DoAnimal& operator[](qint64 animal)
+    {
+        int& pos = m_indice[animal];   // 0: new
+        if (pos == 0) {
+            m_dados.emplace_back();
+            pos = int(m_dados.size());
+        }
+        return m_dados[size_t(pos - 1)];
+    }
+    const DoAnimal* find(qint64 animal) const
+    {
+        const auto it = m_indice.constFind(animal);
+        return it == m_indice.constEnd() ? nullptr : &m_dados[size_t(*it - 1)];
+    }
+    void reserve(qsizetype n) { m_indice.reserve(n); }
+
+private:
+    QHash<qint64, int> m_indice;
+    std::vector<DoAnimal> m_dados;
+};
+
+// The weighings of the open collections, read in one pass and grouped by animal.
+void lerPesagens(FbConnection& c, const Consulta& con, PorAnimal& r)
+{
+    // Dates of the open collections (a weighing counts only in one of them).
+    QHash<int, QDate> coletas;
+    for (const QVariantList& l : c.rows("select ID_COLETA, DATA from COLETA where STATUS = 'A'"))
+        coletas.insert(l.value(0).toInt(), l.value(1).toDate());
+
+    struct Lida {
+        qint64 animal;
+        Pesagem pesagem;
+    };
+    std::vector<Lida> lidas;
+    FbStatement st(c, con.sqlPesagens);
+    st.setParams(con.params);
+    st.query([&](QVariantList& l) {
+        const auto col = coletas.constFind(l.at(1).toInt());
+        if (col != coletas.constEnd())
+            lidas.push_back({l.at(0).toLongLong(), Pesagem{*col, l.at(2).toDate(), l.at(3).toInt(), l.at(4).toLongLong()}});
+        return true;
+    });
+    // One sort puts each animal's weighings together and in order.
+    std::sort(lidas.begin(), lidas.end(), [](const Lida& a, const Lida& b) {
+        return a.animal != b.animal ? a.animal < b.animal : antes(a.pesagem, b.pesagem);
+    });
+    r.reserve(qsizetype(lidas.size() / 2));
+    for (auto i = lidas.cbegin(); i != lidas.cend();) {
+        auto fim = i;
+        while (fim != lidas.cend() && fim->animal == i->animal)
+            ++fim;
+        r[i->animal].pesagens = escolherOrdenadas(i, fim, [](const Lida& x) -> const Pesagem& { return x.pesagem; });
+        i = fim;
+    }
+}
+
+// The active chip (should old data hold two, the greatest, as the database would give it) and the latest
+// withdrawal end of each animal.
+void lerChipsETratamentos(FbConnection& c, const Consulta& con, PorAnimal& r)
+{
+    FbStatement chips(c, con.sqlChips);
+    chips.setParams(con.params);
+    chips.query([&](QVariantList& l) {
+        const QString rfid = l.at(1).toString();
+        QString& atual = r[l.at(0).toLongLong()].rfid;
+        if (atual.isNull() || Cp1252::compare(rfid, atual) > 0)
+            atual = rfid;
+        return true;
+    });
+    FbStatement tratamentos(c, con.sqlTratamentos);
+    tratamentos.setParams(con.params);
+    tratamentos.query([&](QVariantList& l) {
+        const QDate fim = l.at(1).toDate();
+        if (!fim.isValid())
+            return true;
+        QDate& atual = r[l.at(0).toLongLong()].fimTrato;
+        if (!atual.isValid() || fim > atual)
+            atual = fim;
+        return true;
+    });
+}
+
+// The farms, producers, inscriptions, statuses and lots the rows name, read whole once per search: they are
+// small beside the animals, and a lookup joined to every animal cost more than the rest of the query.
+struct Cadastros {
+    QHash<int, QVariantList> propriedades;            // RAZAO_SOCIAL, NIRF, ID_SISBOV
+    QHash<int, QVariantList> proprietarios;           // NOME_PRO, CPF_CGC
+    QHash<std::pair<int, int>, QVariant> inscricoes;  // (farm, producer): INSCRICAO
+    QHash<int, QVariant> status;                      // DESCRICAO
+    QHash<int, QVariant> lotes;                       // OBS
+
+    explicit Cadastros(FbConnection& c)
+    {
+        for (QVariantList& l : c.rows("select COD_PROPRIEDADE, RAZAO_SOCIAL, NIRF, ID_SISBOV from PROPRIEDADES"))
+            propriedades.insert(l.at(0).toInt(), l.mid(1));
+        for (QVariantList& l : c.rows("select COD_PROPRIETARIO, NOME_PRO, CPF_CGC from PROPRIETARIOS"))
+            proprietarios.insert(l.at(0).toInt(), l.mid(1));
+        for (const QVariantList& l : c.rows("select COD_PROPRIEDADE, COD_PROPRIETARIO, INSCRICAO from INSCRICOES"))
+            inscricoes.insert({l.at(0).toInt(), l.at(1).toInt()}, l.at(2));
+        for (const QVariantList& l : c.rows("select ID_STATUS, DESCRICAO from LISTA_STATUS"))
+            status.insert(l.at(0).toInt(), l.at(1));
+        for (const QVariantList& l : c.rows("select ID_LOTE, OBS from LOTE"))
+            lotes.insert(l.at(0).toInt(), l.at(1));
+    }
+
+    // The codes whose description is the one typed, compared as the database compares texts.
+    QList<int> codigosStatus(const QString& descricao) const
+    {
+        QList<int> r;
+        for (auto it = status.cbegin(); it != status.cend(); ++it)
+            if (Cp1252::compare(it.value().toString(), descricao) == 0)
+                r << it.key();
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+};
+
+// A row's value in a table read by Cadastros: null when the key is null or names no row (as an outer join).
+template <typename K>
+QVariant valorEm(const QHash<K, QVariant>& tabela, const K& chave, bool temChave)
+{
+    if (!temChave)
+        return {};
+    const auto it = tabela.constFind(chave);
+    return it == tabela.constEnd() ? QVariant() : *it;
+}
+QVariant valorEm(const QHash<int, QVariantList>& tabela, const QVariant& chave, int coluna)
+{
+    if (chave.isNull())
+        return {};
+    const auto it = tabela.constFind(chave.toInt());
+    return it == tabela.constEnd() ? QVariant() : it->at(coluna);
+}
+
+} // namespace
+
 Consulta pesquisar(FbConnection& c, Dataset& q, const Filtros& f)
 {
-    Consulta con = montar(f);
+    auto cadastros = std::make_shared<const Cadastros>(c);
+    Consulta con = montar(f, f.status.isEmpty() ? QList<int>() : cadastros->codigosStatus(f.status.left(20)));
     if (!con.ok)
         return con;
     // The list lives in the work table only for this transaction: the weighings and the result are read
@@ -456,27 +640,9 @@ Consulta pesquisar(FbConnection& c, Dataset& q, const Filtros& f)
         gravarLista(c, f.lista);
     }
 
-    // Dates of the open collections (a weighing counts only in one of them).
-    QHash<int, QDate> coletas;
-    for (const QVariantList& l : c.rows("select ID_COLETA, DATA from COLETA where STATUS = 'A'"))
-        coletas.insert(l.value(0).toInt(), l.value(1).toDate());
-
-    auto pesagens = std::make_shared<QHash<qint64, Pesagens>>();
-    {
-        QHash<qint64, QList<Pesagem>> lidas;
-        FbStatement st(c, con.sqlPesagens);
-        st.setParams(con.params);
-        st.query([&](QVariantList& l) {
-            const auto col = coletas.constFind(l.value(1).toInt());
-            if (col != coletas.constEnd())
-                lidas[l.value(0).toLongLong()].append(
-                    Pesagem{*col, l.value(2).toDate(), l.value(3).toInt(), l.value(4).toLongLong()});
-            return true;
-        });
-        pesagens->reserve(lidas.size());
-        for (auto it = lidas.cbegin(); it != lidas.cend(); ++it)
-            pesagens->insert(it.key(), escolherPesagens(it.value()));
-    }
+    auto doAnimal = std::make_shared<PorAnimal>();
+    lerPesagens(c, con, *doAnimal);
+    lerChipsETratamentos(c, con, *doAnimal);
     auto racas = std::make_shared<QHash<QString, QString>>(lerRacas(c));
 
     liberar(q);
@@ -484,6 +650,7 @@ Consulta pesquisar(FbConnection& c, Dataset& q, const Filtros& f)
     q.clearSql();
     q.clearParams();
     q.setSql(con.sql);
+    q.setReadOrder(QLatin1String(kOrdem));
     const QStringList usados = q.paramNames();
     for (auto it = con.params.cbegin(); it != con.params.cend(); ++it)
         if (usados.contains(it.key()))
@@ -492,24 +659,30 @@ Consulta pesquisar(FbConnection& c, Dataset& q, const Filtros& f)
         q.addCalculatedField(QString::fromLatin1(k.nome), k.tipo, k.tamanho);
 
     const Parametros par{f.dataBase, f.idadeIdentificado, f.idadeAtual};
+    const QVariant dataBase = dataOuNulo(par.dataBase);
     // The result's columns are those of the query in a known order; the computed ones follow them.
-    q.onCalcFields = [pesagens, racas, par](Dataset& d) {
+    q.onCalcFields = [doAnimal, cadastros, racas, par, dataBase](Dataset& d) {
         const int base = d.fieldCount() - kNumCalculadas;
         if (base < cColunas)
             return;
         auto val = [&](int i) { return d.field(i)->value(); };
+        static const DoAnimal nada;
+        const DoAnimal* achado = doAnimal->find(val(cNroSisbov).toLongLong());
+        const DoAnimal& extra = achado ? *achado : nada;
         Entrada e;
         e.nascimento = val(cDataNasc).toDate();
         e.identificacao = val(cDataIdentificacao).toDate();
         e.liberacao = val(cDataLiberacao).toDate();
-        e.fimTrato = val(cFimTrato).toDate();
+        e.fimTrato = extra.fimTrato;
         e.raca = val(cRaca).toString();
-        const Pesagens p = pesagens->value(val(cNroSisbov).toLongLong());
-        const Calculados r = calcular(e, p, par);
+        const Calculados r = calcular(e, extra.pesagens, par);
+        const QVariant propriedade = val(cCodPropriedade), proprietario = val(cCodProprietario);
+        const QVariant status = val(cStatus), lote = val(cIdLote);
+        const Cadastros& cad = *cadastros;
         const auto racaAchada = racas->constFind(e.raca);
         const bool temRaca = !e.raca.isEmpty() && racaAchada != racas->constEnd();
         const QVariant valores[kNumCalculadas] = {
-            dataOuNulo(par.dataBase),
+            dataBase,
             inteiroOuNulo(r.idade),
             inteiroOuNulo(r.idadeIdentificado),
             dataOuNulo(r.limiteHilton),
@@ -537,6 +710,17 @@ Consulta pesquisar(FbConnection& c, Dataset& q, const Filtros& f)
             r.ganhoDiario,
             r.ganhoDiarioPrimeiros,
             r.ganhoDiarioUltimos,
+            extra.rfid.isNull() ? QVariant() : QVariant(extra.rfid),
+            dataOuNulo(extra.fimTrato),
+            valorEm(cad.lotes, lote.toInt(), !lote.isNull()),
+            valorEm(cad.propriedades, propriedade, 0),
+            valorEm(cad.propriedades, propriedade, 1),
+            valorEm(cad.propriedades, propriedade, 2),
+            valorEm(cad.proprietarios, proprietario, 0),
+            valorEm(cad.proprietarios, proprietario, 1),
+            valorEm(cad.inscricoes, std::pair<int, int>(propriedade.toInt(), proprietario.toInt()),
+               !propriedade.isNull() && !proprietario.isNull()),
+            valorEm(cad.status, status.toInt(), !status.isNull()),
         };
         for (int k = 0; k < kNumCalculadas; ++k)
             d.field(base + k)->setValue(valores[k]);

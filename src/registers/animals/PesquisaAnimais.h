@@ -14,11 +14,12 @@ class FbConnection;
 // The animal search without its window: the filters turned into one query (every value bound), the values
 // computed at the base date, and the list of numbers the text-file page matched.
 //
-// The query reads the animals' own columns with their farm, producer, inscription, status, lot, active chip
-// and withdrawal end; everything else (ages, Hilton quota, 90-day state, breed, withdrawal state and the
-// weighings with their gains) is computed here for each row while the result is read, from one pass over
-// the weighings of the animals found. Computing per row in the database with correlated sub-queries made
-// the search of a 50,000-animal farm take several seconds.
+// The query reads the animals' own columns; everything else (farm, producer, inscription, status and lot,
+// ages, Hilton quota, 90-day state, breed, active chip, withdrawal end and state, and the weighings with
+// their gains) is looked up or computed here for each row while the result is read, from the small tables
+// read whole and one pass each over the weighings, the active chips and the treatments of the animals
+// found. Joining, sorting and computing per row in the database (correlated sub-queries) made the search
+// of a 50,000-animal farm take seconds.
 namespace PesquisaAnimais {
 
 enum class Registro { Indiferente, Cadastrados, NaoCadastrados };
@@ -55,12 +56,16 @@ struct Consulta {
     QString erro;                          // why there is no query (the range ends differ in length...)
     QString sql;                           // the result
     QString sqlPesagens;                   // the weighings of the same animals
+    QString sqlChips;                      // their active chips
+    QString sqlTratamentos;                // the withdrawal end of each of their treatments
     QVariantMap params;
     bool usaLista = false;                 // the query reads the work table of the list
     bool trocou = false;                   // the range ends were given in reverse order
     QString inicial, final_;               // the range ends as the boxes should show them
 };
-Consulta montar(const Filtros& f);
+// `codigosStatus`: the LISTA_STATUS codes whose description is the status filter's (pesquisar reads them);
+// with a status filter and no code, nothing matches.
+Consulta montar(const Filtros& f, const QList<int>& codigosStatus);
 
 // ---- values computed at the base date -----------------------------------------------------------
 
