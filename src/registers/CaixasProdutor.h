@@ -27,8 +27,8 @@ struct CaixasProdutor {
 
     // Where the boxes go in a grid of captioned boxes (each row of boxes takes two grid rows). In one row
     // they stand side by side from the first column; in two, "#", CPF/CNPJ and the producer stand above
-    // "#", "ID Sisbov" and the farm. The names take the grid columns given; the captions of the names are
-    // the screen's.
+    // "#", "ID Sisbov" and the farm. The CPF/CNPJ and the two names span the grid columns given, the names
+    // under the screen's captions.
     struct Disposicao {
         bool duasLinhas = false;
         int colunasCpf = 1;

@@ -11,7 +11,6 @@
 #include "reports/TDM_Relatorios.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
-#include "widgets/EditButton.h"
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
 #include <QDateEdit>

@@ -5,7 +5,6 @@
 #include "registers/FiltrosPesquisa.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
-#include "widgets/EditButton.h"
 #include "widgets/Prompt.h"
 #include <QDateEdit>
 #include <QGridLayout>

@@ -5,7 +5,6 @@
 #include "widgets/Caixas.h"
 #include "widgets/EditButton.h"
 #include "widgets/ModalForms.h"
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>

@@ -1,5 +1,7 @@
-// The filter lines the search screens share, run against a small database: the producer x farm boxes,
-// the number range and the period, and the death and disconnection searches that use them.
+// The pieces the search screens share, run against a small database: the producer x farm boxes and
+// their chooser, the filter lines of those boxes, of a number range and of a period, and the death and
+// disconnection searches that use them.
+#include "EscolhaTeste.h"
 #include "MortesFixture.h"
 #include "registers/CaixasProdutor.h"
 #include "registers/FaixaSisbov.h"
@@ -31,8 +33,9 @@ struct TelaDeFiltros {
 
 } // namespace
 
-// Producers 1 (ANA) and 2 (BRUNO), farms 10 (BOA VISTA) and 11 (OUTRA): every pair of them is a row.
-class FiltrosPesquisaTeste : public MortesFixture {
+// Producers 1 (ANA) and 2 (BRUNO), farms 10 (BOA VISTA) and 11 (OUTRA): every pair of them is a row of
+// the filter tests; producer 1 holds farm 10 and producer 2 farm 11 in the chooser.
+class PesquisasComuns : public MortesFixture {
 protected:
     // The pairs the filters leave, as "producer x farm".
     QStringList pares(FiltrosPesquisa& filtros)
@@ -53,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(FiltrosPesquisaTeste, EachProducerAndFarmBoxNarrowsTheSearchByItsOwnColumn)
+TEST_F(PesquisasComuns, EachProducerAndFarmBoxNarrowsTheSearchByItsOwnColumn)
 {
     c.execute("update proprietarios set nome_pro = :n where cod_proprietario = 2", {{"n", kNomeCheio}});
     c.execute("update propriedades set razao_social = :n where cod_propriedade = 11", {{"n", kNomeCheio}});
@@ -101,7 +104,43 @@ TEST_F(FiltrosPesquisaTeste, EachProducerAndFarmBoxNarrowsTheSearchByItsOwnColum
     }
 }
 
-TEST_F(FiltrosPesquisaTeste, ARangeIsTakenInOrderAndRefusedWhenItsEndsDiffer)
+// The chooser fills every box the screen has; a screen that starts over closes the shared queries first,
+// a search that keeps its result on show leaves them open; a chooser closed without a choice changes nothing.
+TEST_F(PesquisasComuns, TheChooserFillsTheBoxesAndClosesTheSharedQueriesOnlyWhenAsked)
+{
+    struct Caso {
+        const char* nome;
+        CaixasProdutor::Consultas consultas;
+        bool escolhe;
+        bool pesquisaAberta;   // the earlier search after the chooser
+    };
+    const Caso casos[] = {
+        {"keep", CaixasProdutor::Consultas::Manter, true, true},
+        {"close", CaixasProdutor::Consultas::Fechar, true, false},
+        {"cancelled", CaixasProdutor::Consultas::Manter, false, true},
+    };
+    for (const Caso& k : casos) {
+        TelaDeFiltros t;
+        t.caixas.edtProprietario->setText("ANTES");
+        DM->QryPesquisa->close();
+        DM->QryPesquisa->setSql("select 1 from RDB$DATABASE");
+        DM->QryPesquisa->open();
+        FormScript forms;
+        forms.then(escolherLinha("COD_PROPRIEDADE", k.escolhe ? QVariant(11) : QVariant()));
+        EXPECT_EQ(t.caixas.escolherProdutor("N", k.consultas), k.escolhe) << k.nome;
+        EXPECT_EQ(forms.pending(), 0) << k.nome;
+        EXPECT_EQ(DM->Repasse.SomenteCertificadas, "N") << k.nome;
+        EXPECT_EQ(DM->QryPesquisa->active(), k.pesquisaAberta) << k.nome;
+        const QStringList caixas = {t.caixas.edtNProprietario->text(), t.caixas.edtCGC->text(),
+                                    t.caixas.edtProprietario->text(),  t.caixas.edtNPropriedade->text(),
+                                    t.caixas.edtIDSisbov->text(),      t.caixas.edtPropriedade->text()};
+        EXPECT_EQ(caixas, k.escolhe ? QStringList({"2", "222.333.444-05", "BRUNO", "11", "555", "OUTRA"})
+                                    : QStringList({"", "", "ANTES", "", "", ""}))
+            << k.nome;
+    }
+}
+
+TEST_F(PesquisasComuns, ARangeIsTakenInOrderAndRefusedWhenItsEndsDiffer)
 {
     QDialog tela;
     tela.setWindowTitle("Pesquisa de Teste");
@@ -155,7 +194,7 @@ TEST_F(FiltrosPesquisaTeste, ARangeIsTakenInOrderAndRefusedWhenItsEndsDiffer)
     EXPECT_TRUE(filtros.linhas().isEmpty()) << "a refused range adds nothing";
 }
 
-TEST_F(FiltrosPesquisaTeste, APeriodGivenBackwardsIsSwappedInItsBoxes)
+TEST_F(PesquisasComuns, APeriodGivenBackwardsIsSwappedInItsBoxes)
 {
     QDateEdit inicio, fim;
     struct Caso {
@@ -187,7 +226,7 @@ TEST_F(FiltrosPesquisaTeste, APeriodGivenBackwardsIsSwappedInItsBoxes)
 
 // The death and disconnection searches take the producer's and the farm's whole names: each box alone finds
 // the one operation of that producer and farm, with no error about the text's length.
-TEST_F(FiltrosPesquisaTeste, DeathAndDisconnectionSearchesByTheWholeProducerAndFarmNames)
+TEST_F(PesquisasComuns, DeathAndDisconnectionSearchesByTheWholeProducerAndFarmNames)
 {
     c.execute("update proprietarios set nome_pro = :n where cod_proprietario = 1", {{"n", kNomeCheio}});
     c.execute("update propriedades set razao_social = :n where cod_propriedade = 10", {{"n", kNomeCheio}});
