@@ -59,6 +59,29 @@ Condicao condicaoColunas(const QString& colunaNumero, const QString& colunaManej
     return c;
 }
 
+bool mostrarNasCaixas(QLineEdit* inicial, QLineEdit* final_, bool ok, const QString& erro, bool trocou,
+                      const QString& novoInicial, const QString& novoFinal)
+{
+    if (!ok) {
+        QWidget* tela = inicial->window();
+        Prompt::error(tela ? tela->windowTitle() : QString(), erro, tela);
+        return false;
+    }
+    if (trocou) {
+        inicial->setText(novoInicial);
+        final_->setText(novoFinal);
+    }
+    return true;
+}
+
+void criarCaixas(QWidget* pai, QLineEdit*& inicial, QLineEdit*& final_, const QString& permitidos)
+{
+    inicial = Caixas::novaCaixa(pai, "edtSisbovInicial");
+    final_ = Caixas::novaCaixa(pai, "edtSisbovFinal");
+    for (QLineEdit* e : {inicial, final_})
+        Caixas::permitidos(e, permitidos, 15);
+}
+
 } // namespace FaixaSisbov
 
 using FaixaSisbov::Variante;

@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 class QLineEdit;
+class QWidget;
 
 // The SISBOV number-range boxes of the screens and the range condition of the searches.
 namespace FaixaSisbov {
@@ -31,6 +32,22 @@ Condicao condicaoColunas(const QString& colunaNumero, const QString& colunaManej
 QString formatarFaixa(const QString& digitos15);
 
 enum class Variante { A, B, C, D, E, F, G };
+
+// A range's outcome shown in its boxes: ends taken backwards appear swapped. When they formed no range, why
+// is told (titled with the caption of the boxes' window) and the answer is false.
+bool mostrarNasCaixas(QLineEdit* inicial, QLineEdit* final_, bool ok, const QString& erro, bool trocou,
+                      const QString& novoInicial, const QString& novoFinal);
+// The same for any result that carries ok, erro, trocou, inicial and final_.
+template <class Faixa>
+bool mostrarNasCaixas(QLineEdit* inicial, QLineEdit* final_, const Faixa& f)
+{
+    return mostrarNasCaixas(inicial, final_, f.ok, f.erro, f.trocou, f.inicial, f.final_);
+}
+
+// The two boxes of a range under `pai`, named edtSisbovInicial and edtSisbovFinal, each taking the
+// characters listed (digits and the spaces of a number as printed) up to a whole number.
+void criarCaixas(QWidget* pai, QLineEdit*& inicial, QLineEdit*& final_,
+                 const QString& permitidos = QStringLiteral("0123456789 "));
 
 } // namespace FaixaSisbov
 

@@ -3,7 +3,6 @@
 #include "data/Dataset.h"
 #include "registers/FaixaSisbov.h"
 #include "registers/animals/ManualOnline.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
@@ -17,7 +16,7 @@
 
 using namespace TelasAnimais;
 
-PadraoAnimais::PadraoAnimais(QWidget* parent) : QDialog(parent)
+PadraoAnimais::PadraoAnimais(QWidget* parent) : TelaComAbertura(parent)
 {
     MemTableAnimais = new Dataset(this);
     MemTableAnimais->name = "MemTableAnimais";
@@ -27,42 +26,19 @@ PadraoAnimais::PadraoAnimais(QWidget* parent) : QDialog(parent)
 
 QGroupBox* PadraoAnimais::criarCabecalho()
 {
-    grpCabecalho = new QGroupBox("Dados Principais", this);
-    grpCabecalho->setObjectName("grpCabecalho");
-    auto* l = grade(grpCabecalho);
-    edtNProprietario = Caixas::novaCaixa(grpCabecalho, "edtNProprietario");
-    edtCGC = Caixas::novaCaixa(grpCabecalho, "edtCGC");
-    edtProprietario = new EditButton(grpCabecalho);
-    edtProprietario->setObjectName("edtProprietario");
-    edtNPropriedade = Caixas::novaCaixa(grpCabecalho, "edtNPropriedade");
-    edtIDSisbov = Caixas::novaCaixa(grpCabecalho, "edtIDSisbov");
-    edtPropriedade = Caixas::novaCaixa(grpCabecalho, "edtPropriedade");
-    // Filled by the producer x farm chooser only.
-    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade})
-        e->setReadOnly(true);
+    grpCabecalho = criarCaixasCabecalho(this);
+    auto* l = static_cast<QGridLayout*>(grpCabecalho->layout());
+    l->setHorizontalSpacing(8);
+    l->setVerticalSpacing(2);
     edtNProprietario->setFocusPolicy(Qt::ClickFocus);
-    edtNProprietario->setMaximumWidth(70);
-    edtNPropriedade->setMaximumWidth(70);
-    Caixas::rotular(l, "#", edtNProprietario, 0, 0);
-    Caixas::rotular(l, "CPF/CNPJ", edtCGC, 0, 1);
-    Caixas::rotular(l, "Proprietário", edtProprietario, 0, 2, 2);
-    Caixas::rotular(l, "#", edtNPropriedade, 0, 4);
-    Caixas::rotular(l, "ID Sisbov", edtIDSisbov, 0, 5);
-    Caixas::rotular(l, "Propriedade Rural", edtPropriedade, 0, 6, 2);
-    l->setColumnStretch(2, 2);
-    l->setColumnStretch(6, 2);
     return grpCabecalho;
 }
 
 void PadraoAnimais::criarFaixa(QWidget* pai, const QString& permitidos, int larguraMinima)
 {
-    edtSisbovInicial = Caixas::novaCaixa(pai, "edtSisbovInicial");
-    edtSisbovFinal = Caixas::novaCaixa(pai, "edtSisbovFinal");
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
-        Caixas::permitidos(e, permitidos, 15);
+    FaixaSisbov::criarCaixas(pai, edtSisbovInicial, edtSisbovFinal, permitidos);
+    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
         e->setMinimumWidth(larguraMinima);
-    }
 }
 
 void PadraoAnimais::criarManejos(QWidget* pai, const QString& dicaAplicar)
@@ -150,15 +126,6 @@ void PadraoAnimais::ligarComuns()
 
 // ------------------------------------------------------------------------------------------- window
 
-void PadraoAnimais::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void PadraoAnimais::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
@@ -174,8 +141,8 @@ void PadraoAnimais::sTitleBarItems1Click() { ManualOnline::abrir(m_paginaManual,
 
 void PadraoAnimais::LimpaCampos()
 {
-    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade, edtSisbovInicial, edtSisbovFinal, edtManejoInicial, edtManejoFinal})
+    limpar();
+    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal, edtManejoInicial, edtManejoFinal})
         e->clear();
     MemTableAnimais->cancel();
     MemTableAnimais->emptyTable();
@@ -206,13 +173,7 @@ void PadraoAnimais::btnNovoClick()
 
 void PadraoAnimais::edtProprietarioClickBtn()
 {
-    DM->FecharQrys();
-    DM->Repasse.SomenteCertificadas = "S";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
-        .preencher(*DM->QryConsulta);
-    if (!produtorEscolhido())
+    if (!escolherProdutor("S", Consultas::Fechar) || !produtorEscolhido())
         return;
     grpCabecalho->setEnabled(false);
     grupoFaixa()->setEnabled(true);

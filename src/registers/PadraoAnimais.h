@@ -1,12 +1,12 @@
 #pragma once
+#include "CaixasProdutor.h"
+#include "TelaComAbertura.h"
 #include "TelasAnimais.h"
 #include "core/SpreadsheetReader.h"
-#include <QDialog>
 
 class CaixasFaixaSisbov;
 class DBGrid;
 class Dataset;
-class EditButton;
 class GridPanel;
 class QGroupBox;
 class QLineEdit;
@@ -18,19 +18,13 @@ class QToolButton;
 // boxes, the list in its grid with a search line, the management-number range, the spreadsheet and the
 // bottom buttons. Each screen creates these with the builders below where its layout places them, and
 // gives the steps that differ. Esc does not close the window: a gathered list would be lost with one key.
-class PadraoAnimais : public QDialog {
+class PadraoAnimais : public TelaComAbertura, public CaixasProdutor {
     Q_OBJECT
 public:
     explicit PadraoAnimais(QWidget* parent = nullptr);
 
-    // "Dados Principais"
+    // "Dados Principais", with the producer x farm boxes
     QGroupBox* grpCabecalho = nullptr;
-    QLineEdit* edtNProprietario = nullptr;
-    QLineEdit* edtCGC = nullptr;
-    EditButton* edtProprietario = nullptr;
-    QLineEdit* edtNPropriedade = nullptr;
-    QLineEdit* edtIDSisbov = nullptr;
-    QLineEdit* edtPropriedade = nullptr;
     // "Lançar"
     QLineEdit* edtSisbovInicial = nullptr;
     QLineEdit* edtSisbovFinal = nullptr;
@@ -55,7 +49,6 @@ public:
     SpreadsheetTable GridImportar;     // the sheet being imported
     CaixasFaixaSisbov* faixaSisbov = nullptr;
 
-    virtual void FormShow() = 0;
     virtual void btnNovoClick();
     void btnCancelarClick();
     void btnFecharClick();
@@ -75,7 +68,6 @@ public:
     virtual void ImportarPlanilha() = 0;
 
 protected:
-    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
     // --- builders, called where the screen's layout places each part
@@ -110,6 +102,5 @@ protected:
     QString m_erroPlanilha;      // and the message when that fails
 
 private:
-    bool m_mostrado = false;
     QString m_paginaManual;
 };

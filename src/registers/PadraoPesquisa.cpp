@@ -1,5 +1,5 @@
 #include "PadraoPesquisa.h"
-#include "FaixaSisbov.h"
+#include "FiltrosPesquisa.h"
 #include "core/TDM.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <algorithm>
 #include <memory>
 
 PadraoPesquisa::PadraoPesquisa(QWidget* parent) : QDialog(parent)
@@ -114,8 +113,8 @@ void PadraoPesquisa::btnBuscarClick()
     for (const QString& l : m_select)
         q->addSql(l);
     q->addSql(m_condicaoBase);
+    FiltrosPesquisa filtros(*q);
     int n = 0;
-    QVariantMap valores;
     for (const Filtro& f : m_filtros) {
         if (Caixas::vazia(f.caixa))
             continue;
@@ -123,39 +122,24 @@ void PadraoPesquisa::btnBuscarClick()
         const QString p = QString("FILTRO%1").arg(++n);
         switch (f.operador) {
         case Operador::Igual:
-            q->addSql(QString("and %1 = :%2").arg(f.expressao, p));
-            valores.insert(p, texto);
+            filtros.linha(QString("and %1 = :%2").arg(f.expressao, p), {{p, texto}});
             break;
         case Operador::Comeca:
         case Operador::Contem: {
             const QString padrao = f.operador == Operador::Comeca ? texto + "%" : "%" + texto + "%";
-            q->addSql(QString("and %1 like %2").arg(f.expressao, parametroLike(p, padrao)));
-            valores.insert(p, padrao);
+            filtros.linha(QString("and %1 like %2").arg(f.expressao, FiltrosPesquisa::parametroLike(p, padrao)),
+                          {{p, padrao}});
             break;
         }
         }
     }
-    if (m_faixaInicial && m_faixaFinal && !m_faixaInicial->text().trimmed().isEmpty() &&
-        !m_faixaFinal->text().trimmed().isEmpty()) {
-        const FaixaSisbov::Condicao c =
-            FaixaSisbov::condicao(m_faixaAlias, m_faixaInicial->text(), m_faixaFinal->text());
-        if (!c.ok) {
-            Prompt::error(windowTitle(), c.erro, this);
-            return;
-        }
-        if (c.trocou) {
-            m_faixaInicial->setText(c.inicial);
-            m_faixaFinal->setText(c.final_);
-        }
-        q->addSql(c.linha);
-        for (auto it = c.params.begin(); it != c.params.end(); ++it)
-            valores.insert(it.key(), it.value());
-    }
+    if (m_faixa.inicial &&
+        !filtros.faixaColunas(m_faixa.inicial, m_faixa.final_, m_faixa.colunaNumero, m_faixa.colunaManejo, m_faixa.envolver))
+        return;
     if (!condicoesExtras(*q))
         return;
     q->addSql(m_ordem);
-    for (auto it = valores.begin(); it != valores.end(); ++it)
-        q->setParam(it.key(), it.value());
+    filtros.aplicar();
     try {
         q->open();
     } catch (const DbError& e) {
@@ -169,13 +153,6 @@ void PadraoPesquisa::btnBuscarClick()
         if (!m_filtros.isEmpty())
             m_filtros.first().caixa->setFocus();
     }
-}
-
-QString PadraoPesquisa::parametroLike(const QString& nome, const QString& padrao)
-{
-    // Rounded up to a hundred characters, so the few lengths a user types share prepared statements.
-    const int tamanho = std::max<int>(100, (int(padrao.size()) + 99) / 100 * 100);
-    return QString("cast(:%1 as varchar(%2))").arg(nome).arg(tamanho);
 }
 
 void PadraoPesquisa::btnEditarClick()

@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <QList>
 #include <QStringList>
+#include <functional>
 
 class Dataset;
 class DBGrid;
@@ -35,11 +36,6 @@ public:
     QGroupBox* grpDetalhes;
 
     virtual void btnBuscarClick();
-
-    // The right side of "like" for a pattern bound as the parameter `nome`. The engine sizes a bare
-    // parameter as the column it is compared with, so a text near the column's length plus its wildcards
-    // would not fit: the parameter is sized for the pattern itself.
-    static QString parametroLike(const QString& nome, const QString& padrao);
     void btnEditarClick();
     void btnExcelResultadoListaClick();
 
@@ -52,10 +48,15 @@ protected:
     QString m_nomeArquivo;            // export file name
     QString m_textoErroExportacao;
     QString m_classeCadastro;         // the edit form opened by "Editar"
-    // An optional SISBOV range filter on a table alias.
-    QLineEdit* m_faixaInicial = nullptr;
-    QLineEdit* m_faixaFinal = nullptr;
-    QString m_faixaAlias;
+    // An optional number-range filter: its boxes, the columns compared (see FiltrosPesquisa::faixaColunas)
+    // and the line the condition on them becomes.
+    struct Faixa {
+        QLineEdit* inicial = nullptr;
+        QLineEdit* final_ = nullptr;
+        QString colunaNumero, colunaManejo;
+        std::function<QString(const QString& condicao)> envolver;
+    };
+    Faixa m_faixa;
 
     QGridLayout* m_layoutFiltros;
     QGridLayout* m_layoutDetalhes;

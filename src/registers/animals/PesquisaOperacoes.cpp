@@ -1,8 +1,7 @@
 #include "PesquisaOperacoes.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/PadraoPesquisa.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "registers/FiltrosPesquisa.h"
 #include "registers/protocol/ProtocoloDigitalTela.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
@@ -41,27 +40,11 @@ QGroupBox* PesquisaOperacoes::criarFiltros()
     grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
     grpFiltros->setObjectName("grpFiltros");
     auto* g = new QGridLayout(grpFiltros);
-    edtNProprietario = Caixas::novaCaixa(grpFiltros, "edtNProprietario");
-    Caixas::digitos(edtNProprietario, 9);
-    edtNProprietario->setFocusPolicy(Qt::ClickFocus);
-    edtProprietario = new EditButton(grpFiltros);
-    edtProprietario->setObjectName("edtProprietario");
-    Caixas::maiusculas(edtProprietario, 100);
-    edtNPropriedade = Caixas::novaCaixa(grpFiltros, "edtNPropriedade");
-    Caixas::digitos(edtNPropriedade, 9);
-    edtNPropriedade->setFocusPolicy(Qt::ClickFocus);
-    edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
-    Caixas::digitos(edtIDSisbov, 18);
-    edtPropriedade = Caixas::novaMaiuscula(grpFiltros, "edtPropriedade", 100);
-    edtSisbovInicial = Caixas::novaCaixa(grpFiltros, "edtSisbovInicial");
-    edtSisbovFinal = Caixas::novaCaixa(grpFiltros, "edtSisbovFinal");
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
-        Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
-    Caixas::rotular(g, "#", edtNProprietario, 0, 0);
-    Caixas::rotular(g, QString("Proprietário"), edtProprietario, 0, 1, 2);
-    Caixas::rotular(g, "#", edtNPropriedade, 1, 0);
-    Caixas::rotular(g, "ID Sisbov", edtIDSisbov, 1, 1);
-    Caixas::rotular(g, "Propriedade Rural", edtPropriedade, 1, 2);
+    criarCaixasFiltro(grpFiltros, false);
+    for (QLineEdit* e : {edtNProprietario, edtNPropriedade})
+        e->setFocusPolicy(Qt::ClickFocus);
+    FaixaSisbov::criarCaixas(grpFiltros, edtSisbovInicial, edtSisbovFinal);
+    dispor(g, {.duasLinhas = true, .colunasPropriedade = 1});
     Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 3);
     Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 1, 3);
     btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", "Buscar...");
@@ -143,75 +126,37 @@ QStringList PesquisaOperacoes::colunasEJuncoes(const QString& tabela, const QStr
             QString("join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = %1.COD_PROPRIETARIO").arg(a)};
 }
 
-void PesquisaOperacoes::edtProprietarioClickBtn()
-{
-    DM->Repasse.SomenteCertificadas = "S";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
-        .preencher(*DM->QryConsulta);
-}
+void PesquisaOperacoes::edtProprietarioClickBtn() { escolherProdutor("S", Consultas::Manter); }
 
 void PesquisaOperacoes::btnBuscarClick()
 {
     Dataset* q = DM->QryPesquisa;
-    QStringList linhas = m_def.selecao;
-    QVariantMap valores;
-    // Typed values travel as parameters.
-    const struct {
-        QLineEdit* caixa;
-        const char* coluna;
-        bool contem;
-    } filtros[] = {{edtNProprietario, "pt.COD_PROPRIETARIO", false},
-                   {edtProprietario, "pt.NOME_PRO", true},
-                   {edtNPropriedade, "pr.COD_PROPRIEDADE", false},
-                   {edtIDSisbov, "pr.ID_SISBOV", false},
-                   {edtPropriedade, "pr.RAZAO_SOCIAL", true}};
-    int n = 0;
-    for (const auto& f : filtros) {
-        const QString texto = f.caixa->text().trimmed();
-        if (texto.isEmpty())
-            continue;
-        const QString p = QString("FILTRO%1").arg(++n);
-        if (f.contem) {
-            const QString padrao = "%" + texto + "%";
-            linhas << QString("      and %1 like %2").arg(f.coluna, PadraoPesquisa::parametroLike(p, padrao));
-            valores.insert(p, padrao);
-        } else {
-            linhas << QString("      and %1 = :%2").arg(f.coluna, p);
-            valores.insert(p, texto.toLongLong());
-        }
-    }
+    // A refused range keeps the last result: the query is touched only once every filter was accepted.
+    FiltrosPesquisa filtros;
+    filtros.produtorPropriedade(*this);
     if (!edtSisbovInicial->text().isEmpty() && !edtSisbovFinal->text().isEmpty()) {
         QStringList condicoes;
+        QVariantMap valores;
         for (int i = 0; i < m_def.colunasFaixa.size(); ++i) {
             const auto& [numero, manejo] = m_def.colunasFaixa[i];
             const FaixaSisbov::Condicao c = FaixaSisbov::condicaoColunas(
                 numero, manejo, edtSisbovInicial->text(), edtSisbovFinal->text(), QString("FAIXA%1").arg(i));
-            if (!c.ok) {
-                Prompt::error(windowTitle(), c.erro, this);
+            // The first pair puts backward ends in order in the boxes: the next pairs read them so.
+            if (!FaixaSisbov::mostrarNasCaixas(edtSisbovInicial, edtSisbovFinal, c))
                 return;
-            }
-            if (c.trocou && i == 0) {
-                edtSisbovInicial->setText(c.inicial);
-                edtSisbovFinal->setText(c.final_);
-            }
             condicoes << c.linha.trimmed().mid(4);   // without its leading "and"
-            for (auto it = c.params.cbegin(); it != c.params.cend(); ++it)
-                valores.insert(it.key(), it.value());
+            valores.insert(c.params);
         }
-        linhas << "      and " + m_def.faixa(condicoes);
+        filtros.linha("      and " + m_def.faixa(condicoes), valores);
     }
-    linhas << m_def.ordem;
 
     Dataset* animais = DM->QrySegunda;
     animais->close();
     animais->setMasterSource(nullptr);
     q->close();
     q->clearParams();
-    q->setSql(linhas.join('\n'));
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        q->setParam(it.key(), it.value());
+    q->setSql((m_def.selecao + filtros.linhas() + QStringList{m_def.ordem}).join('\n'));
+    filtros.aplicar(*q);
     try {
         q->open();
         animais->clearParams();

@@ -1,12 +1,12 @@
 #pragma once
 #include "data/DatasetModel.h"
+#include "registers/CaixasProdutor.h"
 #include "registers/protocol/ProtocoloDigital.h"
 #include <QDialog>
 #include <QStringList>
 #include <functional>
 
 class DBGrid;
-class EditButton;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +16,7 @@ class QToolButton;
 // re-identifications): filters by producer, farm and a range of numbers; the operations found, with the
 // animals of the current one below them; print, the two exports, the send to the protocol and the
 // removal of its link. The screens of each kind say what differs.
-class PesquisaOperacoes : public QDialog {
+class PesquisaOperacoes : public QDialog, public CaixasProdutor {
     Q_OBJECT
 public:
     // What one kind of operation searches and shows.
@@ -48,11 +48,6 @@ public:
     ~PesquisaOperacoes() override;
 
     QGroupBox* grpFiltros;
-    QLineEdit* edtNProprietario;
-    EditButton* edtProprietario;
-    QLineEdit* edtNPropriedade;
-    QLineEdit* edtIDSisbov;
-    QLineEdit* edtPropriedade;
     QLineEdit* edtSisbovInicial;
     QLineEdit* edtSisbovFinal;
     QPushButton* btnBuscar;

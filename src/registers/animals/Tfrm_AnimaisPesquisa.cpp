@@ -151,7 +151,7 @@ const QStringList& Tfrm_AnimaisPesquisa::nomesRacas()
     return r;
 }
 
-Tfrm_AnimaisPesquisa::Tfrm_AnimaisPesquisa(QWidget* parent) : QDialog(parent)
+Tfrm_AnimaisPesquisa::Tfrm_AnimaisPesquisa(QWidget* parent) : TelaComAbertura(parent)
 {
     setObjectName("frm_AnimaisPesquisa");
     setWindowTitle("Pesquisa de Animais");
@@ -181,24 +181,11 @@ Tfrm_AnimaisPesquisa::~Tfrm_AnimaisPesquisa()
 void Tfrm_AnimaisPesquisa::montarFiltros(QGridLayout* l)
 {
     QWidget* g = grpFiltros;
-    edtNProprietario = Caixas::novaCaixa(g, "edtNProprietario");
-    Caixas::digitos(edtNProprietario, 9);
-    edtCGC = Caixas::novaCaixa(g, "edtCGC", 20);
-    edtProprietario = new EditButton(g);
-    edtProprietario->setObjectName("edtProprietario");
-    Caixas::maiusculas(edtProprietario, 100);
+    criarCaixasFiltro(g, true, 9);
     edtProprietario->setButtonHint("Escolher produtor e propriedade");
-    edtNPropriedade = Caixas::novaCaixa(g, "edtNPropriedade");
-    Caixas::digitos(edtNPropriedade, 9);
-    edtIDSisbov = Caixas::novaCaixa(g, "edtIDSisbov");
-    Caixas::digitos(edtIDSisbov, 9);
-    edtPropriedade = Caixas::novaMaiuscula(g, "edtPropriedade", 100);
-    rotular(l, "#", edtNProprietario, 0, 0, 1, "Código do proprietário");
-    rotular(l, "CPF/CNPJ", edtCGC, 0, 1, 2);
-    rotular(l, "Proprietário", edtProprietario, 0, 3, 3);
-    rotular(l, "#", edtNPropriedade, 0, 6, 1, "Código da propriedade");
-    rotular(l, "ID Sisbov", edtIDSisbov, 0, 7);
-    rotular(l, "Propriedade Rural", edtPropriedade, 0, 8, 3);
+    dispor(l, {.colunasCpf = 2, .colunasProprietario = 3, .colunasPropriedade = 3});
+    edtNProprietario->setAccessibleName("Código do proprietário");
+    edtNPropriedade->setAccessibleName("Código da propriedade");
 
     edtSisbovInicial = Caixas::novaCaixa(g, "edtSisbovInicial");
     edtSisbovFinal = Caixas::novaCaixa(g, "edtSisbovFinal");
@@ -252,17 +239,10 @@ void Tfrm_AnimaisPesquisa::montarFiltros(QGridLayout* l)
     edtLote->setParent(caixaLote);
     ll->addWidget(edtNLote);
     ll->addWidget(edtLote, 1);
-    edtDataColeta = new EditButton(g);
-    edtDataColeta->setObjectName("edtDataColeta");
-    edtDataColeta->setReadOnly(true);
-    edtDataColeta->setButtonHint("Escolher coleta");
-    edtNColeta = Caixas::novaCaixa(g, "edtNColeta");
-    edtNColeta->setReadOnly(true);
+    criarColeta(g);
     edtNColeta->setAccessibleName("Código da coleta");
     edtNColeta->setMaximumWidth(60);
     edtNColeta->setPlaceholderText("#");
-    edtQTDColeta = Caixas::novaCaixa(g, "edtQTDColeta");
-    edtQTDColeta->setReadOnly(true);
     edtQTDColeta->setAccessibleName("QTD");
     edtQTDColeta->setMaximumWidth(60);
     edtQTDColeta->setPlaceholderText("QTD");
@@ -409,15 +389,6 @@ void Tfrm_AnimaisPesquisa::ligar()
     connect(btnExcelResultadoLista, &QPushButton::clicked, this, &Tfrm_AnimaisPesquisa::btnExcelResultadoListaClick);
 }
 
-void Tfrm_AnimaisPesquisa::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
 void Tfrm_AnimaisPesquisa::lerStatus()
 {
     m_estilos.clear();
@@ -486,34 +457,14 @@ QVariant Tfrm_AnimaisPesquisa::estiloDaCelula(int row, int role) const
 void Tfrm_AnimaisPesquisa::edtProprietarioClickBtn()
 {
     DM->FecharQrys();
-    DM->Repasse.SomenteCertificadas = Prompt::yesNo("Consulta de Animais", "Somente Propriedades Certificadas?", Prompt::Yes, this)
-                              ? "S"
-                              : "N";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}.preencher(
-        *DM->QryConsulta);
-}
-
-const Dataset* Tfrm_AnimaisPesquisa::escolherComFiltros(const QString& classe, const QString& titulo,
-                                                       const QString& coluna)
-{
-    // The producer and farm typed so far narrow the chooser; they are handed over only for its showing.
-    DM->Repasse.FiltroProprietario = edtNProprietario->text().trimmed();
-    DM->Repasse.FiltroPropriedade = edtNPropriedade->text().trimmed();
-    {
-        std::unique_ptr<QDialog> f(FormRegistry::create(classe, titulo));
-        ModalForms::exec(f.get());
-    }
-    DM->Repasse.FiltroProprietario.clear();
-    DM->Repasse.FiltroPropriedade.clear();
-    const Dataset* q = DM->QryConsulta;
-    return q->active() && !q->isEmpty() && q->findField(coluna) ? q : nullptr;
+    escolherProdutor(perguntarCertificadas("Consulta de Animais", this), Consultas::Manter);
 }
 
 void Tfrm_AnimaisPesquisa::edtLoteClickBtn()
 {
-    const Dataset* q = escolherComFiltros("Tfrm_LoteConsulta", "Consulta Lotes", "ID_LOTE");
+    // The producer and farm typed so far narrow the chooser.
+    const Dataset* q = escolherComFiltros("Tfrm_LoteConsulta", "Consulta Lotes", "ID_LOTE", edtNProprietario->text(),
+                                          edtNPropriedade->text());
     if (!q) {
         edtLoteDblClick();
         return;
@@ -530,16 +481,7 @@ void Tfrm_AnimaisPesquisa::edtLoteDblClick()
 
 void Tfrm_AnimaisPesquisa::edtDataColetaClickBtn()
 {
-    const Dataset* q = escolherComFiltros("Tfrm_ColetaConsulta", "Consulta de Coletas", "ID_COLETA");
-    if (!q) {
-        edtNColeta->clear();
-        edtDataColeta->clear();
-        edtQTDColeta->clear();
-        return;
-    }
-    edtNColeta->setText(q->fieldByName("ID_COLETA").asString());
-    edtDataColeta->setText(q->fieldByName("DATA").displayText());
-    edtQTDColeta->setText(q->fieldByName("QTD_ANIMAIS").asString());
+    escolherColeta(edtNProprietario->text(), edtNPropriedade->text());
 }
 
 void Tfrm_AnimaisPesquisa::BoxRegistradosClick()
@@ -602,14 +544,8 @@ void Tfrm_AnimaisPesquisa::btnBuscarClick()
         return;
     }
     QApplication::restoreOverrideCursor();
-    if (!c.ok) {
-        Prompt::error(windowTitle(), c.erro, this);
+    if (!FaixaSisbov::mostrarNasCaixas(edtSisbovInicial, edtSisbovFinal, c))
         return;
-    }
-    if (c.trocou) {
-        edtSisbovInicial->setText(c.inicial);
-        edtSisbovFinal->setText(c.final_);
-    }
     if (!DM->QryPesquisa->isEmpty())
         GridAnimais->setFocus();
 }

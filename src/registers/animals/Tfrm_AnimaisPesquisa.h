@@ -1,6 +1,8 @@
 #pragma once
 #include "PesquisaAnimais.h"
-#include <QDialog>
+#include "registers/CaixasColeta.h"
+#include "registers/CaixasProdutor.h"
+#include "registers/TelaComAbertura.h"
 #include <QHash>
 
 class CaixasFaixaSisbov;
@@ -22,7 +24,7 @@ class QTabWidget;
 // at a base date; the result exported, an animal's history on double-click, and for registered living
 // animals of one producer and farm the breed registry's file. The second page matches a text file of
 // numbers against the database and lets the matched animals filter the search.
-class Tfrm_AnimaisPesquisa : public QDialog {
+class Tfrm_AnimaisPesquisa : public TelaComAbertura, public CaixasProdutor, public CaixasColeta {
     Q_OBJECT
 public:
     explicit Tfrm_AnimaisPesquisa(QWidget* parent = nullptr);
@@ -31,12 +33,6 @@ public:
     QTabWidget* PageControl;
     // page "Pesquisa"
     QGroupBox* grpFiltros;
-    QLineEdit* edtNProprietario;
-    QLineEdit* edtCGC;
-    EditButton* edtProprietario;
-    QLineEdit* edtNPropriedade;
-    QLineEdit* edtIDSisbov;
-    QLineEdit* edtPropriedade;
     QLineEdit* edtSisbovInicial;
     QLineEdit* edtSisbovFinal;
     QComboBox* BoxStatus;
@@ -50,9 +46,6 @@ public:
     QComboBox* BoxRaca;
     EditButton* edtLote;
     QLineEdit* edtNLote;
-    EditButton* edtDataColeta;
-    QLineEdit* edtNColeta;
-    QLineEdit* edtQTDColeta;
     QDateEdit* edtDataBase;
     QCheckBox* chkSemComunicadoEntradaCadastrado;
     QComboBox* BoxERAS;
@@ -72,7 +65,7 @@ public:
     Dataset* MemTableLista;
     CaixasFaixaSisbov* faixaSisbov;
 
-    void FormShow();
+    void FormShow() override;
     void edtProprietarioClickBtn();
     void edtLoteClickBtn();
     void edtLoteDblClick();
@@ -94,11 +87,7 @@ public:
     // The 109 breed names the breed box offers after "Indiferente".
     static const QStringList& nomesRacas();
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
-    bool m_mostrado = false;
     struct Estilo {
         QColor fundo, letra;
         bool negrito = false, italico = false, riscado = false, sublinhado = false;
@@ -110,6 +99,4 @@ private:
     void ligar();
     void lerStatus();
     QVariant estiloDaCelula(int row, int role) const;
-    // Opens the chooser of another area; its chosen row (with `coluna`), or null when nothing was chosen.
-    const Dataset* escolherComFiltros(const QString& classe, const QString& titulo, const QString& coluna);
 };

@@ -3,7 +3,6 @@
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
@@ -57,23 +56,11 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
     setObjectName("frm_AnimaisPesquisaCadastros");
     setWindowTitle(QString("Pesquisa de Cadastros de Animais"));
 
-    edtProprietario = new EditButton(grpFiltros);
-    edtProprietario->setObjectName("edtProprietario");
-    Caixas::maiusculas(edtProprietario, 100);
-    edtNProprietario = Caixas::novaCaixa(grpFiltros, "edtNProprietario");
-    Caixas::digitos(edtNProprietario, 9);
-    edtNPropriedade = Caixas::novaCaixa(grpFiltros, "edtNPropriedade");
-    Caixas::digitos(edtNPropriedade, 9);
+    criarCaixasFiltro(grpFiltros, false);
     // The codes come from the chooser; Tab passes them by.
     for (QLineEdit* e : {edtNProprietario, edtNPropriedade})
         e->setFocusPolicy(Qt::ClickFocus);
-    edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
-    Caixas::digitos(edtIDSisbov, 18);
-    edtPropriedade = Caixas::novaMaiuscula(grpFiltros, "edtPropriedade", 100);
-    edtSisbovInicial = Caixas::novaCaixa(grpFiltros, "edtSisbovInicial");
-    edtSisbovFinal = Caixas::novaCaixa(grpFiltros, "edtSisbovFinal");
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
-        Caixas::permitidos(e, "0123456789 ", 15);
+    FaixaSisbov::criarCaixas(grpFiltros, edtSisbovInicial, edtSisbovFinal);
     adicionarFiltro(QString("Proprietário"), edtProprietario, 0, 0, 2);
     adicionarFiltro("#", edtNProprietario, 0, 2);
     adicionarFiltro("Propriedade Rural", edtPropriedade, 1, 0, 2);
@@ -114,6 +101,13 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
                  {edtNPropriedade, "pr.COD_PROPRIEDADE", Operador::Igual},
                  {edtIDSisbov, "pr.ID_SISBOV", Operador::Igual},
                  {edtPropriedade, "pr.RAZAO_SOCIAL", Operador::Contem}};
+    // The batches with at least one registration in the range. The registration rows a field collection
+    // writes carry no management number of their own: the digits of the number that hold it are compared.
+    m_faixa = {edtSisbovInicial, edtSisbovFinal, "ca.NRO_SISBOV", "Substring(ca.NRO_SISBOV from 9 for 6)",
+               [](const QString& condicao) {
+                   return "      and c.ID in (select distinct ca.CADASTRO_ID from CADASTROS_ANIMAIS ca where 1 = 1\n" +
+                          condicao + ")";
+               }};
     // An empty result shows the empty grids without a message.
     m_textoNenhum.clear();
     // The export writes XLSX; the suggested name says so.
@@ -202,41 +196,7 @@ Tfrm_AnimaisPesquisaCadastros::~Tfrm_AnimaisPesquisaCadastros()
     }
 }
 
-void Tfrm_AnimaisPesquisaCadastros::edtProprietarioClickBtn()
-{
-    DM->Repasse.SomenteCertificadas = "S";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
-        .preencher(*DM->QryConsulta);
-}
-
-bool Tfrm_AnimaisPesquisaCadastros::condicoesExtras(Dataset& q)
-{
-    if (edtSisbovInicial->text().trimmed().isEmpty() || edtSisbovFinal->text().trimmed().isEmpty())
-        return true;
-    const FaixaSisbov::Condicao f = FaixaSisbov::condicao("ca", edtSisbovInicial->text(), edtSisbovFinal->text());
-    if (!f.ok) {
-        Prompt::error(windowTitle(), f.erro, this);
-        return false;
-    }
-    if (f.trocou) {
-        edtSisbovInicial->setText(f.inicial);
-        edtSisbovFinal->setText(f.final_);
-    }
-    // The batches with at least one registration in the range. Any count of digits short of the whole
-    // number compares the digits that end before the check digit: the registration rows a field
-    // collection writes carry no management number of their own.
-    const int L = int(TDM::SoNumeros(edtSisbovInicial->text()).size());
-    const QString condicao = L == 15 ? QStringLiteral("ca.NRO_SISBOV BETWEEN :FAIXA_INI and :FAIXA_FIM")
-                                     : QString("Substring(ca.NRO_SISBOV from %1 for %2) BETWEEN :FAIXA_INI and :FAIXA_FIM")
-                                           .arg(15 - L)
-                                           .arg(L);
-    q.addSql("      and c.ID in (select distinct ca.CADASTRO_ID from CADASTROS_ANIMAIS ca where " + condicao + ")");
-    for (auto it = f.params.begin(); it != f.params.end(); ++it)
-        q.setParam(it.key(), it.value());
-    return true;
-}
+void Tfrm_AnimaisPesquisaCadastros::edtProprietarioClickBtn() { escolherProdutor("S", Consultas::Manter); }
 
 void Tfrm_AnimaisPesquisaCadastros::btnBuscarClick()
 {

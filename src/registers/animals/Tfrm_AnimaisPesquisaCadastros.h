@@ -1,25 +1,20 @@
 #pragma once
+#include "registers/CaixasProdutor.h"
 #include "registers/PadraoPesquisa.h"
 #include <QList>
 
-class EditButton;
 class QGroupBox;
 
 // "Pesquisa de Cadastros de Animais": the registration batches of the registration screen and of the
 // field collections, one row per batch with its farm, producer, collection and counts, the animals of
 // the current batch below, both exportable; and the undo of what the registry has not confirmed, of
 // the whole batch or of the animals chosen in the lower grid.
-class Tfrm_AnimaisPesquisaCadastros : public PadraoPesquisa {
+class Tfrm_AnimaisPesquisaCadastros : public PadraoPesquisa, public CaixasProdutor {
     Q_OBJECT
 public:
     explicit Tfrm_AnimaisPesquisaCadastros(QWidget* parent = nullptr);
     ~Tfrm_AnimaisPesquisaCadastros() override;
 
-    EditButton* edtProprietario;
-    QLineEdit* edtNProprietario;
-    QLineEdit* edtNPropriedade;
-    QLineEdit* edtIDSisbov;
-    QLineEdit* edtPropriedade;
     QLineEdit* edtSisbovInicial;
     QLineEdit* edtSisbovFinal;
     QGroupBox* grpAnimais;
@@ -36,9 +31,6 @@ public:
     void btnExcluirAnimaisClick();
     // The numbers of the rows selected in the lower grid.
     QList<qint64> animaisSelecionados() const;
-
-protected:
-    bool condicoesExtras(Dataset& q) override;
 
 private:
     void abrirAnimais();

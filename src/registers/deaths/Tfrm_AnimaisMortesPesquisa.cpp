@@ -6,12 +6,11 @@
 #include "core/TDM.h"
 #include "data/DisplayFormat.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "registers/FiltrosPesquisa.h"
 #include "registers/protocol/ProtocoloDigitalTela.h"
 #include "reports/TDM_Relatorios.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
-#include "widgets/EditButton.h"
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
 #include <QDateEdit>
@@ -26,13 +25,10 @@
 #include <QVBoxLayout>
 
 using ComponentesMortes::botaoIcone;
-using ComponentesMortes::novaData;
 
 namespace {
 
 const QString kTitulo = QStringLiteral("Telva");
-// The day a date box shows when there is no notice to take the period from.
-const QDate kDataZero(1899, 12, 30);
 
 // The age of an animal row: typed for an animal without tag, else from its birth to its death.
 const QString kIdade = QStringLiteral(
@@ -40,52 +36,30 @@ const QString kIdade = QStringLiteral(
 
 } // namespace
 
-Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent) : QDialog(parent)
+Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent)
+    : PesquisaPeriodo({"select min(c.DATA) inicio, max(c.DATA) fim from mortes c", "S", FaixaSisbov::Variante::A},
+                      parent)
 {
     setObjectName("frm_AnimaisMortesPesquisa");
     setWindowTitle("Pesquisa de Mortes");
     auto* lay = new QVBoxLayout(this);
 
-    grpFiltros = new QGroupBox("Filtros", this);
-    grpFiltros->setObjectName("grpFiltros");
-    {
-        auto* g = new QGridLayout(grpFiltros);
-        g->setVerticalSpacing(2);
-        edtNProprietario = Caixas::novaCaixa(grpFiltros, "edtNProprietario");
-        Caixas::digitos(edtNProprietario, 9);
-        edtProprietario = new EditButton(grpFiltros);
-        edtProprietario->setObjectName("edtProprietario");
-        Caixas::maiusculas(edtProprietario, 100);
-        edtNPropriedade = Caixas::novaCaixa(grpFiltros, "edtNPropriedade");
-        Caixas::digitos(edtNPropriedade, 9);
-        edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
-        Caixas::digitos(edtIDSisbov, 18);
-        edtPropriedade = Caixas::novaCaixa(grpFiltros, "edtPropriedade");
-        Caixas::maiusculas(edtPropriedade, 100);
-        edtSisbovInicial = Caixas::novaCaixa(grpFiltros, "edtSisbovInicial");
-        edtSisbovFinal = Caixas::novaCaixa(grpFiltros, "edtSisbovFinal");
-        for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
-            Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
-        edtDataInicio = novaData(grpFiltros, "edtDataInicio");
-        edtDataFim = novaData(grpFiltros, "edtDataFim");
-        for (QDateEdit* d : {edtDataInicio, edtDataFim})
-            d->setMinimumDate(kDataZero);
-        for (QLineEdit* e : {edtNProprietario, edtNPropriedade})
-            e->setMaximumWidth(70);
-        Caixas::rotular(g, "#", edtNProprietario, 0, 0);
-        Caixas::rotular(g, QString("Proprietário Origem"), edtProprietario, 0, 1, 2);
-        Caixas::rotular(g, "#", edtNPropriedade, 1, 0);
-        Caixas::rotular(g, "ID Sisbov", edtIDSisbov, 1, 1);
-        Caixas::rotular(g, "Propriedade Origem", edtPropriedade, 1, 2);
-        Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 3);
-        Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 1, 3);
-        Caixas::rotular(g, QString("Período dos Comunicados Entre:"), edtDataInicio, 0, 4);
-        Caixas::rotular(g, "e", edtDataFim, 1, 4);
-        btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", "Buscar...");
-        btnBuscar->setDefault(true);
-        g->addWidget(btnBuscar, 3, 5);
-        g->setColumnStretch(2, 2);
-    }
+    QGridLayout* g = layoutFiltros;
+    g->setVerticalSpacing(2);
+    for (QDateEdit* d : {edtDataInicio, edtDataFim})
+        d->setMinimumDate(diaZero());
+    for (QLineEdit* e : {edtNProprietario, edtNPropriedade})
+        e->setMaximumWidth(70);
+    dispor(g, {.duasLinhas = true,
+               .colunasPropriedade = 1,
+               .proprietario = "Proprietário Origem",
+               .propriedade = "Propriedade Origem"});
+    Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 3);
+    Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 1, 3);
+    Caixas::rotular(g, QString("Período dos Comunicados Entre:"), edtDataInicio, 0, 4);
+    Caixas::rotular(g, "e", edtDataFim, 1, 4);
+    g->addWidget(btnBuscar, 3, 5);
+    g->setColumnStretch(2, 2);
     lay->addWidget(grpFiltros);
 
     auto* botoes = new QHBoxLayout;
@@ -137,9 +111,6 @@ Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent) : QDialo
     divisao->setStretchFactor(1, 2);
     lay->addWidget(divisao, 1);
 
-    faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::A, nullptr, this);
-
-    connect(edtProprietario, &EditButton::buttonClicked, this, &Tfrm_AnimaisMortesPesquisa::edtProprietarioClickBtn);
     connect(btnBuscar, &QPushButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnBuscarClick);
     connect(btnEditar, &QToolButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnEditarClick);
     connect(btnExcluir, &QToolButton::clicked, this, &Tfrm_AnimaisMortesPesquisa::btnExcluirClick);
@@ -151,46 +122,6 @@ Tfrm_AnimaisMortesPesquisa::Tfrm_AnimaisMortesPesquisa(QWidget* parent) : QDialo
     connect(GridMortes, &DBGrid::rowDoubleClicked, this, &Tfrm_AnimaisMortesPesquisa::btnEditarClick);
     connect(DM->QrySegunda, &Dataset::rowsReset, this, &Tfrm_AnimaisMortesPesquisa::formatarNumeros);
     resize(1200, 650);
-}
-
-Tfrm_AnimaisMortesPesquisa::~Tfrm_AnimaisMortesPesquisa()
-{
-    // The animals stop following the notices once the screen is gone.
-    if (DM)
-        DM->QrySegunda->setMasterSource(nullptr);
-}
-
-void Tfrm_AnimaisMortesPesquisa::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void Tfrm_AnimaisMortesPesquisa::FormShow()
-{
-    QList<QVariantList> r;
-    try {
-        r = DM->Conexao->rows("select min(c.DATA) inicio, max(c.DATA) fim from mortes c");
-    } catch (const DbError& e) {
-        Prompt::error(windowTitle(), e, this);
-    }
-    const QDate inicio = r.value(0).value(0).toDate();
-    const QDate fim = r.value(0).value(1).toDate();
-    edtDataInicio->setDate(inicio.isValid() ? inicio : kDataZero);
-    edtDataFim->setDate(fim.isValid() ? fim : kDataZero);
-}
-
-void Tfrm_AnimaisMortesPesquisa::edtProprietarioClickBtn()
-{
-    DM->FecharQrys();
-    DM->Repasse.SomenteCertificadas = "S";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
-        .preencher(*DM->QryConsulta);
 }
 
 int Tfrm_AnimaisMortesPesquisa::idAtual() const
@@ -206,42 +137,14 @@ bool Tfrm_AnimaisMortesPesquisa::btnBuscarClick()
 {
     DM->FecharQrys();
     Dataset* q = DM->QryPesquisa;
-    QStringList condicoes;
-    QVariantMap valores;
-    auto filtro = [&](QLineEdit* e, const QString& condicao, const QString& parametro, const QVariant& valor) {
-        if (e->text().trimmed().isEmpty())
-            return;
-        condicoes << "      and " + condicao;
-        valores.insert(parametro, valor);
-    };
-    filtro(edtNProprietario, "pt.COD_PROPRIETARIO = :PROPRIETARIO", "PROPRIETARIO", edtNProprietario->text().toLongLong());
-    filtro(edtProprietario, "pt.NOME_PRO like :NOME_PRO", "NOME_PRO", "%" + edtProprietario->text() + "%");
-    filtro(edtNPropriedade, "pr.COD_PROPRIEDADE = :PROPRIEDADE", "PROPRIEDADE", edtNPropriedade->text().toLongLong());
-    filtro(edtIDSisbov, "pr.ID_SISBOV = :ID_SISBOV", "ID_SISBOV", edtIDSisbov->text().toLongLong());
-    filtro(edtPropriedade, "pr.RAZAO_SOCIAL like :RAZAO_SOCIAL", "RAZAO_SOCIAL", "%" + edtPropriedade->text() + "%");
-    if (!edtSisbovInicial->text().trimmed().isEmpty() && !edtSisbovFinal->text().trimmed().isEmpty()) {
-        const FaixaSisbov::Condicao f = FaixaSisbov::condicao("ma", edtSisbovInicial->text(), edtSisbovFinal->text());
-        if (!f.ok) {
-            Prompt::error(windowTitle(), f.erro, this);
-            return false;
-        }
-        if (f.trocou) {
-            edtSisbovInicial->setText(f.inicial);
-            edtSisbovFinal->setText(f.final_);
-        }
-        // The notice holds at least one animal row within the range.
-        condicoes << "      and exists (select 1 from MORTES_ANIMAIS ma where ma.ID_MORTE = m.ID\n" + f.linha + ")";
-        for (auto it = f.params.begin(); it != f.params.end(); ++it)
-            valores.insert(it.key(), it.value());
-    }
-    if (edtDataFim->date() < edtDataInicio->date()) {
-        const QDate d = edtDataInicio->date();
-        edtDataInicio->setDate(edtDataFim->date());
-        edtDataFim->setDate(d);
-    }
-    condicoes << "      and m.DATA between :INICIO and :FIM";
-    valores.insert("INICIO", edtDataInicio->date());
-    valores.insert("FIM", edtDataFim->date());
+    FiltrosPesquisa filtros;
+    filtros.produtorPropriedade(*this);
+    // The notice holds at least one animal row within the range.
+    if (!filtros.faixa(edtSisbovInicial, edtSisbovFinal, "ma", [](const QString& condicao) {
+            return "      and exists (select 1 from MORTES_ANIMAIS ma where ma.ID_MORTE = m.ID\n" + condicao + ")";
+        }))
+        return false;
+    filtros.periodo(edtDataInicio, edtDataFim, "m.DATA");
 
     q->addSql("select m.ID, m.ID_PROT, m.DATA, m.DESTINO, m.COD_PROPRIEDADE, m.COD_PROPRIETARIO,");
     q->addSql("       pr.ID_SISBOV, pr.NIRF, pr.RAZAO_SOCIAL,");
@@ -255,12 +158,11 @@ bool Tfrm_AnimaisMortesPesquisa::btnBuscarClick()
     q->addSql("join PROPRIEDADES pr on pr.COD_PROPRIEDADE = m.COD_PROPRIEDADE");
     q->addSql("join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = m.COD_PROPRIETARIO");
     q->addSql("where 0 = 0");
-    for (const QString& c : condicoes)
+    for (const QString& c : filtros.linhas())
         q->addSql(c);
     q->addSql("order by m.DATA desc, pr.RAZAO_SOCIAL asc, pt.NOME_PRO asc");
     try {
-        for (auto it = valores.begin(); it != valores.end(); ++it)
-            q->setParam(it.key(), it.value());
+        filtros.aplicar(*q);
         q->open();
         abrirAnimais();
     } catch (const DbError& e) {

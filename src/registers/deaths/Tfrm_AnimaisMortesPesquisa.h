@@ -1,35 +1,18 @@
 #pragma once
-#include <QDialog>
+#include "registers/PesquisaPeriodo.h"
 
-class CaixasFaixaSisbov;
 class DBGrid;
-class EditButton;
-class QDateEdit;
-class QGroupBox;
-class QLineEdit;
 class QPushButton;
 class QToolButton;
 
 // "Pesquisa de Mortes": the death notices by producer, farm, tag or management numbers and period, with
 // the animals of the current notice. From here a notice is edited, deleted (its animals alive again),
 // printed, given ear-tag photos, exported, sent to the certifier's digital protocol or unlinked from it.
-class Tfrm_AnimaisMortesPesquisa : public QDialog {
+class Tfrm_AnimaisMortesPesquisa : public PesquisaPeriodo {
     Q_OBJECT
 public:
     explicit Tfrm_AnimaisMortesPesquisa(QWidget* parent = nullptr);
-    ~Tfrm_AnimaisMortesPesquisa() override;
 
-    QGroupBox* grpFiltros;
-    QLineEdit* edtNProprietario;
-    EditButton* edtProprietario;
-    QLineEdit* edtNPropriedade;
-    QLineEdit* edtIDSisbov;
-    QLineEdit* edtPropriedade;
-    QLineEdit* edtSisbovInicial;
-    QLineEdit* edtSisbovFinal;
-    QDateEdit* edtDataInicio;
-    QDateEdit* edtDataFim;
-    QPushButton* btnBuscar;
     DBGrid* GridMortes;
     DBGrid* GridAnimais;
     QToolButton* btnEditar;
@@ -39,10 +22,7 @@ public:
     QToolButton* btnExcelMortes;
     QToolButton* btnExcelAnimais;
     QPushButton* btn_EnviarProtocolo;
-    CaixasFaixaSisbov* faixaSisbov;
 
-    void FormShow();
-    void edtProprietarioClickBtn();
     // False when the filters stopped the search (the reason was shown).
     bool btnBuscarClick();
     void btnEditarClick();
@@ -55,11 +35,7 @@ public:
     // The ID of the current notice; 0 when there is none.
     int idAtual() const;
 
-protected:
-    void showEvent(QShowEvent* e) override;
-
 private:
-    bool m_mostrado = false;
     // Searches again and goes back to the notice that was current.
     void buscarDeNovo(int id);
     void abrirAnimais();

@@ -3,10 +3,8 @@
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
 #include "registers/FiltrosPesquisa.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
-#include "widgets/EditButton.h"
 #include "widgets/Prompt.h"
 #include <QDateEdit>
 #include <QGridLayout>
@@ -18,55 +16,19 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
-namespace {
-
-// The date every empty period picker shows.
-const QDate kDataZero(1899, 12, 30);
-
-QDateEdit* caixaData(QWidget* pai, const char* nome)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    d->setMinimumDate(QDate(1752, 9, 14));
-    return d;
-}
-
-} // namespace
-
-Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget* parent) : QDialog(parent)
+Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget* parent)
+    : PesquisaPeriodo({"select min(c.DATA_HORA) inicio, max(c.DATA_HORA) fim from RELIGAR_DESLIGAR c", "N",
+                       FaixaSisbov::Variante::E},
+                      parent)
 {
     setObjectName("frm_AnimaisDesligarReligarPesquisa");
     setWindowTitle(QStringLiteral("Pesquisa de Operações de Desligamento/Religamento Manual"));
     auto* lay = new QVBoxLayout(this);
 
-    grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
-    grpFiltros->setObjectName("grpFiltros");
-    auto* g = new QGridLayout(grpFiltros);
-    edtNProprietario = Caixas::novaCaixa(grpFiltros, "edtNProprietario");
-    Caixas::digitos(edtNProprietario, 9);
-    edtProprietario = new EditButton(grpFiltros);
-    edtProprietario->setObjectName("edtProprietario");
-    Caixas::maiusculas(edtProprietario, 100);
-    edtNPropriedade = Caixas::novaCaixa(grpFiltros, "edtNPropriedade");
-    Caixas::digitos(edtNPropriedade, 9);
-    edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
-    Caixas::digitos(edtIDSisbov, 18);
-    edtPropriedade = Caixas::novaMaiuscula(grpFiltros, "edtPropriedade", 100);
-    edtSisbovInicial = Caixas::novaCaixa(grpFiltros, "edtSisbovInicial");
-    edtSisbovFinal = Caixas::novaCaixa(grpFiltros, "edtSisbovFinal");
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
-        Caixas::permitidos(e, QStringLiteral("0123456789 "), 15);
-    edtDataInicio = caixaData(grpFiltros, "edtDataInicio");
-    edtDataFim = caixaData(grpFiltros, "edtDataFim");
+    QGridLayout* g = layoutFiltros;
     edtNProprietario->setMaximumWidth(80);
     edtNPropriedade->setMaximumWidth(80);
-    Caixas::rotular(g, "#", edtNProprietario, 0, 0);
-    Caixas::rotular(g, QStringLiteral("Proprietário"), edtProprietario, 0, 1, 3);
-    Caixas::rotular(g, "#", edtNPropriedade, 1, 0);
-    Caixas::rotular(g, "ID Sisbov", edtIDSisbov, 1, 1);
-    Caixas::rotular(g, "Propriedade Rural", edtPropriedade, 1, 2, 2);
+    dispor(g, {.duasLinhas = true, .colunasProprietario = 3});
     Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
     Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
     Caixas::nomear(edtNProprietario, QStringLiteral("# Proprietário"));
@@ -83,13 +45,10 @@ Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget
     datas->addWidget(e);
     datas->addWidget(edtDataFim);
     g->addLayout(datas, 5, 3, 1, 2);
-    btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", "Buscar...");
-    btnBuscar->setDefault(true);
     g->addWidget(btnBuscar, 1, 4);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(2, 2);
     g->setColumnStretch(3, 1);
-    faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::E, nullptr, this);
     lay->addWidget(grpFiltros);
 
     auto* divisao = new QSplitter(Qt::Horizontal, this);
@@ -136,54 +95,10 @@ Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget
     lay->addLayout(botoes);
 
     connect(btnBuscar, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick);
-    connect(edtProprietario, &EditButton::buttonClicked, this,
-            &Tfrm_AnimaisDesligarReligarPesquisa::edtProprietarioClickBtn);
     connect(btnExcelOperacoes, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcelOperacoesClick);
     connect(btnExcelAnimais, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcelAnimaisClick);
     connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcluirClick);
     resize(1150, 640);
-}
-
-Tfrm_AnimaisDesligarReligarPesquisa::~Tfrm_AnimaisDesligarReligarPesquisa()
-{
-    if (DM)
-        DM->QrySegunda->setMasterSource(nullptr);
-}
-
-void Tfrm_AnimaisDesligarReligarPesquisa::showEvent(QShowEvent* e)
-{
-    QDialog::showEvent(e);
-    if (!m_mostrado) {
-        m_mostrado = true;
-        FormShow();
-    }
-}
-
-void Tfrm_AnimaisDesligarReligarPesquisa::FormShow()
-{
-    QDate inicio = kDataZero, fim = kDataZero;
-    try {
-        const QList<QVariantList> l =
-            DM->Conexao->rows("select min(c.DATA_HORA) inicio, max(c.DATA_HORA) fim from RELIGAR_DESLIGAR c");
-        if (!l.isEmpty() && !l.first().value(0).isNull()) {
-            inicio = l.first().value(0).toDateTime().date();
-            fim = l.first().value(1).toDateTime().date();
-        }
-    } catch (const DbError& e) {
-        Prompt::error(windowTitle(), e, this);
-    }
-    edtDataInicio->setDate(inicio);
-    edtDataFim->setDate(fim);
-}
-
-void Tfrm_AnimaisDesligarReligarPesquisa::edtProprietarioClickBtn()
-{
-    DM->FecharQrys();
-    DM->Repasse.SomenteCertificadas = "N";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}.preencher(
-        *DM->QryConsulta);
 }
 
 void Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick()
@@ -204,24 +119,17 @@ void Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick()
                           "      pt.COD_PROPRIETARIO = rd.COD_PROPRIETARIO"})
         q->addSql(QString::fromUtf8(l));
     FiltrosPesquisa filtros(*q);
-    filtros.produtorPropriedade(edtNProprietario, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade);
+    filtros.produtorPropriedade(*this);
     // The operations that hold an animal of the range.
     if (!filtros.faixa(edtSisbovInicial, edtSisbovFinal, "a", [](const QString& condicao) {
             return "      and rd.ID in (select distinct a.ID_OPERACAO from RELIGAR_DESLIGAR_ANIMAIS a where 1 = 1\n" +
                    condicao + ")";
         }))
         return;
-    if (edtDataFim->date() < edtDataInicio->date()) {
-        const QDate d = edtDataInicio->date();
-        edtDataInicio->setDate(edtDataFim->date());
-        edtDataFim->setDate(d);
-    }
-    q->addSql("and  cast(rd.DATA_HORA as date) between :INICIO and :FIM");
+    filtros.periodo(edtDataInicio, edtDataFim, "cast(rd.DATA_HORA as date)");
     q->addSql("order by rd.DATA_HORA desc");
     try {
         filtros.aplicar();
-        q->setParam("INICIO", edtDataInicio->date());
-        q->setParam("FIM", edtDataFim->date());
         q->open();
         animais->clearSql();
         animais->clearParams();

@@ -2,11 +2,9 @@
 #include "Tfrm_LoteConsulta.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/EditButton.h"
 #include "widgets/ModalForms.h"
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -16,58 +14,22 @@ namespace TelaLote {
 
 QGroupBox* Cabecalho::criar(QWidget* pai)
 {
-    grpCabecalho = new QGroupBox("Dados Principais", pai);
-    grpCabecalho->setObjectName("grpCabecalho");
-    auto* l = new QGridLayout(grpCabecalho);
-    edtNProprietario = Caixas::novaCaixa(grpCabecalho, "edtNProprietario");
-    edtCGC = Caixas::novaCaixa(grpCabecalho, "edtCGC");
-    edtProprietario = new EditButton(grpCabecalho);
-    edtProprietario->setObjectName("edtProprietario");
+    grpCabecalho = criarCaixasCabecalho(pai);
     edtProprietario->setButtonHint("Escolher produtor e propriedade");
-    edtNPropriedade = Caixas::novaCaixa(grpCabecalho, "edtNPropriedade");
-    edtIDSisbov = Caixas::novaCaixa(grpCabecalho, "edtIDSisbov");
-    edtPropriedade = Caixas::novaCaixa(grpCabecalho, "edtPropriedade");
-    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade})
-        e->setReadOnly(true);
-    edtNProprietario->setMaximumWidth(70);
-    edtNPropriedade->setMaximumWidth(70);
-    Caixas::rotular(l, "#", edtNProprietario, 0, 0);
-    Caixas::rotular(l, "CPF/CNPJ", edtCGC, 0, 1);
-    Caixas::rotular(l, "Proprietário", edtProprietario, 0, 2, 2);
-    Caixas::rotular(l, "#", edtNPropriedade, 0, 4);
-    Caixas::rotular(l, "ID Sisbov", edtIDSisbov, 0, 5);
-    Caixas::rotular(l, "Propriedade Rural", edtPropriedade, 0, 6, 2);
     // Two boxes share the caption "#": each is read by what it holds.
     edtNProprietario->setAccessibleName("Código do proprietário");
     edtNPropriedade->setAccessibleName("Código da propriedade");
-    l->setColumnStretch(2, 2);
-    l->setColumnStretch(6, 2);
     return grpCabecalho;
 }
 
 bool Cabecalho::escolher()
 {
-    DM->FecharQrys();
     // Lots hold animals of certified farms only.
-    DM->Repasse.SomenteCertificadas = QStringLiteral("S");
-    if (!escolherEraProdutor())
+    if (!escolherProdutor(QStringLiteral("S"), Consultas::Fechar))
         return false;
-    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}.preencher(
-        *DM->QryConsulta);
     DM->QryConsulta->close();
     return true;
 }
-
-void Cabecalho::limpar()
-{
-    for (QLineEdit* e : {edtNProprietario, edtCGC, static_cast<QLineEdit*>(edtProprietario), edtNPropriedade,
-                         edtIDSisbov, edtPropriedade})
-        e->clear();
-}
-
-qint64 Cabecalho::codPropriedade() const { return edtNPropriedade->text().toLongLong(); }
-qint64 Cabecalho::codProprietario() const { return edtNProprietario->text().toLongLong(); }
 
 QWidget* Botoes::criar(QWidget* pai)
 {

@@ -1,11 +1,10 @@
 #pragma once
+#include "registers/CaixasProdutor.h"
 #include <QList>
 #include <QString>
 #include <optional>
 
-class EditButton;
 class QGroupBox;
-class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -14,22 +13,13 @@ class QWidget;
 namespace TelaLote {
 
 // "Dados Principais": the producer and farm, filled by the chooser only.
-struct Cabecalho {
+struct Cabecalho : CaixasProdutor {
     QGroupBox* grpCabecalho = nullptr;
-    QLineEdit* edtNProprietario = nullptr;
-    QLineEdit* edtCGC = nullptr;
-    EditButton* edtProprietario = nullptr;
-    QLineEdit* edtNPropriedade = nullptr;
-    QLineEdit* edtIDSisbov = nullptr;
-    QLineEdit* edtPropriedade = nullptr;
 
     QGroupBox* criar(QWidget* pai);
     // Runs the shared resets and opens the producer x farm chooser over certified farms; true when a row
     // was chosen, which then fills the boxes.
     bool escolher();
-    void limpar();
-    qint64 codPropriedade() const;
-    qint64 codProprietario() const;
 };
 
 // "Salvar", "Novo!", "Cancelar", "Fechar" at the bottom right.

@@ -4,8 +4,7 @@
 #include "core/TDM.h"
 #include "data/DisplayFormat.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/PadraoPesquisa.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "registers/FiltrosPesquisa.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
@@ -70,29 +69,13 @@ QGroupBox* Tfrm_LotePesquisa::criarFiltros()
     grpFiltros = new QGroupBox("Filtros", this);
     grpFiltros->setObjectName("grpFiltros");
     auto* g = new QGridLayout(grpFiltros);
-    edtNProprietario = Caixas::novaCaixa(grpFiltros, "edtNProprietario");
-    Caixas::digitos(edtNProprietario, 9);
-    edtProprietario = new EditButton(grpFiltros);
-    edtProprietario->setObjectName("edtProprietario");
-    Caixas::maiusculas(edtProprietario, 100);
+    criarCaixasFiltro(grpFiltros, false, 9);
     edtProprietario->setButtonHint("Escolher produtor e propriedade");
-    edtNPropriedade = Caixas::novaCaixa(grpFiltros, "edtNPropriedade");
-    Caixas::digitos(edtNPropriedade, 9);
-    edtIDSisbov = Caixas::novaCaixa(grpFiltros, "edtIDSisbov");
-    Caixas::digitos(edtIDSisbov, 9);
-    edtPropriedade = Caixas::novaMaiuscula(grpFiltros, "edtPropriedade", 100);
     BoxStatus = Caixas::novaLista(grpFiltros, "BoxStatus", {"Todos", "Ativos", "Inativos"});
     BoxStatus->setEditable(false);
     BoxStatus->setCurrentIndex(1);
-    edtSisbovInicial = Caixas::novaCaixa(grpFiltros, "edtSisbovInicial");
-    edtSisbovFinal = Caixas::novaCaixa(grpFiltros, "edtSisbovFinal");
-    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
-        Caixas::permitidos(e, "0123456789 ", 15);
-    Caixas::rotular(g, "#", edtNProprietario, 0, 0);
-    Caixas::rotular(g, "Proprietário", edtProprietario, 0, 1, 2);
-    Caixas::rotular(g, "#", edtNPropriedade, 0, 3);
-    Caixas::rotular(g, "ID Sisbov", edtIDSisbov, 0, 4);
-    Caixas::rotular(g, "Propriedade Rural", edtPropriedade, 0, 5, 2);
+    FaixaSisbov::criarCaixas(grpFiltros, edtSisbovInicial, edtSisbovFinal);
+    dispor(g, {});
     Caixas::rotular(g, "Status", BoxStatus, 2, 0, 1);
     Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 2, 1);
     Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
@@ -204,15 +187,8 @@ void Tfrm_LotePesquisa::ligarSinais()
 
 void Tfrm_LotePesquisa::edtProprietarioClickBtn()
 {
-    DM->Repasse.SomenteCertificadas =
-        Prompt::yesNo(windowTitle(), QStringLiteral("Somente Propriedades Certificadas?"), Prompt::Yes, this)
-            ? QStringLiteral("S")
-            : QStringLiteral("N");
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, nullptr, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}.preencher(
-        *DM->QryConsulta);
-    DM->QryConsulta->close();
+    if (escolherProdutor(perguntarCertificadas(windowTitle(), this), Consultas::Manter))
+        DM->QryConsulta->close();
 }
 
 void Tfrm_LotePesquisa::btnBuscarClick()
@@ -226,53 +202,21 @@ void Tfrm_LotePesquisa::btnBuscarClick()
                        "from LOTE l,", "     PROPRIEDADES pr,", "     PROPRIETARIOS pt",
                        "where pr.COD_PROPRIEDADE = l.COD_PROPRIEDADE and",
                        "      pt.COD_PROPRIETARIO = l.COD_PROPRIETARIO"};
-    QVariantMap params;
+    // A refused range keeps the last result: the query is touched only once every filter was accepted.
+    FiltrosPesquisa filtros;
     // A number range keeps the lots that hold a living animal of their own in it.
-    const QString ini = edtSisbovInicial->text(), fim = edtSisbovFinal->text();
-    if (!ini.trimmed().isEmpty() && !fim.trimmed().isEmpty()) {
-        const FaixaSisbov::Condicao c = FaixaSisbov::condicao("a", ini, fim);
-        if (!c.ok) {
-            Prompt::error(windowTitle(), c.erro, this);
-            return;
-        }
-        if (c.trocou) {
-            edtSisbovInicial->setText(c.inicial);
-            edtSisbovFinal->setText(c.final_);
-        }
-        sql << "      and exists (select 1 from ANIMAIS a where a.ID_LOTE = l.ID_LOTE and a.STATUS = 1 and"
-            << "                  a.COD_PROPRIEDADE = l.COD_PROPRIEDADE and a.COD_PROPRIETARIO = l.COD_PROPRIETARIO"
-            << "      " + c.linha + ")";
-        for (auto it = c.params.begin(); it != c.params.end(); ++it)
-            params.insert(it.key(), it.value());
-    }
-    struct Filtro {
-        QLineEdit* caixa;
-        const char* linha;
-        const char* parametro;
-        bool contem;
-    };
-    const Filtro filtros[] = {{edtNProprietario, "      and pt.COD_PROPRIETARIO = :COD_PROPRIETARIO", "COD_PROPRIETARIO", false},
-                              {edtProprietario, "      and pt.NOME_PRO like %1", "NOME_PRO", true},
-                              {edtNPropriedade, "      and pr.COD_PROPRIEDADE = :COD_PROPRIEDADE", "COD_PROPRIEDADE", false},
-                              {edtIDSisbov, "      and pr.ID_SISBOV = :ID_SISBOV", "ID_SISBOV", false},
-                              {edtPropriedade, "      and pr.RAZAO_SOCIAL like %1", "RAZAO_SOCIAL", true}};
-    for (const Filtro& f : filtros) {
-        const QString texto = f.caixa->text().trimmed();
-        if (texto.isEmpty())
-            continue;
-        if (f.contem) {
-            const QString padrao = "%" + texto + "%";
-            sql << QString::fromLatin1(f.linha).arg(PadraoPesquisa::parametroLike(f.parametro, padrao));
-            params.insert(f.parametro, padrao);
-        } else {
-            sql << QString::fromLatin1(f.linha);
-            params.insert(f.parametro, texto.toLongLong());
-        }
-    }
+    if (!filtros.faixa(edtSisbovInicial, edtSisbovFinal, "a", [](const QString& condicao) {
+            return "      and exists (select 1 from ANIMAIS a where a.ID_LOTE = l.ID_LOTE and a.STATUS = 1 and\n"
+                   "                  a.COD_PROPRIEDADE = l.COD_PROPRIEDADE and a.COD_PROPRIETARIO = l.COD_PROPRIETARIO\n"
+                   "      " + condicao + ")";
+        }))
+        return;
+    filtros.produtorPropriedade(*this);
     if (BoxStatus->currentIndex() == 1)
-        sql << "      and l.ATIVO = 'S'";
+        filtros.linha("      and l.ATIVO = 'S'");
     else if (BoxStatus->currentIndex() == 2)
-        sql << "      and l.ATIVO = 'N'";
+        filtros.linha("      and l.ATIVO = 'N'");
+    sql << filtros.linhas();
     sql << "order by pr.RAZAO_SOCIAL asc, pt.NOME_PRO asc, l.NUMERO_LOTE asc";
 
     DM->QrySegunda->setMasterSource(nullptr);
@@ -280,8 +224,7 @@ void Tfrm_LotePesquisa::btnBuscarClick()
     q->close();
     q->clearParams();
     q->setSql(sql.join('\n'));
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->setParam(it.key(), it.value());
+    filtros.aplicar(*q);
     try {
         q->open();
         abrirDetalhes();

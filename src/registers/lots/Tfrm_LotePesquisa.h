@@ -1,8 +1,8 @@
 #pragma once
+#include "registers/CaixasProdutor.h"
 #include <QDialog>
 
 class DBGrid;
-class EditButton;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -11,18 +11,13 @@ class QPushButton;
 // "Pesquisa de Lotes": the lots matching the filters with the count of their living animals, the weight
 // ranges and living animals of the current lot, the lot edit screen, both lists exported, and a lot
 // taken out of use (made inactive when it holds no living animal).
-class Tfrm_LotePesquisa : public QDialog {
+class Tfrm_LotePesquisa : public QDialog, public CaixasProdutor {
     Q_OBJECT
 public:
     explicit Tfrm_LotePesquisa(QWidget* parent = nullptr);
     ~Tfrm_LotePesquisa() override;
 
     QGroupBox* grpFiltros;
-    EditButton* edtProprietario;
-    QLineEdit* edtNProprietario;
-    QLineEdit* edtNPropriedade;
-    QLineEdit* edtPropriedade;
-    QLineEdit* edtIDSisbov;
     QComboBox* BoxStatus;
     QLineEdit* edtSisbovInicial;
     QLineEdit* edtSisbovFinal;

@@ -6,8 +6,6 @@
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
-#include "widgets/FormRegistry.h"
-#include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +15,6 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <memory>
 
 Tfrm_LoteVincularAnimais::Tfrm_LoteVincularAnimais(QWidget* parent) : TelaListasLote(parent)
 {
@@ -76,15 +73,8 @@ QGroupBox* Tfrm_LoteVincularAnimais::criarFiltros()
     edtIdadeAtual->setValue(24);
     btnBuscarFaixa = Caixas::novoBotao(grpFiltros, "btnBuscarFaixa", "Buscar...");
     btnBuscarFaixa->setAccessibleName("Buscar faixa");
-    edtNColeta = Caixas::novaCaixa(grpFiltros, "edtNColeta");
-    edtNColeta->setReadOnly(true);
+    criarColeta(grpFiltros);
     edtNColeta->setMaximumWidth(70);
-    edtDataColeta = new EditButton(grpFiltros);
-    edtDataColeta->setObjectName("edtDataColeta");
-    edtDataColeta->setReadOnly(true);
-    edtDataColeta->setButtonHint("Escolher coleta");
-    edtQTDColeta = Caixas::novaCaixa(grpFiltros, "edtQTDColeta");
-    edtQTDColeta->setReadOnly(true);
     edtQTDColeta->setMaximumWidth(70);
     btnBuscarColeta = Caixas::novoBotao(grpFiltros, "btnBuscarColeta", "Buscar...");
     btnBuscarColeta->setAccessibleName("Buscar coleta");
@@ -167,24 +157,7 @@ void Tfrm_LoteVincularAnimais::edtLoteClickBtn()
 
 void Tfrm_LoteVincularAnimais::edtDataColetaClickBtn()
 {
-    DM->Repasse.FiltroProprietario = cabecalho.edtNProprietario->text();
-    DM->Repasse.FiltroPropriedade = cabecalho.edtNPropriedade->text();
-    {
-        std::unique_ptr<QDialog> f(FormRegistry::create("Tfrm_ColetaConsulta", "Consulta de Coletas"));
-        ModalForms::exec(f.get());
-    }
-    DM->Repasse.FiltroProprietario.clear();
-    DM->Repasse.FiltroPropriedade.clear();
-    const Dataset* q = DM->QryConsulta;
-    if (!q->active() || q->isEmpty() || !q->findField("ID_COLETA")) {
-        edtNColeta->clear();
-        edtDataColeta->clear();
-        edtQTDColeta->clear();
-        return;
-    }
-    edtNColeta->setText(q->fieldByName("ID_COLETA").asString());
-    edtDataColeta->setText(q->fieldByName("DATA").displayText());
-    edtQTDColeta->setText(q->fieldByName("QTD_ANIMAIS").asString());
+    escolherColeta(cabecalho.edtNProprietario->text(), cabecalho.edtNPropriedade->text());
 }
 
 void Tfrm_LoteVincularAnimais::btnBuscarColetaClick()
@@ -215,14 +188,8 @@ void Tfrm_LoteVincularAnimais::btnBuscarFaixaClick()
                                           edtSisbovInicial->text(), edtSisbovFinal->text(), ref);
         }))
         return;
-    if (!busca.ok) {
-        Prompt::error(windowTitle(), busca.erro, this);
+    if (!FaixaSisbov::mostrarNasCaixas(edtSisbovInicial, edtSisbovFinal, busca))
         return;
-    }
-    if (busca.trocou) {
-        edtSisbovInicial->setText(busca.inicial);
-        edtSisbovFinal->setText(busca.final_);
-    }
     CarregarDisponiveis(busca.animais);
 }
 

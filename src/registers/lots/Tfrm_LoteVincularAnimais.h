@@ -1,5 +1,6 @@
 #pragma once
 #include "TelaListasLote.h"
+#include "registers/CaixasColeta.h"
 
 class CaixasFaixaSisbov;
 class Dataset;
@@ -16,7 +17,7 @@ class TwoColumnComboBox;
 // farm. The user picks producer and farm, then the lot, loads the candidates from a field collection or a
 // number range, moves the wanted ones from "Disponíveis" to "Selecionados" one by one or by a rule, and
 // saves them all in one go.
-class Tfrm_LoteVincularAnimais : public TelaListasLote {
+class Tfrm_LoteVincularAnimais : public TelaListasLote, public CaixasColeta {
     Q_OBJECT
 public:
     explicit Tfrm_LoteVincularAnimais(QWidget* parent = nullptr);
@@ -32,9 +33,6 @@ public:
     QSpinBox* edtIdadeIdentificado;
     QSpinBox* edtIdadeAtual;
     QPushButton* btnBuscarFaixa;
-    QLineEdit* edtNColeta;
-    EditButton* edtDataColeta;
-    QLineEdit* edtQTDColeta;
     QPushButton* btnBuscarColeta;
     CaixasFaixaSisbov* faixaSisbov;
     // "Vincular"

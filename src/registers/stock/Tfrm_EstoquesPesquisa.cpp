@@ -1,8 +1,7 @@
 #include "Tfrm_EstoquesPesquisa.h"
-#include "registers/PadraoPesquisa.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
+#include "registers/FiltrosPesquisa.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
@@ -35,35 +34,16 @@ QGroupBox* Tfrm_EstoquesPesquisa::criarFiltros()
     grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
     grpFiltros->setObjectName("grpFiltros");
     auto* g = new QGridLayout(grpFiltros);
-    auto caixa = [this](const char* nome) {
-        auto* e = new QLineEdit(grpFiltros);
-        e->setObjectName(nome);
-        return e;
-    };
-    edtNProprietario = caixa("edtNProprietario");
-    Caixas::digitos(edtNProprietario, 9);
-    edtCGC = caixa("edtCGC");
-    Caixas::maiusculas(edtCGC, 20);
-    edtProprietario = new EditButton(grpFiltros);
-    edtProprietario->setObjectName("edtProprietario");
-    Caixas::maiusculas(edtProprietario, 100);
-    edtNPropriedade = caixa("edtNPropriedade");
-    Caixas::digitos(edtNPropriedade, 9);
-    edtIDSisbov = caixa("edtIDSisbov");
-    Caixas::digitos(edtIDSisbov, 18);
-    edtPropriedade = caixa("edtPropriedade");
-    Caixas::maiusculas(edtPropriedade, 100);
-    edtSisbovInicial = caixa("edtSisbovInicial");
-    edtSisbovFinal = caixa("edtSisbovFinal");
+    criarCaixasFiltro(grpFiltros, true);
+    FaixaSisbov::criarCaixas(grpFiltros, edtSisbovInicial, edtSisbovFinal);
     for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal}) {
-        Caixas::permitidos(e, "0123456789 ", 15);
         // A full box hands the focus on.
         connect(e, &QLineEdit::textEdited, this, [this, e](const QString& t) {
             if (t.size() >= 15)
                 focusNextChild();
         });
     }
-    edtSolicitacao = caixa("edtSolicitacao");
+    edtSolicitacao = Caixas::novaCaixa(grpFiltros, "edtSolicitacao");
     Caixas::digitos(edtSolicitacao, 9);
     BoxSituacao = Caixas::novaLista(grpFiltros, "BoxSituacao");
     BoxSituacao->addItems({"Todos", "Usados", QString("Disponíveis"), "Cancelados"});
@@ -71,12 +51,7 @@ QGroupBox* Tfrm_EstoquesPesquisa::criarFiltros()
     auto rotulo = [&](const QString& texto, QWidget* w, int linha, int coluna, int colunas = 1) {
         Caixas::rotular(g, texto, w, linha, coluna, colunas);
     };
-    rotulo("#", edtNProprietario, 0, 0);
-    rotulo("CPF/CNPJ", edtCGC, 0, 1);
-    rotulo(QString("Proprietário"), edtProprietario, 0, 2, 2);
-    rotulo("#", edtNPropriedade, 1, 0);
-    rotulo("ID Sisbov", edtIDSisbov, 1, 1);
-    rotulo("Propriedade Rural", edtPropriedade, 1, 2, 2);
+    dispor(g, {.duasLinhas = true});
     rotulo("Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
     rotulo("Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
     rotulo(QString("Solicitação"), edtSolicitacao, 2, 3);
@@ -188,15 +163,7 @@ void Tfrm_EstoquesPesquisa::mostrarSolicitacao()
     }
 }
 
-void Tfrm_EstoquesPesquisa::edtProprietarioClickBtn()
-{
-    DM->FecharQrys();
-    DM->Repasse.SomenteCertificadas = "S";
-    if (!escolherEraProdutor())
-        return;
-    CaixasEraProdutor{edtNProprietario, edtCGC, edtProprietario, edtNPropriedade, edtIDSisbov, edtPropriedade}
-        .preencher(*DM->QryConsulta);
-}
+void Tfrm_EstoquesPesquisa::edtProprietarioClickBtn() { escolherProdutor("S", Consultas::Fechar); }
 
 void Tfrm_EstoquesPesquisa::btnBuscarClick()
 {
@@ -225,60 +192,30 @@ void Tfrm_EstoquesPesquisa::btnBuscarClick()
     // The producer and farm filters go by the request the number came in, not by the number's own
     // row: a tag in use may belong to an animal that has moved since. A join on the request (whose
     // number is unique) keeps the work proportional to the requests that match.
-    QStringList condicoes;
-    QVariantMap valores;
-    auto filtro = [&](QLineEdit* e, const QString& condicao, const QString& parametro, const QVariant& valor) {
-        if (e->text().trimmed().isEmpty())
-            return;
-        condicoes << "    and " + condicao;
-        valores.insert(parametro, valor);
-    };
-    filtro(edtNProprietario, "s.COD_PROPRIETARIO = :PROPRIETARIO", "PROPRIETARIO", edtNProprietario->text().toLongLong());
-    auto contem = [&](QLineEdit* e, const QString& coluna, const QString& parametro) {
-        const QString padrao = "%" + e->text() + "%";
-        filtro(e, coluna + " like " + PadraoPesquisa::parametroLike(parametro, padrao), parametro, padrao);
-    };
-    contem(edtCGC, "pt.CPF_CGC", "CGC");
-    contem(edtProprietario, "pt.NOME_PRO", "NOME_PRO");
-    filtro(edtNPropriedade, "s.COD_PROPRIEDADE = :PROPRIEDADE", "PROPRIEDADE", edtNPropriedade->text().toLongLong());
-    filtro(edtIDSisbov, "pr.ID_SISBOV = :ID_SISBOV", "ID_SISBOV", edtIDSisbov->text().toLongLong());
-    contem(edtPropriedade, "pr.RAZAO_SOCIAL", "RAZAO_SOCIAL");
-    if (!condicoes.isEmpty()) {
+    FiltrosPesquisa filtros;
+    FiltrosPesquisa::ColunasProdutor colunas;
+    colunas.codProprietario = "s.COD_PROPRIETARIO";
+    colunas.codPropriedade = "s.COD_PROPRIEDADE";
+    filtros.produtorPropriedade(*this, colunas);
+    const bool porSolicitacao = !filtros.linhas().isEmpty();
+    if (!filtros.faixa(edtSisbovInicial, edtSisbovFinal, "a", {}))
+        return;
+    filtros.se(edtSolicitacao, "      and a.SOLICITACAO = :SOLICITACAO", "SOLICITACAO",
+               edtSolicitacao->text().toLongLong());
+    static const char* const situacoes[] = {nullptr, "USO", "CERT", "CANC"};
+    if (const int i = BoxSituacao->currentIndex(); i > 0 && i < 4)
+        filtros.linha("      and a.UTILIZADO = :UTILIZADO", {{"UTILIZADO", situacoes[i]}});
+    if (porSolicitacao) {
         q->addSql("    join SOLICITACAO s on s.SOLICITACAO = a.SOLICITACAO");
         q->addSql("    join PROPRIEDADES pr on pr.COD_PROPRIEDADE = s.COD_PROPRIEDADE");
         q->addSql("    join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = s.COD_PROPRIETARIO");
     }
     q->addSql("    where a.NRO_SISBOV is not null");
-    for (const QString& c : condicoes)
+    for (const QString& c : filtros.linhas())
         q->addSql(c);
-
-    if (!edtSisbovInicial->text().trimmed().isEmpty() && !edtSisbovFinal->text().trimmed().isEmpty()) {
-        const FaixaSisbov::Condicao c = FaixaSisbov::condicao("a", edtSisbovInicial->text(), edtSisbovFinal->text());
-        if (!c.ok) {
-            Prompt::error(windowTitle(), c.erro, this);
-            return;
-        }
-        if (c.trocou) {
-            edtSisbovInicial->setText(c.inicial);
-            edtSisbovFinal->setText(c.final_);
-        }
-        q->addSql(c.linha);
-        for (auto it = c.params.begin(); it != c.params.end(); ++it)
-            valores.insert(it.key(), it.value());
-    }
-    if (!edtSolicitacao->text().trimmed().isEmpty()) {
-        q->addSql("      and a.SOLICITACAO = :SOLICITACAO");
-        valores.insert("SOLICITACAO", edtSolicitacao->text().toLongLong());
-    }
-    static const char* const situacoes[] = {nullptr, "USO", "CERT", "CANC"};
-    if (const int i = BoxSituacao->currentIndex(); i > 0 && i < 4) {
-        q->addSql("      and a.UTILIZADO = :UTILIZADO");
-        valores.insert("UTILIZADO", situacoes[i]);
-    }
     q->addSql("order by a.SOLICITACAO asc, a.NRO_SISBOV asc");
     try {
-        for (auto it = valores.begin(); it != valores.end(); ++it)
-            q->setParam(it.key(), it.value());
+        filtros.aplicar(*q);
         q->open();
 
         // The header of the request of the current number, read again as the current number moves.

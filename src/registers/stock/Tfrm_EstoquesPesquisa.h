@@ -1,8 +1,8 @@
 #pragma once
+#include "registers/CaixasProdutor.h"
 #include <QDialog>
 
 class DBGrid;
-class EditButton;
 class QComboBox;
 class QGroupBox;
 class QHBoxLayout;
@@ -11,19 +11,13 @@ class QPushButton;
 
 // The tag stock search: numbers by producer, farm, range, request and state, with the header of the
 // request of the current number.
-class Tfrm_EstoquesPesquisa : public QDialog {
+class Tfrm_EstoquesPesquisa : public QDialog, public CaixasProdutor {
     Q_OBJECT
 public:
     explicit Tfrm_EstoquesPesquisa(QWidget* parent = nullptr);
     ~Tfrm_EstoquesPesquisa() override;
 
     QGroupBox* grpFiltros;
-    QLineEdit* edtNProprietario;
-    QLineEdit* edtCGC;
-    EditButton* edtProprietario;
-    QLineEdit* edtNPropriedade;
-    QLineEdit* edtIDSisbov;
-    QLineEdit* edtPropriedade;
     QLineEdit* edtSisbovInicial;
     QLineEdit* edtSisbovFinal;
     QLineEdit* edtSolicitacao;

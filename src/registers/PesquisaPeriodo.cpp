@@ -1,0 +1,53 @@
+#include "PesquisaPeriodo.h"
+#include "TelasAnimais.h"
+#include "core/TDM.h"
+#include "widgets/Caixas.h"
+#include "widgets/EditButton.h"
+#include "widgets/Prompt.h"
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+PesquisaPeriodo::PesquisaPeriodo(const Definicao& definicao, QWidget* parent)
+    : TelaComAbertura(parent), m_def(definicao)
+{
+    grpFiltros = new QGroupBox(QStringLiteral("Filtros"), this);
+    grpFiltros->setObjectName("grpFiltros");
+    layoutFiltros = new QGridLayout(grpFiltros);
+    criarCaixasFiltro(grpFiltros, false);
+    FaixaSisbov::criarCaixas(grpFiltros, edtSisbovInicial, edtSisbovFinal);
+    edtDataInicio = TelasAnimais::caixaData("edtDataInicio", grpFiltros);
+    edtDataFim = TelasAnimais::caixaData("edtDataFim", grpFiltros);
+    btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", "Buscar...");
+    btnBuscar->setDefault(true);
+    faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, m_def.variante, nullptr, this);
+    connect(edtProprietario, &EditButton::buttonClicked, this, &PesquisaPeriodo::edtProprietarioClickBtn);
+}
+
+PesquisaPeriodo::~PesquisaPeriodo()
+{
+    // The animals stop following the operations once the screen is gone.
+    if (DM)
+        DM->QrySegunda->setMasterSource(nullptr);
+}
+
+QDate PesquisaPeriodo::diaZero() { return QDate(1899, 12, 30); }
+
+void PesquisaPeriodo::FormShow()
+{
+    QList<QVariantList> r;
+    try {
+        r = DM->Conexao->rows(m_def.limites);
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+    }
+    // A date-and-time column gives its day.
+    const QDate primeiro = r.value(0).value(0).toDate();
+    const QDate ultimo = r.value(0).value(1).toDate();
+    edtDataInicio->setDate(primeiro.isValid() ? primeiro : diaZero());
+    edtDataFim->setDate(ultimo.isValid() ? ultimo : diaZero());
+}
+
+void PesquisaPeriodo::edtProprietarioClickBtn() { escolherProdutor(m_def.somenteCertificadas, Consultas::Fechar); }
