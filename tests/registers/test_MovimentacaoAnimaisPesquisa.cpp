@@ -104,6 +104,9 @@ TEST_F(PesquisaMovimentacao, FiltersFindTheCommunicationsTheyName)
         {"destination farm number", {{f.edtNPropriedadeDestino, "20"}}, {}, "C"},
         {"destination identifier", {{f.edtIDSisbovDestino, "901"}}, {}, "C"},
         {"destination name", {{f.edtPropriedadeDestino, "FRIGO"}}, {}, "C"},
+        // Names as long as their columns: the pattern with its wildcards still fits its parameter.
+        {"origin producer name as long as the column", {{f.edtProprietarioOrigem, QString(100, 'X')}}, {}, ""},
+        {"destination farm name as long as the column", {{f.edtPropriedadeDestino, QString(100, 'X')}}, {}, ""},
         {"type", {}, QStringLiteral("Saídas/Abate"), "C"},
         {"type of births", {}, "Entradas/Nascimento", "D"},
         {"type of exits to producers", {}, QStringLiteral("Saídas/Outras"), "EB"},

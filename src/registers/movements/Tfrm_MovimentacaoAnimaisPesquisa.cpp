@@ -1,4 +1,5 @@
 #include "Tfrm_MovimentacaoAnimaisPesquisa.h"
+#include "registers/FiltrosPesquisa.h"
 #include "Movimentacao.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
@@ -345,28 +346,31 @@ void Tfrm_MovimentacaoAnimaisPesquisa::btnBuscarClick()
         linhas << linha;
         valores.insert(parametro, valor);
     };
-    auto contem = [](QLineEdit* e) { return QVariant("%" + e->text().trimmed() + "%"); };
+    // A name contained: the pattern parameter is sized for the text plus its wildcards, so a name as long
+    // as the column still fits.
+    auto contendo = [&](QLineEdit* caixa, const QString& coluna, const QString& parametro) {
+        const QString padrao = "%" + caixa->text().trimmed() + "%";
+        filtro(caixa, "      and " + coluna + " like " + FiltrosPesquisa::parametroLike(parametro, padrao), parametro,
+               padrao);
+    };
     auto inteiro = [](QLineEdit* e) { return QVariant(e->text().toLongLong()); };
     filtro(edtNProprietarioOrigem, "      and pto.COD_PROPRIETARIO = :PROPRIETARIO_ORIGEM", "PROPRIETARIO_ORIGEM",
            inteiro(edtNProprietarioOrigem));
-    filtro(edtProprietarioOrigem, "      and pto.NOME_PRO like :NOME_ORIGEM", "NOME_ORIGEM", contem(edtProprietarioOrigem));
+    contendo(edtProprietarioOrigem, "pto.NOME_PRO", "NOME_ORIGEM");
     filtro(edtNPropriedadeOrigem, "      and pro.COD_PROPRIEDADE = :PROPRIEDADE_ORIGEM", "PROPRIEDADE_ORIGEM",
            inteiro(edtNPropriedadeOrigem));
     filtro(edtIDSisbovOrigem, "      and pro.ID_SISBOV = :ID_SISBOV_ORIGEM", "ID_SISBOV_ORIGEM", inteiro(edtIDSisbovOrigem));
-    filtro(edtPropriedadeOrigem, "      and pro.RAZAO_SOCIAL like :RAZAO_ORIGEM", "RAZAO_ORIGEM",
-           contem(edtPropriedadeOrigem));
+    contendo(edtPropriedadeOrigem, "pro.RAZAO_SOCIAL", "RAZAO_ORIGEM");
     // A slaughterhouse's code stands in its destination producer column: it is no producer to match.
     filtro(edtNProprietarioDestino,
            "      and c.TIPO <> :TIPO_FRIGORIFICO and c.DESTINO_COD_PROPRIETARIO = :PROPRIETARIO_DESTINO",
            "PROPRIETARIO_DESTINO", inteiro(edtNProprietarioDestino));
-    filtro(edtProprietarioDestino, "      and ptd.NOME_PRO like :NOME_DESTINO", "NOME_DESTINO",
-           contem(edtProprietarioDestino));
+    contendo(edtProprietarioDestino, "ptd.NOME_PRO", "NOME_DESTINO");
     filtro(edtNPropriedadeDestino, "      and prd.COD_PROPRIEDADE = :PROPRIEDADE_DESTINO", "PROPRIEDADE_DESTINO",
            inteiro(edtNPropriedadeDestino));
     filtro(edtIDSisbovDestino, "      and prd.ID_SISBOV = :ID_SISBOV_DESTINO", "ID_SISBOV_DESTINO",
            inteiro(edtIDSisbovDestino));
-    filtro(edtPropriedadeDestino, "      and prd.RAZAO_SOCIAL like :RAZAO_DESTINO", "RAZAO_DESTINO",
-           contem(edtPropriedadeDestino));
+    contendo(edtPropriedadeDestino, "prd.RAZAO_SOCIAL", "RAZAO_DESTINO");
 
     if (!edtSisbovInicial->text().isEmpty() && !edtSisbovFinal->text().isEmpty()) {
         const FaixaSisbov::Condicao faixa =
