@@ -1,6 +1,7 @@
 // A change batch of 5,000 living animals saved: through the routine alone, and from the change screen
 // with the animals gathered by their range (the gathering timed apart).
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "core/RotinasSisbov.h"
 #include "data/FbStatement.h"
 #include "registers/animals/AlteracaoAnimais.h"
@@ -128,15 +129,4 @@ static void BM_SalvarAlteracaoTela(benchmark::State& state)
 }
 BENCHMARK(BM_SalvarAlteracaoTela)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Every question is answered Yes and every message OK, as the user going through the save would.
-    Prompt::setHandler([](Prompt::Request& r) { return r.buttons & Prompt::Yes ? Prompt::Yes : Prompt::Ok; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Prompt::setHandler({});
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv, Respostas::SimATudo); }

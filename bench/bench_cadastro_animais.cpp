@@ -1,6 +1,7 @@
 // Registering 5,000 animals from the tag stock in one save of the registration screen, and loading their
 // range into its grid, on a fresh program database.
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "core/RotinasSisbov.h"
 #include "data/FbStatement.h"
 #include "registers/animals/Tfrm_AnimaisCadastro.h"
@@ -95,17 +96,4 @@ static void BM_SalvarCadastro(benchmark::State& state)
 }
 BENCHMARK(BM_SalvarCadastro)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Every question is answered Yes and every message OK, as the user going through the save would.
-    Prompt::setHandler([](Prompt::Request& r) {
-        return r.buttons & Prompt::Yes ? Prompt::Yes : Prompt::Ok;
-    });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Prompt::setHandler({});
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv, Respostas::SimATudo); }

@@ -3,6 +3,7 @@
 // first save (every number new), for saving the same request again (every number already there, so
 // nothing changes), and for the whole road from the registry's PDF through its parser to the save.
 #include "PdfFixture.h"
+#include "bench_principal.h"
 #include "ProgramFixture.h"
 #include "data/FbStatement.h"
 #include "registers/stock/EstoqueBrincos.h"
@@ -142,12 +143,4 @@ static void BM_DocumentoResumoLidoESalvo50000(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentoResumoLidoESalvo50000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv); }

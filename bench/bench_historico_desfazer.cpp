@@ -1,6 +1,7 @@
 // The history of one animal and the registration search on a database of 500,000 animals with their
 // operations, and the undo of a registration of 5,000 animals.
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "TestDatabase.h"
 #include "core/HistoricoAnimal.h"
 #include "data/FbStatement.h"
@@ -165,15 +166,4 @@ BENCHMARK(BM_DesfazerCadastro5000)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The search's messages, if any, are answered OK.
-    Prompt::setHandler([](Prompt::Request&) { return Prompt::Ok; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Prompt::setHandler({});
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv, Respostas::Ok); }

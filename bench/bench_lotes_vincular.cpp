@@ -1,6 +1,7 @@
 // Linking the 50,000 living animals of a farm to a lot: reading them from the range source, dividing the
 // list by a rule, and the save, on a fresh program database.
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "core/RotinasSisbov.h"
 #include "data/FbStatement.h"
 #include "registers/lots/ListasLote.h"
@@ -133,12 +134,4 @@ static void BM_Vincular(benchmark::State& state)
 }
 BENCHMARK(BM_Vincular)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv); }

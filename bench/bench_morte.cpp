@@ -1,6 +1,7 @@
 // A death notice of 1,000 animals given as a range over a farm of 50,000 living animals: the range read
 // from the database and the notice saved, on a fresh program database.
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "SisbovTeste.h"
 #include "data/FbStatement.h"
 #include "registers/deaths/Mortes.h"
@@ -96,12 +97,4 @@ static void BM_ExcluirMorte(benchmark::State& state)
 }
 BENCHMARK(BM_ExcluirMorte)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv); }

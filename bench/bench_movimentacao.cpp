@@ -1,6 +1,7 @@
 // An exit of 5,000 animals to a slaughterhouse with 10 GTAs: saved and deleted by the routines (each one
 // transaction), the collection's animals read, and the screen's "Selecionar" filling its list with them.
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "data/FbStatement.h"
 #include "registers/movements/Movimentacao.h"
 #include "registers/movements/Tfrm_MovimentacaoAnimais.h"
@@ -140,12 +141,4 @@ static void BM_TelaSelecionarColeta5000(benchmark::State& state)
 }
 BENCHMARK(BM_TelaSelecionarColeta5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv); }

@@ -2,6 +2,7 @@
 // next to poppler-utils' `pdftotext -layout` on the same file.
 //   ./bench_pdf_extract            (from the build folder)
 #include "PdfFixture.h"
+#include "bench_principal.h"
 #include "core/ParserExtrato.h"
 #include "core/PdfText.h"
 
@@ -141,9 +142,9 @@ int main(int argc, char** argv)
     std::printf("extrato gerado: %d animais, %lld bytes, em %lld ms\n", kAnimais, QFileInfo(g_pdf).size(),
                 relogio.elapsed());
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int rc = rodarBenchmarks(argc, argv);
+    if (rc != 0)
+        return rc;
     if (g_nossoMs > 0 && g_pdftotextMs > 0)
         std::printf("extração e análise: %.0f ms; pdftotext -layout: %.0f ms; razão %.2f (limite 2,00)\n", g_nossoMs,
                     g_pdftotextMs, g_nossoMs / g_pdftotextMs);

@@ -3,6 +3,7 @@
 // time must grow with the result, not faster), the matching of a text file of 20,000 numbers, and the
 // search filtered by those 20,000 numbers.
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "bench_pesquisa_dados.h"
 #include "core/RotinasSisbov.h"
 #include "registers/animals/ListaNumeros.h"
@@ -109,9 +110,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    p.reset();
-    return 0;
+    const int rc = rodarBenchmarks(argc, argv);
+    p.reset();   // the database goes before the application object
+    return rc;
 }

@@ -2,6 +2,7 @@
 // gives them back) and a disconnection of 20,000 animals read from a text file (reading and listing the file
 // as "Adicionar!" does, the save, the screen doing both, and undoing it), each on a fresh program database.
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "core/RotinasSisbov.h"
 #include "data/FbStatement.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
@@ -253,15 +254,4 @@ static void BM_DesligarArquivoTela(benchmark::State& state)
 }
 BENCHMARK(BM_DesligarArquivoTela)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // Every question is answered Yes and every message OK, as the user going through the save would.
-    Prompt::setHandler([](Prompt::Request& r) { return r.buttons & Prompt::Yes ? Prompt::Yes : Prompt::Ok; });
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Prompt::setHandler({});
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv, Respostas::SimATudo); }

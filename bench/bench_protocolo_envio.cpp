@@ -4,6 +4,7 @@
 // (source scripts/services.sh && start_services); each round starts from an empty certifier database
 // and an unsent communication.
 #include "CertificadoraTeste.h"
+#include "bench_principal.h"
 #include "ProgramFixture.h"
 #include "SisbovTeste.h"
 #include "core/TDM_Certificadora.h"
@@ -87,12 +88,4 @@ static void BM_EnviarComunicado5000Animais(benchmark::State& state)
 }
 BENCHMARK(BM_EnviarComunicado5000Animais)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv); }

@@ -2,6 +2,7 @@
 // by the template, PDF) next to the same numbers read and drawn with QPdfWriter directly, four to a row in
 // framed cells. The slaughterhouse notice adds an Interleaved 2 of 5 barcode beside every number.
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "data/FbStatement.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportPreview.h"
@@ -188,12 +189,4 @@ static void BM_ComunicadoFrigorificoComBarras(benchmark::State& state)
 }
 BENCHMARK(BM_ComunicadoFrigorificoComBarras)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv); }

@@ -2,6 +2,7 @@
 // (the first connection tick run at once), and the real program from process start, as the user waits
 // for it (the first connection tick comes two seconds after the window, as the start-up asks).
 #include "ProgramFixture.h"
+#include "bench_principal.h"
 #include "TestDatabase.h"
 #include "core/TDMUpdate.h"
 #include "core/TDM_Certificadora.h"
@@ -101,8 +102,5 @@ int main(int argc, char** argv)
     qputenv("VARNEL_HOME", dir.path().toLocal8Bit());
     registrarTodosFormularios();
     prepararBanco(dir.path());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rodarBenchmarks(argc, argv);
 }

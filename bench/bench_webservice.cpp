@@ -3,6 +3,7 @@
 // animal table as the query window fills it. Asked one at a time this would need at least 20 s; the
 // argument is the number of calls in flight at once.
 #include "FakeRegistry.h"
+#include "bench_principal.h"
 #include "core/ConsultaAnimaisRegistro.h"
 #include "data/Dataset.h"
 #include "registers/animals/ConsultaOFF.h"
@@ -67,12 +68,4 @@ BENCHMARK(BM_ConsultaLista1000)->Arg(1)->Arg(4)->Arg(10)->Arg(24)->Unit(benchmar
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return rodarComTelas(argc, argv); }

@@ -2,6 +2,7 @@
 // fed the same cells directly from plain C++ values. Run by hand from the build folder:
 //   ./bench/bench_xlsx_export --benchmark_repetitions=3
 #include "core/SpreadsheetWriter.h"
+#include "bench_principal.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -153,10 +154,5 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     data();   // built once, outside the timings
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rodarBenchmarks(argc, argv);
 }

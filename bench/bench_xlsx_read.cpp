@@ -3,6 +3,7 @@
 // Run by hand from the build folder:
 //   ./bench/bench_xlsx_read --benchmark_repetitions=3
 #include "core/SpreadsheetReader.h"
+#include "bench_principal.h"
 #include "core/SpreadsheetWriter.h"
 
 #include <QCoreApplication>
@@ -130,10 +131,5 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     files();   // written once, outside the timings
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rodarBenchmarks(argc, argv);
 }
