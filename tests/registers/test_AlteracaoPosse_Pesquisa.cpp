@@ -1,6 +1,7 @@
 // The ownership change search and its edit screen driven through their own controls: a change built from
 // the choosers, picked animals and a range, then edited, printed, deleted, searched and sent.
 #include "CertificadoraTeste.h"
+#include "EscolhaTeste.h"
 #include "Controles.h"
 #include "RebanhoTeste.h"
 #include "reports/RelatorioTeste.h"
@@ -34,15 +35,6 @@ protected:
     }
 
     // Picks the producer x farm pair in the chooser with its button.
-    static FormScript::Action escolher(int propriedade, int proprietario)
-    {
-        return [=](QDialog* d) {
-            auto* ch = qobject_cast<Tfrm_ConsultaERASxProdutor*>(d);
-            ASSERT_NE(ch, nullptr);
-            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", QVariantList{propriedade, proprietario}));
-            clicar(ch->btnSelecionar);
-        };
-    }
     int gravar(int origem, int destino, std::initializer_list<int> ns)
     {
         AlteracaoPosse::Cabecalho h;
@@ -103,7 +95,7 @@ TEST_F(AlteracaoPossePesquisa, ANewChangeIsBuiltFromTheChoosersAndSaved)
         clicar(f->btn_Salvar);
         EXPECT_FALSE(f->isVisible()) << "the screen closes after the save";
     });
-    forms.then(escolher(10, 1)).then(escolher(10, 2));
+    forms.then(escolherProdutorPropriedade(10, 1)).then(escolherProdutorPropriedade(10, 2));
     prompts.answer(Prompt::Yes, QString("Há 5 Registro(s) apto(s) para Transferir, deseja continuar?"));
     prompts.answer(Prompt::Ok, QString("Animais Salvos com Sucesso!\r\n\r\nNº do Lote de Alteração de Posse de Animais = "));
     clicar(s.btn_Novo);
@@ -131,7 +123,7 @@ TEST_F(AlteracaoPossePesquisa, ADestinationOnAnotherFarmOrTheOriginAgainStartsOv
         f.show();
         PromptScript prompts;
         FormScript forms;
-        forms.then(escolher(10, 1)).then(escolher(farm, producer));
+        forms.then(escolherProdutorPropriedade(10, 1)).then(escolherProdutorPropriedade(farm, producer));
         prompts.answer(Prompt::Ok, QString("Você deve selecionar uma PROPRIEDADE IGUAL a da origem, \rmas um "
                                                      "PRODUTOR DIFERENTE de destino!"));
         clicar(f.btn_Novo);

@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "EscolhaTeste.h"
 #include "core/RotinasSisbov.h"
 #include "core/SpreadsheetReader.h"
 #include "core/SpreadsheetWriter.h"
@@ -91,12 +92,7 @@ protected:
     void escolherPar(Tfrm_AnimaisCadastro& f, int propriedade, int proprietario)
     {
         FormScript forms;
-        forms.then([&](QDialog* d) {
-            auto* ch = qobject_cast<Tfrm_ConsultaERASxProdutor*>(d);
-            ASSERT_NE(ch, nullptr);
-            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {propriedade, proprietario}));
-            ch->btnSelecionarClick();
-        });
+        forms.then(escolherProdutorPropriedade(propriedade, proprietario));
         f.btnNovoClick();
     }
 

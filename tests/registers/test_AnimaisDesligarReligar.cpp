@@ -1,6 +1,7 @@
 // The disconnection and reconnection screen driven through its own controls: the operation asked at
 // "Novo!", the producer x farm chosen, a source loaded (file, collection or range) and saved.
 #include "Controles.h"
+#include "EscolhaTeste.h"
 #include "RebanhoTeste.h"
 #include "registers/choosers/Tfrm_ConsultaERASxProdutor.h"
 #include "registers/disconnections/Tfrm_AnimaisDesligarReligar.h"
@@ -56,12 +57,7 @@ protected:
             prompts.answer(Prompt::Yes, QString::fromUtf8(kDesligar));
         }
         FormScript forms;
-        forms.then([](QDialog* d) {
-            auto* ch = qobject_cast<Tfrm_ConsultaERASxProdutor*>(d);
-            ASSERT_NE(ch, nullptr);
-            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", QVariantList{10, 1}));
-            clicar(ch->btnSelecionar);
-        });
+        forms.then(escolherProdutorPropriedade(10, 1));
         clicar(f.btnNovo);
         prompts.expectAllUsed("novo");
         EXPECT_EQ(prompts.shown().front().title, "Desligar ou Religar Animais");

@@ -1,4 +1,5 @@
 #include "AlteracaoTeste.h"
+#include "EscolhaTeste.h"
 #include "Controles.h"
 #include "core/RotinasSisbov.h"
 #include "core/SpreadsheetReader.h"
@@ -48,12 +49,7 @@ protected:
     void escolherPar(Tfrm_AnimaisEditar& f, int propriedade, int proprietario)
     {
         FormScript forms;
-        forms.then([&](QDialog* d) {
-            auto* ch = qobject_cast<Tfrm_ConsultaERASxProdutor*>(d);
-            ASSERT_NE(ch, nullptr);
-            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {propriedade, proprietario}));
-            ch->btnSelecionarClick();
-        });
+        forms.then(escolherProdutorPropriedade(propriedade, proprietario));
         f.btnNovoClick();
     }
 

@@ -1,6 +1,7 @@
 // The death window driven as a user does: new notices of tagged and untagged animals, ranges, the pasted
 // list, applying dates and causes, the date checks, the spreadsheet, saving and editing a saved notice.
 #include "MortesFixture.h"
+#include "EscolhaTeste.h"
 #include "core/SpreadsheetReader.h"
 #include "core/SpreadsheetWriter.h"
 #include "platform/SystemInfo.h"
@@ -54,12 +55,7 @@ protected:
     void novo(Tfrm_AnimaisMortes& f, bool comBrinco, const QString& quantidade = {}, const QString& aviso = {})
     {
         FormScript forms;
-        forms.then([](QDialog* d) {
-            auto* ch = qobject_cast<Tfrm_ConsultaERASxProdutor*>(d);
-            ASSERT_NE(ch, nullptr);
-            ASSERT_TRUE(DM->QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {10, 1}));
-            ch->btnSelecionarClick();
-        });
+        forms.then(escolherProdutorPropriedade(10, 1));
         PromptScript prompts;
         prompts.answer(comBrinco ? Prompt::Yes : Prompt::No,
                        QString("Os Animais possuiam brinco de identificação para registrar a morte?"));

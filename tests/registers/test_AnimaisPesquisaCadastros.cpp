@@ -2,6 +2,7 @@
 // number range, the animals of the current batch in their colours, the undo of a batch or of chosen
 // animals with its question, its refusal and its success, and the exports.
 #include "CadastroTeste.h"
+#include "EscolhaTeste.h"
 #include "Controles.h"
 #include "ProgramFixture.h"
 #include "core/RotinasSisbov.h"
@@ -230,12 +231,7 @@ TEST_F(PesquisaCadastros, NumberRangesFindTheBatchesWithARegistrationInside)
 TEST_F(PesquisaCadastros, TheChooserFillsTheProducerAndFarmThatFilterTheSearch)
 {
     FormScript forms;
-    forms.then([&](QDialog* d) {
-        auto* ch = qobject_cast<Tfrm_ConsultaERASxProdutor*>(d);
-        ASSERT_NE(ch, nullptr);
-        ASSERT_TRUE(p.dm().QryConsulta->locate("COD_PROPRIEDADE;COD_PROPRIETARIO", {11, 2}));
-        ch->btnSelecionarClick();
-    });
+    forms.then(escolherProdutorPropriedade(11, 2));
     clicarBotaoDaCaixa(f->edtProprietario);
     EXPECT_EQ(f->edtProprietario->text(), "BRUNO");
     EXPECT_EQ(f->edtNProprietario->text(), "2");
