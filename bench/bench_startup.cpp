@@ -1,6 +1,7 @@
 // Time from start-up to a shown, connected main window on a database of 100,000 animals: in this process
 // (the first connection tick run at once), and the real program from process start, as the user waits
 // for it (the first connection tick comes two seconds after the window, as the start-up asks).
+#include "CaminhosTeste.h"
 #include "ProgramFixture.h"
 #include "bench_principal.h"
 #include "TestDatabase.h"

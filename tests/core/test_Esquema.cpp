@@ -1,6 +1,7 @@
 // The database the program creates, read back from its system tables and compared with the
 // expected-schema tables next to this file; then the behaviour those tables cannot show
 // (defaults, key triggers, unique and foreign-key rules, ATUALIZA_GENS).
+#include "CaminhosTeste.h"
 #include "TestDatabase.h"
 #include "data/FbConnection.h"
 #include <QDateTime>

@@ -1,3 +1,4 @@
+#include "CaminhosTeste.h"
 #include "core/SpreadsheetReader.h"
 #include "core/XlsReaderProcess.h"
 #include "core/XlsStream.h"

@@ -1,3 +1,4 @@
+#include "CaminhosTeste.h"
 #include "ProgramFixture.h"
 #include "EscolhaTeste.h"
 #include "core/RotinasSisbov.h"

@@ -1,3 +1,4 @@
+#include "CaminhosTeste.h"
 #include "AlteracaoTeste.h"
 #include "EscolhaTeste.h"
 #include "Controles.h"

@@ -1,5 +1,6 @@
 // The death window driven as a user does: new notices of tagged and untagged animals, ranges, the pasted
 // list, applying dates and causes, the date checks, the spreadsheet, saving and editing a saved notice.
+#include "CaminhosTeste.h"
 #include "MortesFixture.h"
 #include "EscolhaTeste.h"
 #include "core/SpreadsheetReader.h"

@@ -1,5 +1,6 @@
 // The report engine on small templates and in-memory rows: pages, repeated headers, records side by side,
 // groups, objects shown or hidden per run, growing texts, template errors, and the PDF it writes.
+#include "CaminhosTeste.h"
 #include "RelatorioTeste.h"
 #include "data/Dataset.h"
 #include "reports/Report.h"

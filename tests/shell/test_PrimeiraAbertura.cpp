@@ -1,3 +1,4 @@
+#include "CaminhosTeste.h"
 #include "Seams.h"
 #include "platform/ProgramFolder.h"
 #include "shell/PrimeiraAbertura.h"

@@ -1,5 +1,6 @@
 // The program itself in a child process on a private X display, where the window system shows what the
 // user reads in title bars.
+#include "CaminhosTeste.h"
 #include "Seams.h"
 #include "TestDatabase.h"
 #include <QCoreApplication>
