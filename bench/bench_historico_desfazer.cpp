@@ -142,8 +142,8 @@ void BM_DesfazerCadastro(benchmark::State& state)
     const int animais = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        TestDatabase db;
-        FbConnection& c = db.conn();
+        auto db = std::make_unique<TestDatabase>();   // made and closed outside the timing
+        FbConnection& c = db->conn();
         c.execute("insert into proprietarios (cod_proprietario, cpf_cgc, nome_pro) values (1, '111.444.777-35', 'ANA')");
         c.execute("insert into propriedades (cod_propriedade, razao_social, tipo) values (10, 'BOA VISTA', 'PROPRIEDADE')");
         c.execute("insert into COLETA (ID_COLETA, DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, CADASTRO_ID, STATUS) "
@@ -159,6 +159,7 @@ void BM_DesfazerCadastro(benchmark::State& state)
         state.PauseTiming();
         if (r.devolvidos != animais || !r.coletaApagada)
             state.SkipWithError("the batch was not undone");
+        db.reset();
         state.ResumeTiming();
     }
 }
