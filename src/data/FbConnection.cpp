@@ -3,6 +3,7 @@
 #include "FbInternal.h"
 #include "FbStatement.h"
 #include <QHash>
+#include <functional>
 
 using namespace Firebird;
 
@@ -136,19 +137,22 @@ void FbConnection::open()
     Q_EMIT opened();
 }
 
-void FbConnection::createDatabase(const ConnectionParams& p, int pageSize, bool forcedWrites)
+// Creates or attaches the database with the connection's items and `extra` ones, and leaves it at once: what
+// the items ask is kept by the file.
+static void attachAndLeave(const ConnectionParams& p, bool create,
+                           const std::function<void(fbi::Status&, IXpbBuilder*)>& extra, const QString& failure)
 {
     fbi::Status s;
     IXpbBuilder* dpb = nullptr;
-    IProvider* prov = master()->getDispatcher();
+    IProvider* prov = FbConnection::master()->getDispatcher();
     try {
         dpb = makeDpb(s, p);
-        dpb->insertInt(&s, isc_dpb_page_size, pageSize);
-        dpb->insertInt(&s, isc_dpb_sql_dialect, 3);
-        dpb->insertString(&s, isc_dpb_set_db_charset, "NONE");
-        dpb->insertInt(&s, isc_dpb_force_write, forcedWrites ? 1 : 0);
-        IAttachment* att = prov->createDatabase(&s, p.connectionString().toLocal8Bit().constData(),
-                                                dpb->getBufferLength(&s), dpb->getBuffer(&s));
+        extra(s, dpb);
+        const QByteArray path = p.connectionString().toLocal8Bit();
+        const unsigned length = dpb->getBufferLength(&s);
+        const unsigned char* items = dpb->getBuffer(&s);
+        IAttachment* att = create ? prov->createDatabase(&s, path.constData(), length, items)
+                                  : prov->attachDatabase(&s, path.constData(), length, items);
         dpb->dispose();
         dpb = nullptr;
         att->detach(&s);
@@ -157,30 +161,28 @@ void FbConnection::createDatabase(const ConnectionParams& p, int pageSize, bool 
         if (dpb)
             dpb->dispose();
         prov->release();
-        rethrow(QString("Não foi possível criar o banco de dados \"%1\".").arg(p.connectionString()));
+        FbConnection::rethrow(failure);
     }
+}
+
+void FbConnection::createDatabase(const ConnectionParams& p, int pageSize, bool forcedWrites)
+{
+    attachAndLeave(
+        p, true,
+        [&](fbi::Status& s, IXpbBuilder* dpb) {
+            dpb->insertInt(&s, isc_dpb_page_size, pageSize);
+            dpb->insertInt(&s, isc_dpb_sql_dialect, 3);
+            dpb->insertString(&s, isc_dpb_set_db_charset, "NONE");
+            dpb->insertInt(&s, isc_dpb_force_write, forcedWrites ? 1 : 0);
+        },
+        QString("Não foi possível criar o banco de dados \"%1\".").arg(p.connectionString()));
 }
 
 void FbConnection::setForcedWrites(const ConnectionParams& p, bool on)
 {
-    fbi::Status s;
-    IXpbBuilder* dpb = nullptr;
-    IProvider* prov = master()->getDispatcher();
-    try {
-        dpb = makeDpb(s, p);
-        dpb->insertInt(&s, isc_dpb_force_write, on ? 1 : 0);
-        IAttachment* att = prov->attachDatabase(&s, p.connectionString().toLocal8Bit().constData(),
-                                                dpb->getBufferLength(&s), dpb->getBuffer(&s));
-        dpb->dispose();
-        dpb = nullptr;
-        att->detach(&s);
-        prov->release();
-    } catch (...) {
-        if (dpb)
-            dpb->dispose();
-        prov->release();
-        rethrow(QString("Não foi possível configurar a gravação do banco de dados \"%1\".").arg(p.connectionString()));
-    }
+    attachAndLeave(
+        p, false, [&](fbi::Status& s, IXpbBuilder* dpb) { dpb->insertInt(&s, isc_dpb_force_write, on ? 1 : 0); },
+        QString("Não foi possível configurar a gravação do banco de dados \"%1\".").arg(p.connectionString()));
 }
 
 void FbConnection::close()
