@@ -1,27 +1,21 @@
 #include "SpreadsheetReader.h"
 #include "SpreadsheetMessages.h"
 #include "XlsReaderProcess.h"
+#include "XlsxPackage.h"
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLocale>
 #include <QTime>
 #include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <exception>
-#include <expat.h>
 #include <limits>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
-#include <zip.h>
 
 // ---------------------------------------------------------------------------------------------------------------
 // Dates and number formats
@@ -235,86 +229,9 @@ using SpreadsheetMessages::damaged;
 using SpreadsheetMessages::tooBig;
 
 // ---------------------------------------------------------------------------------------------------------------
-// XLSX: the package through libzip, each part streamed through expat's SAX parser
+// XLSX: the workbook, its styles, its shared strings and the sheet, each part read from the package
 
-// Excel's own bounds of a sheet and of the text of a cell.
-constexpr int kMaxRows = 1048576;
-constexpr int kMaxColumns = 16384;
-constexpr int kMaxCellText = 32767;
-// Counts that only grow with a crafted file (SpreadsheetLimits holds the ones a big sheet may approach).
-constexpr int kMaxSheets = 10000;
-constexpr int kMaxStyles = 65536;
-constexpr int kMaxRelationships = 10000;
-// Bytes of a cell's text as the XML holds it: an escaped character (_xHHHH_) takes seven.
-constexpr size_t kMaxCellBytes = size_t(kMaxCellText) * 7 + 64;
-constexpr int kChunkBytes = 64 * 1024;
-
-struct Damaged {
-    QString reason;
-};
-// A workbook beyond one of the bounds above; the reason names the bound.
-struct TooBig {
-    QString reason;
-};
-// A part or a relationship that points outside the package.
-struct Unsafe {};
-// XML that the document's grammar does not allow at that place (an element inside a cell's value).
-struct InvalidXml {};
-
-QString sizeText(qint64 bytes)
-{
-    if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0)
-        return QStringLiteral("%1 MB").arg(thousands(bytes / (1024 * 1024)));
-    return QStringLiteral("%1 bytes").arg(thousands(bytes));
-}
-
-QString cellTooLong()
-{
-    return QStringLiteral("uma célula tem mais de %1 caracteres").arg(thousands(kMaxCellText));
-}
-
-// Expat reports names in a namespace as "uri" + this separator + "local name".
-constexpr char kNamespaceSeparator = '\x01';
-
-const char* localName(const char* name)
-{
-    const char* separator = std::strrchr(name, kNamespaceSeparator);
-    return separator ? separator + 1 : name;
-}
-
-bool inNamespace(const char* name) { return std::strchr(name, kNamespaceSeparator) != nullptr; }
-
-// Compared in place: names are short and mostly differ in their first byte.
-bool is(const char* name, const char* expected)
-{
-    for (; *expected; ++name, ++expected)
-        if (*name != *expected)
-            return false;
-    return *name == 0;
-}
-
-// The first attribute with this local name, whatever its namespace; null when there is none.
-const char* attribute(const char** attributes, const char* name)
-{
-    for (const char** a = attributes; *a; a += 2)
-        if (is(localName(a[0]), name))
-            return a[1];
-    return nullptr;
-}
-
-QString attributeText(const char** attributes, const char* name)
-{
-    const char* v = attribute(attributes, name);
-    return v ? QString::fromUtf8(v) : QString();
-}
-
-bool isAscii(std::string_view s)
-{
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
+using namespace Xlsx;
 
 // Digits only, with an optional minus sign, and at most `maxDigits` of them: the common case of a number in a
 // sheet, read here directly; anything else goes to the general conversions, which read these the same way.
@@ -358,65 +275,6 @@ int toInt(std::string_view s, bool* ok)
         return QByteArrayView(s.data(), qsizetype(s.size())).toInt(ok);
     return QString::fromUtf8(s.data(), qsizetype(s.size())).toInt(ok);
 }
-
-// Receives the events of one part: a started element's name without its namespace; an ended element's name as
-// expat gives it (most ends need no name, and `localName` costs a scan); attributes as name/value pairs ending in
-// a null, a name in a namespace written "uri", separator, "local name".
-class SaxHandler {
-public:
-    virtual ~SaxHandler() = default;
-    virtual void start(const char* name, const char** attributes) = 0;
-    virtual void end(const char* expatName) = 0;
-    virtual void text(const char* data, int length) {}
-};
-
-// Expat is C: nothing may be thrown through it. A handler's exception is kept, the parser stopped, and the
-// exception thrown again once expat has returned.
-struct SaxContext {
-    SaxHandler* handler;
-    XML_Parser parser;
-    std::exception_ptr failure;
-};
-
-template <typename F>
-void guarded(void* data, F&& f)
-{
-    auto* context = static_cast<SaxContext*>(data);
-    if (context->failure)
-        return;
-    try {
-        f(*context->handler);
-    } catch (...) {
-        context->failure = std::current_exception();
-        XML_StopParser(context->parser, XML_FALSE);
-    }
-}
-
-void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes)
-{
-    guarded(data, [&](SaxHandler& h) { h.start(localName(name), attributes); });
-}
-
-void XMLCALL onEnd(void* data, const XML_Char* name)
-{
-    guarded(data, [&](SaxHandler& h) { h.end(name); });
-}
-
-void XMLCALL onText(void* data, const XML_Char* text, int length)
-{
-    guarded(data, [&](SaxHandler& h) { h.text(text, length); });
-}
-
-// No part of a workbook has a document type; refusing it leaves no entity to expand.
-void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
-{
-    guarded(data, [](SaxHandler&) { throw InvalidXml{}; });
-}
-
-struct Relationship {
-    QString type;
-    QString target;   // resolved to a package path
-};
 
 // What a cell reference is made of, for the attribute's ASCII bytes and for any other text as Qt reads it.
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -466,183 +324,6 @@ bool parseReference(std::string_view ref, int& row, int& column)
                         : parseReferenceIn(QStringView(QString::fromUtf8(ref.data(), qsizetype(ref.size()))), row,
                                            column);
 }
-
-class XlsxPackage {
-public:
-    XlsxPackage(const QString& path, const SpreadsheetLimits& limits) : m_path(path), m_limits(limits) {}
-    ~XlsxPackage()
-    {
-        if (m_zip)
-            zip_discard(m_zip);
-    }
-    XlsxPackage(const XlsxPackage&) = delete;
-    XlsxPackage& operator=(const XlsxPackage&) = delete;
-
-    // Reads the package's directory; libzip reads the entries from the file as they are parsed.
-    void open()
-    {
-        int error = 0;
-        m_zip = zip_open(QFile::encodeName(m_path).constData(), ZIP_RDONLY, &error);
-        if (!m_zip) {
-            if (error == ZIP_ER_MEMORY)
-                throw std::bad_alloc();
-            if (error == ZIP_ER_OPEN || error == ZIP_ER_READ)
-                throw Damaged{QStringLiteral("não foi possível abrir o pacote")};
-            throw Damaged{QStringLiteral("o pacote compactado está corrompido")};
-        }
-        const zip_int64_t count = zip_get_num_entries(m_zip, 0);
-        if (count > m_limits.entries)
-            throw TooBig{QStringLiteral("o pacote tem mais de %1 partes").arg(thousands(m_limits.entries))};
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const char* raw = zip_get_name(m_zip, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-            if (!raw)
-                throw Damaged{QStringLiteral("o pacote compactado está corrompido")};
-            const QString name = QString::fromUtf8(raw);
-            if (!safeName(name))
-                throw Unsafe{};
-            m_entries.insert(name.toLower(), i);
-        }
-    }
-
-    bool has(const QString& name) const { return m_entries.contains(name.toLower()); }
-
-    // Streams a part through the handler; false when the package has no such part.
-    bool parse(const QString& name, SaxHandler& handler) const
-    {
-        const auto it = m_entries.find(name.toLower());
-        if (it == m_entries.end())
-            return false;
-        const zip_uint64_t index = zip_uint64_t(it.value());
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(m_zip, index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE) &&
-            stat.size > zip_uint64_t(m_limits.partBytes))
-            throw TooBig{partTooBig(name)};
-        zip_file_t* file = zip_fopen_index(m_zip, index, 0);
-        if (!file)
-            throw Damaged{QStringLiteral("a parte %1 não pode ser lida").arg(name)};
-        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> fileCloser(file, zip_fclose);
-        XML_Parser parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
-        if (!parser)
-            throw std::bad_alloc();
-        const std::unique_ptr<std::remove_pointer_t<XML_Parser>, void (*)(XML_Parser)> parserFree(parser,
-                                                                                                 XML_ParserFree);
-        SaxContext context{&handler, parser, nullptr};
-        XML_SetUserData(parser, &context);
-        XML_SetElementHandler(parser, onStart, onEnd);
-        XML_SetCharacterDataHandler(parser, onText);
-        XML_SetStartDoctypeDeclHandler(parser, onDoctype);
-
-        auto invalid = [&] {
-            return Damaged{QStringLiteral("a parte %1 tem XML inválido (linha %2)")
-                               .arg(name)
-                               .arg(qulonglong(XML_GetCurrentLineNumber(parser)))};
-        };
-        qint64 total = 0;
-        for (;;) {
-            void* buffer = XML_GetBuffer(parser, kChunkBytes);
-            if (!buffer)
-                throw std::bad_alloc();
-            const zip_int64_t n = zip_fread(file, buffer, kChunkBytes);
-            if (n < 0)
-                throw Damaged{QStringLiteral("a parte %1 está corrompida").arg(name)};   // bad data or CRC
-            total += n;
-            if (total > m_limits.partBytes)
-                throw TooBig{partTooBig(name)};
-            const XML_Status status = XML_ParseBuffer(parser, int(n), n == 0);
-            if (context.failure) {
-                try {
-                    std::rethrow_exception(context.failure);
-                } catch (const InvalidXml&) {
-                    throw invalid();
-                }
-            }
-            if (status != XML_STATUS_OK)
-                throw invalid();
-            if (n == 0)
-                return true;
-        }
-    }
-
-    // Relationships of a part: "_rels/<file>.rels" next to it; targets resolved against the part's folder.
-    QHash<QString, Relationship> relationships(const QString& partPath) const
-    {
-        const qsizetype slash = partPath.lastIndexOf(QLatin1Char('/'));
-        const QString folder = partPath.left(slash + 1);
-        const QString relsPath = folder + QStringLiteral("_rels/") + partPath.mid(slash + 1) + QStringLiteral(".rels");
-
-        class Handler : public SaxHandler {
-        public:
-            explicit Handler(const QString& folder) : m_folder(folder) {}
-            void start(const char* name, const char** a) override
-            {
-                if (!is(name, "Relationship"))
-                    return;
-                if (++m_count > kMaxRelationships)
-                    throw TooBig{QStringLiteral("uma parte tem mais de %1 relações").arg(thousands(kMaxRelationships))};
-                if (attributeText(a, "TargetMode").compare(QLatin1String("External"), Qt::CaseInsensitive) == 0)
-                    return;
-                const QString target = resolve(m_folder, attributeText(a, "Target"));
-                if (target.isEmpty())
-                    throw Unsafe{};
-                out.insert(attributeText(a, "Id"), {attributeText(a, "Type"), target});
-            }
-            void end(const char*) override {}
-            QHash<QString, Relationship> out;
-
-        private:
-            const QString& m_folder;
-            int m_count = 0;
-        } handler(folder);
-        parse(relsPath, handler);
-        return handler.out;
-    }
-
-private:
-    QString partTooBig(const QString& name) const
-    {
-        return QStringLiteral("a parte %1 passa de %2 descompactada").arg(name, sizeText(m_limits.partBytes));
-    }
-
-    static bool safeName(const QString& name)
-    {
-        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')))
-            return false;
-        if (name.size() > 1 && name.at(1) == QLatin1Char(':'))
-            return false;   // a drive letter
-        const QStringList parts = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
-        for (const QString& p : parts)
-            if (p == QLatin1String(".."))
-                return false;
-        return true;
-    }
-
-    // Empty when the target leaves the package.
-    static QString resolve(const QString& folder, const QString& target)
-    {
-        if (target.isEmpty())
-            return {};
-        const QString joined = target.startsWith(QLatin1Char('/')) ? target.mid(1) : folder + target;
-        QStringList out;
-        for (const QString& p : joined.split(QLatin1Char('/'))) {
-            if (p.isEmpty() || p == QLatin1String("."))
-                continue;
-            if (p == QLatin1String("..")) {
-                if (out.isEmpty())
-                    return {};
-                out.removeLast();
-                continue;
-            }
-            out.append(p);
-        }
-        return out.join(QLatin1Char('/'));
-    }
-
-    QString m_path;
-    const SpreadsheetLimits& m_limits;
-    zip_t* m_zip = nullptr;
-    QHash<QString, zip_int64_t> m_entries;
-};
 
 bool typeIs(const QString& type, QLatin1String suffix) { return type.endsWith(suffix, Qt::CaseInsensitive); }
 
@@ -1251,38 +932,6 @@ SpreadsheetReadResult readAny(const QString& path, int sheetIndex, const QString
 }
 
 } // namespace
-
-// ---------------------------------------------------------------------------------------------------------------
-// Messages
-
-QString SpreadsheetMessages::damaged(const QString& path, const QString& reason)
-{
-    return QStringLiteral("A planilha \"%1\" está danificada e não pode ser lida (%2).").arg(native(path), reason);
-}
-
-QString SpreadsheetMessages::tooBig(const QString& path, const QString& reason)
-{
-    return QStringLiteral("A planilha \"%1\" é grande demais para ser lida (%2).").arg(native(path), reason);
-}
-
-QString SpreadsheetMessages::missingSheet(const QString& path, int sheetCount, int sheetIndex)
-{
-    if (sheetCount == 0)
-        return QStringLiteral("A planilha \"%1\" não tem nenhuma aba.").arg(native(path));
-    return QStringLiteral("A planilha \"%1\" não tem a aba de número %2.").arg(native(path)).arg(sheetIndex + 1);
-}
-
-QString SpreadsheetMessages::noSheetNamed(const QString& path, const QString& sheetName)
-{
-    return QStringLiteral("A planilha \"%1\" não tem a aba \"%2\".").arg(native(path), sheetName);
-}
-
-QString SpreadsheetMessages::passwordProtected(const QString& path)
-{
-    return QStringLiteral("A planilha \"%1\" está protegida por senha e não pode ser lida.").arg(native(path));
-}
-
-QString SpreadsheetMessages::thousands(qint64 n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); }
 
 // ---------------------------------------------------------------------------------------------------------------
 // SpreadsheetReader
