@@ -3,6 +3,7 @@
 #include "CadastrosAuxiliares.h"
 #include "PesquisaTrato.h"
 #include "ProdutosTrato.h"
+#include "Tfrm_TratoCadastro.h"
 #include "Tfrm_TratoProdutoCadastro.h"
 #include "Tfrm_TratoProdutoConsulta.h"
 #include "widgets/FormRegistry.h"
@@ -54,4 +55,5 @@ void registrarFormulariosTratamentos()
     TELVA_REGISTER_FORM(Tfrm_TratoProdutoCadastro);
     FormRegistry::add("Tfrm_TratoProdutoPesquisa", [p = pesquisaProdutos()] { return new PesquisaTrato(p); });
     TELVA_REGISTER_FORM(Tfrm_TratoProdutoConsulta);
+    TELVA_REGISTER_FORM(Tfrm_TratoCadastro);
 }
