@@ -4,6 +4,7 @@
 #include "PesquisaTrato.h"
 #include "ProdutosTrato.h"
 #include "Tfrm_TratoCadastro.h"
+#include "Tfrm_TratoPesquisa.h"
 #include "Tfrm_TratoProdutoCadastro.h"
 #include "Tfrm_TratoProdutoConsulta.h"
 #include "widgets/FormRegistry.h"
@@ -56,4 +57,5 @@ void registrarFormulariosTratamentos()
     FormRegistry::add("Tfrm_TratoProdutoPesquisa", [p = pesquisaProdutos()] { return new PesquisaTrato(p); });
     TELVA_REGISTER_FORM(Tfrm_TratoProdutoConsulta);
     TELVA_REGISTER_FORM(Tfrm_TratoCadastro);
+    TELVA_REGISTER_FORM(Tfrm_TratoPesquisa);
 }
