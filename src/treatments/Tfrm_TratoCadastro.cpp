@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -315,7 +316,10 @@ void Tfrm_TratoCadastro::ligarSinais()
     connect(btnExcelTratos, &QToolButton::clicked, this, &Tfrm_TratoCadastro::btnExcelTratosClick);
     connect(btnExcelAnimaisTratos, &QToolButton::clicked, this, &Tfrm_TratoCadastro::btnExcelAnimaisTratosClick);
     // The selected animal's products follow the selection.
-    connect(MemTableAnimais, &Dataset::currentChanged, this, &Tfrm_TratoCadastro::mostrarTratosAnimal);
+    connect(MemTableAnimais, &Dataset::currentChanged, this, [this] {
+        if (!m_mostrandoAnimais)
+            mostrarTratosAnimal();
+    });
 }
 
 // ---------------------------------------------------------------- opening, states
@@ -455,6 +459,8 @@ void Tfrm_TratoCadastro::mostrarAnimais()
 {
     const qint64 atual = animalAtual();
     {
+        // The selected animal's products are shown once, after the list is whole.
+        const QScopedValueRollback<bool> mostrando(m_mostrandoAnimais, true);
         const ControlsDisabled suspensa(MemTableAnimais);
         MemTableAnimais->emptyTable();
         for (const auto& a : m_listas.animais())

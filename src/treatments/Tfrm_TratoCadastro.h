@@ -94,6 +94,7 @@ private:
     QList<qint64> m_numerosFazenda;                       // its numbers, ascending
     CaixasFaixaSisbov* m_faixa;
     bool m_editando = false;
+    bool m_mostrandoAnimais = false;
 
     // The window's parts.
     void criarCabecalho(class QVBoxLayout* lay);
