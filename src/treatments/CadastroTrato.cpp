@@ -27,6 +27,7 @@ CadastroTrato::CadastroTrato(const CadastrosAuxiliares::Definicao& d, QWidget* p
         m_obrigatorios.append(edtUND);
     }
     m_layoutDados->setColumnStretch(1, 1);
+    m_layoutDados->setRowStretch(2, 1);   // each caption stays over its box
     m_tabela = d.tabela;
     m_alias = d.alias;
     m_colunaCodigo = "ID";

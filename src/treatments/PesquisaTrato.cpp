@@ -54,6 +54,9 @@ void PesquisaTrato::FormShow()
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
     }
+    // A dose is shown with its two decimal places.
+    if (Field* dose = q->findField("QTD_DOSAGEM"))
+        dose->displayFormat = "#,##0.00";
     GridDados->setDataset(q);
     GridDados->setColumns(m_def.colunas);
     painel->updateCount();

@@ -105,7 +105,8 @@ Tfrm_TratoCadastro::Tfrm_TratoCadastro(QWidget* parent) : TelaComAbertura(parent
     divisao->addWidget(criarProdutos());
     divisao->setStretchFactor(0, 2);
     divisao->setStretchFactor(1, 4);
-    divisao->setStretchFactor(2, 5);
+    divisao->setStretchFactor(2, 4);
+    divisao->setSizes({290, 500, 470});
     auto* g = new QVBoxLayout(grpAnimaisTratamento);
     g->addWidget(divisao);
     lay->addWidget(grpAnimaisTratamento, 1);
@@ -250,7 +251,7 @@ void Tfrm_TratoCadastro::criarListas()
     QryNumeros->open();
     DM->QryPesquisaAfterOpen(*QryNumeros);
     GridNumeros->setDataset(QryNumeros);
-    GridNumeros->setColumns({{"NRO_SISBOV", "Nº Sisbov", 150}, {"NRO_MANEJO", "Manejo", 60}});
+    GridNumeros->setColumns({{"NRO_SISBOV", "Nº Sisbov", 175}, {"NRO_MANEJO", "Manejo", 60}});
 
     MemTableAnimais = novaLista(this, "MemTableAnimais");
     MemTableAnimais->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, "Nº Sisbov");
@@ -264,7 +265,7 @@ void Tfrm_TratoCadastro::criarListas()
     MemTableAnimais->open();
     DM->QryPesquisaAfterOpen(*MemTableAnimais);
     GridAnimais->setDataset(MemTableAnimais);
-    GridAnimais->setColumns({{"NRO_SISBOV", "Nº Sisbov", 150},
+    GridAnimais->setColumns({{"NRO_SISBOV", "Nº Sisbov", 175},
                              {"NRO_MANEJO", "Manejo", 60},
                              {"NASCIMENTO", "Nascimento", 85},
                              {"IDENTIFICACAO", "Identificação", 85},
@@ -284,7 +285,7 @@ void Tfrm_TratoCadastro::criarListas()
     camposDoProduto(MemTableAnimaisTratos);
     MemTableAnimaisTratos->open();
     GridTratosAnimal->setDataset(MemTableAnimaisTratos);
-    QList<DatasetModel::Column> c{{"NRO_SISBOV", "Nº Sisbov", 150}};
+    QList<DatasetModel::Column> c{{"NRO_SISBOV", "Nº Sisbov", 175}};
     c << colunasProduto(QStringLiteral("Produto Sanitário"), QStringLiteral("Princípio Ativo/Composição"));
     GridTratosAnimal->setColumns(c);
     for (Dataset* d : {MemTableTratos, MemTableAnimaisTratos}) {

@@ -179,7 +179,7 @@ QWidget* Tfrm_TratoPesquisa::criarListas()
     GridTratosAnimal->setAccessibleName(QStringLiteral("Animais e Produtos do Lote"));
     GridTratosAnimal->setSortOnTitleClick(true);
     GridTratosAnimal->setDataset(DM->QrySegunda);
-    GridTratosAnimal->setColumns({{"NRO_SISBOV", "Nº Sisbov", 150},
+    GridTratosAnimal->setColumns({{"NRO_SISBOV", "Nº Sisbov", 175},
                                   {"FIM_TRATO", "Fim do Trato", 85},
                                   {"NOME", "Produto Sanitário", 200},
                                   {"FABRICANTE", "Fabricante", 160},
@@ -233,6 +233,7 @@ void Tfrm_TratoPesquisa::btnBuscarClick()
         animais->setMasterSource(q, "ID", "ID_LOTE_TRATAMENTO");
         animais->open();
         DM->QryPesquisaAfterOpen(*animais);
+        animais->fieldByName("QTD_DOSAGEM").displayFormat = "#,##0.00";
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
         return;

@@ -132,6 +132,7 @@ void Tfrm_TratoProdutoCadastro::dispor()
     adicionar("Quantidade/Dose", edtDosagem, 5, 3);
     for (int c = 0; c < 4; ++c)
         m_layoutDados->setColumnStretch(c, 1);
+    m_layoutDados->setRowStretch(12, 1);   // each caption stays over its box
     Caixas::ordemTab({edtProduto, edtCodigoBarra, BoxFabricante, BoxIndicacao, BoxDosagem, edtRecomendacao, BoxLocal,
                       BoxTipoAplicacao, edtPrincipioAtivo, BoxEmbalagem, BoxVeiculo, BoxUnidade, BoxCategoria,
                       edtCarenciaDias, edtDosagem});
