@@ -13,8 +13,6 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -99,26 +97,7 @@ Tfrm_TratoPesquisa::Tfrm_TratoPesquisa(QWidget* parent)
     setWindowTitle(QStringLiteral("Trato Sanitário - Pesquisa"));
     grpFiltros->setTitle(QStringLiteral("Dados para Pesquisa"));
     auto* lay = new QVBoxLayout(this);
-    QGridLayout* g = layoutFiltros;
-    edtNProprietario->setMaximumWidth(80);
-    edtNPropriedade->setMaximumWidth(80);
-    dispor(g, {.duasLinhas = true, .colunasProprietario = 3});
-    Caixas::nomear(edtNProprietario, QStringLiteral("# Proprietário"));
-    Caixas::nomear(edtNPropriedade, QStringLiteral("# Propriedade"));
-    Caixas::rotular(g, QStringLiteral("Sisbov/Manejo Inicial"), edtSisbovInicial, 2, 0, 2);
-    Caixas::rotular(g, QStringLiteral("Sisbov/Manejo Final"), edtSisbovFinal, 2, 2);
-    auto* periodo = new QLabel(QStringLiteral("Período dos Tratos Sanitários Entre:"), grpFiltros);
-    periodo->setBuddy(edtDataInicio);
-    auto* e = new QLabel(QStringLiteral("e"), grpFiltros);
-    e->setBuddy(edtDataFim);
-    Caixas::nomear(edtDataInicio, QStringLiteral("Período dos Tratos Sanitários Entre"));
-    Caixas::nomear(edtDataFim, QStringLiteral("Período dos Tratos Sanitários Até"));
-    g->addWidget(periodo, 4, 3, 1, 2);
-    auto* datas = new QHBoxLayout;
-    datas->addWidget(edtDataInicio);
-    datas->addWidget(e);
-    datas->addWidget(edtDataFim);
-    g->addLayout(datas, 5, 3, 1, 2);
+    disporFiltros(QStringLiteral("Período dos Tratos Sanitários"));
     btnEditar = Caixas::novoBotao(grpFiltros, "btnEditar", QStringLiteral("Editar"));
     btnEditar->setToolTip(QStringLiteral("Abrir o Lote de Trato Sanitário selecionado"));
     btnExcluir = Caixas::novoBotao(grpFiltros, "btnExcluir", QStringLiteral("Excluir"));
@@ -127,10 +106,7 @@ Tfrm_TratoPesquisa::Tfrm_TratoPesquisa(QWidget* parent)
     botoes->addWidget(btnBuscar);
     botoes->addWidget(btnEditar);
     botoes->addWidget(btnExcluir);
-    g->addLayout(botoes, 0, 5, 6, 1);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 2);
-    g->setColumnStretch(3, 1);
+    layoutFiltros->addLayout(botoes, 0, 5, 6, 1);
     lay->addWidget(grpFiltros);
     lay->addWidget(criarListas(), 1);
     edtProprietario->setFocus();

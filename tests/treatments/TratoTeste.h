@@ -2,10 +2,29 @@
 // A small herd and a few sanitary products written straight into a database, for the treatment tests.
 #include "SisbovTeste.h"
 #include "data/FbConnection.h"
+#include "treatments/TratamentoAnimais.h"
 #include <QDate>
 #include <QList>
 
 namespace TratoTeste {
+
+// The herd's numbers: n(i) is the animal whose first 14 digits are kBase + i (management number 000100 + i).
+inline constexpr qint64 kBase = 10500000000100LL;
+inline qint64 n(int i) { return sisbovCompleto(kBase + i); }
+
+// An event of a producer on a farm: every animal given every product.
+inline TratamentoAnimais::Evento evento(const QList<qint64>& animais, const QList<qint64>& produtos, const QDate& data,
+                                        int propriedade = 10, int produtor = 1)
+{
+    TratamentoAnimais::Evento e;
+    e.codPropriedade = propriedade;
+    e.codProprietario = produtor;
+    e.data = data;
+    for (qint64 a : animais)
+        for (qint64 pr : produtos)
+            e.linhas.append({a, pr});
+    return e;
+}
 
 // Producer 1 (ANA) on farm 10 (BOA VISTA), producer 2 (BRUNO) on farm 11 (OUTRA), each pair inscribed.
 inline void produtoresEFazendas(FbConnection& c)

@@ -9,13 +9,9 @@
 #include <gtest/gtest.h>
 
 using namespace TratamentoAnimais;
-
-namespace {
-
-const qint64 kBase = 10500000000100LL;   // 14 digits
-qint64 n(int i) { return sisbovCompleto(kBase + i); }
-
-} // namespace
+using TratoTeste::evento;
+using TratoTeste::kBase;
+using TratoTeste::n;
 
 // The range boxes: 15 characters each a SISBOV range over the first 14 digits (the check digits typed play
 // no part), 6 each a management range, anything else no range; ends given backwards find nothing.
@@ -134,18 +130,6 @@ protected:
         vivos = TratoTeste::animais(c, kBase, 3);
         vermifugo = TratoTeste::produto(c, "VERMIFUGO", 30);
         vacina = TratoTeste::produto(c, "VACINA", 0);
-    }
-
-    Evento evento(const QList<qint64>& animais, const QList<qint64>& produtos, const QDate& data)
-    {
-        Evento e;
-        e.codPropriedade = 10;
-        e.codProprietario = 1;
-        e.data = data;
-        for (qint64 a : animais)
-            for (qint64 pr : produtos)
-                e.linhas.append({a, pr});
-        return e;
     }
 
     // The withdrawal state the animal search gives each living animal of farm 10 on a day.

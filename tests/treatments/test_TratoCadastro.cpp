@@ -18,10 +18,10 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-namespace {
+using TratoTeste::kBase;
+using TratoTeste::n;
 
-const qint64 kBase = 10500000000100LL;
-qint64 n(int i) { return sisbovCompleto(kBase + i); }
+namespace {
 
 QList<qint64> numeros(Dataset* d, const QString& campo = "NRO_SISBOV")
 {

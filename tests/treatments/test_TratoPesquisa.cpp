@@ -18,10 +18,11 @@
 #include <functional>
 #include <memory>
 
+using TratoTeste::kBase;
+using TratoTeste::n;
+
 namespace {
 
-const qint64 kBase = 10500000000100LL;
-qint64 n(int i) { return sisbovCompleto(kBase + i); }
 const QDate kHoje(2024, 3, 20);
 
 } // namespace
@@ -52,14 +53,7 @@ protected:
     qint64 salvar(int propriedade, int produtor, const QDate& data, const QList<qint64>& animais,
                   const QList<qint64>& produtos)
     {
-        TratamentoAnimais::Evento e;
-        e.codPropriedade = propriedade;
-        e.codProprietario = produtor;
-        e.data = data;
-        for (qint64 a : animais)
-            for (qint64 pr : produtos)
-                e.linhas.append({a, pr});
-        return TratamentoAnimais::salvar(c, e);
+        return TratamentoAnimais::salvar(c, TratoTeste::evento(animais, produtos, data, propriedade, produtor));
     }
 
     void abrir()
