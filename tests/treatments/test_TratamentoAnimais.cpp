@@ -189,11 +189,18 @@ TEST_F(TratamentoAnimaisTeste, ASavedEventPutsItsAnimalsUnderWithdrawal)
     const qint64 outro = TratoTeste::animais(c, kBase + 50, 1).first();
     EXPECT_EQ(carencia(dia).value(outro), "");
 
+    // A later event with a shorter period does not shorten the withdrawal: the latest end counts.
+    const qint64 depois = salvar(c, evento({vivos[0]}, {vacina}, fim.addDays(-5)));
+    EXPECT_EQ(carencia(fim.addDays(-1)).value(vivos[0]), "ATIVO");
+
     ASSERT_TRUE(excluir(c, id));
-    EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES_ANIMAIS").toInt(), 0);
-    EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES").toInt(), 0);
-    EXPECT_EQ(carencia(dia).value(vivos[0]), "") << "a deleted event leaves no withdrawal";
+    EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :i", {{"i", id}}).toInt(), 0);
+    EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES where ID = :i", {{"i", id}}).toInt(), 0);
+    const QMap<qint64, QString> semOEvento = carencia(fim.addDays(-1));
+    EXPECT_EQ(semOEvento.value(vivos[0]), "CONCLUÍDO") << "only the later event is left";
+    EXPECT_EQ(semOEvento.value(vivos[1]), "") << "a deleted event leaves no withdrawal";
     EXPECT_FALSE(excluir(c, id));
+    EXPECT_TRUE(excluir(c, depois));
 }
 
 // Editing an event replaces its rows as a whole and keeps its number and moment of entry; an event another
