@@ -172,6 +172,15 @@ QString juntar(const QList<Script::Failure>& fs)
     return out.join("\n");
 }
 
+// The program folder's database replaced by a copy of `origem`, with the marker an installation leaves.
+void instalarSobre(const QString& origem)
+{
+    QFile::remove(ProgramFolder::databaseFile());
+    ASSERT_TRUE(QFile::copy(origem, ProgramFolder::databaseFile()));
+    QFile marcador(ProgramFolder::file("_Novidades.txt"));
+    ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
+}
+
 } // namespace
 
 TEST(AtualizacaoEsquema, ADatabaseMadeByThisVersionNeedsNothing)
@@ -299,11 +308,7 @@ TEST(AtualizacaoEsquema, AStatementTheDataRefuseIsReportedAndTheRestApplies)
     PromptScript prompts;
     {
         ProgramFixture p(false);
-        ASSERT_TRUE(QFile::remove(ProgramFolder::databaseFile()));
-        ASSERT_TRUE(QFile::copy(antigo.path(), ProgramFolder::databaseFile()));
-        QFile marcador(ProgramFolder::file("_Novidades.txt"));
-        ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
-        marcador.close();
+        ASSERT_NO_FATAL_FAILURE(instalarSobre(antigo.path()));
         prompts.answer(Prompt::Ok, "não foi concluída");
         p.conectar();
         ASSERT_TRUE(p.dm().conectado());
@@ -326,11 +331,7 @@ TEST(AtualizacaoEsquema, AStatementTheDataRefuseIsReportedAndTheRestApplies)
     }
     {
         ProgramFixture p(false);
-        QFile::remove(ProgramFolder::databaseFile());
-        ASSERT_TRUE(QFile::copy(antigo.path(), ProgramFolder::databaseFile()));
-        QFile marcador(ProgramFolder::file("_Novidades.txt"));
-        ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
-        marcador.close();
+        ASSERT_NO_FATAL_FAILURE(instalarSobre(antigo.path()));
         p.conectar();
         EXPECT_EQ(prompts.shown().size(), 1u) << "no new warning";
         EXPECT_FALSE(QFile::exists(ProgramFolder::file("_Novidades.txt")));
@@ -451,11 +452,7 @@ TEST(AtualizacaoEsquema, OlderTypesWidenedCodeReplacedAndANarrowingRefusedAtStar
 
         PromptScript prompts;
         ProgramFixture p(false);
-        ASSERT_TRUE(QFile::remove(ProgramFolder::databaseFile()));
-        ASSERT_TRUE(QFile::copy(antigo.path(), ProgramFolder::databaseFile()));
-        QFile marcador(ProgramFolder::file("_Novidades.txt"));
-        ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
-        marcador.close();
+        ASSERT_NO_FATAL_FAILURE(instalarSobre(antigo.path()));
         prompts.answer(Prompt::Ok, "recusadas");
         p.conectar();
         ASSERT_TRUE(p.dm().conectado());
