@@ -1,7 +1,7 @@
 // Additional data (identification and release dates, chips) read from text and workbooks, judged against the
 // stored animals and saved: only changed dates written, chips linked by the linking rule, all in one piece.
 #include "registers/RebanhoTeste.h"
-#include "core/SpreadsheetReader.h"
+#include "PlanilhaTeste.h"
 #include "extracts/DadosAdicionais.h"
 
 using namespace DadosAdicionais;
@@ -12,15 +12,6 @@ namespace {
 const QDate kIdent(2016, 8, 25);
 const QDate kLib(2016, 11, 23);
 const QString kChip = "900000000000001";
-
-SpreadsheetTable planilha(const QList<QVariantList>& linhas)
-{
-    SpreadsheetTable t;
-    for (int r = 0; r < linhas.size(); ++r)
-        for (int c = 0; c < linhas[r].size(); ++c)
-            t.setValue(r, c, linhas[r][c]);
-    return t;
-}
 
 } // namespace
 
@@ -78,7 +69,7 @@ TEST(DadosAdicionaisLeitura, ChipTextThatIsNoNumberIsKeptAsReadButMarked)
 
 TEST(DadosAdicionaisLeitura, WorkbookColumnsAreFoundByTitleInAnyCaseAndOrder)
 {
-    const SpreadsheetTable t = planilha({
+    const SpreadsheetTable t = planilhaDe({
         {"Obs", "chip", "LIBERAÇÃO", "Nº Sisbov", "identificação"},
         {"a", 76123456789012LL, kLib, 105500000000003LL, "25/08/2016"},
         {"", "", "", "TOTAL", ""},
@@ -103,7 +94,7 @@ TEST(DadosAdicionaisLeitura, WorkbookWithoutTheMinimumColumnsIsRefused)
     for (const QVariantList& titulos : {QVariantList{"Sisbov", "Identificação", "Liberação"},
                                         QVariantList{"Nº Sisbov", "Identificacao", "Liberação"},
                                         QVariantList{"Nº Sisbov ", "Identificação", "Liberação"}}) {
-        const Leitura l = lerPlanilha(planilha({titulos, {105500000000003LL, kIdent, kLib}}));
+        const Leitura l = lerPlanilha(planilhaDe({titulos, {105500000000003LL, kIdent, kLib}}));
         EXPECT_TRUE(l.semColunas) << titulos[0].toString().toStdString();
         EXPECT_TRUE(l.erro.startsWith("Não foram detectadas as colunas mínimas")) << l.erro.toStdString();
         EXPECT_TRUE(l.linhas.isEmpty());
@@ -112,7 +103,7 @@ TEST(DadosAdicionaisLeitura, WorkbookWithoutTheMinimumColumnsIsRefused)
 
 TEST(DadosAdicionaisLeitura, WorkbookDateCellThatIsNoDateStopsTheReading)
 {
-    const Leitura l = lerPlanilha(planilha({{"Nº Sisbov", "Identificação", "Liberação"},
+    const Leitura l = lerPlanilha(planilhaDe({{"Nº Sisbov", "Identificação", "Liberação"},
                                             {105500000000003LL, kIdent, kLib},
                                             {105500000000011LL, "ontem", kLib}}));
     EXPECT_EQ(l.linhas.size(), 1);

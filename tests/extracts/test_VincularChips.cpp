@@ -1,22 +1,13 @@
 // Chip workbooks: the titles, repeated numbers, the animals' data, and the save by the linking rule in one
 // transaction, leaving out (and listing) rows it cannot save.
 #include "registers/RebanhoTeste.h"
-#include "core/SpreadsheetReader.h"
+#include "PlanilhaTeste.h"
 #include "extracts/VincularChips.h"
 
 using namespace VincularChips;
 using rebanho::numero;
 
 namespace {
-
-SpreadsheetTable planilha(const QList<QVariantList>& linhas)
-{
-    SpreadsheetTable t;
-    for (int r = 0; r < linhas.size(); ++r)
-        for (int c = 0; c < linhas[r].size(); ++c)
-            t.setValue(r, c, linhas[r][c]);
-    return t;
-}
 
 QList<Linha> lista(const Leitura& l)
 {
@@ -32,7 +23,7 @@ TEST(VincularChipsLeitura, TitlesMustBeExactlySisbovAndChip)
 {
     for (const QVariantList& titulos : {QVariantList{"SISBOV", "Chip"}, QVariantList{"Sisbov", "chip"},
                                         QVariantList{"Nº Sisbov", "Chip"}, QVariantList{"Sisbov"}}) {
-        const Leitura l = lerPlanilha(planilha({titulos, {105500000000003LL, 900000000000001LL}}));
+        const Leitura l = lerPlanilha(planilhaDe({titulos, {105500000000003LL, 900000000000001LL}}));
         EXPECT_TRUE(l.semColunas);
         EXPECT_EQ(l.erro, "Não encontrei ou a coluna Sisbov ou a Coluna Chip, tem que estar com este nome!");
         EXPECT_TRUE(l.linhas.isEmpty());
@@ -41,7 +32,7 @@ TEST(VincularChipsLeitura, TitlesMustBeExactlySisbovAndChip)
 
 TEST(VincularChipsLeitura, RepeatedNumberKeepsOneRowWithTheLaterChipInNumberOrder)
 {
-    const Leitura l = lerPlanilha(planilha({{"Chip", "Obs", "Sisbov"},
+    const Leitura l = lerPlanilha(planilhaDe({{"Chip", "Obs", "Sisbov"},
                                             {"900000000000001", "", " 105500000000011 "},
                                             {76123456789012LL, "", 105500000000003LL},
                                             {QVariant(), "nada", QVariant()},
@@ -58,7 +49,7 @@ TEST(VincularChipsLeitura, RepeatedNumberKeepsOneRowWithTheLaterChipInNumberOrde
 TEST(VincularChipsLeitura, NumberCellThatIsNoNumberStopsTheReadingKeepingTheRowsBefore)
 {
     for (const QVariant& ruim : {QVariant("105 5000"), QVariant()}) {
-        const Leitura l = lerPlanilha(planilha({{"Sisbov", "Chip"},
+        const Leitura l = lerPlanilha(planilhaDe({{"Sisbov", "Chip"},
                                                 {105500000000003LL, "900000000000001"},
                                                 {ruim, "900000000000002"},
                                                 {105500000000011LL, "900000000000003"}}));
