@@ -1,6 +1,14 @@
 #include "Formularios.h"
+#include "Tfrm_AtualizacaoAptas.h"
+#include "Tfrm_ExtrairPDFTXT.h"
+#include "Tfrm_ListaAptasConsulta.h"
+#include "Tfrm_PDF2TXT.h"
 #include "widgets/FormRegistry.h"
 
 void registrarFormulariosExtratos()
 {
+    TELVA_REGISTER_FORM(Tfrm_AtualizacaoAptas);
+    TELVA_REGISTER_FORM(Tfrm_ListaAptasConsulta);
+    TELVA_REGISTER_FORM(Tfrm_ExtrairPDFTXT);
+    TELVA_REGISTER_FORM(Tfrm_PDF2TXT);
 }
