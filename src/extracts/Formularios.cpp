@@ -3,6 +3,7 @@
 #include "Tfrm_ExtrairPDFTXT.h"
 #include "Tfrm_ListaAptasConsulta.h"
 #include "Tfrm_PDF2TXT.h"
+#include "Tfrm_PDFExcelExtratoVivos.h"
 #include "widgets/FormRegistry.h"
 
 void registrarFormulariosExtratos()
@@ -11,4 +12,5 @@ void registrarFormulariosExtratos()
     TELVA_REGISTER_FORM(Tfrm_ListaAptasConsulta);
     TELVA_REGISTER_FORM(Tfrm_ExtrairPDFTXT);
     TELVA_REGISTER_FORM(Tfrm_PDF2TXT);
+    TELVA_REGISTER_FORM(Tfrm_PDFExcelExtratoVivos);
 }
