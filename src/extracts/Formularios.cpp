@@ -3,6 +3,7 @@
 #include "Tfrm_ExtrairPDFTXT.h"
 #include "Tfrm_ListaAptasConsulta.h"
 #include "Tfrm_PDF2TXT.h"
+#include "Tfrm_PDFExcelAnimaisAbatidos.h"
 #include "Tfrm_PDFExcelExtratoVivos.h"
 #include "widgets/FormRegistry.h"
 
@@ -13,4 +14,5 @@ void registrarFormulariosExtratos()
     TELVA_REGISTER_FORM(Tfrm_ExtrairPDFTXT);
     TELVA_REGISTER_FORM(Tfrm_PDF2TXT);
     TELVA_REGISTER_FORM(Tfrm_PDFExcelExtratoVivos);
+    TELVA_REGISTER_FORM(Tfrm_PDFExcelAnimaisAbatidos);
 }
