@@ -38,8 +38,8 @@ Tfrm_PDF2TXT::Tfrm_PDF2TXT(QWidget* parent) : QDialog(parent)
 
     auto* grade = new QGridLayout;
     Caixas::rotular(grade, QStringLiteral("Local do Arquivo"), edtArquivo, 0, 0, 3);
-    Caixas::rotular(grade, QStringLiteral("Tipo"), Box_Tipo, 2, 0);
-    Caixas::rotular(grade, QStringLiteral("Funções"), Box_Funcoes, 2, 1);
+    Caixas::rotular(grade, QStringLiteral("Tipo"), Box_Tipo, 1, 0);
+    Caixas::rotular(grade, QStringLiteral("Funções"), Box_Funcoes, 1, 1);
     grade->addWidget(btn1Converter, 3, 2);
     grade->setColumnStretch(0, 1);
     auto* lay = new QVBoxLayout(this);

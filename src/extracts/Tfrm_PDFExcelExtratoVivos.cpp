@@ -65,7 +65,7 @@ Tfrm_PDFExcelExtratoVivos::Tfrm_PDFExcelExtratoVivos(QWidget* parent) : QDialog(
     auto* opcoes = new QGridLayout(grpOpcoes);
     Caixas::rotular(opcoes, QStringLiteral("ID Sisbov da Propriedade"), edtIDSisbov, 0, 0);
     Caixas::rotular(opcoes, QStringLiteral("Arquivo PDF"), edtArquivo, 0, 1, 2);
-    Caixas::rotular(opcoes, QStringLiteral("Modelo do Excel"), BoxModeloExcel, 2, 0, 2);
+    Caixas::rotular(opcoes, QStringLiteral("Modelo do Excel"), BoxModeloExcel, 1, 0, 2);
     opcoes->addWidget(btnEditar, 3, 2);
     opcoes->addWidget(btnExcel, 3, 3);
     opcoes->setColumnStretch(1, 1);
@@ -86,9 +86,9 @@ Tfrm_PDFExcelExtratoVivos::Tfrm_PDFExcelExtratoVivos(QWidget* parent) : QDialog(
     Caixas::rotular(produtores, QStringLiteral("Certificadora"), edtCertificadora, 0, 0, 2);
     Caixas::rotular(produtores, QStringLiteral("Município"), edtMunicipio, 0, 2);
     Caixas::rotular(produtores, QStringLiteral("UF"), edtUF, 0, 3);
-    Caixas::rotular(produtores, QStringLiteral("ID Sisbov"), edtIDPropriedade, 2, 0);
-    Caixas::rotular(produtores, QStringLiteral("Propriedade Rural"), edtPropriedade, 2, 1, 2);
-    Caixas::rotular(produtores, QStringLiteral("NIRF"), edtNirf, 2, 3);
+    Caixas::rotular(produtores, QStringLiteral("ID Sisbov"), edtIDPropriedade, 1, 0);
+    Caixas::rotular(produtores, QStringLiteral("Propriedade Rural"), edtPropriedade, 1, 1, 2);
+    Caixas::rotular(produtores, QStringLiteral("NIRF"), edtNirf, 1, 3);
     produtores->addWidget(GridRelacoes, 4, 0, 1, 4);
     produtores->setRowStretch(4, 1);
     produtores->setColumnStretch(1, 1);
