@@ -99,7 +99,11 @@ void preencher(const Tabelas& t, const ExtratoAbatidos::Leitura& leitura)
     const ControlsDisabled suspensoF(t.frigorificos);
     const ControlsDisabled suspensoA(t.animais);
     {
+        // Rows go in unsorted and are ordered once at the end, not one insertion at a time.
         const TodosAnimais todos(t.animais);
+        const QString ordemF = t.frigorificos->indexFieldNames(), ordemA = t.animais->indexFieldNames();
+        t.frigorificos->setIndexFieldNames(QString());
+        t.animais->setIndexFieldNames(QString());
         t.animais->emptyTable();
         t.frigorificos->emptyTable();
         for (const ExtratoAbatidos::Frigorifico& f : leitura.frigorificos)
@@ -109,15 +113,19 @@ void preencher(const Tabelas& t, const ExtratoAbatidos::Leitura& leitura)
             t.animais->appendRecord({a.idFrigorifico, a.frigorifico, a.codigo, a.cidade, a.uf, a.dataAbate,
                                      qlonglong(a.nroSisbov), texto(a.raca), texto(a.racaDescricao), texto(a.sexo),
                                      texto(a.nascimento), texto(a.idade), texto(a.era), texto(a.peso)});
+        t.frigorificos->setIndexFieldNames(ordemF);
+        t.animais->setIndexFieldNames(ordemA);
     }
     t.frigorificos->first();
 }
 
 void contarSexos(const Tabelas& t)
 {
+    // The animals stay unlinked until the counts are in, so moving through the slaughterhouses does not
+    // filter them again at every row.
+    const TodosAnimais todos(t.animais);
     QList<QVariantList> contagem;
     {
-        const TodosAnimais todos(t.animais);
         ConsultaVirtual v;
         v.adicionarTabela(QStringLiteral("MemTableAnimais"), *t.animais);
         contagem = v.executar(QStringLiteral("select ID_FRIGORIFICO, SEXO, count(*) from MemTableAnimais "

@@ -237,9 +237,13 @@ TEST_F(AbatidosBanco, MarkingAsSlaughteredTouchesOnlyWhatIsNotYetAndRunsInOneTra
 TEST_F(AbatidosBanco, BigExtractsGoInBatches)
 {
     QList<qint64> lista;
-    for (int i = 1; i <= 1600; ++i) {
-        animal(i, "NE", "Macho", QDate(2023, 1, 1));
-        lista << numeroSerie(i);
+    {
+        Transaction t(c);
+        for (int i = 1; i <= 1600; ++i) {
+            animal(i, "NE", "Macho", QDate(2023, 1, 1));
+            lista << numeroSerie(i);
+        }
+        t.commit();
     }
     EXPECT_EQ(contarParaAbater(c, lista), 1600);
     EXPECT_EQ(marcarAbatidos(c, lista), 1600);
