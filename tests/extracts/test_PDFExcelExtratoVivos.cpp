@@ -5,6 +5,7 @@
 #include "FerramentasTeste.h"
 #include "PdfFixture.h"
 #include "ProgramFixture.h"
+#include "ZipEntrada.h"
 #include "core/SpreadsheetReader.h"
 #include "extracts/PlanilhaExtratoVivos.h"
 #include "extracts/Tfrm_ListaAptasConsulta.h"
@@ -160,7 +161,7 @@ TEST_F(PDFExcelExtratoVivos, MarkedProducersGoOneSheetEachOrAllInOne)
     EXPECT_EQ(separadas.table.text(1, 0), QString::number(numeroSerie(123)));
     // The management number is the number 123 shown with six digits.
     EXPECT_EQ(separadas.table.value(1, 1), QVariant(123LL));
-    EXPECT_TRUE(parteDaPlanilha(arquivo("separadas.xlsx"), "xl/styles.xml").contains("formatCode=\"000000\""));
+    EXPECT_TRUE(zipEntry(arquivo("separadas.xlsx"), "xl/styles.xml").contains("formatCode=\"000000\""));
     EXPECT_EQ(separadas.table.text(1, 2), "01/02/2020");
     const SpreadsheetReadResult carla = SpreadsheetReader::read(arquivo("separadas.xlsx"), 1);
     EXPECT_EQ(carla.table.rowCount(), 1);

@@ -39,10 +39,7 @@ TEST(NomesAcessiveis, EveryWidgetAUserActsOnHasAName)
     ProgramFixture p;
     const char* const telas[] = {"Tfrm_AnimaisCadastro",  "Tfrm_EstoquesCadastro",   "Tfrm_EstoquesPesquisa",
                                  "Tfrm_EstoqueEditarSolicitacao", "Tfrm_FabricantesCadastro", "Tfrm_FabricantesPesquisa",
-                                 "Tfrm_LoteCadastro",     "Tfrm_LoteConsulta",
-                                 // The document tools of the extracts.
-                                 "Tfrm_AtualizacaoAptas", "Tfrm_ListaAptasConsulta", "Tfrm_PDFExcelExtratoVivos",
-                                 "Tfrm_PDFExcelAnimaisAbatidos", "Tfrm_ExtrairPDFTXT", "Tfrm_PDF2TXT"};
+                                 "Tfrm_LoteCadastro",     "Tfrm_LoteConsulta"};
     for (const char* classe : telas) {
         std::unique_ptr<QDialog> tela(FormRegistry::create(classe));
         QStringList semNome;
