@@ -263,3 +263,19 @@ TEST_F(PDFExcelExtratoVivos, AnExtractDownloadedByTheFarmIdentifier)
     EXPECT_FALSE(w.btnCancelar->isEnabled());
     prompts.expectAllUsed();
 }
+
+TEST_F(PDFExcelExtratoVivos, ADocumentThatIsNoExtractIsExplainedAndShowsNothing)
+{
+    converterArquivo();
+    ASSERT_EQ(w.GridRelacoes->model()->rowCount(), 3);
+    const QString outro = arquivo("outro.pdf");
+    ASSERT_TRUE(PdfFixture().line("Nota fiscal de venda").write(outro));
+    dialogos.choose(outro);
+    clicarBotaoDaCaixa(w.edtArquivo);
+    prompts.answer(Prompt::Ok, "Extrato de Animais");
+    clicar(controlePorNome<QPushButton>(&w, "Converter Dados"));
+    EXPECT_EQ(w.GridRelacoes->model()->rowCount(), 0);
+    EXPECT_FALSE(w.btnExcel->isEnabled());
+    EXPECT_TRUE(w.grpOpcoes->isEnabled());
+    prompts.expectAllUsed();
+}
