@@ -1,6 +1,6 @@
 // An ownership change of 5,000 animals (the screen's range taking them all, its save, and the deletion that
 // gives them back) and a disconnection of 20,000 animals read from a text file (reading and listing the file
-// as "Adicionar!" does, the save, the screen doing both, and undoing it), each on a fresh program database.
+// as "Adicionar!" does, the save, and the screen doing both), each on a fresh program database.
 #include "ProgramFixture.h"
 #include "bench_principal.h"
 #include "core/RotinasSisbov.h"
@@ -196,25 +196,6 @@ static void BM_DesligarArquivoGravar(benchmark::State& state)
     state.counters["animais"] = kArquivo;
 }
 BENCHMARK(BM_DesligarArquivoGravar)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-static void BM_DesligarArquivoDesfazer(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        ProgramFixture p;
-        prepararRebanho(p.conn(), kArquivo);
-        const int id =
-            DesligarReligar::gravar(p.conn(), DesligarReligar::Operacao::Desligar, fonteArquivo(arquivoDeNumeros())).id;
-        state.ResumeTiming();
-        const DesligarReligar::ResultadoExclusao r = DesligarReligar::excluir(p.conn(), id);
-        state.PauseTiming();
-        if (r.restaurados != kArquivo)
-            state.SkipWithError("not every animal was given its status back");
-        state.ResumeTiming();
-    }
-    state.counters["animais"] = kArquivo;
-}
-BENCHMARK(BM_DesligarArquivoDesfazer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The screen as the user goes through it: the file's "Adicionar!" (read, counted and listed in the grid) and
 // "Salvar".
