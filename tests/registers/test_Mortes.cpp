@@ -126,6 +126,24 @@ TEST_F(MortesRotinas, ADeathAfterTodayIsRefused)
     Clock::setFixed(QDateTime());
 }
 
+// A database whose death numbering lags behind its notices: the save says which numbering is behind
+// instead of blaming another user, and keeps nothing.
+TEST_F(MortesRotinas, ANumberingBehindTheStoredNoticesIsNamedAndNothingIsKept)
+{
+    const int id = Mortes::gravar(c, notificacao({morto(n[0])}));
+    c.execute("alter sequence MORTES_ID_MORTE_G restart with " + QString::number(id - 1));
+    const QStringList antes = retrato();
+    try {
+        Mortes::gravar(c, notificacao({morto(n[1])}));
+        ADD_FAILURE() << "saved under a number in use";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.isConcurrencyConflict());
+        EXPECT_EQ(e.generatorBehindTable(), "MORTES");
+        EXPECT_TRUE(e.userText().startsWith("A numeração automática da tabela MORTES")) << e.userText().toStdString();
+    }
+    EXPECT_EQ(retrato(), antes);
+}
+
 TEST_F(MortesRotinas, AnimalWithALaterChangeAndALaterEntryHereGetsBothSentencesInOrder)
 {
     c.execute("insert into alteracoes (id_alteracao, cod_propriedade, cod_proprietario, data) values (1, 10, 1, '2024-05-10')");
