@@ -1,5 +1,5 @@
-// An ownership change of 5,000 animals (the screen's range taking them all, its save, and the deletion that
-// gives them back) and a disconnection of 20,000 animals read from a text file (reading and listing the file
+// An ownership change of 5,000 animals (the screen's range taking them all, its save, an edit that adds
+// animals, also at 20,000, and the deletion that gives them back) and a disconnection of 20,000 animals read from a text file (reading and listing the file
 // as "Adicionar!" does, the save, and the screen doing both), each on a fresh program database.
 #include "ProgramFixture.h"
 #include "bench_principal.h"
@@ -123,6 +123,29 @@ static void BM_AlteracaoPosseGravar(benchmark::State& state)
     state.counters["animais"] = kPosse;
 }
 BENCHMARK(BM_AlteracaoPosseGravar)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Saving a stored change again with as many animals added as it held: the stored rows stay, the added
+// ones are checked and written. Two sizes (animals after the edit) so the growth shows.
+static void BM_AlteracaoPosseEditar(benchmark::State& state)
+{
+    const int total = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ProgramFixture p;
+        prepararRebanho(p.conn(), total);
+        AlteracaoPosse::Cabecalho h = cabecalho();
+        h.idAlteracaoPosse = AlteracaoPosse::gravar(p.conn(), h, numeros(total / 2), Clock::now()).idAlteracaoPosse;
+        const QList<qint64> l = numeros(total);
+        state.ResumeTiming();
+        const AlteracaoPosse::ResultadoGravacao r = AlteracaoPosse::gravar(p.conn(), h, l, Clock::now());
+        state.PauseTiming();
+        if (r.animais != total)
+            state.SkipWithError("not every animal is in the change");
+        state.ResumeTiming();
+    }
+    state.counters["animais"] = total;
+}
+BENCHMARK(BM_AlteracaoPosseEditar)->Arg(kPosse)->Arg(4 * kPosse)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 static void BM_AlteracaoPosseExcluir(benchmark::State& state)
 {
