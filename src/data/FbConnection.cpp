@@ -378,30 +378,34 @@ QStringList FbConnection::primaryKey(const QString& table)
 
 QString FbConnection::generatorKeyTable(const DbError& e)
 {
-    // isc_unique_key_violation names the constraint and its table, isc_no_dup the unique index.
-    constexpr long kUniqueKey = 335544665L, kNoDup = 335544349L;
-    static const QRegularExpression constraint(QStringLiteral(R"re(constraint "([^"]+)" on table "([^"]+)")re"));
-    static const QRegularExpression index(QStringLiteral(R"re(unique index "([^"]+)")re"));
+    // isc_unique_key_violation names the constraint and its table, isc_no_dup the unique index; each leads
+    // to the key's table and columns.
+    struct Duplicado {
+        long code;
+        QRegularExpression name;
+        const char* columns;
+    };
+    static const Duplicado kDuplicados[] = {
+        {335544665L, QRegularExpression(QStringLiteral(R"re(constraint "([^"]+)" on table "([^"]+)")re")),
+         "select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
+         "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name where rc.rdb$constraint_name = :N"},
+        {335544349L, QRegularExpression(QStringLiteral(R"re(unique index "([^"]+)")re")),
+         "select trim(i.rdb$relation_name), trim(s.rdb$field_name) from rdb$indices i "
+         "join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name where i.rdb$index_name = :N"},
+    };
     QString name, sql;
-    if (e.gdsCodes().contains(kUniqueKey)) {
-        const QRegularExpressionMatch m = constraint.match(e.engineText());
+    for (const Duplicado& k : kDuplicados) {
+        if (!e.gdsCodes().contains(k.code))
+            continue;
+        const QRegularExpressionMatch m = k.name.match(e.engineText());
         if (!m.hasMatch())
             return {};
         name = m.captured(1);
-        sql = QStringLiteral("select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
-                             "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name "
-                             "where rc.rdb$constraint_name = :N");
-    } else if (e.gdsCodes().contains(kNoDup)) {
-        const QRegularExpressionMatch m = index.match(e.engineText());
-        if (!m.hasMatch())
-            return {};
-        name = m.captured(1);
-        sql = QStringLiteral("select trim(i.rdb$relation_name), trim(s.rdb$field_name) from rdb$indices i "
-                             "join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name "
-                             "where i.rdb$index_name = :N");
-    } else {
-        return {};
+        sql = QString::fromLatin1(k.columns);
+        break;
     }
+    if (name.isEmpty())
+        return {};
     const auto found = d->generatorKeys.constFind(name);
     if (found != d->generatorKeys.constEnd())
         return found.value();
