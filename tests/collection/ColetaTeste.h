@@ -11,7 +11,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <functional>
+#include <ostream>
 #include <memory>
+
+// Texts in the failures as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace coleta {
 
