@@ -293,4 +293,11 @@ void atualizarTotais(FbConnection& conexao, int idColeta)
                     {{"ID", idColeta}});
 }
 
+void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso)
+{
+    conexao.execute("update COLETA set QTD = coalesce(QTD, 0) + :A, PESOTOTAL = coalesce(PESOTOTAL, 0) + :P "
+                    "where ID_COLETA = :ID",
+                    {{"A", animais}, {"P", peso}, {"ID", idColeta}});
+}
+
 } // namespace ColetaGravacao

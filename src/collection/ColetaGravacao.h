@@ -74,7 +74,13 @@ Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& 
 void fechar(FbConnection& conexao, int idColeta);
 
 // The collection's totals from its rows: QTD the rows, PESOTOTAL the sum of their weights. Runs in the
-// caller's transaction when there is one (every write of the collection's rows calls it before committing).
+// caller's transaction when there is one.
 void atualizarTotais(FbConnection& conexao, int idColeta);
+
+// What a write of the collection's rows adds to its totals (a row inserted: 1 and its weight; deleted: -1 and
+// minus its weight; a weight changed: 0 and the difference), in the caller's transaction: one row updated by its
+// key, where counting the rows again would visit every row of the collection at every animal read. Closing the
+// window counts them again (fechar).
+void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso);
 
 } // namespace ColetaGravacao

@@ -79,15 +79,17 @@ const char* const kSqlBase =
     "       a.MANEJO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO, a.DATA_INCLUSAO\n"
     "from COLETA_ANIMAIS ca left join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV\n"
     "where ca.ID_COLETA = :COLETA%1";
-// Weighings of the same animals in other open collections dated on or before this one. The weight condition
-// is kept off the index on PESO, which the engine would otherwise walk for every animal.
+// Weighings of the same animals in other open collections dated on or before this one. The outer joins keep the
+// collection's rows in front: joined the other way, the engine starts from the few collections and walks every
+// row of all of them. Rows without such a weighing come back with an empty collection and are skipped. The
+// weight condition is kept off the index on PESO, which the engine would otherwise walk for every animal.
 const char* const kSqlPesagens =
     "select ca.NRO_SISBOV, c2.DATA, ca2.PESO, c2.ID_COLETA\n"
     "from COLETA_ANIMAIS ca\n"
-    "join COLETA_ANIMAIS ca2 on ca2.NRO_SISBOV = ca.NRO_SISBOV\n"
-    "join COLETA c2 on c2.ID_COLETA = ca2.ID_COLETA\n"
-    "where ca.ID_COLETA = :COLETA%1 and ca2.ID_COLETA + 0 <> :COLETA and ca2.PESO + 0 > 0\n"
-    "  and c2.STATUS || '' = 'A' and c2.DATA <= :DATA";
+    "left join COLETA_ANIMAIS ca2 on ca2.NRO_SISBOV = ca.NRO_SISBOV and ca2.ID_COLETA + 0 <> ca.ID_COLETA\n"
+    "     and ca2.PESO + 0 > 0\n"
+    "left join COLETA c2 on c2.ID_COLETA = ca2.ID_COLETA and c2.STATUS = 'A' and c2.DATA <= :DATA\n"
+    "where ca.ID_COLETA = :COLETA%1";
 const char* const kSqlChips =
     "select ca.NRO_SISBOV, r.RFID from COLETA_ANIMAIS ca\n"
     "join RFID_SISBOV r on r.ATIVO = 'S' and r.NRO_SISBOV = ca.NRO_SISBOV\n"
@@ -225,6 +227,8 @@ std::vector<QVariantList> ler(FbConnection& conexao, int idColeta, const Consult
     QVariantMap comData = params;
     comData.insert("DATA", dataColeta);
     rodar(conexao, QString::fromLatin1(kSqlPesagens).arg(filtro), comData, [&](QVariantList& l) {
+        if (l.at(3).isNull())
+            return;
         DoAnimal& a = extra[l.at(0).toLongLong()];
         const QDate d = l.at(1).toDate();
         const int idCol = l.at(3).toInt();

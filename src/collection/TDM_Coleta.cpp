@@ -284,8 +284,8 @@ void TDM_Coleta::AposGravarLinha(qint64 idLinha)
             g.field(i)->setValue(l.at(i));
         g.post();
     }
-    AtualizarStatus();
     RecarregarColeta();
+    AtualizarStatusPelaGrade();
     SolicitarConferencia();
 }
 
@@ -295,8 +295,8 @@ void TDM_Coleta::AposExcluirLinha(qint64 idLinha)
         return;
     if (LocalizarLinha(idLinha))
         QryAnimaisColetaGrid->remove();
-    AtualizarStatus();
     RecarregarColeta();
+    AtualizarStatusPelaGrade();
     SolicitarConferencia();
 }
 
@@ -307,6 +307,20 @@ void TDM_Coleta::AtualizarStatus()
     if (!coletaAberta())
         return;
     const StatusColeta::Figuras f = StatusColeta::ler(*Conexao, idColeta());
+    QryStatusColeta->setRows({StatusColeta::valores(f)});
+    Q_EMIT statusAtualizado();
+}
+
+void TDM_Coleta::AtualizarStatusPelaGrade()
+{
+    if (!coletaAberta())
+        return;
+    StatusColeta::Figuras f = StatusColeta::calcular(StatusColeta::daGrade(*QryAnimaisColetaGrid),
+                                                     QryColeta->value("P_CARGA_ATUAL").toInt(),
+                                                     QryColeta->value("P_CARGAS_TAMANHO").toInt());
+    // The farm's newest extract changes only when one is imported: the last reading holds it.
+    if (QryStatusColeta->active() && !QryStatusColeta->isEmpty())
+        f.extratoInicial = QryStatusColeta->value("EXTRATOINICIAL").toInt();
     QryStatusColeta->setRows({StatusColeta::valores(f)});
     Q_EMIT statusAtualizado();
 }

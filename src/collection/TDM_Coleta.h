@@ -94,15 +94,21 @@ public:
     void OrdenarGrade();
     void FocarGrade();
     // After a row of the collection was written (inserted or changed) or deleted by a routine: that row alone is
-    // read again (appended when new), the status row and the collection row are re-read, and the reconciliation
-    // lists are asked for. Nothing happens while a list is processed.
+    // read again (appended when new), the status row is worked out again and the collection row re-read, and the
+    // reconciliation lists are asked for. Nothing happens while a list is processed. The routine that wrote the
+    // row adjusts the collection's totals in its transaction (ColetaGravacao::ajustarTotais).
     void AposGravarLinha(qint64 idLinha);
     void AposExcluirLinha(qint64 idLinha);
     // Moves the grid to the row with this ID; false when it has none.
     bool LocalizarLinha(qint64 idLinha);
 
     // --- the status row
+    // Read from the database: every row of the collection with its animal (on opening, after a list import).
     void AtualizarStatus();
+    // Worked out from the grid's rows, which hold the collection's rows as last read (the row a write changed
+    // included): what follows every animal read, where reading the whole collection and its animals from the
+    // database again would cost tens of milliseconds at each one.
+    void AtualizarStatusPelaGrade();
 
     // --- the animal lookup: reopened with the statement's marker replaced by the condition (which starts with
     // "and" and binds its values), at the collection's date and for the open collection.

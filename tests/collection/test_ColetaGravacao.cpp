@@ -216,7 +216,7 @@ TEST(ColetaGravacao, CancellingRefusesWhatItCannotUndoWhole)
     EXPECT_EQ(linhaColeta(c, referida, "trim(status)"), QVariantList{"A"});
 }
 
-TEST(ColetaGravacao, ClosingWritesTheTotalsOfTheRows)
+TEST(ColetaGravacao, TotalsAreCountedOnClosingAndAdjustedByEachWrite)
 {
     coleta::Fixture f;
     FbConnection& c = f.conn();
@@ -231,4 +231,12 @@ TEST(ColetaGravacao, ClosingWritesTheTotalsOfTheRows)
     CG::fechar(c, vazia);
     EXPECT_EQ(linhaColeta(c, id, "qtd, pesototal"), (QVariantList{3, 550}));
     EXPECT_EQ(linhaColeta(c, vazia, "qtd, pesototal"), (QVariantList{0, 0}));
+
+    // A write of one row adjusts the totals it changes; empty totals count from 0.
+    CG::ajustarTotais(c, id, 1, 40);
+    CG::ajustarTotais(c, id, 0, -10);
+    EXPECT_EQ(linhaColeta(c, id, "qtd, pesototal"), (QVariantList{4, 580}));
+    c.execute("update coleta set qtd = null, pesototal = null where id_coleta = :i", {{"i", vazia}});
+    CG::ajustarTotais(c, vazia, 1, 300);
+    EXPECT_EQ(linhaColeta(c, vazia, "qtd, pesototal"), (QVariantList{1, 300}));
 }

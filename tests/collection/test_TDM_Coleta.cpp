@@ -68,7 +68,9 @@ TEST(TDM_Coleta, AfterAWriteOnlyThatRowAndTheStatusAreReadAgain)
     dm.AposGravarLinha(a);
     EXPECT_EQ(pesoNaGrade(dm, a), 150);
     EXPECT_EQ(pesoNaGrade(dm, b), 200) << "the other rows are not read again";
-    EXPECT_EQ(dm.QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 400);
+    // The figures follow the rows as the grid holds them.
+    EXPECT_EQ(dm.QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 350);
+    EXPECT_EQ(dm.QryStatusColeta->value("PESOKG_ULTIMOPESO").toInt(), 200);
 
     // A new row comes with the animal's joined columns.
     const qint64 novo = coleta::linha(c, id, 3, 0);
