@@ -21,7 +21,9 @@ void definirCor(QAbstractButton* botao, const QColor& cor)
     if (!botao)
         return;
     botao->setProperty("cor", cor);
-    botao->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
+    // A switched-off window keeps the colour but greys the caption, as every other disabled button.
+    botao->setStyleSheet(QStringLiteral("QAbstractButton { background-color: %1; color: %2; }"
+                                        "QAbstractButton:disabled { color: #9a9a9a; }")
                              .arg(cor.name(), cor == verde() ? QStringLiteral("white") : QStringLiteral("black")));
 }
 

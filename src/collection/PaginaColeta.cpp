@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -192,12 +193,21 @@ PaginaColeta::PaginaColeta(TDM_Coleta* modulo, QWidget* pai) : QWidget(pai), m_m
     esquerda->addLayout(botoes);
     esquerda->addWidget(GridAnimaisColeta, 1);
     esquerda->addWidget(btnExcelAnimais, 0, Qt::AlignLeft);
-    auto* direita = new QVBoxLayout;
+    // The animal and the figures scroll on a small screen, so that the window fits a laptop's.
+    auto* colunaDireita = new QWidget;
+    auto* direita = new QVBoxLayout(colunaDireita);
+    direita->setContentsMargins(0, 0, 0, 0);
     direita->addWidget(dados);
     direita->addWidget(painelEstatisticas);
+    auto* rolagem = new QScrollArea(this);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolagem->setWidget(colunaDireita);
+    rolagem->setMinimumWidth(colunaDireita->sizeHint().width() + 20);
     auto* lay = new QHBoxLayout(this);
     lay->addLayout(esquerda, 3);
-    lay->addLayout(direita, 1);
+    lay->addWidget(rolagem, 1);
 
     for (QWidget* w : {static_cast<QWidget*>(edtNumeroSisbov), static_cast<QWidget*>(edtPeso),
                        static_cast<QWidget*>(GridAnimaisColeta)})

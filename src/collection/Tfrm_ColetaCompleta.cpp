@@ -251,10 +251,10 @@ void Tfrm_ColetaCompleta::FormShow()
     if (QFileInfo::exists(QCoreApplication::applicationFilePath() + ".proporcional")) {
         QApplication::processEvents();
         showMaximized();
-    } else {
-        resize(1336, 662);
-        if (const QScreen* tela = screen())
-            move(tela->availableGeometry().center() - rect().center());
+    } else if (const QScreen* tela = screen()) {
+        const QRect livre = tela->availableGeometry();
+        resize(std::min(1336, livre.width()), std::min(662, livre.height()));
+        move(livre.center() - rect().center());
     }
 }
 

@@ -39,6 +39,9 @@ TEST(ColetaCompleta, OpenedFromTheMenuItWaitsForANewCollection)
     for (const char* nome : {"btnSalvar", "btnCancelar", "btnAnexoXI"})
         EXPECT_FALSE(controle<QPushButton>(&w, nome)->isEnabled()) << nome;
     EXPECT_FALSE(controle<QLineEdit>(&w, "edtNumeroSisbov")->isEnabled());
+    // It fits the screen of a 1366 x 768 laptop, with room for the task bar.
+    EXPECT_LE(w.minimumSizeHint().width(), 1366);
+    EXPECT_LE(w.minimumSizeHint().height(), 720);
 }
 
 TEST(ColetaCompleta, NewCollectionForTheChosenProducerAndFarm)
