@@ -196,6 +196,99 @@ TEST(ColetaCompleta, EverySettingChangedThroughItsBoxIsStoredAndShownAgain)
         EXPECT_EQ(controle<QCheckBox>(&w, nome)->isChecked(), marcadas[nome]) << nome.toStdString();
 }
 
+// Ticking a filter's switch lets every animal through until a choice is made; unticking "Antes de Inserir o
+// Animal" goes back to "Normal" and unticking "Filtro de Coletas" to 0 days. The filter and sound buttons follow
+// the switches when the page is left, and a click toggles them.
+TEST(ColetaCompleta, SwitchesResetTheirChoiceAndColourTheButtons)
+{
+    Fixture f;
+    FbConnection& c = f.conn();
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    const int id = iniciarPelaJanela(w);
+    irParaPagina(w, 1);
+    struct Caso {
+        const char* grupo;
+        const char* escolha;
+        const char* depois;
+    } casos[] = {
+        {"rgSexo", "Machos", "Indiferente"},
+        {"rgNoventena", "Somente Bloqueados", "Indiferente"},
+        {"rgTratoSanitario", "Somente Ativos", "Indiferente"},
+        {"rgHILTON", "Somente Sem Hilton", "Indiferente"},
+        {"rgAlertaCotaHilton", "Hilton", "Fazer nada"},
+    };
+    for (const Caso& k : casos) {
+        auto* g = controle<GrupoOpcoes>(&w, k.grupo);
+        escolher(g, QString::fromUtf8(k.escolha));
+        clicarCaixa(g->caixa());
+        EXPECT_TRUE(g->marcado()) << k.grupo;
+        EXPECT_EQ(g->valor(), QString::fromUtf8(k.depois)) << k.grupo;
+    }
+    auto* antes = controle<GrupoOpcoes>(&w, "rgPreInsercao");
+    clicarCaixa(antes->caixa());
+    escolher(antes, "Mostra Dados na Tela: Marca Inserir");
+    clicarCaixa(antes->caixa());
+    EXPECT_EQ(antes->valor(), QString("Normal"));
+    clicarCaixa(controle<QCheckBox>(&w, "grpColetaFiltroCheckBox"));
+    EXPECT_EQ(controle<QSpinBox>(&w, "edtDiasColetas")->value(), 0);
+    irParaPagina(w, 0);
+    EXPECT_EQ(colunasDaColeta(c, id, "p_sexo, p_hilton, alerta_hilton, p_antes_inserir, p_coletas_anteriores_dias"),
+              (QVariantList{"Indiferente", "Indiferente", "Fazer nada", "Normal", 0}));
+    auto* filtros = controle<QPushButton>(&w, "btnFiltros");
+    auto* som = controle<QPushButton>(&w, "btnSom");
+    EXPECT_TRUE(ComponentesColeta::ligado(filtros));
+    EXPECT_TRUE(ComponentesColeta::ligado(som)) << "\"Alerta de Cota Hilton\" is ticked";
+    clicar(filtros);
+    EXPECT_EQ(ComponentesColeta::cor(filtros), ComponentesColeta::prata());
+    clicar(filtros);
+    EXPECT_TRUE(ComponentesColeta::ligado(filtros));
+
+    // With no switch left on, leaving the settings turns both buttons silver.
+    irParaPagina(w, 1);
+    for (const char* g : {"rgSexo", "rgNoventena", "rgTratoSanitario", "rgHILTON", "rgAlertaCotaHilton"})
+        clicarCaixa(controle<GrupoOpcoes>(&w, g)->caixa());
+    escolher(controle<QWidget>(&w, "rgOrigem"), "Indiferente");
+    irParaPagina(w, 0);
+    EXPECT_EQ(ComponentesColeta::cor(filtros), ComponentesColeta::prata());
+    EXPECT_EQ(ComponentesColeta::cor(som), ComponentesColeta::prata());
+}
+
+// The lot to accept is chosen among the lots of the collection's producer and farm.
+TEST(ColetaCompleta, LotToAcceptIsChosenAmongTheFarmsLots)
+{
+    Fixture f;
+    FbConnection& c = f.conn();
+    c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+              "values (100, 10, 1, 'l1', 'PASTO', 'Pasto')");
+    c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+              "values (101, 11, 3, 'OUTRO', 'PASTO', 'Pasto')");
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    iniciarPelaJanela(w);
+    irParaPagina(w, 1);
+    int linhasNaEscolha = -1;
+    {
+        FormScript forms;
+        forms.then([&](QDialog* d) {
+            linhasNaEscolha = DM->QryConsulta->recordCount();
+            escolherLinha("ID_LOTE", 100)(d);
+        });
+        clicar(controle<QPushButton>(&w, "btnEscolherLote"));
+    }
+    EXPECT_EQ(linhasNaEscolha, 1) << "only the collection's farm and producer";
+    EXPECT_EQ(controle<QLabel>(&w, "lbl_NLote")->text(), QString("100"));
+    EXPECT_EQ(controle<QLineEdit>(&w, "edtLoteAceitar")->text(), QString("L1"));
+    {
+        FormScript forms;
+        forms.then(escolherLinha("ID_LOTE", QVariant()));
+        clicar(controle<QPushButton>(&w, "btnEscolherLote"));
+    }
+    EXPECT_EQ(controle<QLabel>(&w, "lbl_NLote")->text(), QString("100")) << "giving up keeps the lot chosen";
+}
+
 // A setting another user changed while the page showed it is named, the page's change is not written, and the
 // page shows the stored settings again. The window's own writes (the extract chosen) are no such change.
 TEST(ColetaCompleta, SettingsChangedElsewhereAreNamedAndNotOverwritten)
