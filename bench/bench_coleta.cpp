@@ -21,15 +21,7 @@
 namespace {
 
 std::unique_ptr<ProgramFixture> p;
-ProgramFixture& programa()
-{
-    if (!p) {
-        p = std::make_unique<ProgramFixture>(false);
-        BancoColeta::copiaDoBanco(p->pasta() + "/Banco/Banco.fdb");
-        p->conectar();
-    }
-    return *p;
-}
+ProgramFixture& programa() { return BancoModelo::programa(p, BancoColeta::copiaDoBanco); }
 
 // One collection of each size for the whole run.
 int coletaDe(int linhas)
@@ -177,11 +169,4 @@ BENCHMARK(BM_PostagemAteStatus_Faltam)->Arg(1250)->Arg(5000)->Iterations(200)->U
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rc = rodarBenchmarks(argc, argv);
-    p.reset();   // the database goes before the application object
-    return rc;
-}
+int main(int argc, char** argv) { return BancoModelo::rodar(argc, argv, p); }

@@ -7,13 +7,10 @@
 // Use: BancoColeta::copiaDoBanco(pasta + "/Banco/Banco.fdb") before connecting, then
 // BancoColeta::novaColeta(conexao, linhas) for a collection of the farm holding its first `linhas` animals,
 // and BancoColeta::numero(i) for the SISBOV number of animal i (0 to 249,999; below 50,000 on the farm).
-#include "TestDatabase.h"
+#include "bench_banco_modelo.h"
 #include "core/RotinasSisbov.h"
 #include "data/FbConnection.h"
 #include <QDate>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace BancoColeta {
 
@@ -59,17 +56,7 @@ inline void preencher(FbConnection& c)
               "machos, femeas, liberacao_padrao) values (1, 1, '2024-03-01 09:00:00', 10, 1, 50000, 25000, 25000, 'SIM')");
     c.execute("set generator COLETA_ID_COLETA_G1 to 100");
 
-    const QString numero =
-        // nro = the 14 digits and their check digit: weights 7..2, 9..2 from the first digit
-        "    b = 10520000000000 + i;\n"
-        "    t = b; k = 14; s = 0;\n"
-        "    while (k > 0) do begin\n"
-        "      s = s + mod(t, 10) * iif(k <= 6, 8 - k, 16 - k);\n"
-        "      t = t / 10; k = k - 1;\n"
-        "    end\n"
-        "    d = 11 - mod(s, 11);\n"
-        "    if (d >= 10) then d = 0;\n"
-        "    nro = b * 10 + d;\n";
+    const QString numero = BancoModelo::psqlNumero(kBase14);
     const QString declara = "declare i integer = 0; declare b bigint; declare t bigint; declare k integer;\n"
                             "declare s integer; declare d integer; declare nro bigint; declare f integer;\n";
     c.execute(QString("execute block as\n") + declara +
@@ -114,26 +101,7 @@ inline void preencher(FbConnection& c)
 }
 
 // A copy of the farm's database for one run (made the first time it is asked for).
-inline QString copiaDoBanco(const QString& destino)
-{
-    const QString modelo =
-        QDir::tempPath() + "/telva-bench-coleta-" + QFileInfo(TestDatabase::templatePath()).baseName() + ".fdb";
-    if (!QFile::exists(modelo)) {
-        TestDatabase db;
-        preencher(db.conn());
-        // Fresh selectivity figures, as a database that has lived (or been restored) has them.
-        for (const QVariantList& r : db.conn().rows("select rdb$index_name from rdb$indices where rdb$system_flag = 0"))
-            db.conn().execute("set statistics index " + r.at(0).toString().trimmed());
-        const QString feito = db.path();
-        db.conn().close();
-        QFile::copy(feito, modelo + ".tmp");
-        QFile::rename(modelo + ".tmp", modelo);
-    }
-    QFile::remove(destino);
-    QFile::copy(modelo, destino);
-    QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-    return destino;
-}
+inline QString copiaDoBanco(const QString& destino) { return BancoModelo::copia("coleta", preencher, destino); }
 
 // A collection of the farm dated kDataColeta holding its first `linhas` animals (each weighed once before, in
 // one of the earlier collections), written as the insertion writes rows; returns its ID_COLETA.

@@ -63,19 +63,6 @@ QString naoExiste(int idColeta)
         .arg(idColeta);
 }
 
-bool numero(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort: return true;
-    default: return false;
-    }
-}
-
 // The stored value and the one the screen read are the same setting (a number read as text by a box, an
 // absent picture as an empty one).
 bool iguais(const QVariant& a, const QVariant& b)
@@ -84,8 +71,7 @@ bool iguais(const QVariant& a, const QVariant& b)
         return a.isNull() && b.isNull();
     if (a.typeId() == QMetaType::QByteArray || b.typeId() == QMetaType::QByteArray)
         return a.toByteArray() == b.toByteArray();
-    if (numero(a) || numero(b))
-        return a.toLongLong() == b.toLongLong() && a.toString().trimmed() == b.toString().trimmed();
+    // A number and its text (a box reads some settings as text) are the same setting.
     return a.toString() == b.toString();
 }
 

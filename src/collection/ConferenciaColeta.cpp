@@ -11,34 +11,7 @@ namespace {
 
 using T = FieldType;
 
-const std::vector<Coluna> kExtrato = {
-    {"ID_EXTRATO", T::Integer, ""},
-    {"NRO_SISBOV", T::BigInt, "Nº Sisbov"},
-    {"MANEJO", T::String, "Manejo"},
-    {"RACA", T::String, "Raça"},
-    {"SEXO", T::String, "Sexo"},
-    {"DATA_NASCIMENTO", T::Date, "Nascimento"},
-    {"DATA_INCLUSAO", T::Date, "Inclusão"},
-    {"DATA_IDENTIFICACAO", T::Date, "Identificação"},
-    {"DATA_LIBERACAO", T::Date, "Liberação"},
-    {"LIMITE_HILTON", T::Date, "Limite Hilton"},
-    {"IDADE", T::Integer, "Idade"},
-    {"IDADE_IDENTIFICADO", T::Integer, "Identificado"},
-    {"NOVENTENA", T::String, "Noventena"},
-    {"HILTON", T::String, "Hilton"},
-    {"RACA_C", T::String, "Raça*"},
-    {"SEXO_C", T::String, "Sexo*"},
-    {"DATA_NASCIMENTO_C", T::Date, "Nascimento*"},
-    {"DATA_INCLUSAO_C", T::Date, "Inclusão*"},
-    {"DATA_IDENTIFICACAO_C", T::Date, "Identificação*"},
-    {"DATA_LIBERACAO_C", T::Date, "Liberação*"},
-    {"LIMITE_HILTON_C", T::Date, "Limite Hilton*"},
-    {"IDADE_C", T::Integer, "Idade*"},
-    {"IDADE_IDENTIFICADO_C", T::Integer, "Identificado*"},
-    {"NOVENTENA_C", T::String, "Noventena*"},
-    {"HILTON_C", T::String, "Hilton*"},
-};
-
+// The system's list: the animal and the values worked out from its dates.
 const std::vector<Coluna> kSistema = {
     {"NRO_SISBOV", T::BigInt, "Nº Sisbov"},
     {"MANEJO", T::String, "Manejo"},
@@ -54,6 +27,18 @@ const std::vector<Coluna> kSistema = {
     {"NOVENTENA", T::String, "Noventena"},
     {"HILTON", T::String, "Hilton"},
 };
+
+// The extract's list: its extract, the same columns from the extract, then those after the management number
+// again from the system, named with "_C" and captioned with "*".
+std::vector<Coluna> listaDoExtrato()
+{
+    std::vector<Coluna> r{{"ID_EXTRATO", T::Integer, ""}};
+    r.insert(r.end(), kSistema.begin(), kSistema.end());
+    for (auto it = kSistema.begin() + 2; it != kSistema.end(); ++it)
+        r.push_back({it->nome + "_C", it->tipo, it->rotulo + "*"});
+    return r;
+}
+const std::vector<Coluna> kExtrato = listaDoExtrato();
 
 // The extract's columns (ea) then the system's (a), in this order.
 const char* const kColunasExtrato =
@@ -112,7 +97,7 @@ void definir(Dataset& tabela, const std::vector<Coluna>& colunas)
     tabela.close();
     tabela.clearFieldDefs();
     for (const Coluna& c : colunas)
-        tabela.addFieldDef(QString::fromLatin1(c.nome), c.tipo, c.tipo == T::String ? 31 : 0, QString::fromUtf8(c.rotulo));
+        tabela.addFieldDef(c.nome, c.tipo, c.tipo == T::String ? 31 : 0, c.rotulo);
     tabela.open();
 }
 

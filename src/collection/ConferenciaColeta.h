@@ -37,9 +37,9 @@ struct Resultado {
 };
 
 struct Coluna {
-    const char* nome;
+    QString nome;
     FieldType tipo;
-    const char* rotulo;
+    QString rotulo;
 };
 const std::vector<Coluna>& colunasExtrato();
 const std::vector<Coluna>& colunasSistema();

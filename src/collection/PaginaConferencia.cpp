@@ -20,8 +20,8 @@ QList<DatasetModel::Column> colunasDe(const std::vector<ConferenciaColeta::Colun
 {
     QList<DatasetModel::Column> r;
     for (const ConferenciaColeta::Coluna& c : cs)
-        if (qstrcmp(c.nome, "ID_EXTRATO") != 0)
-            r << DatasetModel::Column(QString::fromLatin1(c.nome));
+        if (c.nome != QLatin1String("ID_EXTRATO"))
+            r << DatasetModel::Column(c.nome);
     return r;
 }
 

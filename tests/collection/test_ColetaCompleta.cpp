@@ -23,13 +23,31 @@ QVariantList colunasDaColeta(FbConnection& c, int id, const QString& colunas)
 
 } // namespace
 
-// Opened from the menu the window holds no collection: only "Novo!" and "Fechar" act.
-TEST(ColetaCompleta, OpenedFromTheMenuItWaitsForANewCollection)
-{
+// The program with the tests' farm, and the window as the menu or the collection search opens it.
+class ColetaCompleta : public ::testing::Test {
+protected:
     Fixture f;
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    FbConnection& c = f.conn();
+    std::unique_ptr<Tfrm_ColetaCompleta> janela;
+
+    Tfrm_ColetaCompleta& abrir()
+    {
+        f.dm();
+        janela = std::make_unique<Tfrm_ColetaCompleta>();
+        janela->show();
+        return *janela;
+    }
+    Tfrm_ColetaCompleta& reabrir(int id)
+    {
+        posicionarPesquisa(id);
+        return abrir();
+    }
+};
+
+// Opened from the menu the window holds no collection: only "Novo!" and "Fechar" act.
+TEST_F(ColetaCompleta, OpenedFromTheMenuItWaitsForANewCollection)
+{
+    Tfrm_ColetaCompleta& w = abrir();
     EXPECT_EQ(w.windowTitle(), QString("Coleta de Números"));
     EXPECT_EQ(w.Pages->currentIndex(), 0);
     for (int i = 1; i < w.Pages->count(); ++i)
@@ -44,15 +62,11 @@ TEST(ColetaCompleta, OpenedFromTheMenuItWaitsForANewCollection)
     EXPECT_LE(w.minimumSizeHint().height(), 720);
 }
 
-TEST(ColetaCompleta, NewCollectionForTheChosenProducerAndFarm)
+TEST_F(ColetaCompleta, NewCollectionForTheChosenProducerAndFarm)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
     animais(c, 1, 2);
     const int e = extrato(c, {1, 2}, QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = abrir();
     const int id = iniciarPelaJanela(w);
     ASSERT_GT(id, 0);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Coleta Nº %1").arg(id));
@@ -72,13 +86,9 @@ TEST(ColetaCompleta, NewCollectionForTheChosenProducerAndFarm)
     EXPECT_FALSE(ComponentesColeta::ligado(controle<QPushButton>(&w, "btnSom")));
 }
 
-TEST(ColetaCompleta, ClosingTheChooserWithoutAChoiceCreatesNothing)
+TEST_F(ColetaCompleta, ClosingTheChooserWithoutAChoiceCreatesNothing)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = abrir();
     const int antes = contarColetas(c);
     FormScript forms;
     forms.then(escolherLinha("COD_PROPRIEDADE", QVariant()));
@@ -91,20 +101,15 @@ TEST(ColetaCompleta, ClosingTheChooserWithoutAChoiceCreatesNothing)
 
 // Reopened from the search, a collection starts on the farm's newest extract with the collected-within filter
 // ticked and its days back at 7.
-TEST(ColetaCompleta, ReopenedFromTheSearch)
+TEST_F(ColetaCompleta, ReopenedFromTheSearch)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
     animais(c, 1, 2);
     const int id = novaColeta(c, QDate(2024, 3, 5));
     linha(c, id, 1, 300);
     linha(c, id, 2, 280);
     c.execute("update coleta set p_coletas_anteriores_dias = 30, p_id_extrato = 0 where id_coleta = :i", {{"i", id}});
     const int e = extrato(c, {1}, QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
-    posicionarPesquisa(id);
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = reabrir(id);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Coleta Nº %1").arg(id));
     EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 2);
     EXPECT_EQ(controle<QSpinBox>(&w, "edtDiasColetas")->value(), 7);
@@ -114,11 +119,8 @@ TEST(ColetaCompleta, ReopenedFromTheSearch)
 }
 
 // Every setting changed through its box is written when the page is left, and shows again on reopening.
-TEST(ColetaCompleta, EverySettingChangedThroughItsBoxIsStoredAndShownAgain)
+TEST_F(ColetaCompleta, EverySettingChangedThroughItsBoxIsStoredAndShownAgain)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
-    f.dm();
     int id = 0;
     const QList<std::pair<const char*, const char*>> escolhas = {
         {"rgOrigem", "Somente no Sistema"},
@@ -140,8 +142,7 @@ TEST(ColetaCompleta, EverySettingChangedThroughItsBoxIsStoredAndShownAgain)
                                 "chkNaoEncontrado"};
     QMap<QString, bool> marcadas;
     {
-        Tfrm_ColetaCompleta w;
-        w.show();
+        Tfrm_ColetaCompleta& w = abrir();
         id = iniciarPelaJanela(w);
         irParaPagina(w, 1);
         for (const auto& [grupo, item] : escolhas)
@@ -185,9 +186,7 @@ TEST(ColetaCompleta, EverySettingChangedThroughItsBoxIsStoredAndShownAgain)
         EXPECT_EQ(v.value(it.key()).toString(), it.value()) << it.key().toStdString();
 
     // Reopened, the boxes show what was stored (the days of the collected-within filter go back to 7).
-    posicionarPesquisa(id);
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = reabrir(id);
     for (const auto& [grupo, item] : escolhas)
         EXPECT_EQ(controle<GrupoOpcoes>(&w, grupo)->valor(), QString::fromUtf8(item)) << grupo;
     for (const auto& [nome, valor] : numeros)
@@ -199,13 +198,9 @@ TEST(ColetaCompleta, EverySettingChangedThroughItsBoxIsStoredAndShownAgain)
 // Ticking a filter's switch lets every animal through until a choice is made; unticking "Antes de Inserir o
 // Animal" goes back to "Normal" and unticking "Filtro de Coletas" to 0 days. The filter and sound buttons follow
 // the switches when the page is left, and a click toggles them.
-TEST(ColetaCompleta, SwitchesResetTheirChoiceAndColourTheButtons)
+TEST_F(ColetaCompleta, SwitchesResetTheirChoiceAndColourTheButtons)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = abrir();
     const int id = iniciarPelaJanela(w);
     irParaPagina(w, 1);
     struct Caso {
@@ -256,17 +251,13 @@ TEST(ColetaCompleta, SwitchesResetTheirChoiceAndColourTheButtons)
 }
 
 // The lot to accept is chosen among the lots of the collection's producer and farm.
-TEST(ColetaCompleta, LotToAcceptIsChosenAmongTheFarmsLots)
+TEST_F(ColetaCompleta, LotToAcceptIsChosenAmongTheFarmsLots)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
     c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
               "values (100, 10, 1, 'l1', 'PASTO', 'Pasto')");
     c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
               "values (101, 11, 3, 'OUTRO', 'PASTO', 'Pasto')");
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = abrir();
     iniciarPelaJanela(w);
     irParaPagina(w, 1);
     int linhasNaEscolha = -1;
@@ -291,16 +282,12 @@ TEST(ColetaCompleta, LotToAcceptIsChosenAmongTheFarmsLots)
 
 // A setting another user changed while the page showed it is named, the page's change is not written, and the
 // page shows the stored settings again. The window's own writes (the extract chosen) are no such change.
-TEST(ColetaCompleta, SettingsChangedElsewhereAreNamedAndNotOverwritten)
+TEST_F(ColetaCompleta, SettingsChangedElsewhereAreNamedAndNotOverwritten)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
     animais(c, 1, 2);
     extrato(c, {1}, QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
     const int outro = extrato(c, {1, 2}, QDateTime(QDate(2024, 2, 1), QTime(9, 0)));
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = abrir();
     const int id = iniciarPelaJanela(w);
 
     // This window chooses another extract: not a change by someone else.
@@ -332,11 +319,8 @@ TEST(ColetaCompleta, SettingsChangedElsewhereAreNamedAndNotOverwritten)
 
 // Age classes: a class that overlaps is refused at once, classes that leave a gap are not stored, and the classes
 // stored come back when the collection is reopened.
-TEST(ColetaCompleta, AgeClassesAreCheckedStoredAndReadBack)
+TEST_F(ColetaCompleta, AgeClassesAreCheckedStoredAndReadBack)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
-    f.dm();
     int id = 0;
     auto incluir = [](Tfrm_ColetaCompleta& w, int inicio, int fim) {
         digitarNumero(controle<QSpinBox>(&w, "edtFaixaInicio"), inicio);
@@ -344,8 +328,7 @@ TEST(ColetaCompleta, AgeClassesAreCheckedStoredAndReadBack)
         clicar(controle<QPushButton>(&w, "btnInserirFaixaIdade"));
     };
     {
-        Tfrm_ColetaCompleta w;
-        w.show();
+        Tfrm_ColetaCompleta& w = abrir();
         id = iniciarPelaJanela(w);
         irParaPagina(w, 1);
         PromptScript respostas;
@@ -379,9 +362,7 @@ TEST(ColetaCompleta, AgeClassesAreCheckedStoredAndReadBack)
         remover.expectAllUsed();
         clicar(controle<QPushButton>(&w, "btnFechar"));
     }
-    posicionarPesquisa(id);
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = reabrir(id);
     EXPECT_EQ(FaixasIdades::daTabela(*w.modulo()->MemTableFaixasIdades), (QList<FaixasIdades::Faixa>{{0, 12}, {13, 24}}));
     irParaPagina(w, 1);
     irParaPagina(w, 0);
@@ -389,17 +370,12 @@ TEST(ColetaCompleta, AgeClassesAreCheckedStoredAndReadBack)
         << "leaving the page of a reopened collection keeps its classes";
 }
 
-TEST(ColetaCompleta, SavingReactivatesAndLeavesAnnexXIOfTheCollection)
+TEST_F(ColetaCompleta, SavingReactivatesAndLeavesAnnexXIOfTheCollection)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
     animais(c, 1, 1);
     const int id = novaColeta(c, QDate(2024, 3, 1), 10, 1, "C");
     linha(c, id, 1, 300);
-    posicionarPesquisa(id);
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = reabrir(id);
     PromptScript respostas;
     respostas.answer(Prompt::Ok, "Coleta Salva com Sucesso!");
     clicar(controle<QPushButton>(&w, "btnSalvar"));
@@ -412,13 +388,9 @@ TEST(ColetaCompleta, SavingReactivatesAndLeavesAnnexXIOfTheCollection)
     EXPECT_EQ(w.ColetaAnexoXI, id);
 }
 
-TEST(ColetaCompleta, CancellingANewCollectionDeletesItAfterTheLongerQuestion)
+TEST_F(ColetaCompleta, CancellingANewCollectionDeletesItAfterTheLongerQuestion)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = abrir();
     const int id = iniciarPelaJanela(w);
     // "No" leaves everything as it was.
     {
@@ -438,18 +410,13 @@ TEST(ColetaCompleta, CancellingANewCollectionDeletesItAfterTheLongerQuestion)
 }
 
 // A collection with animals, reopened from the search, is marked cancelled and the window closes.
-TEST(ColetaCompleta, CancellingACollectionWithAnimalsFromTheSearchMarksItAndCloses)
+TEST_F(ColetaCompleta, CancellingACollectionWithAnimalsFromTheSearchMarksItAndCloses)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
     animais(c, 1, 1);
     const int id = novaColeta(c, QDate(2024, 3, 1));
     linha(c, id, 1, 300);
     c.execute("update coleta set cadastro_id = null, reidentificacao_id = null, alteracao_id = null");
-    posicionarPesquisa(id);
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = reabrir(id);
     PromptScript respostas;
     respostas.answer(Prompt::Yes, "Deseja Realmente Cancelar a Coleta?").answer(Prompt::Ok, "Coleta Cancelada");
     clicar(controle<QPushButton>(&w, "btnCancelar"));
@@ -459,18 +426,13 @@ TEST(ColetaCompleta, CancellingACollectionWithAnimalsFromTheSearchMarksItAndClos
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST(ColetaCompleta, ClosingWritesTheCollectionsTotals)
+TEST_F(ColetaCompleta, ClosingWritesTheCollectionsTotals)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
     animais(c, 1, 2);
     const int id = novaColeta(c, QDate(2024, 3, 1));
     linha(c, id, 1, 300);
     linha(c, id, 2, 250);
-    posicionarPesquisa(id);
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = reabrir(id);
     clicar(controle<QPushButton>(&w, "btnFechar"));
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(colunasDaColeta(c, id, "qtd, pesototal"), (QVariantList{2, 550}));
@@ -478,14 +440,10 @@ TEST(ColetaCompleta, ClosingWritesTheCollectionsTotals)
 }
 
 // The date changes while the collection is empty; once it holds animals the box goes back to the stored date.
-TEST(ColetaCompleta, DateChangesOnlyBeforeTheFirstAnimal)
+TEST_F(ColetaCompleta, DateChangesOnlyBeforeTheFirstAnimal)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
     animais(c, 1, 1);
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = abrir();
     const int id = iniciarPelaJanela(w);
     auto* data = controle<QDateEdit>(&w, "edtDataColeta");
     data->setFocus();
@@ -501,13 +459,9 @@ TEST(ColetaCompleta, DateChangesOnlyBeforeTheFirstAnimal)
 }
 
 // The reconciliation page says when its lists are not current and why.
-TEST(ColetaCompleta, ReconciliationPageTellsAFailedRun)
+TEST_F(ColetaCompleta, ReconciliationPageTellsAFailedRun)
 {
-    Fixture f;
-    FbConnection& c = f.conn();
-    f.dm();
-    Tfrm_ColetaCompleta w;
-    w.show();
+    Tfrm_ColetaCompleta& w = abrir();
     const int id = iniciarPelaJanela(w);
     irParaPagina(w, 6);
     auto* situacao = controle<QLabel>(&w, "lblSituacaoConferencia");
@@ -521,9 +475,8 @@ TEST(ColetaCompleta, ReconciliationPageTellsAFailedRun)
 }
 
 // Every box, button, list and grid of the window is announced by a name.
-TEST(ColetaCompleta, EveryControlHasAName)
+TEST_F(ColetaCompleta, EveryControlHasAName)
 {
-    Fixture f;
     f.dm();
     Tfrm_ColetaCompleta w;
     QStringList semNome;

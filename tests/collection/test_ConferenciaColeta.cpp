@@ -14,7 +14,7 @@ namespace {
 QList<int> numeros(const std::vector<QVariantList>& linhas, const std::vector<ConferenciaColeta::Coluna>& colunas)
 {
     int col = 0;
-    while (qstrcmp(colunas[size_t(col)].nome, "NRO_SISBOV") != 0)
+    while (colunas[size_t(col)].nome != QLatin1String("NRO_SISBOV"))
         ++col;
     QList<int> r;
     for (const QVariantList& l : linhas)
@@ -26,7 +26,7 @@ QVariant valor(const std::vector<QVariantList>& linhas, const std::vector<Confer
                int linha, const char* nome)
 {
     for (size_t i = 0; i < colunas.size(); ++i)
-        if (qstrcmp(colunas[i].nome, nome) == 0)
+        if (colunas[i].nome == QLatin1String(nome))
             return linhas.at(size_t(linha)).at(int(i));
     return {};
 }
