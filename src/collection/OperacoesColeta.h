@@ -1,0 +1,61 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class Tfrm_ColetaCompleta;
+
+// What the user does to the open collection's rows and pages besides reading animals: the context menus of
+// the collection grid, of the tag stock and of the re-identified list, the double clicks of the animal
+// panel, the stock search, the spreadsheet exports of the pages, the following of the selected animal on the
+// reconciliation page and Annex XI.
+//
+// Not built yet in this version: each member tells the user so (the ones the window calls by itself do
+// nothing) until the context operations and result pages replace it.
+class OperacoesColeta : public QObject {
+    Q_OBJECT
+public:
+    explicit OperacoesColeta(Tfrm_ColetaCompleta* janela);
+
+    // --- the collection grid's menu
+    void mniMaisInformaes1Click();
+    void mniRemoverPeso1Click();
+    void mniRemoverChip1Click();
+    void D1Click();                           // "Desvincular Chip"
+    void mniExcluir1Click();
+    void mniCancelarCadastro1Click();
+    void mniCorrigirCadastro1Click();
+    void mniAlterar1Click();
+    void mniCancelarAlterao1Click();
+    void mniReidentificar1Click();
+    void mniCancelarReidentificao1Click();
+    // --- the tag stock's menu and the re-identified list's menu
+    void mniCadastrarAnimalcomEsteNmerodeBrinco1Click();
+    void mniReidentificarcomEstenmero1Click();
+    void mniCancelaresteCadastro1Click();
+    void mniCancelarestaReidentificao1Click();
+    // --- double clicks of the animal panel
+    void lblLabel12DblClick();                // registration number
+    void lblLabel14DblClick();                // rump number
+    void lblLoteDblClick();                   // lot
+    // --- the stock search: the user's "Buscar...", and the one a start or reopen runs
+    void btnBuscarEstoqueClick();
+    void buscarEstoque();
+    // --- spreadsheets of the pages
+    void btnExcelAnimaisClick();
+    void btnExcelCadastrosClick();
+    void btnExcelAlteradosClick();
+    void btnExcelReidentificadosClick();
+    void btnExcelEstoqueClick();
+    void btnExcelExtratosClick();
+    void btnExcelExtratosAnimaisClick();
+    void btnExcelFaltaExtratoClick();
+    void btnExcelFaltaSistemaClick();
+    // --- the reconciliation page follows the animal selected in the collection grid
+    void Page8ConferenciaShow();
+    // --- Annex XI of the collection numbered in the button's caption
+    void btnAnexoXIClick(int idColeta);
+
+private:
+    Tfrm_ColetaCompleta* m_janela;
+    void aviso(const QString& operacao);
+};
