@@ -79,6 +79,12 @@ struct SpreadsheetWriteResult {
     bool ok() const { return status == Status::Written; }
 };
 
+// One sheet of a workbook: its name (cut to 31 characters, without the characters Excel refuses) and its rows.
+struct SpreadsheetSheet {
+    QString name;
+    const SpreadsheetSource* source = nullptr;
+};
+
 class SpreadsheetWriter {
 public:
     // Writes one sheet: the title row, then one row per source row. The file appears at `path` only when it is
@@ -86,6 +92,12 @@ public:
     // so a failure or a cancel leaves any earlier file at `path` untouched.
     static SpreadsheetWriteResult write(const SpreadsheetSource& source, const QString& path,
                                         const SpreadsheetWriteOptions& options = {});
+    // The same with several sheets, in the order given (options.sheetName is not used). Names that would
+    // clash once cut and cleaned get " (2)", " (3)", ... The progress runs over the rows of all sheets.
+    static SpreadsheetWriteResult writeSheets(const std::vector<SpreadsheetSheet>& sheets, const QString& path,
+                                              const SpreadsheetWriteOptions& options = {});
+    // The sheet names writeSheets gives for these wanted names.
+    static QStringList sheetNames(const QStringList& wanted);
 
     // The path an export saves to, from the path chosen in the save dialog: a name whose extension starts with
     // ".x" (".xlsx", ".xlsx.xlsx", ".xlsm", ...) is cut there and gets ".xlsx"; any other name, including one

@@ -221,6 +221,37 @@ TEST_F(SpreadsheetWriterTest, SheetNameIsMadeValid)
     }
 }
 
+// Several sheets in one workbook, in the order given, each with its own rows; names that clash once cut to
+// 31 characters (or that differ only in letter case) are told apart.
+TEST_F(SpreadsheetWriterTest, SeveralSheetsKeepTheirOrderRowsAndDistinctNames)
+{
+    SpreadsheetMemorySource a({{"Nº", Kind::Integer, {}}}), b({{"Nome", Kind::Text, {}}}), c({{"X", Kind::Text, {}}});
+    a.addRow({1});
+    a.addRow({2});
+    b.addRow({QStringLiteral("José")});
+    const QString longo = QStringLiteral("1234567-PRODUTOR DE NOME MUITO COMPRIDO A");
+    const QString longo2 = QStringLiteral("1234567-PRODUTOR DE NOME MUITO COMPRIDO B");
+    std::vector<int> seen;
+    SpreadsheetWriteOptions options;
+    options.progressEvery = 1;
+    options.progress = [&](int percent) {
+        seen.push_back(percent);
+        return true;
+    };
+    const QString path = file("abas.xlsx");
+    ASSERT_TRUE(SpreadsheetWriter::writeSheets({{longo, &a}, {longo2, &b}, {"abas", &c}, {"ABAS", &c}}, path, options)
+                    .ok());
+    const SpreadsheetReadResult first = SpreadsheetReader::read(path, 0);
+    ASSERT_TRUE(first.ok);
+    EXPECT_EQ(first.sheetNames, (QStringList{longo.left(31).trimmed(), "1234567-PRODUTOR DE NOME MU (2)", "abas", "ABAS (2)"}));
+    EXPECT_EQ(first.table.rowCount(), 3);
+    EXPECT_EQ(first.table.text(2, 0), "2");
+    const SpreadsheetReadResult second = SpreadsheetReader::read(path, 1);
+    ASSERT_TRUE(second.ok);
+    EXPECT_EQ(second.table.text(1, 0), QStringLiteral("José"));
+    EXPECT_EQ(seen, (std::vector<int>{33, 66, 100}));
+}
+
 // ---- Progress, cancel and failures ----------------------------------------------------------------------------
 
 TEST_F(SpreadsheetWriterTest, ProgressRisesToAHundred)
