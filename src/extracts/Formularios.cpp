@@ -1,6 +1,8 @@
 #include "Formularios.h"
+#include "Tfrm_ImportarExtratoVivosBND.h"
 #include "widgets/FormRegistry.h"
 
 void registrarFormulariosExtratos()
 {
+    TELVA_REGISTER_FORM(Tfrm_ImportarExtratoVivosBND);
 }

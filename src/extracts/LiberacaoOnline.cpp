@@ -98,6 +98,18 @@ Consulta::Consulta(WsSISBOV& ws, const Credencial& credencial, QObject* parent)
 
 Consulta::~Consulta() { delete m_consulta; }
 
+void Consulta::configurar()
+{
+    QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+    auto numero = [&](const char* chave, int padrao, int minimo, int maximo) {
+        bool ok = false;
+        const int n = ini.value(QStringLiteral("WebService/") + QLatin1String(chave)).toInt(&ok);
+        return ok ? std::clamp(n, minimo, maximo) : padrao;
+    };
+    setTentativas(numero("Tentativas", 3, 1, 10), numero("EsperaTentativas", 1000, 0, 60000));
+    setFalhasSeguidas(numero("FalhasSeguidas", 20, 1, 1000));
+}
+
 void Consulta::iniciar(std::vector<Animal> animais)
 {
     delete m_consulta;

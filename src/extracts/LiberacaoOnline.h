@@ -88,6 +88,9 @@ public:
         m_pausaMs = std::max(0, pausaMs);
     }
     void setFalhasSeguidas(int n) { m_limiteFalhas = std::max(1, n); }
+    // Attempts, pause and failures in a row as Varnel.ini sets them ([WebService] Tentativas, default 3;
+    // EsperaTentativas, milliseconds, default 1000; FalhasSeguidas, default 20).
+    void configurar();
 
     // Starts with these animals; only those not asked yet are sent. The end is reported through terminada(),
     // also for a list with nothing to ask.
