@@ -1,8 +1,10 @@
 #include "Formularios.h"
+#include "Tfrm_ExtratosImportados.h"
 #include "Tfrm_ImportarExtratoVivosBND.h"
 #include "widgets/FormRegistry.h"
 
 void registrarFormulariosExtratos()
 {
     TELVA_REGISTER_FORM(Tfrm_ImportarExtratoVivosBND);
+    TELVA_REGISTER_FORM(Tfrm_ExtratosImportados);
 }
