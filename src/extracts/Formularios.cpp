@@ -1,4 +1,5 @@
 #include "Formularios.h"
+#include "Tfrm_ConferirExtratoVivos_e_Sistema.h"
 #include "Tfrm_ExtratosImportados.h"
 #include "Tfrm_ImportarExtratoVivosBND.h"
 #include "widgets/FormRegistry.h"
@@ -7,4 +8,5 @@ void registrarFormulariosExtratos()
 {
     TELVA_REGISTER_FORM(Tfrm_ImportarExtratoVivosBND);
     TELVA_REGISTER_FORM(Tfrm_ExtratosImportados);
+    TELVA_REGISTER_FORM(Tfrm_ConferirExtratoVivos_e_Sistema);
 }

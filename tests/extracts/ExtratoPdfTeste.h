@@ -1,6 +1,6 @@
 #pragma once
 // An extract of living animals as the registry prints it, written as a PDF: page headers, the farm block,
-// the producer, the animal lines (numbers of ExtratoTeste::numero), the totals and the page footer.
+// the producer, the animal lines (as ExtratoTeste::animal gives them), the totals and the page footer.
 #include "ExtratoTeste.h"
 #include "PdfFixture.h"
 
@@ -51,7 +51,10 @@ struct ExtratoPdfTeste {
                     cabecalho(p);
                     naPagina = 0;
                 }
-                f.columns({QString::number(ExtratoTeste::numero(n)), "01/02/2020", raca(n), sexo(n), "03/04/2020", "S"}, 8);
+                const QDate nascimento = ExtratoTeste::animal(ExtratoTeste::relacao(0, {}, {}), n).DT_NASCIMENTO;
+                f.columns({QString::number(ExtratoTeste::numero(n)), nascimento.toString("dd/MM/yyyy"), raca(n), sexo(n),
+                           "03/04/2020", "S"},
+                          8);
                 femeas += n % 2;
                 ++naPagina;
             }

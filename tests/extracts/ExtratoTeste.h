@@ -24,7 +24,8 @@ inline ParserExtrato::RelacaoExtrato relacao(qint32 idSisbov, const QString& cgc
     return r;
 }
 
-// Animal n of the producer: born 01/02/2020 (plus n days), included 03/04/2020, Nelore, females on odd n.
+// Animal n of the producer: born 01/02/2020 plus n days (up to 300), included 03/04/2020, Aberdeen Angus when n
+// is a multiple of 3 and Nelore otherwise, females on odd n.
 inline ParserExtrato::AnimalExtrato animal(const ParserExtrato::RelacaoExtrato& r, int n)
 {
     ParserExtrato::AnimalExtrato a;
@@ -34,7 +35,7 @@ inline ParserExtrato::AnimalExtrato animal(const ParserExtrato::RelacaoExtrato& 
     a.NRO_MANEJO = QString::number(a.NRO_SISBOV).mid(8, 6).toInt();
     a.DT_NASCIMENTO = QDate(2020, 2, 1).addDays(n % 300);
     a.DT_INCLUSAO = QDate(2020, 4, 3);
-    a.RACA = "NE";
+    a.RACA = n % 3 ? "NE" : "AN";
     a.SEXO = n % 2 ? QStringLiteral("Fêmea") : QStringLiteral("Macho");
     return a;
 }
