@@ -2,6 +2,7 @@
 #include "core/RotinasSisbov.h"
 #include "data/DisplayFormat.h"
 #include "data/FbConnection.h"
+#include "data/FbStatement.h"
 #include <QHash>
 #include <QSet>
 #include <numeric>
@@ -13,23 +14,28 @@ namespace ConferenciaExtrato {
 
 namespace {
 
-constexpr int kLote = 500;   // numbers per statement (the engine takes at most 1,500 in a list)
+// Numbers per statement, well under the 1,500 values the engine takes in a list. A last, shorter batch is padded
+// with its own last number, so one prepared statement serves every batch.
+constexpr int kLote = 250;
 
 // Runs `sql` (holding "%1" where the list of numbers goes) over the numbers in batches; each row goes to `linha`.
-void emLotes(FbConnection& c, const QString& sql, const std::vector<qint64>& numeros, QVariantMap fixos,
+void emLotes(FbConnection& c, const QString& sql, const std::vector<qint64>& numeros, const QVariantMap& fixos,
              const std::function<void(const QVariantList&)>& linha)
 {
+    if (numeros.empty())
+        return;
+    QStringList marcas;
+    for (int i = 0; i < kLote; ++i)
+        marcas << QStringLiteral(":N%1").arg(i);
+    FbStatement st(c, sql.arg(marcas.join(QLatin1Char(','))));
+    st.setParams(fixos);
     for (size_t inicio = 0; inicio < numeros.size(); inicio += kLote) {
-        const size_t fim = std::min(numeros.size(), inicio + kLote);
-        QStringList marcas;
-        QVariantMap p = fixos;
-        for (size_t i = inicio; i < fim; ++i) {
-            const QString nome = QStringLiteral("N%1").arg(i - inicio);
-            marcas << ":" + nome;
-            p.insert(nome, qlonglong(numeros[i]));
-        }
-        for (const QVariantList& l : c.rows(sql.arg(marcas.join(QLatin1Char(','))), p))
+        for (int i = 0; i < kLote; ++i)
+            st.setParam(QStringLiteral("N%1").arg(i), qlonglong(numeros[std::min(numeros.size() - 1, inicio + size_t(i))]));
+        st.query([&](QVariantList& l) {
             linha(l);
+            return true;
+        });
     }
 }
 
@@ -93,8 +99,9 @@ Resultado conferir(FbConnection& c, const ResultadoExtrato& extrato, const Progr
     const int passos = 3 + int(std::size(kHistorias));
     int passo = 0;
     auto avisar = [&] {
+        ++passo;
         if (progresso)
-            progresso(passos, passo++);
+            progresso(passos, passo);
         if (parar && parar()) {
             r = {};
             r.cancelado = true;
@@ -227,16 +234,25 @@ Resultado conferir(FbConnection& c, const ResultadoExtrato& extrato, const Progr
                     doProdutor.push_back(r.animais[size_t(i)].animal.NRO_SISBOV);
                 l << i;
             }
+        // Each number's rows through the number's index, their extract by its key; the latest import of this
+        // producer is taken here. Joined or grouped in the engine, every batch could read the whole extract.
+        QHash<qint64, QDateTime> ultima;
         emLotes(c,
-                QStringLiteral("select ea.NRO_SISBOV, max(e.DATA_HORA_IMPORTACAO) from EXTRATOS_ANIMAIS ea\n"
-                               "join EXTRATOS e on e.ID = ea.ID_EXTRATO\n"
-                               "where e.COD_PROPRIEDADE = :F and e.COD_PROPRIETARIO = :P and ea.NRO_SISBOV in (%1)\n"
-                               "group by ea.NRO_SISBOV"),
+                QStringLiteral("select ea.NRO_SISBOV,\n"
+                               "       (select e.DATA_HORA_IMPORTACAO from EXTRATOS e where e.ID = ea.ID_EXTRATO and\n"
+                               "        e.COD_PROPRIEDADE = :F and e.COD_PROPRIETARIO = :P)\n"
+                               "from EXTRATOS_ANIMAIS ea where ea.NRO_SISBOV in (%1)"),
                 doProdutor, {{"F", *prod.codPropriedade}, {"P", *prod.codProprietario}}, [&](const QVariantList& l) {
-                    const QString quando = l[1].toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-                    for (int i : posicoes.value(l[0].toLongLong()))
-                        r.animais[size_t(i)].extratos = quando;
+                    if (l[1].isNull())
+                        return;
+                    QDateTime& u = ultima[l[0].toLongLong()];
+                    const QDateTime quando = l[1].toDateTime();
+                    if (!u.isValid() || quando > u)
+                        u = quando;
                 });
+        for (auto it = ultima.cbegin(); it != ultima.cend(); ++it)
+            for (int i : posicoes.value(it.key()))
+                r.animais[size_t(i)].extratos = it.value().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     }
     avisar();
     return r;

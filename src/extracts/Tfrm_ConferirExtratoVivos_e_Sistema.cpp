@@ -92,12 +92,12 @@ Tfrm_ConferirExtratoVivos_e_Sistema::Tfrm_ConferirExtratoVivos_e_Sistema(QWidget
     GridRelacoes = new DBGrid(grpRelacoes);
     GridRelacoes->setObjectName("GridRelacoes");
     GridRelacoes->setAccessibleName(QStringLiteral("Produtores do extrato"));
-    GridRelacoes->setColumns({{"PROPRIETARIO_NOME", QStringLiteral("Produtor Rural"), 240},
-                              {"PROPRIETARIO_CGC", QStringLiteral("CPF/CNPJ"), 130},
-                              {"PDF_FEMEAS", QStringLiteral("Fêmeas"), 55},
-                              {"PDF_MACHOS", QStringLiteral("Machos"), 55},
-                              {"PDF_TOTAL", QStringLiteral("Total"), 55},
-                              {"Erros", QStringLiteral("Erros"), 50}});
+    GridRelacoes->setColumns({{"PROPRIETARIO_NOME", QStringLiteral("Produtor Rural"), 190},
+                              {"PROPRIETARIO_CGC", QStringLiteral("CPF/CNPJ"), 120},
+                              {"PDF_FEMEAS", QStringLiteral("Fêmeas"), 50},
+                              {"PDF_MACHOS", QStringLiteral("Machos"), 50},
+                              {"PDF_TOTAL", QStringLiteral("Total"), 45},
+                              {"Erros", QStringLiteral("Erros"), 40}});
     GridRelacoes->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->addWidget(GridRelacoes, 8, 0, 1, 6);
     g->setRowStretch(8, 1);

@@ -70,6 +70,9 @@ Tfrm_ExtratosImportados::Tfrm_ExtratosImportados(QWidget* parent) : TelaComAbert
     auto* gf = new QGridLayout(grpFiltros);
     criarCaixasFiltro(grpFiltros, false, 9);
     edtIDSisbov->setPlaceholderText(QStringLiteral("Números"));
+    for (QLineEdit* e : {edtNProprietario, edtNPropriedade})
+        e->setMaximumWidth(70);
+    edtIDSisbov->setMaximumWidth(100);
     edtDataInicio = TelasAnimais::caixaData("edtDataInicio", grpFiltros);
     edtDataFim = TelasAnimais::caixaData("edtDataFim", grpFiltros);
     btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", QStringLiteral("Buscar..."));
@@ -127,7 +130,7 @@ Tfrm_ExtratosImportados::Tfrm_ExtratosImportados(QWidget* parent) : TelaComAbert
     auto* pesquisa = new QWidget(Pages);
     pesquisa->setObjectName("tabPesquisa");
     GridExtratos = grade(pesquisa, "GridExtratos", QStringLiteral("Extratos importados"));
-    GridExtratos->setColumns({{"DATA_HORA_IMPORTACAO", QStringLiteral("Data/Hora"), 130},
+    GridExtratos->setColumns({{"DATA_HORA_IMPORTACAO", QStringLiteral("Data/Hora"), 150},
                               {"COD_PROPRIEDADE", "#", 45},
                               {"RAZAO_SOCIAL", QStringLiteral("Propriedade"), 200},
                               {"ID_SISBOV", QStringLiteral("ID Sisbov"), 80},
