@@ -247,6 +247,7 @@ void Tfrm_ImportarExtratoVivosBND::edtIDSisbovClickBtn()
 {
     if (!DM)
         return;
+    DM->FecharQrys();
     {
         std::unique_ptr<QDialog> d(FormRegistry::create(QStringLiteral("Tfrm_PropriedadesConsulta")));
         ModalForms::exec(d.get());
@@ -343,7 +344,7 @@ void Tfrm_ImportarExtratoVivosBND::baixar(const QString& idSisbov)
     grpOpcoes->setEnabled(false);
     m_ocupado = true;
     const HttpDownload::Resultado r =
-        DM->BaixarExtratoVivos(idSisbov.toLongLong(), false, [this] { return EtapaImportacao != 1 || m_fechado; });
+        DM->BaixarExtratoVivos(idSisbov.toLongLong(), true, [this] { return EtapaImportacao != 1 || m_fechado; });
     if (r.ok && EtapaImportacao == 1 && !m_fechado) {
         DM->TextoStatus(QStringLiteral("Convertendo Extrato de Vivos"));
         DM->ConverterExtratoVivosPDF(r.arquivo);

@@ -12,6 +12,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -435,4 +436,44 @@ TEST_F(ImportarRegistro, RegistryDownStopsTheStep)
     EXPECT_EQ(rel->valueAt(0, rel->fieldByName("PROCESSADO").index()), "N");
     EXPECT_TRUE(f.btn2Liberacao->isEnabled());
     EXPECT_TRUE(f.grpOperacao->isEnabled());
+}
+
+// The extract downloaded from the registry's report server by the farm identifier: converted, saved as
+// "BND Online" with the downloaded PDF kept; a server that fails leaves the window usable and says why.
+TEST_F(ImportarRegistro, ExtractDownloadedByTheFarmIdentifier)
+{
+    QFile gerado(pdf());
+    ASSERT_TRUE(gerado.open(QIODevice::ReadOnly));
+    const QByteArray bytes = gerado.readAll();
+    FakeHttpServer relatorios(true);
+    ASSERT_TRUE(relatorios.start());
+    bool falhar = true;
+    relatorios.handler = [&](const FakeHttpRequest& req) {
+        EXPECT_TRUE(req.target.contains("extrato_de_animais_vivos_emerg.rdf&p_tipo=&p_id_propriedade=1234567"))
+            << req.target.toStdString();
+        return falhar ? FakeHttpResponse::withBody("erro", "text/plain", 500)
+                      : FakeHttpResponse::withBody(bytes, "application/pdf");
+    };
+    {
+        QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+        ini.setValue("Relatorios/Endereco", relatorios.baseUrl() + "/reports/rwservlet");
+    }
+    Tfrm_ImportarExtratoVivosBND f;
+    f.show();
+    QTest::keyClicks(f.edtIDSisbov, "1234567");
+    clicar(f.btn1Converter);
+    EXPECT_TRUE(prompts.sawText("Não foi possível baixar o extrato da propriedade 1234567"));
+    EXPECT_TRUE(f.grpOpcoes->isEnabled());
+    EXPECT_EQ(f.GridRelacoes->model()->rowCount(), 0);
+
+    falhar = false;
+    clicar(f.btn1Converter);
+    ASSERT_EQ(f.GridRelacoes->model()->rowCount(), 2);
+    f.mni_T1->trigger();
+    f.chkDataLiberacaoPadrao->setChecked(true);
+    clicar(f.btn3Salvar);
+    EXPECT_TRUE(prompts.sawText("Fim das Importações!"));
+    EXPECT_EQ(c().scalar("select ORIGEM_PDF from EXTRATOS_PDF").toString(), "BND Online");
+    EXPECT_EQ(c().scalar("select PDF from EXTRATOS_PDF").toByteArray(), bytes);
+    EXPECT_EQ(c().scalar("select count(*) from EXTRATOS").toInt(), 2);
 }
