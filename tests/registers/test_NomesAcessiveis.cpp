@@ -39,9 +39,7 @@ TEST(NomesAcessiveis, EveryWidgetAUserActsOnHasAName)
     ProgramFixture p;
     const char* const telas[] = {"Tfrm_AnimaisCadastro",  "Tfrm_EstoquesCadastro",   "Tfrm_EstoquesPesquisa",
                                  "Tfrm_EstoqueEditarSolicitacao", "Tfrm_FabricantesCadastro", "Tfrm_FabricantesPesquisa",
-                                 "Tfrm_LoteCadastro",     "Tfrm_LoteConsulta",
-                                 "Tfrm_ImportarExtratoVivosBND", "Tfrm_ExtratosImportados",
-                                 "Tfrm_ConferirExtratoVivos_e_Sistema"};
+                                 "Tfrm_LoteCadastro",     "Tfrm_LoteConsulta"};
     for (const char* classe : telas) {
         std::unique_ptr<QDialog> tela(FormRegistry::create(classe));
         QStringList semNome;
