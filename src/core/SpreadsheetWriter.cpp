@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QStringEncoder>
 #include <QTime>
@@ -534,23 +535,25 @@ QString SpreadsheetWriter::exportPath(const QString& chosenPath)
 SpreadsheetWriteResult SpreadsheetWriter::write(const SpreadsheetSource& source, const QString& path,
                                                 const SpreadsheetWriteOptions& options)
 {
-    return writeSheets({{options.sheetName, &source}}, path, options);
+    return writeSheets({{&source, options.sheetName}}, path, options);
 }
 
 QStringList SpreadsheetWriter::sheetNames(const QStringList& wanted)
 {
-    QStringList names;
+    QStringList out;
+    QSet<QString> taken;
     for (const QString& w : wanted) {
         const QString base = sanitizedSheetName(w);
         QString name = base;
-        // Excel refuses two sheets whose names differ only in letter case.
-        for (int n = 2; names.contains(name, Qt::CaseInsensitive); ++n) {
+        // Excel tells sheet names apart without regard to case.
+        for (int n = 2; taken.contains(name.toCaseFolded()); ++n) {
             const QString suffix = QStringLiteral(" (%1)").arg(n);
             name = base.left(31 - suffix.size()).trimmed() + suffix;
         }
-        names << name;
+        taken.insert(name.toCaseFolded());
+        out << name;
     }
-    return names;
+    return out;
 }
 
 SpreadsheetWriteResult SpreadsheetWriter::writeSheets(const std::vector<SpreadsheetSheet>& sheets, const QString& path,
@@ -565,14 +568,15 @@ SpreadsheetWriteResult SpreadsheetWriter::writeSheets(const std::vector<Spreadsh
         return failed(path, QStringLiteral("A pasta \"%1\" não existe.")
                                 .arg(QDir::toNativeSeparators(target.absolutePath())));
     if (sheets.empty())
-        return failed(path, QStringLiteral("Não há dados para exportar."));
+        return failed(path, QStringLiteral("Não há nenhuma aba para gravar."));
 
     const int titleRows = options.titleRow ? 1 : 0;
     qint64 totalRows = 0;
     QStringList wanted;
     for (const SpreadsheetSheet& sheet : sheets) {
+        const int columns = sheet.source->columnCount();
         const int rows = std::max(0, sheet.source->rowCount());
-        if (sheet.source->columnCount() > kMaxColumns)
+        if (columns > kMaxColumns)
             return failed(path, QStringLiteral("A planilha passa do limite de %1 colunas do Excel.").arg(kMaxColumns));
         if (qint64(rows) + titleRows > kMaxRows)
             return failed(path, QStringLiteral("A planilha passa do limite de %1 linhas do Excel.")
@@ -590,8 +594,9 @@ SpreadsheetWriteResult SpreadsheetWriter::writeSheets(const std::vector<Spreadsh
     const QByteArray tempName = QFile::encodeName(temp.name());
     QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options wbOptions{};
-    // Rows go straight to disk as they are written, so a large herd does not have to fit in memory.
-    wbOptions.constant_memory = LXW_TRUE;
+    // Rows go straight to disk as they are written, so a large herd does not have to fit in memory. That keeps
+    // a file open per sheet, so a workbook of many sheets is built in memory instead.
+    wbOptions.constant_memory = sheets.size() == 1 ? LXW_TRUE : LXW_FALSE;
     wbOptions.tmpdir = tmpDir.data();
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &wbOptions);
     if (!wb)
@@ -620,7 +625,7 @@ SpreadsheetWriteResult SpreadsheetWriter::writeSheets(const std::vector<Spreadsh
         format_set_bold(bold);
     }
     const int every = std::max(1, options.progressEvery);
-    qint64 written = 0;
+    qint64 done = 0;
     for (size_t s = 0; s < sheets.size(); ++s) {
         const SpreadsheetSource& source = *sheets[s].source;
         const int columns = source.columnCount();
@@ -668,9 +673,9 @@ SpreadsheetWriteResult SpreadsheetWriter::writeSheets(const std::vector<Spreadsh
                 if (err != LXW_NO_ERROR)
                     return abandon(cellError(err, r, c));
             }
-            ++written;
-            if (options.progress && written % every == 0 && written < totalRows) {
-                if (!options.progress(int(written * 100 / totalRows)))
+            ++done;
+            if (options.progress && done % every == 0 && done < totalRows) {
+                if (!options.progress(int(done * 100 / totalRows)))
                     return cancel();
             }
         }

@@ -1,5 +1,5 @@
 #include "ConferenciaExtrato.h"
-#include "core/RotinasSisbov.h"
+#include "PlanilhaExtratoVivos.h"
 #include "data/DisplayFormat.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -258,12 +258,6 @@ Resultado conferir(FbConnection& c, const ResultadoExtrato& extrato, const Progr
     return r;
 }
 
-QString nomeAba(qint32 idSisbov, const QString& nome)
-{
-    const QString id = QString::number(idSisbov);
-    return id + "-" + RotinasSisbov::TrocaCaracterEspecial(RotinasSisbov::NomeAbreviado(nome, 31 - int(id.size())), true);
-}
-
 SpreadsheetWriteResult gravarPlanilha(const Resultado& r, const QString& arquivo,
                                       const std::function<bool(int percent)>& progresso)
 {
@@ -296,8 +290,8 @@ SpreadsheetWriteResult gravarPlanilha(const Resultado& r, const QString& arquivo
     });
     std::vector<SpreadsheetSheet> abas;
     for (size_t p : produtores)
-        abas.push_back({nomeAba(r.produtores[p].relacao.PROPRIEDADE_IDSISBOV, r.produtores[p].relacao.PROPRIETARIO_NOME),
-                        &fontes[p]});
+        abas.push_back({&fontes[p], PlanilhaExtratoVivos::nomeAba(r.produtores[p].relacao.PROPRIEDADE_IDSISBOV,
+                                             r.produtores[p].relacao.PROPRIETARIO_NOME)});
     SpreadsheetWriteOptions o;
     o.progress = progresso;
     return SpreadsheetWriter::writeSheets(abas, arquivo, o);

@@ -58,12 +58,9 @@ Resultado conferir(FbConnection& conexao, const ParserExtrato::ResultadoExtrato&
 // The extract's own rows before any check: producers without keys, animals without findings or history.
 Resultado semConferencia(const ParserExtrato::ResultadoExtrato& extrato);
 
-// The sheet name of a producer: its farm identifier, "-", and its name shortened to fit with the identifier
-// in 31 characters, without accents and symbols.
-QString nomeAba(qint32 idSisbov, const QString& nome);
-
-// The workbook of a check: one sheet per producer, in the order given, with the header row and one row per
-// animal of the producer ("Nº Sisbov" ... "ReligarDesligar").
+// The workbook of a check: one sheet per producer (named as the living-animals workbook names them), in
+// producer name order, with the header row and one row per animal of the producer in number order
+// ("Nº Sisbov" ... "ReligarDesligar").
 SpreadsheetWriteResult gravarPlanilha(const Resultado& r, const QString& arquivo,
                                       const std::function<bool(int percent)>& progresso = {});
 

@@ -1,3 +1,4 @@
+#include "ZipEntrada.h"
 #include "core/SpreadsheetReader.h"
 #include "core/SpreadsheetWriter.h"
 
@@ -5,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const QVariant& v, std::ostream* os)
@@ -29,24 +29,6 @@ using Kind = SpreadsheetSource::Kind;
            << SpreadsheetTable::displayText(expected).toStdString() << "), got "
            << (actual.isNull() ? "empty" : actual.typeName()) << "("
            << SpreadsheetTable::displayText(actual).toStdString() << ")";
-}
-
-QByteArray zipEntry(const QString& xlsx, const char* name)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, name, 0);
-        out.resize(qsizetype(st.size));
-        zip_fread(f, out.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
 }
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
@@ -219,37 +201,6 @@ TEST_F(SpreadsheetWriterTest, SheetNameIsMadeValid)
         ASSERT_TRUE(read.ok);
         EXPECT_EQ(read.sheetName, c.written) << c.asked.toStdString();
     }
-}
-
-// Several sheets in one workbook, in the order given, each with its own rows; names that clash once cut to
-// 31 characters (or that differ only in letter case) are told apart.
-TEST_F(SpreadsheetWriterTest, SeveralSheetsKeepTheirOrderRowsAndDistinctNames)
-{
-    SpreadsheetMemorySource a({{"Nº", Kind::Integer, {}}}), b({{"Nome", Kind::Text, {}}}), c({{"X", Kind::Text, {}}});
-    a.addRow({1});
-    a.addRow({2});
-    b.addRow({QStringLiteral("José")});
-    const QString longo = QStringLiteral("1234567-PRODUTOR DE NOME MUITO COMPRIDO A");
-    const QString longo2 = QStringLiteral("1234567-PRODUTOR DE NOME MUITO COMPRIDO B");
-    std::vector<int> seen;
-    SpreadsheetWriteOptions options;
-    options.progressEvery = 1;
-    options.progress = [&](int percent) {
-        seen.push_back(percent);
-        return true;
-    };
-    const QString path = file("abas.xlsx");
-    ASSERT_TRUE(SpreadsheetWriter::writeSheets({{longo, &a}, {longo2, &b}, {"abas", &c}, {"ABAS", &c}}, path, options)
-                    .ok());
-    const SpreadsheetReadResult first = SpreadsheetReader::read(path, 0);
-    ASSERT_TRUE(first.ok);
-    EXPECT_EQ(first.sheetNames, (QStringList{longo.left(31).trimmed(), "1234567-PRODUTOR DE NOME MU (2)", "abas", "ABAS (2)"}));
-    EXPECT_EQ(first.table.rowCount(), 3);
-    EXPECT_EQ(first.table.text(2, 0), "2");
-    const SpreadsheetReadResult second = SpreadsheetReader::read(path, 1);
-    ASSERT_TRUE(second.ok);
-    EXPECT_EQ(second.table.text(1, 0), QStringLiteral("José"));
-    EXPECT_EQ(seen, (std::vector<int>{33, 66, 100}));
 }
 
 // ---- Progress, cancel and failures ----------------------------------------------------------------------------

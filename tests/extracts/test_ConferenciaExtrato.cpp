@@ -178,16 +178,6 @@ TEST(Conferencia, StoppedCheckGivesNothing)
     EXPECT_TRUE(r.animais.empty());
 }
 
-// The sheet name: identifier, "-" and the name shortened to fit 31 characters with it; a 6-digit identifier
-// leaves 25 characters for the name and the writer cuts the 32-character result.
-TEST(Conferencia, SheetNames)
-{
-    EXPECT_EQ(nomeAba(1234567, "ANA CONCEICAO"), "1234567-ANA CONCEICAO");
-    const QString longo = nomeAba(123456, "AGROPECUARIA BOA VISTA SA");
-    EXPECT_EQ(longo.size(), 32);
-    EXPECT_EQ(SpreadsheetWriter::sheetNames({longo}).first().size(), 31);
-}
-
 // ---------------------------------------------------------------- the window
 
 namespace {

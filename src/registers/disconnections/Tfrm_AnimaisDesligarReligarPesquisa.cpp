@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -25,30 +24,8 @@ Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget
     setWindowTitle(QStringLiteral("Pesquisa de Operações de Desligamento/Religamento Manual"));
     auto* lay = new QVBoxLayout(this);
 
-    QGridLayout* g = layoutFiltros;
-    edtNProprietario->setMaximumWidth(80);
-    edtNPropriedade->setMaximumWidth(80);
-    dispor(g, {.duasLinhas = true, .colunasProprietario = 3});
-    Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
-    Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
-    Caixas::nomear(edtNProprietario, QStringLiteral("# Proprietário"));
-    Caixas::nomear(edtNPropriedade, QStringLiteral("# Propriedade"));
-    auto* periodo = new QLabel(QStringLiteral("Período das Operações Entre:"), grpFiltros);
-    periodo->setBuddy(edtDataInicio);
-    auto* e = new QLabel(QStringLiteral("e"), grpFiltros);
-    e->setBuddy(edtDataFim);
-    Caixas::nomear(edtDataInicio, QStringLiteral("Período das Operações Entre"));
-    Caixas::nomear(edtDataFim, QStringLiteral("Período das Operações Até"));
-    g->addWidget(periodo, 4, 3, 1, 2);
-    auto* datas = new QHBoxLayout;
-    datas->addWidget(edtDataInicio);
-    datas->addWidget(e);
-    datas->addWidget(edtDataFim);
-    g->addLayout(datas, 5, 3, 1, 2);
-    g->addWidget(btnBuscar, 1, 4);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 2);
-    g->setColumnStretch(3, 1);
+    disporFiltros(QStringLiteral("Período das Operações"));
+    layoutFiltros->addWidget(btnBuscar, 1, 4);
     lay->addWidget(grpFiltros);
 
     auto* divisao = new QSplitter(Qt::Horizontal, this);
