@@ -1,4 +1,5 @@
 #include "Tfrm_ImportarExtratoVivosBND.h"
+#include "FonteExtrato.h"
 #include "GravacaoExtrato.h"
 #include "PacoteExtrato.h"
 #include "TabelasExtrato.h"
@@ -266,28 +267,12 @@ void Tfrm_ImportarExtratoVivosBND::btn1ConverterClick()
     EtapaImportacao = 1;
     const QString arquivo = edtArquivo->text();
     const QString id = edtIDSisbov->text().trimmed();
-    if (!arquivo.isEmpty() && !id.isEmpty()) {
-        Prompt::warning(titulo(),
-                        QStringLiteral("Decida se deseja importar o Arquivo que foi informado ou o IDSisbov:\r\n\r\n"
-                                       "Apague o ID Sisbov para Importar o Arquivo.\r\n\r\nDê 2 Cliques em cima do nome "
-                                       "do arquivo para Limpar. Assim Buscará pelo ID Sisbov."),
-                        this);
-        return;
-    }
-    if (arquivo.isEmpty() && id.isEmpty()) {
-        edtIDSisbov->setFocus();
-        Prompt::error(titulo(), QStringLiteral("Nenhuma opção de Conversão foi informada."), this);
-        return;
-    }
-    if (arquivo.isEmpty()) {
+    const FonteExtrato::Fonte fonte = FonteExtrato::escolher(this, titulo(), arquivo, id, edtIDSisbov);
+    if (fonte == FonteExtrato::Fonte::Download)
         baixar(id);
+    if (fonte != FonteExtrato::Fonte::Arquivo)
         return;
-    }
     const QFileInfo fi(arquivo);
-    if (!fi.isFile()) {
-        Prompt::error(titulo(), QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(arquivo), this);
-        return;
-    }
     const QString tipo = fi.suffix().toUpper();
     if (tipo == u"PDF")
         converterPdf(arquivo);

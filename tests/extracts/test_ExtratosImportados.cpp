@@ -1,4 +1,5 @@
 #include "ExtratoTeste.h"
+#include "Controles.h"
 #include "ProgramFixture.h"
 #include "extracts/GravacaoExtrato.h"
 #include "extracts/PacoteExtrato.h"
@@ -122,12 +123,12 @@ protected:
         const QString s = QString::number(numero(n));
         return s.left(2) + "  " + s.mid(2, 2) + "  " + s.mid(4, 4) + "  " + s.mid(8, 6) + " - " + s.right(1);
     }
+    // A user's double click: the first click takes the row, the second opens it.
     static void duploClique(DBGrid* g, int linha)
     {
         QApplication::processEvents();
-        const QRect r = g->visualRect(g->model()->index(linha, 0));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        clicarLinha(g, linha);
+        duploCliqueLinha(g, linha);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ExtratoPdfTeste.h"
 #include "FakeRegistry.h"
+#include "Controles.h"
 #include "ProgramFixture.h"
 #include "extracts/ArquivoZip.h"
 #include "extracts/PacoteExtrato.h"
@@ -59,12 +60,12 @@ protected:
         return caminho;
     }
 
+    // A user's double click: the first click takes the row, the second opens it.
     static void duploClique(DBGrid* g, int linha)
     {
         QApplication::processEvents();
-        const QRect r = g->visualRect(g->model()->index(linha, 0));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, r.center());
+        clicarLinha(g, linha);
+        duploCliqueLinha(g, linha);
     }
     // A check box takes clicks on its box and caption only, at its left.
     static void clicar(QAbstractButton* b)
