@@ -1,19 +1,25 @@
 #include "Formularios.h"
+#include "Tfrm_AtualizacaoAptas.h"
 #include "Tfrm_AtualizarTipoEntrada.h"
+#include "Tfrm_ConferirExtratoVivos_e_Sistema.h"
+#include "Tfrm_ExtrairPDFTXT.h"
+#include "Tfrm_ExtratosImportados.h"
 #include "Tfrm_FundosPersonalizados.h"
 #include "Tfrm_ImportarAntigo.h"
 #include "Tfrm_ImportarDadosAdicionais.h"
-#include "Tfrm_VincularChipBrinco.h"
-#include "Tfrm_AtualizacaoAptas.h"
-#include "Tfrm_ExtrairPDFTXT.h"
+#include "Tfrm_ImportarExtratoVivosBND.h"
 #include "Tfrm_ListaAptasConsulta.h"
 #include "Tfrm_PDF2TXT.h"
 #include "Tfrm_PDFExcelAnimaisAbatidos.h"
 #include "Tfrm_PDFExcelExtratoVivos.h"
+#include "Tfrm_VincularChipBrinco.h"
 #include "widgets/FormRegistry.h"
 
 void registrarFormulariosExtratos()
 {
+    TELVA_REGISTER_FORM(Tfrm_ImportarExtratoVivosBND);
+    TELVA_REGISTER_FORM(Tfrm_ExtratosImportados);
+    TELVA_REGISTER_FORM(Tfrm_ConferirExtratoVivos_e_Sistema);
     TELVA_REGISTER_FORM(Tfrm_ImportarDadosAdicionais);
     TELVA_REGISTER_FORM(Tfrm_VincularChipBrinco);
     TELVA_REGISTER_FORM(Tfrm_ImportarAntigo);

@@ -1,4 +1,5 @@
 #include "Tfrm_PDFExcelExtratoVivos.h"
+#include "FonteExtrato.h"
 #include "PlanilhaExtratoVivos.h"
 #include "Tfrm_ListaAptasConsulta.h"
 #include "core/TDM.h"
@@ -203,26 +204,10 @@ void Tfrm_PDFExcelExtratoVivos::btnEditarClick()
 {
     const QString arquivo = QDir::fromNativeSeparators(edtArquivo->text());
     const QString id = edtIDSisbov->text().trimmed();
-    if (!arquivo.isEmpty() && !id.isEmpty()) {
-        Prompt::warning(windowTitle(),
-                        QStringLiteral("Decida se deseja importar o Arquivo que foi informado ou o IDSisbov:\r\n\r\n"
-                                       "Apague o ID Sisbov para Importar o Arquivo.\r\n\r\nDê 2 Cliques em cima do nome "
-                                       "do arquivo para Limpar. Assim Buscará pelo ID Sisbov."),
-                        this);
+    const FonteExtrato::Fonte fonte = FonteExtrato::escolher(this, windowTitle(), arquivo, id, edtIDSisbov);
+    if (fonte == FonteExtrato::Fonte::Nenhuma)
         return;
-    }
-    if (arquivo.isEmpty() && id.isEmpty()) {
-        edtIDSisbov->setFocus();
-        Prompt::error(windowTitle(), QStringLiteral("Nenhuma opção de Conversão foi informada."), this);
-        return;
-    }
-    if (!arquivo.isEmpty()) {
-        if (!QFileInfo(arquivo).isFile()) {
-            Prompt::error(windowTitle(),
-                          QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(QDir::toNativeSeparators(arquivo)),
-                          this);
-            return;
-        }
+    if (fonte == FonteExtrato::Fonte::Arquivo) {
         Bloquear();
         converter(arquivo);
         return;
