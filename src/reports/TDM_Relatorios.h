@@ -1,10 +1,12 @@
 #pragma once
 #include "Report.h"
+#include "SumarioFaixas.h"
 #include <QDate>
 #include <QObject>
 #include <QVariantMap>
 
 class Dataset;
+class QWidget;
 
 // The report module: one procedure per printed document. A procedure takes the identifier of the record to
 // print, reads it into the module's queries, asks what it must know (a copy, a yes/no choice) and shows the
@@ -25,6 +27,13 @@ public:
     Dataset* QryQuarta;
     // The rows of the alteration sheet, as printed.
     Dataset* mtAlteracoesAnimais_;
+    // The weight history of the analytic weighing report, one row per weighing, newest first per animal:
+    // NRO_SISBOV (on the animal's first row only), ULTIMO_PESO, HISTORICO ("+" and the gain to the newer
+    // weighing), DATA, DIAS, GANHODIARIO, COLETA.
+    Dataset* MemTablePesos;
+    // A collection's weighed animals by weight class and by month of age, each with a totals row.
+    Dataset* MemTableSumarioPesos;
+    Dataset* MemTableIdades;
 
     // --- templates, one per printed document; objects a procedure shows or hides stay so until it runs again
     Report Report_ComEntradaNascimento{QStringLiteral("Report_ComEntradaNascimento")};
@@ -43,6 +52,8 @@ public:
     Report Report_CotaHilton{QStringLiteral("Report_CotaHilton")};
     Report Report_AmostraColeta{QStringLiteral("Report_AmostraColeta")};
     Report rpt_AlteracaoPosse{QStringLiteral("rpt_AlteracaoPosse")};
+    Report Report_AmostraPesagemSintetica{QStringLiteral("Report_AmostraPesagemSintetica")};
+    Report Report_AmostraPesagemAnalitica{QStringLiteral("Report_AmostraPesagemAnalitica")};
 
     // --- movement communications
     // The notice that fits the communication's type ("Entrada por Nascimentos", "Entrada por Compras",
@@ -69,6 +80,18 @@ public:
                     const QDate& Data_Base);
     void GerarERASColeta(int ID_Coleta);
     void AmostraColeta(int ID_Coleta);
+
+    // --- weighings of a collection
+    // Totals, mean, lightest and heaviest weight, and every animal's weight (0.00 when not weighed).
+    void AmostraPesagemSintetica(int ID_Coleta);
+    // Every weighing, up to the collection's date, of each animal of the collection, newest first, with the
+    // gain to the newer weighing and the gain per day.
+    void AmostraPesagemAnalitica(int ID_Coleta);
+    // The collection's weighed animals by weight class (Inicio to Inicio + Faixa kg, the next class one kg
+    // past) or by month of age, saved as a spreadsheet through the save dialog; Botao is disabled meanwhile.
+    // A width below 1 kg is refused with a message.
+    void SumarioColetaPeso(int ID_Coleta, QWidget* Botao, int Inicio, int Faixa);
+    void SumarioColetaIdade(int ID_Coleta, QWidget* Botao);
 
     // Empties the module's queries: text, parameters, order, keys and master-detail links.
     void LimparConsultas();
@@ -102,6 +125,10 @@ private:
     bool temLinhas(const Dataset* q) const;
     // The copy dialog: SelecaoVia::Primeira or Propriedade, or Nenhuma when closed another way.
     int escolherVia(bool frigorifico);
+    // Opens the collection's header (its farm, producer and inscription) and reads its weighed animals
+    // classed by `valor` ("PESO" or "IDADE"); false, saying nothing, when either is missing.
+    bool lerSumario(int ID_Coleta, const QString& valor, QList<SumarioFaixas::Animal>& animais);
+    void exportarSumario(int ID_Coleta, QWidget* Botao, Dataset* tabela);
 };
 
 extern TDM_Relatorios* DM_Relatorios;
