@@ -54,6 +54,9 @@ public:
     Report rpt_AlteracaoPosse{QStringLiteral("rpt_AlteracaoPosse")};
     Report Report_AmostraPesagemSintetica{QStringLiteral("Report_AmostraPesagemSintetica")};
     Report Report_AmostraPesagemAnalitica{QStringLiteral("Report_AmostraPesagemAnalitica")};
+    Report Report_ColetaGanhoGeral{QStringLiteral("Report_ColetaGanhoGeral")};
+    Report Report_ColetaUltimasPesagens{QStringLiteral("Report_ColetaUltimasPesagens")};
+    Report Report_GanhoVivos{QStringLiteral("Report_GanhoVivos")};
 
     // --- movement communications
     // The notice that fits the communication's type ("Entrada por Nascimentos", "Entrada por Compras",
@@ -93,6 +96,15 @@ public:
     void SumarioColetaPeso(int ID_Coleta, QWidget* Botao, int Inicio, int Faixa);
     void SumarioColetaIdade(int ID_Coleta, QWidget* Botao);
 
+    // --- weight gains (GanhoPeso): nothing is printed for a collection that is not active or has no reading,
+    // nor for a farm and producer without a weighed living animal
+    // Each reading of an active collection against the animal's first earlier weighing.
+    void ColetaGanhoGeral(int ID_Coleta);
+    // The same against the animal's last weighing before the collection.
+    void ColetaUltimasPesagens(int ID_Coleta);
+    // The living animals of the farm and producer from their first to their last weighing.
+    void GanhoVivos(int Cod_Propriedade, int Cod_Proprietario);
+
     // Empties the module's queries: text, parameters, order, keys and master-detail links.
     void LimparConsultas();
     // Names the report (preview title, exported files' name), lays it out and shows it in the modal,
@@ -129,6 +141,10 @@ private:
     // classed by `valor` ("PESO" or "IDADE"); false, saying nothing, when either is missing.
     bool lerSumario(int ID_Coleta, const QString& valor, QList<SumarioFaixas::Animal>& animais);
     void exportarSumario(int ID_Coleta, QWidget* Botao, Dataset* tabela);
+    void imprimirGanhoColeta(int ID_Coleta, bool primeira);
+    // Totals of the animals with a gain as the report variables TotalAnterior, TotalAtual and TotalGanho; then
+    // the preview with the header as "C" and the animals as "A".
+    void mostrarGanho(Report& relatorio, const QString& nome, const QString& atual, const QString& anterior);
 };
 
 extern TDM_Relatorios* DM_Relatorios;
