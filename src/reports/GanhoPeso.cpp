@@ -23,7 +23,7 @@ QString sqlColetasOnde(const QString& filtro)
 {
     return QStringLiteral(
                "select c.ID_COLETA, c.DATA, c.DATA_HORA,\n"
-               "  (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA and ca.PESO > 0)"
+               "  (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA and ca.PESO + 0 > 0)"
                " as QTD_PESADOS,\n"
                "  (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA) as QTD,\n"
                "  %1\n"
@@ -60,31 +60,33 @@ QString sqlColeta() { return sqlColetasOnde(QStringLiteral("c.ID_COLETA = :ID_CO
 
 QString sqlAnimaisColeta(Anterior anterior)
 {
-    // The earlier weighings of the collection's own numbers, read through the number's index; the one wanted
-    // is the first in the order of the window (ties on a date go by collection, then by reading).
+    // Each reading finds its earlier weighing among the few rows of its own number (the number's index), the
+    // first in date order (ties go by collection, then by reading); that reading is then read by its key. The
+    // outer joins keep the readings as the driving side: joined the other way round, the few active collections
+    // would lead and every reading of them would be walked for each animal.
     const QString ordem = anterior == Anterior::Primeira ? QStringLiteral("c.DATA, c.ID_COLETA, p.ID")
                                                          : QStringLiteral("c.DATA desc, c.ID_COLETA desc, p.ID desc");
     return QStringLiteral(
-               "with ANTERIORES as (\n"
-               "  select p.NRO_SISBOV, p.PESO, c.DATA, c.ID_COLETA,\n"
-               "    row_number() over (partition by p.NRO_SISBOV order by %1) as ORDEM\n"
-               "  from (select distinct NRO_SISBOV from COLETA_ANIMAIS where ID_COLETA = :ID_COLETA) n\n"
-               "  join COLETA_ANIMAIS p on p.NRO_SISBOV = n.NRO_SISBOV\n"
-               "  join COLETA c on c.ID_COLETA = p.ID_COLETA\n"
-               "  where p.PESO > 0 and c.STATUS = 'A' and p.ID_COLETA <> :ID_COLETA\n"
-               "    and c.DATA <= (select DATA from COLETA where ID_COLETA = :ID_COLETA))\n"
-               "select ca.NRO_SISBOV, coalesce(ca.PESO, 0) as PESO, ca.ID_COLETA, atual.DATA,\n"
+               "select x.NRO_SISBOV, x.PESO, x.ID_COLETA, x.DATA,\n"
                "  an.ID_COLETA as ID_COLETAANTERIOR, coalesce(an.PESO, 0) as PESO_COLETAANTERIOR,\n"
-               "  an.DATA as DATA_COLETAANTERIOR,\n"
+               "  ca.DATA as DATA_COLETAANTERIOR,\n"
                "%2\n"
-               "from COLETA_ANIMAIS ca\n"
-               "join COLETA atual on atual.ID_COLETA = ca.ID_COLETA\n"
-               "left join ANTERIORES an on an.NRO_SISBOV = ca.NRO_SISBOV and an.ORDEM = 1\n"
-               "where ca.ID_COLETA = :ID_COLETA\n"
-               "order by ca.NRO_SISBOV, ca.ID")
-        .arg(ordem, colunasGanho("an.PESO is not null", "ca.PESO", "an.PESO", "an.DATA", "atual.DATA"));
+               "from (select l.ID, l.NRO_SISBOV, coalesce(l.PESO, 0) as PESO, l.ID_COLETA, atual.DATA,\n"
+               "    (select first 1 p.ID from COLETA_ANIMAIS p left join COLETA c on c.ID_COLETA = p.ID_COLETA\n"
+               "     where p.NRO_SISBOV = l.NRO_SISBOV and p.PESO + 0 > 0 and c.STATUS = 'A' and p.ID_COLETA <> l.ID_COLETA\n"
+               "       and c.DATA <= atual.DATA\n"
+               "     order by %1) as ID_ANTERIOR\n"
+               "  from COLETA_ANIMAIS l\n"
+               "  join COLETA atual on atual.ID_COLETA = l.ID_COLETA\n"
+               "  where l.ID_COLETA = :ID_COLETA) x\n"
+               "left join COLETA_ANIMAIS an on an.ID = x.ID_ANTERIOR\n"
+               "left join COLETA ca on ca.ID_COLETA = an.ID_COLETA\n"
+               "order by x.NRO_SISBOV, x.ID")
+        .arg(ordem, colunasGanho("an.PESO is not null", "x.PESO", "an.PESO", "ca.DATA", "x.DATA"));
 }
 
+// The living animals' weighings are reached from the animals through the number's index, each collection by
+// its key (an outer join, so the few active collections never lead and walk all their readings per animal).
 QString sqlVivos()
 {
     return QStringLiteral(
@@ -95,10 +97,10 @@ QString sqlVivos()
                "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = i.COD_PROPRIEDADE\n"
                "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = i.COD_PROPRIETARIO\n"
                "cross join (select count(*) as QTD,\n"
-               "    sum(iif(exists(select 1 from COLETA_ANIMAIS ca join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
-               "      where ca.NRO_SISBOV = a.NRO_SISBOV and ca.PESO > 0 and c.STATUS = 'A'), 1, 0)) as QTD_PESADOS\n"
+               "    sum(iif(exists(select 1 from COLETA_ANIMAIS ca left join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
+               "      where ca.NRO_SISBOV = a.NRO_SISBOV and ca.PESO + 0 > 0 and c.STATUS = 'A'), 1, 0)) as QTD_PESADOS\n"
                "  from ANIMAIS a where a.COD_PROPRIEDADE = :COD_PROPRIEDADE and a.COD_PROPRIETARIO = :COD_PROPRIETARIO\n"
-               "    and a.STATUS = 1) t\n"
+               "    and a.STATUS + 0 = 1) t\n"
                "where i.COD_PROPRIEDADE = :COD_PROPRIEDADE and i.COD_PROPRIETARIO = :COD_PROPRIETARIO\n"
                "rows 1")
         .arg(colunasProdutor("i.COD_PROPRIEDADE", "i.COD_PROPRIETARIO"));
@@ -106,34 +108,36 @@ QString sqlVivos()
 
 QString sqlVivosAnimais()
 {
-    // One pass over the weighings of the farm's living animals: the first and the last of each animal by
-    // date (then collection, then reading), and how many there are.
-    const QString primeiro = QStringLiteral("partition by ca.NRO_SISBOV order by c.DATA, c.ID_COLETA, ca.ID");
-    const QString ultimo =
-        QStringLiteral("partition by ca.NRO_SISBOV order by c.DATA desc, c.ID_COLETA desc, ca.ID desc");
+    // One pass over the weighings of the farm's living animals, numbered in date order (then collection, then
+    // reading): the first and the last of each animal are kept, side by side.
+    auto de = [](const char* ordem, const char* coluna, const char* nome) {
+        return QStringLiteral("max(iif(ORDEM = %1, %2, null)) as %3").arg(QLatin1String(ordem), QLatin1String(coluna),
+                                                                            QLatin1String(nome));
+    };
     return QStringLiteral(
                "select NRO_SISBOV, COD_PROPRIEDADE, COD_PROPRIETARIO, PESO_PRIMEIRO, DATA_PRIMEIRO, ID_COLETA_PRIMEIRO,\n"
                "  PESO_ULTIMO, DATA_ULTIMO, ID_COLETA_ULTIMO,\n"
-               "%3\n"
+               "%1\n"
                "from (\n"
-               "  select ca.NRO_SISBOV, a.COD_PROPRIEDADE, a.COD_PROPRIETARIO,\n"
-               "    first_value(ca.PESO) over (%1) as PESO_PRIMEIRO,\n"
-               "    first_value(c.DATA) over (%1) as DATA_PRIMEIRO,\n"
-               "    first_value(c.ID_COLETA) over (%1) as ID_COLETA_PRIMEIRO,\n"
-               "    first_value(ca.PESO) over (%2) as PESO_ULTIMO,\n"
-               "    first_value(c.DATA) over (%2) as DATA_ULTIMO,\n"
-               "    first_value(c.ID_COLETA) over (%2) as ID_COLETA_ULTIMO,\n"
-               "    count(*) over (partition by ca.NRO_SISBOV) as PESAGENS,\n"
-               "    row_number() over (%2) as ORDEM\n"
-               "  from ANIMAIS a\n"
-               "  join COLETA_ANIMAIS ca on ca.NRO_SISBOV = a.NRO_SISBOV\n"
-               "  join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
-               "  where a.COD_PROPRIEDADE = :COD_PROPRIEDADE and a.COD_PROPRIETARIO = :COD_PROPRIETARIO\n"
-               "    and a.STATUS = 1 and ca.PESO > 0 and c.STATUS = 'A') p\n"
-               "where ORDEM = 1\n"
+               "  select NRO_SISBOV, COD_PROPRIEDADE, COD_PROPRIETARIO, max(PESAGENS) as PESAGENS,\n"
+               "    %2, %3, %4,\n"
+               "    %5, %6, %7\n"
+               "  from (\n"
+               "    select ca.NRO_SISBOV, a.COD_PROPRIEDADE, a.COD_PROPRIETARIO, ca.PESO, c.DATA, c.ID_COLETA,\n"
+               "      row_number() over (partition by ca.NRO_SISBOV order by c.DATA, c.ID_COLETA, ca.ID) as ORDEM,\n"
+               "      count(*) over (partition by ca.NRO_SISBOV) as PESAGENS\n"
+               "    from ANIMAIS a\n"
+               "    join COLETA_ANIMAIS ca on ca.NRO_SISBOV = a.NRO_SISBOV\n"
+               "    left join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
+               "    where a.COD_PROPRIEDADE = :COD_PROPRIEDADE and a.COD_PROPRIETARIO = :COD_PROPRIETARIO\n"
+               "      and a.STATUS + 0 = 1 and ca.PESO + 0 > 0 and c.STATUS = 'A') p\n"
+               "  where ORDEM = 1 or ORDEM = PESAGENS\n"
+               "  group by NRO_SISBOV, COD_PROPRIEDADE, COD_PROPRIETARIO) g\n"
                "order by NRO_SISBOV")
-        .arg(primeiro, ultimo,
-             colunasGanho("PESAGENS > 1", "PESO_ULTIMO", "PESO_PRIMEIRO", "DATA_PRIMEIRO", "DATA_ULTIMO"));
+        .arg(colunasGanho("PESAGENS > 1", "PESO_ULTIMO", "PESO_PRIMEIRO", "DATA_PRIMEIRO", "DATA_ULTIMO"),
+             de("1", "PESO", "PESO_PRIMEIRO"), de("1", "DATA", "DATA_PRIMEIRO"), de("1", "ID_COLETA", "ID_COLETA_PRIMEIRO"),
+             de("PESAGENS", "PESO", "PESO_ULTIMO"), de("PESAGENS", "DATA", "DATA_ULTIMO"),
+             de("PESAGENS", "ID_COLETA", "ID_COLETA_ULTIMO"));
 }
 
 Totais totais(const Dataset& animais, const QString& atual, const QString& anterior)

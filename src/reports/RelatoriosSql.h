@@ -7,6 +7,11 @@
 #include <QApplication>
 #include <QString>
 
+// A note on the weight and state tests of these queries, written "PESO + 0 > 0" and "STATUS + 0 = 1": the
+// expression keeps the engine from reading the index on the weight or on the state, which holds nearly every
+// row. Joined with a number's own index, that index would make each animal's few readings cost a walk over all
+// the weighed readings of the database; without it they are found through the number and then tested.
+
 namespace RelatoriosSql {
 
 inline const QString kTelvaInforma = QStringLiteral("Telva Informa:");

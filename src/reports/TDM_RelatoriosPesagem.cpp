@@ -24,9 +24,9 @@ QString cabecalhoPesagem()
       << sePesou("t.SOMA", "PESOKG_ACUMULADO") + ","
       << sePesou("t.SOMA / 30", "PESOKG_ACUMULADO30") + ","
       << sePesou(media, "PESOKG_MEDIA") + ","
-      << sePesou("(select count(*) from COLETA_ANIMAIS x where x.ID_COLETA = c.ID_COLETA and x.PESO > 0"
+      << sePesou("(select count(*) from COLETA_ANIMAIS x where x.ID_COLETA = c.ID_COLETA and x.PESO + 0 > 0"
                  " and x.PESO < " + media + ")", "PESOKG_QTDABAIXOMEDIA") + ","
-      << sePesou("(select count(*) from COLETA_ANIMAIS x where x.ID_COLETA = c.ID_COLETA and x.PESO > 0"
+      << sePesou("(select count(*) from COLETA_ANIMAIS x where x.ID_COLETA = c.ID_COLETA and x.PESO + 0 > 0"
                  " and x.PESO >= " + media + ")", "PESOKG_QTDACIMAMEDIA") + ","
       << sePesou("t.MENOR", "PESOKG_MAISLEVE") + ","
       << sePesou("t.MAIOR", "PESOKG_MAISPESADO")
@@ -46,13 +46,14 @@ const QString kPesosDaColeta = QStringLiteral(
 
 // Every weighing of the collection's animals in collections dated up to the collection's, whatever their
 // state, farm or producer: newest first for each animal, the heavier first on one date. Read through the
-// number's index from the collection's own numbers.
+// number's index from the collection's own numbers; the outer join reads each collection by its key rather than
+// letting the collections of the period lead.
 const QString kHistoricoPesagens = QStringLiteral(
     "select ca.NRO_SISBOV, ca.PESO, c.DATA, c.ID_COLETA\n"
     "from (select distinct NRO_SISBOV from COLETA_ANIMAIS where ID_COLETA = :ID_COLETA) n\n"
     "join COLETA_ANIMAIS ca on ca.NRO_SISBOV = n.NRO_SISBOV\n"
-    "join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
-    "where ca.PESO > 0 and c.DATA <= (select DATA from COLETA where ID_COLETA = :ID_COLETA)\n"
+    "left join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
+    "where ca.PESO + 0 > 0 and c.DATA <= (select DATA from COLETA where ID_COLETA = :ID_COLETA)\n"
     "order by ca.NRO_SISBOV, c.DATA desc, ca.PESO desc, ca.ID desc");
 
 } // namespace
@@ -109,7 +110,7 @@ bool TDM_Relatorios::lerSumario(int ID_Coleta, const QString& valor, QList<Sumar
     const QString sql = QStringLiteral(
                             "select ca.%1 as VALOR, ca.PESO, a.SEXO from COLETA_ANIMAIS ca\n"
                             "join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV\n"
-                            "where ca.ID_COLETA = :ID_COLETA and ca.PESO > 0 and ca.%1 between 0 and %2")
+                            "where ca.ID_COLETA = :ID_COLETA and ca.PESO + 0 > 0 and ca.%1 + 0 between 0 and %2")
                             .arg(valor)
                             .arg(SumarioFaixas::kMaiorValor);
     if (!abrirDocumento(colunasFazenda() + ", c.ID_COLETA\n" + kFazendaDaColeta + "\nwhere c.ID_COLETA = :ID_COLETA",
