@@ -106,6 +106,8 @@ struct FbStatement::Private {
             FbConnection::rethrow(what);
         } catch (DbError& e) {
             e.withSql(sql);
+            if (const QString table = conn.generatorKeyTable(e); !table.isEmpty())
+                e.withGeneratorBehind(table);
             throw;
         }
     }

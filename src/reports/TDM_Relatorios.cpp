@@ -517,14 +517,17 @@ void TDM_Relatorios::AlteracaoAnimais(int ID_Alteracao)
           << "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = al.COD_PROPRIEDADE"
           << "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = al.COD_PROPRIETARIO"
           << "where al.ID_ALTERACAO = :ID_ALTERACAO";
-        // The change's animals whose old and new breeds are both known, with the breeds' descriptions, read
-        // here by the change's number rather than taken from whatever a search screen holds open.
+        // Every animal of the change, as the total counts them, read here by the change's number rather than
+        // taken from whatever a search screen holds open. A breed missing from the breed list shows its code.
         const QString animais = "select aa.ID, aa.ID_ALTERACAO, aa.NRO_SISBOV, aa.MANEJO, aa.DATA_NASC, aa.N_DATA_NASC,\n"
-                      "  aa.DATA_IDENTIFICACAO, aa.N_DATA_IDENTIFICACAO, aa.RACA, r.DESCRICAO as RACA_DESCRICAO,\n"
-                      "  aa.N_RACA, nr.DESCRICAO as N_RACA_DESCRICAO, aa.SEXO, aa.N_SEXO, aa.REGISTRO, aa.N_REGISTRO\n"
+                      "  aa.DATA_IDENTIFICACAO, aa.N_DATA_IDENTIFICACAO, aa.RACA,\n"
+                      "  coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.RACA), aa.RACA)\n"
+                      "    as RACA_DESCRICAO,\n"
+                      "  aa.N_RACA,\n"
+                      "  coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.N_RACA), aa.N_RACA)\n"
+                      "    as N_RACA_DESCRICAO,\n"
+                      "  aa.SEXO, aa.N_SEXO, aa.REGISTRO, aa.N_REGISTRO\n"
                       "from ALTERACOES_ANIMAIS aa\n"
-                      "join LISTA_RACA r on r.CODIGO = aa.RACA\n"
-                      "join LISTA_RACA nr on nr.CODIGO = aa.N_RACA\n"
                       "where aa.ID_ALTERACAO = :ID_ALTERACAO\n"
                       "order by aa.NRO_SISBOV";
         if (!abrirDocumento(h.join('\n'), animais, {}, {{"ID_ALTERACAO", ID_Alteracao}}))
@@ -541,7 +544,7 @@ void TDM_Relatorios::AlteracaoAnimais(int ID_Alteracao)
                     v.insert(f->fieldName(), QrySegunda->valueAt(row, origem->index()));
             if (v.value("N_DATA_NASC") == v.value("DATA_NASC"))
                 v.insert("N_DATA_NASC", QVariant());
-            if (v.value("N_RACA_DESCRICAO").toString() == v.value("RACA_DESCRICAO").toString())
+            if (v.value("N_RACA").toString().trimmed() == v.value("RACA").toString().trimmed())
                 v.insert("N_RACA_DESCRICAO", QVariant());
             const QString sexo = v.value("SEXO").toString().left(1);
             const QString novoSexo = v.value("N_SEXO").toString().left(1);
