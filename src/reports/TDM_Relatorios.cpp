@@ -143,6 +143,8 @@ TDM_Relatorios::TDM_Relatorios(QObject* parent) : QObject(parent)
     for (const auto& [nome, tipo, tamanho, titulo] : pesos)
         MemTablePesos->addFieldDef(nome, tipo, tamanho, QString::fromUtf8(titulo));
     MemTablePesos->open();
+    MemTableImpressao = new Dataset(this);
+    MemTableImpressao->name = "MemTableImpressao";
     MemTableSumarioPesos = new Dataset(this);
     MemTableSumarioPesos->name = "MemTableSumarioPesos";
     SumarioFaixas::criarTabela(*MemTableSumarioPesos, {"Inicio", "Fim", "TotalAnimais", "TotalPeso", "TotalMachos",

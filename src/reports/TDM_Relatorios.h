@@ -34,6 +34,8 @@ public:
     // A collection's weighed animals by weight class and by month of age, each with a totals row.
     Dataset* MemTableSumarioPesos;
     Dataset* MemTableIdades;
+    // The insertion sheets' rows as printed ("P"): by request, page and number, each (request, number) once.
+    Dataset* MemTableImpressao;
 
     // --- templates, one per printed document; objects a procedure shows or hides stay so until it runs again
     Report Report_ComEntradaNascimento{QStringLiteral("Report_ComEntradaNascimento")};
@@ -57,6 +59,12 @@ public:
     Report Report_ColetaGanhoGeral{QStringLiteral("Report_ColetaGanhoGeral")};
     Report Report_ColetaUltimasPesagens{QStringLiteral("Report_ColetaUltimasPesagens")};
     Report Report_GanhoVivos{QStringLiteral("Report_GanhoVivos")};
+    Report Report_Novo{QStringLiteral("Report_Novo")};
+    Report Report_AllFlex{QStringLiteral("Report_AllFlex")};
+    Report Report_Tagmora{QStringLiteral("Report_Tagmora")};
+    Report Report_Fockink{QStringLiteral("Report_Fockink")};
+    Report Report_Quimiplast{QStringLiteral("Report_Quimiplast")};
+    Report Report_Outros{QStringLiteral("Report_Outros")};
 
     // --- movement communications
     // The notice that fits the communication's type ("Entrada por Nascimentos", "Entrada por Compras",
@@ -104,6 +112,11 @@ public:
     void ColetaUltimasPesagens(int ID_Coleta);
     // The living animals of the farm and producer from their first to their last weighing.
     void GanhoVivos(int Cod_Propriedade, int Cod_Proprietario);
+
+    // --- tag insertion sheets (PlanilhaInsercao)
+    // Prints the sheet list a request page per sheet, in the I.N. 51 layout or, when the user says No, in the
+    // layout of the maker `Fabricante` (the list's current row); the questions of each layout are asked first.
+    void PlanilhasIdentificacao(const Dataset* MemTablePlanilha, const QString& Fabricante);
 
     // Empties the module's queries: text, parameters, order, keys and master-detail links.
     void LimparConsultas();
