@@ -1,5 +1,6 @@
 #include "Tfrm_PlanilhaInsercaoEletronica.h"
 #include "core/TDM.h"
+#include "GradeRotulada.h"
 #include "data/Dataset.h"
 #include "reports/PlanilhaInsercao.h"
 #include "reports/TDM_Relatorios.h"
@@ -21,16 +22,6 @@
 namespace {
 
 const QString kTitulo = QStringLiteral("Planilha de Inserção Eletrônica");
-
-DBGrid* novaGrade(QWidget* pai, const char* nome, const QString& rotulo, Dataset* q, const QList<DatasetModel::Column>& c)
-{
-    auto* g = new DBGrid(pai);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setAccessibleName(rotulo);
-    g->setDataset(q);
-    g->setColumns(c);
-    return g;
-}
 
 } // namespace
 
@@ -84,10 +75,10 @@ Tfrm_PlanilhaInsercaoEletronica::Tfrm_PlanilhaInsercaoEletronica(QWidget* parent
     gf->addWidget(chkTodos, 1, 2);
     btnSelecionarFaixa = Caixas::novoBotao(grpFaixa, "btnSelecionarFaixa", QStringLiteral("Selecionar"));
     gf->addWidget(btnSelecionarFaixa, 1, 3);
-    GridSolicitacoes = novaGrade(grpFaixa, "GridSolicitacoes", QStringLiteral("Solicitações"), QrySolicitacoes,
+    GridSolicitacoes = novaGradeRotulada(grpFaixa, "GridSolicitacoes", QStringLiteral("Solicitações"), QrySolicitacoes,
                                  {{"SOLICITACAO", "Código", 70}, {"SISBOV_INICIAL", "Início", 120},
                                   {"SISBOV_FINAL", "Fim", 120}});
-    GridFaixa = novaGrade(grpFaixa, "GridFaixa", QStringLiteral("Números da Faixa"), QryFaixas, numeros);
+    GridFaixa = novaGradeRotulada(grpFaixa, "GridFaixa", QStringLiteral("Números da Faixa"), QryFaixas, numeros);
     gf->addWidget(GridSolicitacoes, 2, 0, 1, 2);
     gf->addWidget(GridFaixa, 2, 2, 1, 2);
     btnAdd = Caixas::novoBotao(grpFaixa, "btnAdd", QStringLiteral("Selecionar"));
@@ -96,9 +87,9 @@ Tfrm_PlanilhaInsercaoEletronica::Tfrm_PlanilhaInsercaoEletronica(QWidget* parent
     grpColeta = new QGroupBox(QStringLiteral("Gerar Por Coleta"), this);
     grpColeta->setObjectName("grpColeta");
     auto* gc = new QGridLayout(grpColeta);
-    GridColetas = novaGrade(grpColeta, "GridColetas", QStringLiteral("Coletas"), QryColetas,
+    GridColetas = novaGradeRotulada(grpColeta, "GridColetas", QStringLiteral("Coletas"), QryColetas,
                             {{"ID_COLETA", "Coleta", 60}, {"DATA", "Data", 80}, {"QTD", "QTD", 50}});
-    GridAnimais = novaGrade(grpColeta, "GridAnimais", QStringLiteral("Animais da Coleta"), QryAnimais, numeros);
+    GridAnimais = novaGradeRotulada(grpColeta, "GridAnimais", QStringLiteral("Animais da Coleta"), QryAnimais, numeros);
     gc->addWidget(GridColetas, 0, 0);
     gc->addWidget(GridAnimais, 0, 1);
     btnSelecionarColeta = Caixas::novoBotao(grpColeta, "btnSelecionarColeta", QStringLiteral("Selecionar"));
@@ -107,7 +98,7 @@ Tfrm_PlanilhaInsercaoEletronica::Tfrm_PlanilhaInsercaoEletronica(QWidget* parent
     grpPlanilha = new QGroupBox(QStringLiteral("Planilha de Identificação"), this);
     grpPlanilha->setObjectName("grpPlanilha");
     auto* gp = new QGridLayout(grpPlanilha);
-    GridPlanilha = novaGrade(grpPlanilha, "GridPlanilha", QStringLiteral("Planilha de Identificação"), MemTablePlanilha,
+    GridPlanilha = novaGradeRotulada(grpPlanilha, "GridPlanilha", QStringLiteral("Planilha de Identificação"), MemTablePlanilha,
                              {{"Pagina", "Pág", 40}, {"Pagina_Linha", "Linha", 40}, {"SOLICITACAO", "Solicitação", 70},
                               {"NRO_SISBOV", "Nº Sisbov", 120}, {"MANEJO", "Manejo", 60}, {"RACA", "Raça", 40},
                               {"NASCIMENTO", "Nascimento", 80}, {"IDADE", "Idade", 40}, {"SEXO", "Sexo", 40},

@@ -1,5 +1,6 @@
 #include "Tfrm_RelatorioResumoGanhoPeso.h"
 #include "core/TDM.h"
+#include "GradeRotulada.h"
 #include "data/Dataset.h"
 #include "reports/GanhoPeso.h"
 #include "reports/TDM_Relatorios.h"
@@ -14,16 +15,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-DBGrid* novaGrade(QWidget* pai, const char* nome, const QString& rotulo, Dataset* q, const QList<DatasetModel::Column>& c)
-{
-    auto* g = new DBGrid(pai);
-    g->setObjectName(QString::fromLatin1(nome));
-    g->setAccessibleName(rotulo);
-    g->setDataset(q);
-    g->setColumns(c);
-    return g;
-}
 
 const QList<DatasetModel::Column> kColunasColetas = {
     {"ID_COLETA", "Coleta", 60}, {"DATA", "Data", 80}, {"QTD", "QTD", 50}, {"QTD_PESADOS", "Pesados", 60}};
@@ -74,28 +65,28 @@ Tfrm_RelatorioResumoGanhoPeso::Tfrm_RelatorioResumoGanhoPeso(QWidget* parent) : 
     dados->setContentsMargins(0, 0, 0, 0);
 
     Grupo geral = novoGrupo(pnlDados, "grpColetaGanhoGeral", QStringLiteral("Coleta Específica - Ganho Geral"));
-    GridColetaGanhoGeral = novaGrade(geral.caixa, "GridColetaGanhoGeral", QStringLiteral("Coletas - Ganho Geral"),
+    GridColetaGanhoGeral = novaGradeRotulada(geral.caixa, "GridColetaGanhoGeral", QStringLiteral("Coletas - Ganho Geral"),
                                      QryColetaGanhoGeral, kColunasColetas);
     GridColetaGanhoGeral->setSortOnTitleClick(true);
-    GridColetaGanhoGeralAnimais = novaGrade(geral.caixa, "GridColetaGanhoGeralAnimais",
+    GridColetaGanhoGeralAnimais = novaGradeRotulada(geral.caixa, "GridColetaGanhoGeralAnimais",
                                             QStringLiteral("Animais - Ganho Geral"), QryColetaGanhoGeralAnimais,
                                             kColunasAnimais);
     btnProcurarColetaEspecifica = Caixas::novoBotao(geral.caixa, "btnProcurarColetaEspecifica", "Procurar");
     btnImprimirColetaGanhoGeral = Caixas::novoBotao(geral.caixa, "btnImprimirColetaGanhoGeral", "Imprimir");
 
     Grupo ultimas = novoGrupo(pnlDados, "grpColetaUltimasPesagens", QStringLiteral("Coleta Específica - Últimas Pesagens"));
-    GridColetaUltimasPesagens = novaGrade(ultimas.caixa, "GridColetaUltimasPesagens",
+    GridColetaUltimasPesagens = novaGradeRotulada(ultimas.caixa, "GridColetaUltimasPesagens",
                                           QStringLiteral("Coletas - Últimas Pesagens"), QryColetaUltimasPesagens,
                                           kColunasColetas);
     GridColetaUltimasPesagens->setSortOnTitleClick(true);
-    GridColetaUltimasPesagensAnimais = novaGrade(ultimas.caixa, "GridColetaUltimasPesagensAnimais",
+    GridColetaUltimasPesagensAnimais = novaGradeRotulada(ultimas.caixa, "GridColetaUltimasPesagensAnimais",
                                                  QStringLiteral("Animais - Últimas Pesagens"),
                                                  QryColetaUltimasPesagensAnimais, kColunasAnimais);
     btnProcurarUltimasPesagens = Caixas::novoBotao(ultimas.caixa, "btnProcurarUltimasPesagens", "Procurar");
     btnImprimirColetaUltimasPesagens = Caixas::novoBotao(ultimas.caixa, "btnImprimirColetaUltimasPesagens", "Imprimir");
 
     Grupo vivos = novoGrupo(pnlDados, "grpGanhoVivos", QStringLiteral("Ganho Geral dos Animais Vivos"));
-    GridGanhoVivos = novaGrade(vivos.caixa, "GridGanhoVivos", QStringLiteral("Animais Vivos"), QryGanhoVivosAnimais,
+    GridGanhoVivos = novaGradeRotulada(vivos.caixa, "GridGanhoVivos", QStringLiteral("Animais Vivos"), QryGanhoVivosAnimais,
                                {{"NRO_SISBOV", "Nº Sisbov", 120}, {"PESO_ULTIMO", "Peso", 60},
                                 {"PESO_PRIMEIRO", "Anterior", 60}});
     btnProcurarGeral = Caixas::novoBotao(vivos.caixa, "btnProcurarGeral", "Procurar");
