@@ -242,6 +242,17 @@ FbStatement::~FbStatement()
     }
 }
 
+QString FbStatement::plan() const
+{
+    fbi::Status s;
+    try {
+        const char* text = d->stmt->getPlan(&s, false);
+        return text ? QString::fromUtf8(text).trimmed() : QString();
+    } catch (...) {
+        d->fail(QStringLiteral("Não foi possível ler o plano do comando:"));
+    }
+}
+
 const QString& FbStatement::sql() const { return d->sql; }
 const QStringList& FbStatement::paramNames() const { return d->parsed.names; }
 bool FbStatement::hasParam(const QString& name) const { return d->parsed.names.contains(name.toUpper()); }

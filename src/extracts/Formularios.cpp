@@ -13,6 +13,11 @@
 #include "Tfrm_PDFExcelAnimaisAbatidos.h"
 #include "Tfrm_PDFExcelExtratoVivos.h"
 #include "Tfrm_VincularChipBrinco.h"
+#include "Tfrm_PlanilhaInsercaoEletronica.h"
+#include "Tfrm_RegistroEntradaSaidas.h"
+#include "Tfrm_RegistroPesos.h"
+#include "Tfrm_RelatorioResumoGanhoPeso.h"
+#include "Tfrm_SumarioAnimaisVivos.h"
 #include "widgets/FormRegistry.h"
 
 void registrarFormulariosExtratos()
@@ -31,4 +36,9 @@ void registrarFormulariosExtratos()
     TELVA_REGISTER_FORM(Tfrm_PDF2TXT);
     TELVA_REGISTER_FORM(Tfrm_PDFExcelExtratoVivos);
     TELVA_REGISTER_FORM(Tfrm_PDFExcelAnimaisAbatidos);
+    TELVA_REGISTER_FORM(Tfrm_SumarioAnimaisVivos);
+    TELVA_REGISTER_FORM(Tfrm_RegistroPesos);
+    TELVA_REGISTER_FORM(Tfrm_RegistroEntradaSaidas);
+    TELVA_REGISTER_FORM(Tfrm_RelatorioResumoGanhoPeso);
+    TELVA_REGISTER_FORM(Tfrm_PlanilhaInsercaoEletronica);
 }

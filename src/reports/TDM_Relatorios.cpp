@@ -1,4 +1,5 @@
 #include "TDM_Relatorios.h"
+#include "RelatoriosSql.h"
 #include "ReportPreview.h"
 #include "SelecaoVia.h"
 #include "Tfrm_Vias_ERAS_Certificadora.h"
@@ -15,25 +16,11 @@
 
 TDM_Relatorios* DM_Relatorios = nullptr;
 
+using namespace RelatoriosSql;
+
 namespace {
 
-const QString kTelvaInforma = QStringLiteral("Telva Informa:");
-
 // ---------------------------------------------------------------------------------------- SQL fragments
-
-// The producer's document label: a formatted CPF has 14 characters, anything else is a CNPJ.
-QString rotuloProprietario(const QString& t)
-{
-    return QStringLiteral("case when char_length(%1.CPF_CGC) = 14 then 'CPF:' else 'CNPJ:' end").arg(t);
-}
-
-// The farm's document label: an 8-character NIRF, a longer INCRA number, or none.
-QString rotuloPropriedade(const QString& p)
-{
-    return QStringLiteral("case when char_length(%1.NIRF) = 8 then 'NIRF:' when char_length(%1.NIRF) > 8 "
-                          "then 'INCRA:' else '' end")
-        .arg(p);
-}
 
 // Farm and producer of one side of a communication, each column named with the side's prefix.
 QString colunasPropriedade(const QString& p, const QString& prefixo)
@@ -47,15 +34,6 @@ QString colunasProprietario(const QString& t, const QString& prefixo)
 {
     return QStringLiteral("  %1.NOME_PRO as %2NOME_PRO, %3 as %2TIPODOCPROPRIETARIO, %1.CPF_CGC as %2CPF_CGC,")
         .arg(t, prefixo, rotuloProprietario(t));
-}
-
-// Producer, farm and inscription columns of the farm listings, from pt, pr and i.
-QString colunasFazenda()
-{
-    return QStringLiteral("select pt.NOME_PRO, pt.CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
-                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, pr.NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
-                          "  %2 as TIPODOCPROPRIEDADE, i.INSCRICAO")
-        .arg(rotuloProprietario("pt"), rotuloPropriedade("pr"));
 }
 
 // The age class of a number of months; none for a negative or missing age.
@@ -109,21 +87,6 @@ QStringList nomesPorFaixa()
     return l;
 }
 
-// The joins of a farm listing's header for the farm and producer of the parameters.
-const QString kFazendaDoProdutor = QStringLiteral(
-    "from INSCRICOES i\n"
-    "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = i.COD_PROPRIEDADE\n"
-    "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = i.COD_PROPRIETARIO");
-const QString kFiltroFazenda =
-    QStringLiteral("where pr.COD_PROPRIEDADE = :COD_PROPRIEDADE and pt.COD_PROPRIETARIO = :COD_PROPRIETARIO");
-
-// The same joins for the farm and producer of a collection.
-const QString kFazendaDaColeta = QStringLiteral(
-    "from COLETA c\n"
-    "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = c.COD_PROPRIEDADE\n"
-    "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = c.COD_PROPRIETARIO\n"
-    "join INSCRICOES i on i.COD_PROPRIEDADE = c.COD_PROPRIEDADE and i.COD_PROPRIETARIO = c.COD_PROPRIETARIO");
-
 // Living animals of the farm and producer.
 const QString kVivosDaFazenda = QStringLiteral(
     "from ANIMAIS a where a.COD_PROPRIEDADE = :COD_PROPRIEDADE and a.COD_PROPRIETARIO = :COD_PROPRIETARIO "
@@ -139,21 +102,6 @@ const QString kColunasAnimaisVivos = QStringLiteral(
     "select a.NRO_SISBOV, a.MANEJO, a.DATA_NASC, a.RACA, a.SEXO,\n"
     "  (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA) as RACA_DESCRICAO,\n"
     "  a.DATA_INCLUSAO, a.DATA_LIBERACAO, a.DATA_IDENTIFICACAO");
-
-// Errors while a report is read or laid out are explained, never dropped.
-template <typename F>
-void executar(F&& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        QApplication::restoreOverrideCursor();
-        Prompt::error(kTelvaInforma, e);
-    } catch (const ReportError& e) {
-        QApplication::restoreOverrideCursor();
-        Prompt::error(kTelvaInforma, e.message());
-    }
-}
 
 } // namespace
 
@@ -184,6 +132,27 @@ TDM_Relatorios::TDM_Relatorios(QObject* parent) : QObject(parent)
     for (const auto& [nome, tipo, tamanho] : campos)
         mtAlteracoesAnimais_->addFieldDef(nome, tipo, tamanho);
     mtAlteracoesAnimais_->open();
+
+    MemTablePesos = new Dataset(this);
+    MemTablePesos->name = "MemTablePesos";
+    const QList<std::tuple<const char*, FieldType, int, const char*>> pesos = {
+        {"NRO_SISBOV", T::BigInt, 0, "Nº Sisbov"},   {"ULTIMO_PESO", T::Integer, 0, "Peso"},
+        {"HISTORICO", T::String, 100, "Histórico"}, {"DATA", T::Date, 0, "Data"},
+        {"DIAS", T::Integer, 0, "Dias"},             {"GANHODIARIO", T::Double, 0, "Ganho Diário KG"},
+        {"COLETA", T::Integer, 0, "Coleta"}};
+    for (const auto& [nome, tipo, tamanho, titulo] : pesos)
+        MemTablePesos->addFieldDef(nome, tipo, tamanho, QString::fromUtf8(titulo));
+    MemTablePesos->open();
+    MemTableImpressao = new Dataset(this);
+    MemTableImpressao->name = "MemTableImpressao";
+    MemTableSumarioPesos = new Dataset(this);
+    MemTableSumarioPesos->name = "MemTableSumarioPesos";
+    SumarioFaixas::criarTabela(*MemTableSumarioPesos, {"Inicio", "Fim", "TotalAnimais", "TotalPeso", "TotalMachos",
+                                                       "TotalFemeas", "PesosMachos", "PesosFemeas"});
+    MemTableIdades = new Dataset(this);
+    MemTableIdades->name = "MemTableIdades";
+    SumarioFaixas::criarTabela(*MemTableIdades, {"Idade", "TotalAnimais", "TotalPeso", "TotalMachos", "TotalFemeas",
+                                                 "PesosMachos", "PesosFemeas"});
 
     InputRelatorioCotaHilton.valores = {{"Idade_Identificado", "10"}, {"Idade_Atual", "24"}, {"Data_Base", ""}};
     InputSumarioPeso.valores = {{"faixa", "29"}, {"inicio", "120"}};

@@ -189,6 +189,28 @@ TEST(AtualizacaoEsquema, ADatabaseMadeByThisVersionNeedsNothing)
     EXPECT_EQ(ComparacaoEsquema::comandosAtualizacao(db.conn()), QStringList());
 }
 
+// The weighing and tag-sheet reports read each animal's weighings by its number and each request page by
+// request and page: a database made before those indexes gets them back from the upgrade.
+TEST(AtualizacaoEsquema, TheReportsIndexesMissingFromAnExistingDatabaseAreCreated)
+{
+    TestDatabase db;
+    FbConnection& c = db.conn();
+    c.execute("drop index ID_COLETA_ANIMAIS1");
+    c.execute("drop index ID_ANIMAIS10");
+    const QStringList comandos = ComparacaoEsquema::comandosAtualizacao(c);
+    ASSERT_EQ(comandos.size(), 2) << comandos.join('\n').toStdString();
+    EXPECT_TRUE(comandos.join('\n').contains(QRegularExpression("CREATE INDEX ID_COLETA_ANIMAIS1 ON COLETA_ANIMAIS \\(NRO_SISBOV\\)")))
+        << comandos.join('\n').toStdString();
+    EXPECT_TRUE(comandos.join('\n').contains(QRegularExpression("CREATE INDEX ID_ANIMAIS10 ON ANIMAIS \\(SOLICITACAO, ?PAGINA\\)")))
+        << comandos.join('\n').toStdString();
+    const QList<Script::Failure> falhas = aplicar(c, comandos);
+    EXPECT_TRUE(falhas.isEmpty()) << juntar(falhas).toStdString();
+    EXPECT_EQ(ComparacaoEsquema::comandosAtualizacao(c), QStringList());
+    EXPECT_EQ(c.scalar("select count(*) from rdb$indices where rdb$index_name in ('ID_COLETA_ANIMAIS1', 'ID_ANIMAIS10')")
+                  .toInt(),
+              2);
+}
+
 TEST(AtualizacaoEsquema, AnOldDatabaseReachesTheTargetSchemaAndKeepsItsRows)
 {
     BancoAntigo antigo(esquemaAntigo());
