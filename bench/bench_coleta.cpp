@@ -32,23 +32,8 @@ int coletaDe(int linhas)
     return feitas.value(linhas);
 }
 
-void posicionarPesquisa(int id)
-{
-    Dataset* q = DM->QryPesquisa;
-    q->close();
-    q->clearSql();
-    q->setSql("select ID_COLETA from COLETA where ID_COLETA = :ID");
-    q->setParam("ID", id);
-    q->open();
-}
-
-double percentil(std::vector<double> v, double p)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
-}
+using BancoColeta::percentil;
+using BancoColeta::posicionarPesquisa;
 
 // The data module opening a collection: its grid, status row, batches, lots and extracts (the reconciliation
 // lists are only asked for).

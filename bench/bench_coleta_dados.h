@@ -9,8 +9,12 @@
 // and BancoColeta::numero(i) for the SISBOV number of animal i (0 to 249,999; below 50,000 on the farm).
 #include "bench_banco_modelo.h"
 #include "core/RotinasSisbov.h"
+#include "core/TDM.h"
+#include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include <QDate>
+#include <algorithm>
+#include <vector>
 
 namespace BancoColeta {
 
@@ -127,6 +131,27 @@ inline int novaColeta(FbConnection& c, int linhas)
                   .arg(id));
     c.execute("update coleta set qtd = :n where id_coleta = :i", {{"n", linhas}, {"i", id}});
     return id;
+}
+
+// The main module's search positioned on a collection, as the collection search leaves it before opening the
+// window on it.
+inline void posicionarPesquisa(int idColeta)
+{
+    Dataset* q = DM->QryPesquisa;
+    q->close();
+    q->clearSql();
+    q->setSql("select ID_COLETA from COLETA where ID_COLETA = :ID");
+    q->setParam("ID", idColeta);
+    q->open();
+}
+
+// The value below which the fraction p of the times lies (0 when there are none).
+inline double percentil(std::vector<double> v, double p)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
 } // namespace BancoColeta

@@ -23,7 +23,20 @@ Coleta lerColeta(FbConnection& c, int idColeta)
     return {v.value(0).toInt(), v.value(1).toInt(), v.value(2).toDate(), v.value(3), v.value(4)};
 }
 
-bool vazio(const QVariant& v) { return v.isNull() || v.toInt() == 0; }
+// The collection's registration or change batch, made on first use and pointed to by the collection.
+QVariant loteDaColeta(FbConnection& c, const Coleta& col, int idColeta, const QVariant& atual, const QString& tabela,
+                      const QString& chave, const QString& colunaNaColeta)
+{
+    if (!atual.isNull() && atual.toInt() != 0)
+        return atual;
+    const QVariant novo = c.scalar(QStringLiteral("insert into %1 (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, ID_COLETA) "
+                                                  "values (:P, :T, :D, :C) returning %2")
+                                       .arg(tabela, chave),
+                                   {{"P", col.propriedade}, {"T", col.proprietario}, {"D", col.data}, {"C", idColeta}});
+    c.execute(QStringLiteral("update COLETA set %1 = :L where ID_COLETA = :C").arg(colunaNaColeta),
+              {{"L", novo}, {"C", idColeta}});
+    return novo;
+}
 
 QVariant loteAtual(FbConnection& c, qint64 nro)
 {
@@ -47,13 +60,7 @@ void registrar(FbConnection& conexao, int idColeta, const Registro& r)
 {
     Transaction tx(conexao);
     const Coleta col = lerColeta(conexao, idColeta);
-    QVariant lote = col.cadastro;
-    if (vazio(lote)) {
-        lote = conexao.scalar("insert into CADASTROS (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, ID_COLETA) "
-                              "values (:P, :T, :D, :C) returning ID",
-                              {{"P", col.propriedade}, {"T", col.proprietario}, {"D", col.data}, {"C", idColeta}});
-        conexao.execute("update COLETA set CADASTRO_ID = :L where ID_COLETA = :C", {{"L", lote}, {"C", idColeta}});
-    }
+    const QVariant lote = loteDaColeta(conexao, col, idColeta, col.cadastro, "CADASTROS", "ID", "CADASTRO_ID");
     if (!r.lote.isNull())
         moverLote(conexao, col, idColeta, r.nroSisbov, r.lote);
     const qint64 n = conexao.execute(
@@ -85,13 +92,8 @@ void alterar(FbConnection& conexao, int idColeta, const Alteracao& a)
 {
     Transaction tx(conexao);
     const Coleta col = lerColeta(conexao, idColeta);
-    QVariant lote = col.alteracao;
-    if (vazio(lote)) {
-        lote = conexao.scalar("insert into ALTERACOES (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, ID_COLETA) "
-                              "values (:P, :T, :D, :C) returning ID_ALTERACAO",
-                              {{"P", col.propriedade}, {"T", col.proprietario}, {"D", col.data}, {"C", idColeta}});
-        conexao.execute("update COLETA set ALTERACAO_ID = :L where ID_COLETA = :C", {{"L", lote}, {"C", idColeta}});
-    }
+    const QVariant lote =
+        loteDaColeta(conexao, col, idColeta, col.alteracao, "ALTERACOES", "ID_ALTERACAO", "ALTERACAO_ID");
     const QVariantMap novos{{"L", lote},
                             {"N", a.nroSisbov},
                             {"NN", a.nNascimento},

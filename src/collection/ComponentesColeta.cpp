@@ -1,6 +1,9 @@
 #include "ComponentesColeta.h"
 #include "widgets/Prompt.h"
 #include <QAbstractButton>
+#include <QBoxLayout>
+#include <QPushButton>
+#include "widgets/Caixas.h"
 
 namespace ComponentesColeta {
 
@@ -40,6 +43,19 @@ void naoDisponivel(QWidget* janela, const QString& operacao)
 {
     Prompt::information(janela ? janela->window()->windowTitle() : QString(),
                         QStringLiteral("\"%1\" ainda não está disponível nesta versão do Telva.").arg(operacao), janela);
+}
+
+Botoes botoesDialogo(QWidget* dialogo, QBoxLayout* lay, const QString& nome, const QString& texto)
+{
+    auto* linha = new QHBoxLayout;
+    linha->addStretch(1);
+    Botoes b{Caixas::novoBotao(dialogo, nome, texto), Caixas::novoBotao(dialogo, "btnCancelar", "Cancelar")};
+    for (QPushButton* x : {b.confirmar, b.cancelar}) {
+        x->setAutoDefault(false);
+        linha->addWidget(x);
+    }
+    lay->addLayout(linha);
+    return b;
 }
 
 } // namespace ComponentesColeta

@@ -68,6 +68,24 @@ QVariant celula(const Dataset& grade, int linha, const QString& campo, int papel
     return {};
 }
 
+QVariant celulaAlterada(const Dataset& grade, int linha, const QString& campo, int papel)
+{
+    static const QList<QPair<QString, QString>> pares = {
+        {"DATA_NASC", "N_DATA_NASC"}, {"IDADE_ANTES", "IDADE_DEPOIS"}, {"DATA_IDENTIFICACAO", "N_DATA_IDENTIFICACAO"},
+        {"IDENTIFICADO_ANTES", "IDENTIFICADO_DEPOIS"}, {"RACA", "N_RACA"}, {"SEXO", "N_SEXO"}};
+    if (papel != Qt::ForegroundRole || linha < 0 || linha >= grade.recordCount())
+        return {};
+    for (const auto& [antes, depois] : pares) {
+        if (campo != antes && campo != depois)
+            continue;
+        const Field* a = grade.findField(antes);
+        const Field* d = grade.findField(depois);
+        if (a && d && grade.valueAt(linha, a->index()) != grade.valueAt(linha, d->index()))
+            return QColor(Qt::red);
+    }
+    return {};
+}
+
 QHash<QString, bool> menu(const Dataset& g)
 {
     QHash<QString, bool> m;

@@ -14,6 +14,10 @@ namespace CoresColeta {
 // null for the grid's own colour. `pesoMedio`: the collection's average weight.
 QVariant celula(const Dataset& grade, int linha, const QString& campo, int papel, double pesoMedio);
 
+// Qt::ForegroundRole of a cell of the changed animals' grid: red in both columns of an old and new pair whose
+// values differ; null otherwise.
+QVariant celulaAlterada(const Dataset& grade, int linha, const QString& campo, int papel);
+
 // The entries of the grid's menu (by object name) enabled for the selected row; empty for an empty grid (the
 // grid then has no menu).
 QHash<QString, bool> menu(const Dataset& grade);

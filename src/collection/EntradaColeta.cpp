@@ -9,6 +9,7 @@
 #include "OperacoesColeta.h"
 #include "PaginaColeta.h"
 #include "PaginaConfiguracoes.h"
+#include "PaginaResultado.h"
 #include "Speaker.h"
 #include "TDM_Coleta.h"
 #include "Tfrm_ColetaCadastro.h"
@@ -490,6 +491,11 @@ void EntradaColeta::ligarGrade()
         return CoresColeta::celula(*dm->QryAnimaisColetaGrid, linha, f.fieldName(), papel, media);
     });
     connect(grade, &DBGrid::columnEntered, this, &EntradaColeta::GridAnimaisColetaColEnter);
+    m_janela->Page4Alterados->grade->setCellStyle([dm](int linha, const Field& f, int papel) -> QVariant {
+        if (dm->ProcessandoLista)
+            return {};
+        return CoresColeta::celulaAlterada(*dm->QryAlteracaoAnimaisGrid, linha, f.fieldName(), papel);
+    });
     connect(dm, &TDM_Coleta::linhaDaGradeMudou, this, &EntradaColeta::GridAnimaisColetaColEnter);
 }
 

@@ -1,6 +1,7 @@
 #include "Tfrm_ColetaCadastro.h"
 #include "CadastroColeta.h"
 #include "CamposAnimalColeta.h"
+#include "ComponentesColeta.h"
 #include "GrupoOpcoes.h"
 #include "TDM_Coleta.h"
 #include "data/Dataset.h"
@@ -71,15 +72,9 @@ Tfrm_ColetaCadastro::Tfrm_ColetaCadastro(TDM_Coleta* modulo, int pesoAtual, QWid
     grpVincularLote->corpo()->addLayout(lotes);
     lay->addWidget(grpVincularLote, 1);
 
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnSalvar = Caixas::novoBotao(this, "btnSalvar", "Salvar");
-    btnCancelar = Caixas::novoBotao(this, "btnCancelar", "Cancelar");
-    btnSalvar->setAutoDefault(false);
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnSalvar);
-    botoes->addWidget(btnCancelar);
-    lay->addLayout(botoes);
+    const ComponentesColeta::Botoes botoes = ComponentesColeta::botoesDialogo(this, lay, "btnSalvar", "Salvar");
+    btnSalvar = botoes.confirmar;
+    btnCancelar = botoes.cancelar;
     resize(640, 480);
 
     connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_ColetaCadastro::btnSalvarClick);

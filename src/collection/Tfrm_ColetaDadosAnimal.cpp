@@ -1,4 +1,5 @@
 #include "Tfrm_ColetaDadosAnimal.h"
+#include "ComponentesColeta.h"
 #include "TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "widgets/Caixas.h"
@@ -84,13 +85,9 @@ Tfrm_ColetaDadosAnimal::Tfrm_ColetaDadosAnimal(TDM_Coleta* modulo, QWidget* pare
         ++i;
     }
     lay->addLayout(grade);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnSelecionar = Caixas::novoBotao(this, "btnSelecionar", "Selecionar");
-    btnCancelar = Caixas::novoBotao(this, "btnCancelar", "Cancelar");
-    botoes->addWidget(btnSelecionar);
-    botoes->addWidget(btnCancelar);
-    lay->addLayout(botoes);
+    const ComponentesColeta::Botoes botoes = ComponentesColeta::botoesDialogo(this, lay, "btnSelecionar", "Selecionar");
+    btnSelecionar = botoes.confirmar;
+    btnCancelar = botoes.cancelar;
     connect(btnSelecionar, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_ColetaDadosAnimal::reject);
     colorir();

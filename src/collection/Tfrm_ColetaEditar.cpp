@@ -1,6 +1,7 @@
 #include "Tfrm_ColetaEditar.h"
 #include "CadastroColeta.h"
 #include "CamposAnimalColeta.h"
+#include "ComponentesColeta.h"
 #include "TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -64,15 +65,9 @@ Tfrm_ColetaEditar::Tfrm_ColetaEditar(TDM_Coleta* modulo, QWidget* parent) : QDia
     colunas->addWidget(coluna(this, "Novos Dados", novos, edtSisbov));
     colunas->addWidget(coluna(this, "Dados Antigos", antigos, nullptr));
     lay->addLayout(colunas);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnSalvar = Caixas::novoBotao(this, "btnSalvar", "Salvar");
-    btnCancelar = Caixas::novoBotao(this, "btnCancelar", "Cancelar");
-    btnSalvar->setAutoDefault(false);
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnSalvar);
-    botoes->addWidget(btnCancelar);
-    lay->addLayout(botoes);
+    const ComponentesColeta::Botoes botoes = ComponentesColeta::botoesDialogo(this, lay, "btnSalvar", "Salvar");
+    btnSalvar = botoes.confirmar;
+    btnCancelar = botoes.cancelar;
     connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_ColetaEditar::btnSalvarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_ColetaEditar::reject);
 

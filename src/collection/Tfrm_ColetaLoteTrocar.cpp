@@ -1,5 +1,6 @@
 #include "Tfrm_ColetaLoteTrocar.h"
 #include "CadastroColeta.h"
+#include "ComponentesColeta.h"
 #include "TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -69,15 +70,9 @@ Tfrm_ColetaLoteTrocar::Tfrm_ColetaLoteTrocar(TDM_Coleta* modulo, QWidget* parent
     grades->addWidget(GridLotes, 1);
     grades->addWidget(GridFaixas, 1);
     lay->addLayout(grades, 1);
-    auto* botoes = new QHBoxLayout;
-    botoes->addStretch(1);
-    btnSalvar = Caixas::novoBotao(this, "btnSalvar", "Salvar");
-    btnCancelar = Caixas::novoBotao(this, "btnCancelar", "Cancelar");
-    btnSalvar->setAutoDefault(false);
-    btnCancelar->setAutoDefault(false);
-    botoes->addWidget(btnSalvar);
-    botoes->addWidget(btnCancelar);
-    lay->addLayout(botoes);
+    const ComponentesColeta::Botoes botoes = ComponentesColeta::botoesDialogo(this, lay, "btnSalvar", "Salvar");
+    btnSalvar = botoes.confirmar;
+    btnCancelar = botoes.cancelar;
     resize(760, 480);
     connect(btnSalvar, &QPushButton::clicked, this, &Tfrm_ColetaLoteTrocar::btnSalvarClick);
     connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);

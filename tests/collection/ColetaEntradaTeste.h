@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <QTest>
+#include <memory>
 
 namespace coleta {
 
@@ -40,9 +41,33 @@ inline void digitarNumeroSisbov(Tfrm_ColetaCompleta& w, const QString& texto)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
-inline int linhasDaColeta(FbConnection& c, int id)
-{
-    return c.scalar("select count(*) from coleta_animais where id_coleta = :i", {{"i", id}}).toInt();
-}
+// The window on a new collection of farm 10 and producer 1 started through "Novo!", with a recorder for the
+// speech.
+class JanelaComColeta : public ::testing::Test {
+protected:
+    Fixture f;
+    FbConnection& c = f.conn();
+    std::unique_ptr<Tfrm_ColetaCompleta> janela;
+    Gravador voz;
+    int id = 0;
+
+    Tfrm_ColetaCompleta& abrir()
+    {
+        f.dm();
+        janela = std::make_unique<Tfrm_ColetaCompleta>();
+        janela->show();
+        id = iniciarPelaJanela(*janela);
+        return *janela;
+    }
+    // The numbers of the collection's rows in the order they were written.
+    QList<qint64> numerosNaColeta()
+    {
+        QList<qint64> l;
+        for (const QVariantList& r : c.rows("select nro_sisbov from coleta_animais where id_coleta = :i order by id",
+                                            {{"i", id}}))
+            l << r.value(0).toLongLong();
+        return l;
+    }
+};
 
 } // namespace coleta

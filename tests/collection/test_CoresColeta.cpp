@@ -58,6 +58,19 @@ TEST(CoresColeta, TheMenuFollowsWhatTheCollectionDidToTheSelectedAnimal)
     }
 }
 
+TEST(CoresColeta, ChangedValuesAreRedInBothColumnsOfTheirPair)
+{
+    Dataset g;
+    for (const char* c : {"DATA_NASC", "N_DATA_NASC", "SEXO", "N_SEXO", "NRO_SISBOV"})
+        g.addFieldDef(c, FieldType::String, 20);
+    g.open();
+    g.setRows({{"10/01/2022", "10/02/2022", "Macho", "Macho", "1"}});
+    for (const char* c : {"DATA_NASC", "N_DATA_NASC"})
+        EXPECT_EQ(CoresColeta::celulaAlterada(g, 0, c, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red)) << c;
+    for (const char* c : {"SEXO", "N_SEXO", "NRO_SISBOV"})
+        EXPECT_FALSE(CoresColeta::celulaAlterada(g, 0, c, Qt::ForegroundRole).isValid()) << c;
+}
+
 TEST(CoresColeta, CellColours)
 {
     Dataset g;

@@ -14,21 +14,12 @@ using namespace coleta;
 
 namespace {
 
-class DialogosColeta : public ::testing::Test {
+class DialogosColeta : public JanelaComColeta {
 protected:
-    Fixture f;
-    FbConnection& c = f.conn();
-    std::unique_ptr<Tfrm_ColetaCompleta> janela;
-    Gravador voz;
-    int id = 0;
-
     // The window on a new collection holding animals de..ate, read through the number box.
     Tfrm_ColetaCompleta& abrirCom(int de, int ate)
     {
-        f.dm();
-        janela = std::make_unique<Tfrm_ColetaCompleta>();
-        janela->show();
-        id = iniciarPelaJanela(*janela);
+        abrir();
         for (int n = de; n <= ate; ++n)
             digitarNumeroSisbov(*janela, QString::number(numero(n)));
         return *janela;

@@ -15,30 +15,8 @@ using D = EntradaColeta::Desfecho;
 
 namespace {
 
-class EntradaColetaTeste : public ::testing::Test {
+class EntradaColetaTeste : public JanelaComColeta {
 protected:
-    Fixture f;
-    FbConnection& c = f.conn();
-    std::unique_ptr<Tfrm_ColetaCompleta> janela;
-    Gravador voz;
-    int id = 0;
-
-    Tfrm_ColetaCompleta& abrir()
-    {
-        f.dm();
-        janela = std::make_unique<Tfrm_ColetaCompleta>();
-        janela->show();
-        id = iniciarPelaJanela(*janela);
-        return *janela;
-    }
-    QList<qint64> numerosNaColeta()
-    {
-        QList<qint64> l;
-        for (const QVariantList& r : c.rows("select nro_sisbov from coleta_animais where id_coleta = :i order by id",
-                                            {{"i", id}}))
-            l << r.value(0).toLongLong();
-        return l;
-    }
     void ligarSom(bool on)
     {
         if (ComponentesColeta::ligado(janela->Page0Coleta->btnSom) != on)
