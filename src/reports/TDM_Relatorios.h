@@ -43,6 +43,7 @@ public:
     Report Report_CotaHilton{QStringLiteral("Report_CotaHilton")};
     Report Report_AmostraColeta{QStringLiteral("Report_AmostraColeta")};
     Report rpt_AlteracaoPosse{QStringLiteral("rpt_AlteracaoPosse")};
+    Report Report_AnexoXI{QStringLiteral("Report_AnexoXI")};
 
     // --- movement communications
     // The notice that fits the communication's type ("Entrada por Nascimentos", "Entrada por Compras",
@@ -69,6 +70,10 @@ public:
                     const QDate& Data_Base);
     void GerarERASColeta(int ID_Coleta);
     void AmostraColeta(int ID_Coleta);
+    // Annex XI ("DIA ELETRÔNICO") of a collection; a collection made in several loads asks whether to print
+    // the whole collection or one load (chosen in Tfrm_AnexoXICarga).
+    void AnexoXI(int ID_Coleta);
+    int CargaAnexoXI = 0;   // the load Annex XI printed last; 0 = the whole collection
 
     // Empties the module's queries: text, parameters, order, keys and master-detail links.
     void LimparConsultas();
