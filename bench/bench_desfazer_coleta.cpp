@@ -6,6 +6,7 @@
 #include "bench_coleta_dados.h"
 #include "collection/ColetaGravacao.h"
 #include "collection/ContextoColeta.h"
+#include "data/FbStatement.h"
 #include <benchmark/benchmark.h>
 #include <memory>
 

@@ -2,7 +2,13 @@
 #include "ComponentesColeta.h"
 #include "ContextoColeta.h"
 #include "DesfazerColeta.h"
+#include "EntradaColeta.h"
 #include "EstoqueColeta.h"
+#include "InsercaoColeta.h"
+#include "Tfrm_ColetaCadastro.h"
+#include "Tfrm_ColetaDadosAnimal.h"
+#include "Tfrm_ColetaEditar.h"
+#include "Tfrm_ColetaLoteTrocar.h"
 #include "GrupoOpcoes.h"
 #include "PaginaColeta.h"
 #include "PaginaConferencia.h"
@@ -15,6 +21,7 @@
 #include "core/RotinasSisbov.h"
 #include "reports/TDM_Relatorios.h"
 #include "widgets/DBGrid.h"
+#include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
 #include <QComboBox>
 #include <QLineEdit>
@@ -23,17 +30,7 @@
 
 OperacoesColeta::OperacoesColeta(Tfrm_ColetaCompleta* janela) : QObject(janela), m_janela(janela) {}
 
-void OperacoesColeta::aviso(const QString& operacao) { ComponentesColeta::naoDisponivel(m_janela, operacao); }
 
-void OperacoesColeta::mniMaisInformaes1Click() { aviso("Mais Informações"); }
-void OperacoesColeta::mniRemoverPeso1Click() { aviso("Remover Peso"); }
-void OperacoesColeta::mniCorrigirCadastro1Click() { aviso("Corrigir Cadastro"); }
-void OperacoesColeta::mniAlterar1Click() { aviso("Alterar"); }
-void OperacoesColeta::mniCadastrarAnimalcomEsteNmerodeBrinco1Click()
-{
-    aviso("Cadastrar Animal com Este Número de Brinco");
-}
-void OperacoesColeta::lblLoteDblClick() { aviso("Trocar o Lote do Animal"); }
 void OperacoesColeta::btnBuscarEstoqueClick() { buscarEstoque(); }
 
 bool OperacoesColeta::buscarEstoque()
@@ -524,4 +521,101 @@ void OperacoesColeta::editarNumero(bool registro)
         m->AposGravarLinha(s.id);
         m->LocalizarLinha(s.id);
     }
+}
+
+// ---------------------------------------------------------------- operations through the collection dialogs
+
+bool OperacoesColeta::abrirBusca(qint64 numero)
+{
+    TDM_Coleta* m = m_janela->modulo();
+    return executar([&] { m->AbrirBusca(QStringLiteral("and a.NRO_SISBOV = :N"), {{"N", numero}}); }) &&
+           !m->QryBuscaPorSisbov->isEmpty();
+}
+
+void OperacoesColeta::mniMaisInformaes1Click()
+{
+    TDM_Coleta* m = m_janela->modulo();
+    const Selecionada s = selecionada(m);
+    if (!s.existe || !abrirBusca(s.numero))
+        return;
+    Tfrm_ColetaDadosAnimal f(m, m_janela);
+    ModalForms::exec(&f);
+    m->QryBuscaPorSisbov->close();
+    m->LocalizarLinha(s.id);
+}
+
+void OperacoesColeta::mniRemoverPeso1Click()
+{
+    TDM_Coleta* m = m_janela->modulo();
+    const Selecionada s = selecionada(m);
+    if (!s.existe)
+        return;
+    bool existe = false;
+    if (!executar([&] { existe = InsercaoColeta::gravarPeso(*m->Conexao, m->idColeta(), s.id, 0); }))
+        return;
+    m->AposGravarLinha(s.id);
+    m->LocalizarLinha(s.id);
+    if (existe)
+        Prompt::information(m_janela->windowTitle(), QStringLiteral("Peso Removido com Sucesso!"), m_janela);
+}
+
+void OperacoesColeta::mniCorrigirCadastro1Click()
+{
+    TDM_Coleta* m = m_janela->modulo();
+    const Selecionada s = selecionada(m);
+    if (!s.existe || !abrirBusca(s.numero))
+        return;
+    Tfrm_ColetaCadastro f(m, m_janela->PesoAtual, m_janela, true);
+    ModalForms::exec(&f);
+    m->QryBuscaPorSisbov->close();
+    m->AposGravarLinha(s.id);
+    m->LocalizarLinha(s.id);
+    reler(m->QryCadastrosAnimaisGrid);
+}
+
+void OperacoesColeta::mniAlterar1Click()
+{
+    TDM_Coleta* m = m_janela->modulo();
+    const Selecionada s = selecionada(m);
+    if (!s.existe || !abrirBusca(s.numero))
+        return;
+    Tfrm_ColetaEditar f(m, m_janela);
+    ModalForms::exec(&f);
+    m->QryBuscaPorSisbov->close();
+    m->AposGravarLinha(s.id);
+    m->LocalizarLinha(s.id);
+    reler(m->QryAlteracaoAnimais);
+    reler(m->QryAlteracaoAnimaisGrid);
+}
+
+void OperacoesColeta::mniCadastrarAnimalcomEsteNmerodeBrinco1Click()
+{
+    const Dataset* e = m_janela->modulo()->QryEstoqueBrincos;
+    if (!e->active() || e->isEmpty() || e->row() < 0)
+        return;
+    PaginaColeta* p = m_janela->Page0Coleta;
+    p->edtNumeroSisbov->setText(e->value("NRO_SISBOV").toString());
+    m_janela->Pages->setCurrentWidget(p);
+    p->edtNumeroSisbov->setFocus();
+    p->edtPeso->clear();
+    m_janela->entrada->ProcurarNumero();
+}
+
+void OperacoesColeta::lblLoteDblClick()
+{
+    TDM_Coleta* m = m_janela->modulo();
+    const Selecionada s = selecionada(m);
+    if (!s.existe)
+        return;
+    if (!s.valores.value("ID_LOTE").isNull() &&
+        !Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Deseja realmente trocar o Lote deste Animal?"),
+                       Prompt::No, m_janela))
+        return;
+    if (!abrirBusca(s.numero))
+        return;
+    Tfrm_ColetaLoteTrocar f(m, m_janela);
+    ModalForms::exec(&f);
+    m->QryBuscaPorSisbov->close();
+    m->AposGravarLinha(s.id);
+    m->LocalizarLinha(s.id);
 }

@@ -13,9 +13,9 @@ class Tfrm_ColetaCompleta;
 // panel, the stock search, the spreadsheet exports of the pages, the following of the selected animal on the
 // reconciliation page and Annex XI.
 //
-// The operations that need the collection dialogs and the number entry ("Mais Informações", "Corrigir
-// Cadastro", "Alterar", "Remover Peso", registering from the stock, the lot) tell the user they are not available
-// in this version.
+// Every write goes through a routine of this folder (ContextoColeta, DesfazerColeta, InsercaoColeta,
+// CadastroColeta through the dialogs) in one transaction; afterwards the changed row alone is read again and
+// the grid stays on the same animal.
 class OperacoesColeta : public QObject {
     Q_OBJECT
 public:
@@ -63,7 +63,6 @@ public:
 
 private:
     Tfrm_ColetaCompleta* m_janela;
-    void aviso(const QString& operacao);
     void exportar(QPushButton* botao, const QString& arquivo, const QString& titulo, const QString& erro,
                   DBGrid* grade);
     static QString valorAtual(DBGrid* grade, const char* coluna);
@@ -75,4 +74,6 @@ private:
     void reidentificar(qint64 novo);
     void cancelarReidentificacao(qint64 novo);
     void editarNumero(bool registro);
+    // The animal lookup opened on the number; false (the user told why) when it cannot be read.
+    bool abrirBusca(qint64 numero);
 };

@@ -6,6 +6,8 @@
 #include "collection/PaginaResultado.h"
 #include "collection/LinhaColeta.h"
 #include "collection/OperacoesColeta.h"
+#include "collection/CamposAnimalColeta.h"
+#include "collection/Tfrm_ColetaCadastro.h"
 #include "widgets/DBGrid.h"
 #include <QAction>
 #include <QColor>
@@ -197,4 +199,43 @@ TEST_F(OperacoesNaJanela, ReconciliationPageFollowsTheSelectedAnimalAndRedsSyste
         EXPECT_EQ(corDe(i, "SEXO_C"), QVariant());
         EXPECT_EQ(corDe(i, "RACA"), QVariant()) << "the extract's own columns are drawn as they are";
     }
+}
+
+TEST_F(OperacoesNaJanela, RemovingAWeightLowersTheTotalAndKeepsTheRowSelected)
+{
+    selecionar(2);
+    const qint64 idLinha = grade()->value("ID").toLongLong();
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, QStringLiteral("Peso Removido com Sucesso!"));
+    acionar("mniRemoverPeso1");
+    prompts.expectAllUsed();
+    EXPECT_EQ(grade()->value("ID").toLongLong(), idLinha);
+    EXPECT_EQ(grade()->value("PESO").toInt(), 0);
+    EXPECT_EQ(c.rows("select qtd, pesototal from coleta where id_coleta = :c", {{"c", id}}),
+              (QList<QVariantList>{{3, 301 + 303}}));
+}
+
+// The correction dialog opens on the stored birth date with the age worked out from it, whatever rounded age the
+// row keeps: saving it untouched must not move the birth date.
+TEST_F(OperacoesNaJanela, CorrectingARegistrationOpensOnTheStoredBirthDate)
+{
+    c.execute("update coleta_animais set idade = 99, cadastrado = 'S' where id_coleta = :c and nro_sisbov = :n",
+              {{"c", id}, {"n", numero(1)}});
+    janela->modulo()->RecarregarGrade();
+    selecionar(1);
+    QDate nascimento;
+    QString idade;
+    FormScript forms;
+    forms.then([&](QDialog* d) {
+        auto* f = qobject_cast<Tfrm_ColetaCadastro*>(d);
+        ASSERT_TRUE(f);
+        nascimento = f->campos->nascimento();
+        idade = f->campos->edtIdade->text();
+        d->reject();
+    });
+    acionar("mniCorrigirCadastro1");
+    EXPECT_EQ(nascimento, QDate(2022, 1, 10));
+    EXPECT_NE(idade, QString("99"));
+    EXPECT_FALSE(idade.isEmpty());
+    EXPECT_FALSE(janela->modulo()->QryBuscaPorSisbov->active()) << "the lookup is closed after the dialog";
 }
