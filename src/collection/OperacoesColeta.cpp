@@ -532,15 +532,32 @@ bool OperacoesColeta::abrirBusca(qint64 numero)
            !m->QryBuscaPorSisbov->isEmpty();
 }
 
+void OperacoesColeta::comDialogo(qint64 numero, const std::function<std::unique_ptr<QDialog>()>& criar)
+{
+    TDM_Coleta* m = m_janela->modulo();
+    if (!abrirBusca(numero))
+        return;
+    std::unique_ptr<QDialog> f = criar();
+    ModalForms::exec(f.get());
+    m->QryBuscaPorSisbov->close();
+}
+
+void OperacoesColeta::depoisDoDialogo(qint64 idLinha, std::initializer_list<Dataset*> listas)
+{
+    TDM_Coleta* m = m_janela->modulo();
+    m->AposGravarLinha(idLinha);
+    m->LocalizarLinha(idLinha);
+    for (Dataset* d : listas)
+        reler(d);
+}
+
 void OperacoesColeta::mniMaisInformaes1Click()
 {
     TDM_Coleta* m = m_janela->modulo();
     const Selecionada s = selecionada(m);
-    if (!s.existe || !abrirBusca(s.numero))
+    if (!s.existe)
         return;
-    Tfrm_ColetaDadosAnimal f(m, m_janela);
-    ModalForms::exec(&f);
-    m->QryBuscaPorSisbov->close();
+    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaDadosAnimal>(m, m_janela); });
     m->LocalizarLinha(s.id);
 }
 
@@ -563,29 +580,20 @@ void OperacoesColeta::mniCorrigirCadastro1Click()
 {
     TDM_Coleta* m = m_janela->modulo();
     const Selecionada s = selecionada(m);
-    if (!s.existe || !abrirBusca(s.numero))
+    if (!s.existe)
         return;
-    Tfrm_ColetaCadastro f(m, m_janela->PesoAtual, m_janela, true);
-    ModalForms::exec(&f);
-    m->QryBuscaPorSisbov->close();
-    m->AposGravarLinha(s.id);
-    m->LocalizarLinha(s.id);
-    reler(m->QryCadastrosAnimaisGrid);
+    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaCadastro>(m, m_janela->PesoAtual, m_janela, true); });
+    depoisDoDialogo(s.id, {m->QryCadastrosAnimaisGrid});
 }
 
 void OperacoesColeta::mniAlterar1Click()
 {
     TDM_Coleta* m = m_janela->modulo();
     const Selecionada s = selecionada(m);
-    if (!s.existe || !abrirBusca(s.numero))
+    if (!s.existe)
         return;
-    Tfrm_ColetaEditar f(m, m_janela);
-    ModalForms::exec(&f);
-    m->QryBuscaPorSisbov->close();
-    m->AposGravarLinha(s.id);
-    m->LocalizarLinha(s.id);
-    reler(m->QryAlteracaoAnimais);
-    reler(m->QryAlteracaoAnimaisGrid);
+    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaEditar>(m, m_janela); });
+    depoisDoDialogo(s.id, {m->QryAlteracaoAnimais, m->QryAlteracaoAnimaisGrid});
 }
 
 void OperacoesColeta::mniCadastrarAnimalcomEsteNmerodeBrinco1Click()
@@ -611,11 +619,6 @@ void OperacoesColeta::lblLoteDblClick()
         !Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Deseja realmente trocar o Lote deste Animal?"),
                        Prompt::No, m_janela))
         return;
-    if (!abrirBusca(s.numero))
-        return;
-    Tfrm_ColetaLoteTrocar f(m, m_janela);
-    ModalForms::exec(&f);
-    m->QryBuscaPorSisbov->close();
-    m->AposGravarLinha(s.id);
-    m->LocalizarLinha(s.id);
+    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaLoteTrocar>(m, m_janela); });
+    depoisDoDialogo(s.id, {});
 }

@@ -3,8 +3,12 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 
 class DBGrid;
+class Dataset;
+class QDialog;
 class QPushButton;
 class Tfrm_ColetaCompleta;
 
@@ -76,4 +80,8 @@ private:
     void editarNumero(bool registro);
     // The animal lookup opened on the number; false (the user told why) when it cannot be read.
     bool abrirBusca(qint64 numero);
+    // A collection dialog shown on the animal's lookup, which is closed afterwards.
+    void comDialogo(qint64 numero, const std::function<std::unique_ptr<QDialog>()>& criar);
+    // The row the dialog may have changed read again, the grid on it, and the batch lists it may have changed.
+    void depoisDoDialogo(qint64 idLinha, std::initializer_list<Dataset*> listas);
 };
