@@ -108,20 +108,35 @@ void prepararCalculadas(Dataset& busca, const Dataset& coleta)
         const int maxIdade = fIdade && !fIdade->isNull() ? fIdade->asInteger() : 24;
         const int maxIdent = fIdent && !fIdent->isNull() ? fIdent->asInteger() : 10;
 
-        const bool temIdade = nasc.isValid() && base.isValid();
-        const int idade = temIdade ? int(std::lround(RotinasSisbov::telva_meses(base, nasc))) : 0;
-        const bool temIdent = nasc.isValid() && ident.isValid();
-        const int identificado = temIdent ? int(std::trunc(RotinasSisbov::telva_meses(ident, nasc))) : 0;
-        d.fieldByName("Idade").setValue(inteiroOuNulo(temIdade, idade));
-        d.fieldByName("Idade_Agora").setValue(inteiroOuNulo(temIdade, idade));
-        d.fieldByName("Idade_Identificado").setValue(inteiroOuNulo(temIdent, identificado));
+        const Calculo k = calcular(nasc, ident, QDate(), base, maxIdade, maxIdent);
+        d.fieldByName("Idade").setValue(k.idade);
+        d.fieldByName("Idade_Agora").setValue(k.idade);
+        d.fieldByName("Idade_Identificado").setValue(k.identificado);
         d.fieldByName("LimiteHilton").setValue(nasc.isValid() ? QVariant(nasc.addMonths(maxIdade)) : QVariant());
-        d.fieldByName("Eras").setValue(temIdade ? QVariant(RotinasSisbov::telva_eraanimal(idade)) : QVariant());
-        // Without both ages the quota cannot be granted.
-        d.fieldByName("Hilton").setValue(temIdade && temIdent
-                                             ? RotinasSisbov::telva_hilton(idade, identificado, maxIdade, maxIdent)
-                                             : QStringLiteral("NÃO"));
+        d.fieldByName("Eras").setValue(k.eras);
+        d.fieldByName("Hilton").setValue(k.hilton);
     };
+}
+
+Calculo calcular(const QDate& nasc, const QDate& ident, const QDate& liberacao, const QDate& base, int maxIdade,
+                 int maxIdent)
+{
+    Calculo k;
+    const bool temIdade = nasc.isValid() && base.isValid();
+    const int idade = temIdade ? int(std::lround(RotinasSisbov::telva_meses(base, nasc))) : 0;
+    const bool temIdent = nasc.isValid() && ident.isValid();
+    const int identificado = temIdent ? int(std::trunc(RotinasSisbov::telva_meses(ident, nasc))) : 0;
+    k.idade = inteiroOuNulo(temIdade, idade);
+    k.identificado = inteiroOuNulo(temIdent, identificado);
+    k.eras = temIdade ? QVariant(RotinasSisbov::telva_eraanimal(idade)) : QVariant();
+    // Without both ages the quota cannot be granted.
+    k.hilton = temIdade && temIdent ? RotinasSisbov::telva_hilton(idade, identificado, maxIdade, maxIdent)
+                                    : QStringLiteral("NÃO");
+    // As the lookup's statement states it.
+    k.noventena = !liberacao.isValid() ? QStringLiteral("IMPOSSÍVEL")
+                  : liberacao >= base  ? QStringLiteral("BLOQUEADA")
+                                       : QStringLiteral("LIBERADA");
+    return k;
 }
 
 } // namespace BuscaAnimal

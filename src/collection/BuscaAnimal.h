@@ -1,5 +1,7 @@
 #pragma once
+#include <QDate>
 #include <QString>
+#include <QVariant>
 
 class Dataset;
 
@@ -20,5 +22,15 @@ QString comCondicao(const QString& condicao);
 // lookup has none yet, and computes them for each row from the collection row's Hilton limits, read at the
 // moment each row is computed. `coleta` is the collection row (QryColeta).
 void prepararCalculadas(Dataset& busca, const Dataset& coleta);
+
+// The values a collection row keeps of its animal at the collection's date `base`: age (rounded months),
+// age at identification (whole months), age class, Hilton quota with the collection's limits, and 90-day
+// state. The lookup's calculated fields and the routines that rewrite a row in place share them.
+struct Calculo {
+    QVariant idade, identificado, eras;   // null without the dates they need
+    QString hilton, noventena;
+};
+Calculo calcular(const QDate& nascimento, const QDate& identificacao, const QDate& liberacao, const QDate& base,
+                 int maxIdade, int maxIdentificado);
 
 } // namespace BuscaAnimal

@@ -7,6 +7,7 @@
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Prompt.h"
+#include <QColor>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +71,24 @@ PaginaConferencia::PaginaConferencia(TDM_Coleta* modulo, QWidget* pai) : QWidget
                               m_modulo->QryConferenciaExtrato, "btnExcelFaltaExtrato", boxFaltaExtrato,
                               btnExcelFaltaExtrato);
     GridFaltamExtrato->setColumns(colunasDe(ConferenciaColeta::colunasExtrato()));
+    // A system value ("_C") that differs from the extract's, as each is shown, is drawn in red.
+    GridFaltamExtrato->setCellStyle([this](int linha, const Field& campo, int papel) -> QVariant {
+        if (papel != Qt::ForegroundRole || m_modulo->ProcessandoLista)
+            return {};
+        const QString& nome = campo.fieldName();
+        static const QStringList comparadas = {"RACA_C", "SEXO_C", "DATA_NASCIMENTO_C", "DATA_IDENTIFICACAO_C",
+                                               "DATA_LIBERACAO_C", "LIMITE_HILTON_C", "IDADE_C", "NOVENTENA_C",
+                                               "HILTON_C"};
+        if (!comparadas.contains(nome, Qt::CaseInsensitive))
+            return {};
+        const Dataset* d = m_modulo->QryConferenciaExtrato;
+        const Field* extrato = d->findField(nome.left(nome.size() - 2));
+        if (!extrato)
+            return {};
+        if (d->displayTextAt(linha, campo.index()) == d->displayTextAt(linha, extrato->index()))
+            return {};
+        return QColor(255, 0, 0);
+    });
     GridFaltamSistema = lista("GridFaltamSistema", "Comparativo da Coleta X Sistema Telva ERA's",
                               m_modulo->QryConferenciaSistema, "btnExcelFaltaSistema", boxFaltaSistema,
                               btnExcelFaltaSistema);

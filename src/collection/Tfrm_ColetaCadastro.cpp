@@ -106,7 +106,9 @@ void Tfrm_ColetaCadastro::CarregarDadosGrid()
     campos->SincronizarIdade(QStringLiteral("Data"));
     if (!temLinha)
         return;
-    if (!g.value("IDADE").isNull()) {
+    // The age comes from the stored birth date; the row's rounded age only stands in when there is none, so
+    // saving untouched never moves the birth date.
+    if (!g.value("IDADE").isNull() && !campos->nascimento().isValid()) {
         campos->edtIdade->setText(g.value("IDADE").toString());
         campos->SincronizarIdade(QStringLiteral("Idade"));
     }

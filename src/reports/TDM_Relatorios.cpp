@@ -3,6 +3,7 @@
 #include "ReportPreview.h"
 #include "SelecaoVia.h"
 #include "Tfrm_Vias_ERAS_Certificadora.h"
+#include "Tfrm_AnexoXICarga.h"
 #include "Tfrm_Vias_ERAS_Frigorifico.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
@@ -647,6 +648,47 @@ void TDM_Relatorios::AmostraColeta(int ID_Coleta)
                                 "where ca.ID_COLETA = :ID_COLETA\norder by ca.NRO_SISBOV";
         if (abrirDocumento(cabecalho, animais, {}, {{"ID_COLETA", ID_Coleta}}))
             mostrar(Report_AmostraColeta, QStringLiteral("Amostra da Coleta%1").arg(ID_Coleta));
+    });
+}
+
+void TDM_Relatorios::AnexoXI(int ID_Coleta)
+{
+    executar([&] {
+        // "Total:" counts the rows printed: the whole collection, or only the load chosen.
+        const QString cabecalho =
+            colunasFazenda() + ", c.ID_COLETA, c.P_CARGA_ATUAL,\n"
+                               "  (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA\n"
+                               "     and (:CARGA = 0 or ca.N_CARGA = :CARGA)) as QTD\n" +
+            kFazendaDaColeta + "\nwhere c.ID_COLETA = :ID_COLETA";
+        // Every row of the collection prints: an animal or a breed that is missing leaves its cells empty (the
+        // breed shows its code alone) instead of dropping the row.
+        const QString animais = QStringLiteral(
+            "select ca.NRO_SISBOV, '0' || lpad(cast(ca.NRO_SISBOV as varchar(15)), 15, '0') as CODIGO_BARRA,\n"
+            "  a.DATA_NASC, a.RACA, a.SEXO,\n"
+            "  (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA) as RACADESCRICAO,\n"
+            "  a.RACA || coalesce(' - ' || (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA),\n"
+            "    '') as RACA_TEXTO\n"
+            "from COLETA_ANIMAIS ca\n"
+            "left join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV\n"
+            "where ca.ID_COLETA = :ID_COLETA and (:CARGA = 0 or ca.N_CARGA = :CARGA)\n"
+            "order by ca.NRO_SISBOV, ca.ID");
+        CargaAnexoXI = 0;
+        if (!abrirDocumento(cabecalho, {}, {}, {{"ID_COLETA", ID_Coleta}, {"CARGA", 0}}))
+            return;
+        if (QryPrincipal->value("P_CARGA_ATUAL").toInt() > 1) {
+            const Prompt::Button r = Prompt::yesNoCancel(
+                QStringLiteral("Anexo XI"),
+                QStringLiteral("Deseja imprimir o Anexo XI da Coleta completa ou de uma carga Espefícica?\r\n\r\n"
+                               "Sim = Completa pela Coleta\r\nNão = Somente uma Carga da Coleta"));
+            if (r == Prompt::No) {
+                Tfrm_AnexoXICarga dialogo(QryPrincipal->value("P_CARGA_ATUAL").toInt(),
+                                          QApplication::activeWindow());
+                if (ModalForms::exec(&dialogo) == QDialog::Accepted)
+                    CargaAnexoXI = dialogo.carga();
+            }
+        }
+        if (abrirDocumento(cabecalho, animais, {}, {{"ID_COLETA", ID_Coleta}, {"CARGA", CargaAnexoXI}}))
+            mostrar(Report_AnexoXI, QStringLiteral("Anexo XI - Coleta %1").arg(ID_Coleta));
     });
 }
 

@@ -65,6 +65,7 @@ public:
     Report Report_Fockink{QStringLiteral("Report_Fockink")};
     Report Report_Quimiplast{QStringLiteral("Report_Quimiplast")};
     Report Report_Outros{QStringLiteral("Report_Outros")};
+    Report Report_AnexoXI{QStringLiteral("Report_AnexoXI")};
 
     // --- movement communications
     // The notice that fits the communication's type ("Entrada por Nascimentos", "Entrada por Compras",
@@ -91,6 +92,10 @@ public:
                     const QDate& Data_Base);
     void GerarERASColeta(int ID_Coleta);
     void AmostraColeta(int ID_Coleta);
+    // Annex XI ("DIA ELETRÔNICO") of a collection; a collection made in several loads asks whether to print
+    // the whole collection or one load (chosen in Tfrm_AnexoXICarga).
+    void AnexoXI(int ID_Coleta);
+    int CargaAnexoXI = 0;   // the load Annex XI printed last; 0 = the whole collection
 
     // --- weighings of a collection
     // Totals, mean, lightest and heaviest weight, and every animal's weight (0.00 when not weighed).

@@ -192,14 +192,16 @@ TEST(ColetaGravacao, CancellingRefusesWhatItCannotUndoWhole)
     EXPECT_THROW(CG::cancelar(c, id, lidos), DbError);
     EXPECT_EQ(linhaColeta(c, id, "trim(status)"), QVariantList{"A"});
 
-    // The batch holds an animal: undoing it is named and refused.
+    // The batch holds an animal that a later collection read: it cannot go back to stock, and is named.
     c.execute("insert into cadastros_animais (cadastro_id, nro_sisbov) values (:k, :n)",
               {{"k", cadastro}, {"n", coleta::numero(1)}});
+    coleta::linha(c, coleta::novaColeta(c, QDate(2024, 3, 5)), 1);
     try {
         CG::cancelar(c, id, CG::lerLotes(c, id));
-        ADD_FAILURE() << "cancelled a collection with a registration batch";
+        ADD_FAILURE() << "cancelled a collection whose registered animal was read again";
     } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("cadastros nº %1").arg(cadastro))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("%1: Outra coleta").arg(coleta::numero(1))))
+            << e.message().toStdString();
     }
     EXPECT_EQ(linhaColeta(c, id, "trim(status), cadastro_id"), (QVariantList{"A", cadastro}));
 
