@@ -1,0 +1,81 @@
+// Batch work of the collection on the benchmark farm (bench_coleta_dados.h): classifying a list of N numbers
+// read from a text file (whole numbers and 5-digit partial numbers), moving N animals between two collections,
+// and a package of a collection of N animals exported and imported again.
+#include "ProgramFixture.h"
+#include "bench_coleta_dados.h"
+#include "bench_principal.h"
+#include "collection/ListaColeta.h"
+#include "collection/PacoteColeta.h"
+#include "collection/UnificacaoColetas.h"
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<ProgramFixture> p;
+ProgramFixture& programa() { return BancoModelo::programa(p, BancoColeta::copiaDoBanco); }
+
+QStringList linhas(int n, bool parciais)
+{
+    QStringList l;
+    // Spread over the farm so that the lookups do not all fall on neighbouring keys.
+    for (int i = 0; i < n; ++i) {
+        const QString nro = QString::number(BancoColeta::numero((i * 7919) % BancoColeta::kDaFazenda));
+        l << (parciais ? nro.mid(9, 5) : nro);
+    }
+    return l;
+}
+
+void lerLista(benchmark::State& state, bool parciais)
+{
+    FbConnection& c = programa().conn();
+    const int id = BancoColeta::novaColeta(c, 0);
+    const QStringList l = linhas(int(state.range(0)), parciais);
+    for (auto _ : state) {
+        ListaColeta::Lista lista;
+        ListaColeta::lerTexto(c, id, l, lista);
+        benchmark::DoNotOptimize(lista.entradas.size());
+    }
+}
+void BM_LerLista_Numeros(benchmark::State& state) { lerLista(state, false); }
+void BM_LerLista_Parciais(benchmark::State& state) { lerLista(state, true); }
+BENCHMARK(BM_LerLista_Numeros)->Arg(1250)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LerLista_Parciais)->Arg(1250)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// Every animal of one collection into an empty one and back, each a save.
+void BM_UnificarSalvar(benchmark::State& state)
+{
+    FbConnection& c = programa().conn();
+    const int origem = BancoColeta::novaColeta(c, int(state.range(0)));
+    const int destino = BancoColeta::novaColeta(c, 0);
+    for (auto _ : state) {
+        QList<UnificacaoColetas::Animal> o = UnificacaoColetas::animais(c, origem), d;
+        QList<int> todos;
+        for (int i = 0; i < o.size(); ++i)
+            todos << i;
+        UnificacaoColetas::mover(o, d, todos);
+        UnificacaoColetas::salvar(c, origem, destino, o, d);
+        state.PauseTiming();
+        c.execute("update COLETA_ANIMAIS set ID_COLETA = :O where ID_COLETA = :D", {{"O", origem}, {"D", destino}});
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnificarSalvar)->Arg(1250)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_PacoteExportarImportar(benchmark::State& state)
+{
+    FbConnection& c = programa().conn();
+    const int id = BancoColeta::novaColeta(c, int(state.range(0)));
+    QTemporaryDir pasta;
+    const QString zip = pasta.filePath("pacote.zip");
+    for (auto _ : state) {
+        PacoteColeta::exportar(c, id, zip);
+        benchmark::DoNotOptimize(PacoteColeta::importar(c, zip).linhas);
+    }
+}
+BENCHMARK(BM_PacoteExportarImportar)->Arg(1250)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return BancoModelo::rodar(argc, argv, p); }
