@@ -1,5 +1,6 @@
 #include "ImportacaoColeta.h"
-#include "ComponentesColeta.h"
+#include "EntradaColeta.h"
+#include "PaginaColeta.h"
 #include "ListaColeta.h"
 #include "PaginaImportacao.h"
 #include "TDM_Coleta.h"
@@ -15,6 +16,7 @@
 #include "widgets/Prompt.h"
 #include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -171,8 +173,69 @@ void ImportacaoColeta::btnArquivoTXTClick()
     terminar();
 }
 
-// The entries marked ready go into the collection through the number entry, which is not in this version yet.
-void ImportacaoColeta::btnImportarClick() { ComponentesColeta::naoDisponivel(m_janela, "Importar Lista"); }
+// Each entry marked ready goes through the number entry as if typed, with its weight; the grid and the status
+// row are read once at the end, not after every animal.
+void ImportacaoColeta::btnImportarClick()
+{
+    PaginaImportacao* p = m_janela->Page9Importacao;
+    PaginaColeta* c = m_janela->Page0Coleta;
+    Dataset* t = p->MemTableLista;
+    TDM_Coleta* dm = m_janela->modulo();
+    if (t->recordCount() == 0 || !dm->coletaAberta())
+        return;
+    p->btnImportar->setEnabled(false);
+    c->GridAnimaisColeta->setEnabled(false);
+    m_janela->Pages->setCurrentIndex(0);
+    for (int i = 1; i < m_janela->Pages->count(); ++i)
+        m_janela->Pages->setTabEnabled(i, false);
+    QProgressBar* barra = p->ProgressoImportacaoAnimais;
+    barra->setMaximum(t->recordCount());
+    barra->show();
+    dm->ProcessandoLista = true;
+    const int colImportado = t->fieldByName("Importado").index();
+    for (int i = 0; i < t->recordCount() && dm->ProcessandoLista; ++i) {
+        if (t->valueAt(i, colImportado).toString() == ListaColeta::kPronto) {
+            const int peso = t->valueAt(i, t->fieldByName("Peso").index()).toInt();
+            c->edtNumeroSisbov->setText(t->valueAt(i, t->fieldByName("NRO_SISBOV").index()).toString());
+            c->edtPeso->setText(peso > 0 ? QString::number(peso) : QString());
+            c->edtPeso->setEnabled(peso > 0);
+            c->edtRFID->setText(t->valueAt(i, t->fieldByName("RFID").index()).toString());
+            EntradaColeta::Insercao r;
+            try {
+                r = m_janela->entrada->ProcurarNumero();
+            } catch (const DbError& e) {
+                r.motivo = e.message();
+            }
+            // "Importado!" only for an animal that really went in; otherwise why it did not.
+            t->setRow(i);
+            t->edit();
+            t->setValue("Importado", r ? ListaColeta::kImportado
+                                       : (QStringLiteral("Não importado") + (r.motivo.isEmpty() ? QString() : ": " + r.motivo)).left(100));
+            t->post();
+        }
+        barra->setValue(i + 1);
+        QApplication::processEvents();
+    }
+    barra->setValue(0);
+    barra->hide();
+    p->btnImportar->setEnabled(true);
+    c->GridAnimaisColeta->setEnabled(true);
+    dm->ProcessandoLista = false;
+    m_janela->Page1ConfiguracoesExit();
+    try {
+        dm->RecarregarGrade();
+        dm->AtualizarStatus();
+    } catch (const DbError& e) {
+        Prompt::error(m_janela->windowTitle(), e, m_janela);
+    }
+    c->edtNumeroSisbov->clear();
+    c->edtPeso->clear();
+    c->edtPeso->setEnabled(true);
+    c->edtRFID->clear();
+    for (int i = 1; i < m_janela->Pages->count(); ++i)
+        m_janela->Pages->setTabEnabled(i, true);
+    c->edtNumeroSisbov->setFocus();
+}
 
 void ImportacaoColeta::btnExcelResultadoListaClick()
 {

@@ -6,7 +6,6 @@ class Tfrm_ColetaCompleta;
 
 // The list import of the page "Importação": reading a text file, a spreadsheet or an earlier collection into
 // the list with each entry's verdict, importing the entries ready, and the list's spreadsheet.
-// "Importar" tells the user it is not available until the number entry is in this version.
 class ImportacaoColeta : public QObject {
     Q_OBJECT
 public:

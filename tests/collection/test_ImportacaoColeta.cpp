@@ -44,3 +44,59 @@ TEST(ImportacaoColeta, TextListReadThroughThePage)
     EXPECT_TRUE(w.Pages->isTabEnabled(0));
     EXPECT_FALSE(w.modulo()->ProcessandoLista);
 }
+
+// An earlier collection read with its weights and imported: only the animals really inserted are marked
+// "Importado!", each with its own weight, and a second "Importar" inserts nothing again.
+TEST(ImportacaoColeta, EarlierCollectionImportedWithItsWeights)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 3);
+    coleta::animal(c, 4, [](coleta::Animal& a) { a.propriedade = 11; a.proprietario = 3; });
+    coleta::extrato(c, {1, 2, 3}, QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    const int anterior = coleta::novaColeta(c, QDate(2024, 2, 1));
+    coleta::linha(c, anterior, 1, 401);
+    coleta::linha(c, anterior, 2, 0);
+    coleta::linha(c, anterior, 4, 399);
+
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    const int id = coleta::iniciarPelaJanela(w);
+    ASSERT_GT(id, 0);
+    PaginaImportacao* p = w.Page9Importacao;
+    {
+        PromptScript perguntas;
+        perguntas.answer(Prompt::Yes, "Deseja Aproveitar dados de uma coleta?").answer(Prompt::Yes, "Importar com o Peso?");
+        FormScript escolha;
+        escolha.then([anterior](QDialog* d) {
+            Dataset* q = DM->QryConsulta;
+            q->close();
+            q->clearSql();
+            q->setSql("select ID_COLETA, DATA, COD_PROPRIEDADE, COD_PROPRIETARIO from COLETA where ID_COLETA = :ID");
+            q->setParam("ID", anterior);
+            q->open();
+            d->accept();
+        });
+        QTest::mouseClick(p->btnArquivoTXT, Qt::LeftButton);
+        perguntas.expectAllUsed();
+    }
+    ASSERT_EQ(p->MemTableLista->recordCount(), 3);
+    {
+        PromptScript avisos;
+        avisos.autoOk();
+        QTest::mouseClick(p->btnImportar, Qt::LeftButton);
+    }
+    const QList<QVariantList> linhas =
+        c.rows("select nro_sisbov, peso from coleta_animais where id_coleta = :C order by nro_sisbov", {{"C", id}});
+    EXPECT_EQ(linhas, (QList<QVariantList>{{coleta::numero(1), 401}, {coleta::numero(2), 0}}));
+    QStringList veredictos;
+    for (int i = 0; i < 3; ++i)
+        veredictos << p->MemTableLista->valueAt(i, 5).toString();
+    EXPECT_EQ(veredictos, (QStringList{"Importado!", "Importado!", "Não Pertence ao Produtor e(ou) Propriedade"}));
+    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 2);
+    EXPECT_FALSE(w.modulo()->ProcessandoLista);
+
+    QTest::mouseClick(p->btnImportar, Qt::LeftButton);
+    EXPECT_EQ(c.scalar("select count(*) from coleta_animais where id_coleta = :C", {{"C", id}}).toInt(), 2);
+}
