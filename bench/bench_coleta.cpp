@@ -32,16 +32,6 @@ int coletaDe(int linhas)
     return feitas.value(linhas);
 }
 
-void posicionarPesquisa(int id)
-{
-    Dataset* q = DM->QryPesquisa;
-    q->close();
-    q->clearSql();
-    q->setSql("select ID_COLETA from COLETA where ID_COLETA = :ID");
-    q->setParam("ID", id);
-    q->open();
-}
-
 double percentil(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -73,7 +63,7 @@ void BM_AbrirJanela(benchmark::State& state)
     const int id = coletaDe(int(state.range(0)));
     for (auto _ : state) {
         TDM_Coleta modulo;
-        posicionarPesquisa(id);
+        BancoColeta::posicionarPesquisa(id);
         Tfrm_ColetaCompleta janela;
         janela.show();
         QApplication::processEvents();

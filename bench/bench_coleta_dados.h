@@ -9,6 +9,8 @@
 // and BancoColeta::numero(i) for the SISBOV number of animal i (0 to 249,999; below 50,000 on the farm).
 #include "bench_banco_modelo.h"
 #include "core/RotinasSisbov.h"
+#include "core/TDM.h"
+#include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include <QDate>
 
@@ -127,6 +129,17 @@ inline int novaColeta(FbConnection& c, int linhas)
                   .arg(id));
     c.execute("update coleta set qtd = :n where id_coleta = :i", {{"n", linhas}, {"i", id}});
     return id;
+}
+
+// The collection search's current row on a collection: what the window reopens.
+inline void posicionarPesquisa(int id)
+{
+    Dataset* q = DM->QryPesquisa;
+    q->close();
+    q->clearSql();
+    q->setSql("select ID_COLETA from COLETA where ID_COLETA = :ID");
+    q->setParam("ID", id);
+    q->open();
 }
 
 } // namespace BancoColeta

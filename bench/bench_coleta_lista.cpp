@@ -1,12 +1,21 @@
 // Batch work of the collection on the benchmark farm (bench_coleta_dados.h): classifying a list of N numbers
-// read from a text file (whole numbers and 5-digit partial numbers), moving N animals between two collections,
-// and a package of a collection of N animals exported and imported again.
+// read from a text file (whole numbers and 5-digit partial numbers), importing such a list into a new collection
+// through the window's "Importar", moving N animals between two collections, and a package of a collection of N
+// animals exported and imported again.
 #include "ProgramFixture.h"
 #include "bench_coleta_dados.h"
 #include "bench_principal.h"
+#include "collection/ImportacaoColeta.h"
 #include "collection/ListaColeta.h"
 #include "collection/PacoteColeta.h"
+#include "collection/PaginaImportacao.h"
+#include "collection/TDM_Coleta.h"
+#include "collection/Tfrm_ColetaCompleta.h"
 #include "collection/UnificacaoColetas.h"
+#include "core/TDM.h"
+#include "data/Dataset.h"
+#include "widgets/Prompt.h"
+#include <QApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -42,6 +51,37 @@ void BM_LerLista_Numeros(benchmark::State& state) { lerLista(state, false); }
 void BM_LerLista_Parciais(benchmark::State& state) { lerLista(state, true); }
 BENCHMARK(BM_LerLista_Numeros)->Arg(1250)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LerLista_Parciais)->Arg(1250)->Arg(5000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A list of N numbers read and imported into a new collection by the window, as "Importar" does it.
+void BM_ImportarLista(benchmark::State& state)
+{
+    FbConnection& c = programa().conn();
+    const QStringList l = linhas(int(state.range(0)), false);
+    // Whatever a filter asks is answered yes, as an operator importing a list would.
+    Prompt::setHandler([](Prompt::Request&) { return Prompt::Yes; });
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = BancoColeta::novaColeta(c, 0);
+        TDM_Coleta modulo;
+        BancoColeta::posicionarPesquisa(id);
+        Tfrm_ColetaCompleta janela;
+        janela.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        ListaColeta::Lista lista;
+        ListaColeta::lerTexto(c, id, l, lista);
+        janela.importacao->mostrar(lista);
+        janela.importacao->btnImportarClick();
+        state.PauseTiming();
+        const int linhasGravadas = c.scalar("select count(*) from COLETA_ANIMAIS where ID_COLETA = :ID", {{"ID", id}}).toInt();
+        if (linhasGravadas != state.range(0))
+            state.SkipWithError("every number of the list should have been inserted");
+        janela.close();
+        state.ResumeTiming();
+    }
+    Prompt::setHandler({});
+}
+BENCHMARK(BM_ImportarLista)->Arg(1250)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Every animal of one collection into an empty one and back, each a save.
 void BM_UnificarSalvar(benchmark::State& state)

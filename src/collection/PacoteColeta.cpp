@@ -1,4 +1,5 @@
 #include "PacoteColeta.h"
+#include "core/BackupBanco.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -62,17 +63,6 @@ struct Descartar {
     void operator()(zip_t* z) const { zip_discard(z); }
 };
 using Zip = std::unique_ptr<zip_t, Descartar>;
-
-// A plain file name: nothing that could place a file outside the folder it would be extracted into.
-bool nomeSimples(const QString& n)
-{
-    if (n.isEmpty() || n.size() > 255 || n == "." || n == "..")
-        return false;
-    for (const QChar ch : n)
-        if (ch == '/' || ch == '\\' || ch == ':' || ch.unicode() < 0x20 || ch.unicode() == 0x7f)
-            return false;
-    return true;
-}
 
 } // namespace
 
@@ -173,7 +163,7 @@ Pacote ler(const QString& arquivoZip, const Limites& limites)
             throw recusado(QStringLiteral("o ZIP está danificado (%1).").arg(erroZip(z.get())));
         const QString entrada = QString::fromUtf8(bruto);
         const QRegularExpressionMatch m = padrao.match(entrada);
-        if (!nomeSimples(entrada) || !m.hasMatch())
+        if (!BackupBanco::nomeSimples(entrada) || !m.hasMatch())
             throw recusado(QStringLiteral("ele contém \"%1\", um nome que um pacote de coleta não tem.").arg(entrada.left(120)));
         if (!id.isEmpty() && m.captured(2) != id)
             throw recusado(QStringLiteral("ele contém arquivos de mais de uma coleta."));
