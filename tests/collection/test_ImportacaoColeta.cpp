@@ -53,11 +53,13 @@ TEST(ImportacaoColeta, EarlierCollectionImportedWithItsWeights)
     FbConnection& c = f.conn();
     coleta::animais(c, 1, 3);
     coleta::animal(c, 4, [](coleta::Animal& a) { a.propriedade = 11; a.proprietario = 3; });
-    coleta::extrato(c, {1, 2, 3}, QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    coleta::animal(c, 5);
+    coleta::extrato(c, {1, 2, 3, 5}, QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
     const int anterior = coleta::novaColeta(c, QDate(2024, 2, 1));
     coleta::linha(c, anterior, 1, 401);
     coleta::linha(c, anterior, 2, 0);
     coleta::linha(c, anterior, 4, 399);
+    coleta::linha(c, anterior, 5, 350);
 
     f.dm();
     Tfrm_ColetaCompleta w;
@@ -81,7 +83,10 @@ TEST(ImportacaoColeta, EarlierCollectionImportedWithItsWeights)
         QTest::mouseClick(p->btnArquivoTXT, Qt::LeftButton);
         perguntas.expectAllUsed();
     }
-    ASSERT_EQ(p->MemTableLista->recordCount(), 3);
+    ASSERT_EQ(p->MemTableLista->recordCount(), 4);
+    EXPECT_EQ(p->MemTableLista->valueAt(3, 5).toString(), "Pronto");
+    // Ready when read, dead by the time of the import: the insertion refuses it.
+    c.execute("update animais set status = 3 where nro_sisbov = :N", {{"N", coleta::numero(5)}});
     {
         PromptScript avisos;
         avisos.autoOk();
@@ -91,9 +96,10 @@ TEST(ImportacaoColeta, EarlierCollectionImportedWithItsWeights)
         c.rows("select nro_sisbov, peso from coleta_animais where id_coleta = :C order by nro_sisbov", {{"C", id}});
     EXPECT_EQ(linhas, (QList<QVariantList>{{coleta::numero(1), 401}, {coleta::numero(2), 0}}));
     QStringList veredictos;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
         veredictos << p->MemTableLista->valueAt(i, 5).toString();
-    EXPECT_EQ(veredictos, (QStringList{"Importado!", "Importado!", "Não Pertence ao Produtor e(ou) Propriedade"}));
+    EXPECT_EQ(veredictos.mid(0, 3), (QStringList{"Importado!", "Importado!", "Não Pertence ao Produtor e(ou) Propriedade"}));
+    EXPECT_TRUE(veredictos.at(3).startsWith("Não importado")) << veredictos.at(3).toStdString();
     EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 2);
     EXPECT_FALSE(w.modulo()->ProcessandoLista);
 
