@@ -58,7 +58,7 @@ void BM_AbrirJanela(benchmark::State& state)
     const int id = coletaDe(int(state.range(0)));
     for (auto _ : state) {
         TDM_Coleta modulo;
-        posicionarPesquisa(id);
+        BancoColeta::posicionarPesquisa(id);
         Tfrm_ColetaCompleta janela;
         janela.show();
         QApplication::processEvents();

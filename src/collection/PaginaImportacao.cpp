@@ -41,7 +41,7 @@ PaginaImportacao::PaginaImportacao(QWidget* pai) : QWidget(pai)
     MemTableLista = new Dataset(this);
     MemTableLista->name = "MemTableLista";
     MemTableLista->addFieldDef("NRO_SISBOV", FieldType::BigInt, 0, "Nº Sisbov");
-    MemTableLista->addFieldDef("MANEJO", FieldType::String, 6, "Manejo");
+    MemTableLista->addFieldDef("MANEJO", FieldType::String, 14, "Manejo");   // a partial number has up to 14 digits
     MemTableLista->addFieldDef("RFID", FieldType::String, 20, "Nº Chip");
     MemTableLista->addFieldDef("RESULTADO", FieldType::String, 50, "Resultado");
     MemTableLista->addFieldDef("Peso", FieldType::Integer, 0, "Peso", 0);

@@ -37,7 +37,13 @@ QString erroZip(int codigo)
     return s;
 }
 
-// A plain file name: nothing that could place the file outside the folder it is extracted into.
+struct FecharZip {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Zip = std::unique_ptr<zip_t, FecharZip>;
+
+} // namespace
+
 bool nomeSimples(const QString& nome)
 {
     if (nome.isEmpty() || nome.size() > 255 || nome == "." || nome == "..")
@@ -47,13 +53,6 @@ bool nomeSimples(const QString& nome)
             return false;
     return true;
 }
-
-struct FecharZip {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-using Zip = std::unique_ptr<zip_t, FecharZip>;
-
-} // namespace
 
 QString nomeBackup(const QDateTime& momento) { return "Backup_" + momento.toString("dd-MM-yyyy__hh-mm-ss"); }
 

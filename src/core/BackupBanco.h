@@ -34,6 +34,10 @@ void registrar(FbConnection& c, const QString& arquivoZip);
 
 // --- restore
 
+// A plain file name for a ZIP entry: nothing that could place the file outside the folder it is extracted into
+// (no folder, drive, control character, "." or ".."). Other packages read from outside check their entries so too.
+bool nomeSimples(const QString& nome);
+
 // Limits on a backup ZIP read from outside.
 struct Limites {
     int entradas = 1000;
