@@ -97,8 +97,9 @@ static void BM_AlteracaoPosseTela(benchmark::State& state)
         f->btn_SalvarClick();
         state.PauseTiming();
         ModalForms::setHandler({});
-        if (p.conn().scalar("select count(*) from animais where cod_proprietario = 2").toInt() != kPosse)
-            state.SkipWithError("the save did not pass every animal");
+        // The save records the change with its animals; the animals themselves keep their producer.
+        if (p.conn().scalar("select count(*) from alteracaoposse_animais").toInt() != kPosse)
+            state.SkipWithError("the save did not record every animal");
         f.reset();
         state.ResumeTiming();
     }

@@ -182,6 +182,7 @@ void Tfrm_ColetaCompleta::ligar()
     connect(c, &PaginaColeta::pesoConfirmado, entrada, &EntradaColeta::edtPesoEnter);
     connect(c, &PaginaColeta::pesoDeixado, entrada, &EntradaColeta::edtPesoExit);
     connect(c, &PaginaColeta::gradeConfirmada, entrada, &EntradaColeta::GridAnimaisColetaEnter);
+    entrada->ligarGrade();
     connect(c->btnUSB, &QPushButton::clicked, dispositivos, &DispositivosColeta::btnUSBClick);
     connect(c->btnBalanca, &QPushButton::clicked, dispositivos, &DispositivosColeta::btnBalancaClick);
     connect(c->btnRFID, &QPushButton::clicked, dispositivos, &DispositivosColeta::btnRFIDClick);

@@ -97,7 +97,10 @@ void HttpCall::read()
     }
     if (m_limits.idleTimeout)
         m_timer->start();
-    Q_EMIT progress(m_received, m_expected);
+    // Reported from the event loop, never from inside the reply's own signal: a receiver that runs the event
+    // loop (a status bar) may end the answer, and the reply must not be deleted while it is still emitting.
+    QMetaObject::invokeMethod(this, [this, r = m_received, t = m_expected] { Q_EMIT progress(r, t); },
+                              Qt::QueuedConnection);
 }
 
 void HttpCall::finished()

@@ -4,6 +4,7 @@
 #include "core/TDM.h"
 #include "core/WsSISBOV.h"
 #include "platform/ProgramFolder.h"
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -445,4 +446,33 @@ TEST_F(Downloads, TrickleIsStoppedByTheTotalTimeLimit)
     EXPECT_GE(ms, 1900);
     EXPECT_LT(ms, 6000);
     EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
+}
+
+// The status bar runs the event loop from the progress callback. A time limit that runs out there must not
+// end the answer under the feet of the piece of code that reported the progress.
+TEST_F(Downloads, ProgressThatRunsTheEventLoopWhileTheTimeRunsOut)
+{
+    resposta = FakeHttpResponse::withBody(pdf(5000), "application/pdf");
+    resposta.kind = FakeHttpResponse::Kind::Trickle;
+    resposta.trickleMs = 10;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        HttpDownload::Pedido p;
+        p.endereco = QUrl(url("/doc.pdf"));
+        p.destino = QDir(pasta.path()).filePath("lento.pdf");
+        p.tempoLimiteMs = 150;
+        p.certificados = TestTls::instance().certFile;
+        p.pdf = true;
+        int chamadas = 0;
+        const auto r = HttpDownload::baixar(p, [&](qint64, qint64) {
+            ++chamadas;
+            QThread::msleep(40);   // the limit runs out while the callback is busy...
+            QCoreApplication::processEvents();   // ...its timer fires in here (the bar's position)...
+            QCoreApplication::processEvents();   // ...and what that posted runs here (the bar's text)
+        });
+        EXPECT_GT(chamadas, 0);
+        EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::TempoEsgotado)) << r.falha.mensagem.toStdString();
+        EXPECT_FALSE(QFile::exists(p.destino));
+        EXPECT_FALSE(QFile::exists(p.destino + ".part"));
+    }
 }
