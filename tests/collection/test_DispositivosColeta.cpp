@@ -89,6 +89,10 @@ protected:
         ASSERT_TRUE(janela->modulo()->LocalizarLinha(idLinha));
         QApplication::processEvents();
     }
+    int pesoDaLinha(qint64 idLinha)
+    {
+        return c.scalar("select peso from coleta_animais where id = :i", {{"i", idLinha}}).toInt();
+    }
     QMap<QString, qint64> chipsAtivos()
     {
         QMap<QString, qint64> m;
@@ -116,6 +120,7 @@ TEST_F(Dispositivos, WeightWaitsForF8AcrossCutReads)
     abrir();
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.modelo);
+        selecionar(l2);
         ParPty pty;
         ligarBalanca(caso.modelo, pty.porta());
         EXPECT_EQ(janela->ModeloBalanca, QString(caso.modelo));
@@ -125,12 +130,16 @@ TEST_F(Dispositivos, WeightWaitsForF8AcrossCutReads)
         EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value()) << "half a frame is no weight";
         pty.enviar(caso.frame.sliced(caso.corte));
         EXPECT_TRUE(waitUntil([&] { return rotuloPeso()->text() == caso.peso; }));
+        EXPECT_NE(pesoDaLinha(l2), caso.peso.toInt()) << "stored before F8";
         QTest::keyClick(janela.get(), Qt::Key_F8);
+        EXPECT_EQ(pesoDaLinha(l2), caso.peso.toInt());
+        EXPECT_EQ(pesoDaLinha(l1), 0);
         EXPECT_EQ(rotuloPeso()->text(), QString());
         EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value());
         // F8 with nothing pending does nothing (an unexpected message would fail the test).
         PromptScript nada;
         QTest::keyClick(janela.get(), Qt::Key_F8);
+        janela->dispositivos->portaBalanca()->fechar();   // before its cable goes
     }
 }
 
@@ -149,21 +158,44 @@ TEST_F(Dispositivos, BeckhauserShowsStabilityAndKeepsTheSettledWeight)
     ASSERT_TRUE(waitUntil([&] { return pagina()->edtPeso->text() == "452"; }));
     EXPECT_EQ(pagina()->edtPeso->property("cor").value<QColor>(), QColor(255, 0, 0));
     EXPECT_EQ(rotuloPeso()->text(), QString("450"));
-    EXPECT_EQ(janela->dispositivos->pesoPendente(), std::optional<int>(450));
+    selecionar(l1);
+    QTest::keyClick(janela.get(), Qt::Key_F8);
+    EXPECT_EQ(pesoDaLinha(l1), 450);
 }
 
-// TruTest and ACR 1500 answer F8 with a frame; the read request goes to the scale.
-TEST_F(Dispositivos, F8AsksTruTestAndAcrForAWeight)
+// TruTest and ACR 1500 answer F8's read request with a frame, whose weight goes to the selected row at once;
+// an unsettled ACR reading stores nothing.
+TEST_F(Dispositivos, TruTestAndAcrAnswerF8AndStoreAtOnce)
 {
+    const struct {
+        const char* modelo;
+        QByteArray pedido;
+        QByteArray resposta;
+        int peso;
+    } casos[] = {
+        {"TRUTEST", "{RW}\r\n", "[0123.5]\r\n", 123},
+        {"ACR 1500", ";peso\r\n", ">>> +00321.5;E\r\n", 321},
+    };
     abrir();
-    for (const auto& [modelo, pedido] : {std::pair<QString, QByteArray>{"TRUTEST", "{RW}\r\n"},
-                                         std::pair<QString, QByteArray>{"ACR 1500", ";peso\r\n"}}) {
-        SCOPED_TRACE(modelo.toStdString());
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo);
         ParPty pty;
-        ligarBalanca(modelo, pty.porta());
+        ligarBalanca(caso.modelo, pty.porta());
+        selecionar(l1);
         QTest::keyClick(janela.get(), Qt::Key_F8);
-        EXPECT_EQ(pty.recebido(), pedido);
+        EXPECT_EQ(pty.recebido(), caso.pedido);
+        pty.enviar(caso.resposta.first(4));
+        QTest::qWait(30);
+        pty.enviar(caso.resposta.sliced(4));
+        EXPECT_TRUE(waitUntil([&] { return pesoDaLinha(l1) == caso.peso; })) << pesoDaLinha(l1);
+        EXPECT_EQ(pesoDaLinha(l2), 0);
+        janela->dispositivos->portaBalanca()->fechar();   // before its cable goes
     }
+    ParPty pty;
+    ligarBalanca("ACR 1500", pty.porta());
+    selecionar(l2);
+    pty.enviar(">>> +00400.0;M\r\n>>> +00401.0;E\r\n");
+    EXPECT_TRUE(waitUntil([&] { return pesoDaLinha(l2) == 401; })) << pesoDaLinha(l2);
 }
 
 // Answering No to every model question keeps the model chosen before.
@@ -220,7 +252,7 @@ TEST_F(Dispositivos, ManualWeightSwitch)
         EXPECT_TRUE(peso->isEnabled());
         EXPECT_TRUE(ligado(pagina()->btnBalanca));
         EXPECT_EQ(peso->text(), QString());
-        EXPECT_TRUE(pagina()->edtNumeroSisbov->hasFocus());
+        EXPECT_EQ(janela->focusWidget(), pagina()->edtNumeroSisbov);
     }
     clicar(pagina()->btnBalanca);   // switching off asks nothing
     EXPECT_FALSE(peso->isEnabled());
@@ -278,6 +310,25 @@ TEST_F(Dispositivos, QueryModeRefusesUnknownAndShortChips)
     EXPECT_EQ(janela->dispositivos->leiturasDescartadas(), 1);
 }
 
+// Query mode: the chip's animal is found and inserted with the weight the box shows.
+TEST_F(Dispositivos, QueryModeInsertsTheChipsAnimalWithTheWeightShown)
+{
+    abrir();
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')",
+              {{"r", kChipA}, {"n", numero(3)}});
+    ParPty balanca;
+    ligarBalanca("BECKHAUSER", balanca.porta());
+    balanca.enviar("0380;x;y;E\r\n");
+    ASSERT_TRUE(waitUntil([&] { return pagina()->edtPeso->text() == "380"; }));
+    ParPty leitor;
+    ligarLeitor(leitor.porta());
+    leitor.enviar((kChipA + "\r\n").toLatin1());
+    const QString sql = "select peso from coleta_animais where id_coleta = :c and nro_sisbov = :n";
+    ASSERT_TRUE(waitUntil([&] { return !c.rows(sql, {{"c", id}, {"n", numero(3)}}).isEmpty(); }));
+    EXPECT_EQ(c.scalar(sql, {{"c", id}, {"n", numero(3)}}).toInt(), 380);
+    EXPECT_EQ(pagina()->edtRFID->text(), QString());
+}
+
 // The mode button asks before switching, both ways.
 TEST_F(Dispositivos, ModeSwitchAsksBothWays)
 {
@@ -323,7 +374,7 @@ TEST_F(Dispositivos, PortErrorsNameThePortAndSwitchOff)
         p.answer(Prompt::Ok, "A Porta Selecionada: " + pty.porta());
         pty.parar();
         EXPECT_TRUE(waitUntil([&] { return p.pending() == 0; }));
-        EXPECT_TRUE(p.sawText("desconectado")) << p.texts().join("|").toStdString();
+        EXPECT_TRUE(p.sawText("Motivo: ")) << p.texts().join("|").toStdString();
     }
     EXPECT_FALSE(ligado(pagina()->btnRFID));
     EXPECT_FALSE(pagina()->btnRFIDAdicionarConsultar->isVisible());
