@@ -252,18 +252,29 @@ void DispositivosColeta::limpar()
 
 // --- the scale's frames
 
+namespace {
+// Bytes that arrive while the ones before are being handled (a message of theirs may be open) join the queue and
+// are handled after them, in order.
+template <typename Tratar>
+void emOrdem(QByteArray& fila, bool& tratando, const QByteArray& bytes, Tratar tratar)
+{
+    fila += bytes;
+    if (tratando)
+        return;
+    tratando = true;
+    while (!fila.isEmpty())
+        tratar(std::exchange(fila, {}));
+    tratando = false;
+}
+} // namespace
+
 void DispositivosColeta::recebidosBalanca(const QByteArray& bytes)
 {
-    m_filaBalanca += bytes;
-    if (m_tratandoBalanca)
-        return;
-    m_tratandoBalanca = true;
-    while (!m_filaBalanca.isEmpty()) {
-        const QByteArray chunk = std::exchange(m_filaBalanca, {});
+    emOrdem(m_filaBalanca, m_tratandoBalanca, bytes, [this](const QByteArray& chunk) {
         const QuadrosBalanca::Modelo modelo = QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca);
         // While no model is chosen the scale's bytes are not read.
         if (modelo == QuadrosBalanca::Modelo::Nenhum || !m_janela->modulo()->coletaAberta())
-            continue;
+            return;
         if (m_montador.modelo() != modelo)
             m_montador = QuadrosBalanca::Montador(modelo);
         const int antes = m_montador.descartados();
@@ -276,8 +287,7 @@ void DispositivosColeta::recebidosBalanca(const QByteArray& bytes)
         }
         for (const QuadrosBalanca::Leitura& l : leituras)
             tratarLeituraBalanca(l);
-    }
-    m_tratandoBalanca = false;
+    });
 }
 
 void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l)
@@ -351,15 +361,10 @@ void DispositivosColeta::falhaBalanca(const QString& motivo)
 
 void DispositivosColeta::recebidosRFID(const QByteArray& bytes)
 {
-    m_filaRFID += bytes;
+    emOrdem(m_filaRFID, m_tratandoRFID, bytes,
+            [this](const QByteArray& chunk) { tratarLeiturasRFID(m_leitor.alimentar(chunk)); });
     if (m_tratandoRFID)
         return;
-    m_tratandoRFID = true;
-    while (!m_filaRFID.isEmpty()) {
-        const QByteArray chunk = std::exchange(m_filaRFID, {});
-        tratarLeiturasRFID(m_leitor.alimentar(chunk));
-    }
-    m_tratandoRFID = false;
     if (m_leitor.temPendente())
         m_silencioRFID->start();
     else
