@@ -56,6 +56,8 @@ const Caso kCasos[] = {
      {}, 1},
 };
 
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.descricao; }
+
 class CasosQuadros : public ::testing::TestWithParam<Caso> {};
 
 } // namespace
