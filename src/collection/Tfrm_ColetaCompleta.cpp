@@ -445,7 +445,7 @@ void Tfrm_ColetaCompleta::btnCancelarClick()
 void Tfrm_ColetaCompleta::LimparTela()
 {
     ModeloBalanca.clear();
-    BufferBalanca.clear();
+    dispositivos->limpar();
     ColetaAbrir = 0;
     Page0Coleta->limpar();
     PainelDadosColeta* p = painelDados;
