@@ -41,16 +41,26 @@ struct Relatorio {
     const char* texto;
     void (*imprimir)(Tfrm_ColetaPesquisa* tela, int idColeta);
 };
-// The weighing reports, the summaries and Annex XI are printed by the report module once it has them.
-void aindaNao(Tfrm_ColetaPesquisa* tela, const char* texto) { ComponentesColeta::naoDisponivel(tela, QString::fromUtf8(texto)); }
+// "Sumário da Coleta por Peso": the module's dialog first; nothing happens unless both values are whole numbers.
+void sumarioPorPeso(Tfrm_ColetaPesquisa* t, int id)
+{
+    if (!DM_Relatorios->InputSumarioPeso.executar())
+        return;
+    bool okInicio = false, okFaixa = false;
+    const int inicio = DM_Relatorios->InputSumarioPeso.valores.value("inicio").toString().toInt(&okInicio);
+    const int faixa = DM_Relatorios->InputSumarioPeso.valores.value("faixa").toString().toInt(&okFaixa);
+    if (okInicio && okFaixa)
+        DM_Relatorios->SumarioColetaPeso(id, t->btnImprimir, inicio, faixa);
+}
+
 const Relatorio kRelatorios[] = {
-    {"Imprimir Anexo XI", [](Tfrm_ColetaPesquisa* t, int) { aindaNao(t, "Imprimir Anexo XI"); }},
+    {"Imprimir Anexo XI", [](Tfrm_ColetaPesquisa*, int id) { DM_Relatorios->AnexoXI(id); }},
     {"Imprimir Amostra da Coleta", [](Tfrm_ColetaPesquisa*, int id) { DM_Relatorios->AmostraColeta(id); }},
-    {"Imprimir Pesagens Sintética", [](Tfrm_ColetaPesquisa* t, int) { aindaNao(t, "Imprimir Pesagens Sintética"); }},
-    {"Imprimir Pesagens Analítica", [](Tfrm_ColetaPesquisa* t, int) { aindaNao(t, "Imprimir Pesagens Analítica"); }},
+    {"Imprimir Pesagens Sintética", [](Tfrm_ColetaPesquisa*, int id) { DM_Relatorios->AmostraPesagemSintetica(id); }},
+    {"Imprimir Pesagens Analítica", [](Tfrm_ColetaPesquisa*, int id) { DM_Relatorios->AmostraPesagemAnalitica(id); }},
     {"Gerar ERAS da Coleta", [](Tfrm_ColetaPesquisa*, int id) { DM_Relatorios->GerarERASColeta(id); }},
-    {"Sumário da Coleta por Peso", [](Tfrm_ColetaPesquisa* t, int) { aindaNao(t, "Sumário da Coleta por Peso"); }},
-    {"Sumário da Coleta por Idade", [](Tfrm_ColetaPesquisa* t, int) { aindaNao(t, "Sumário da Coleta por Idade"); }},
+    {"Sumário da Coleta por Peso", sumarioPorPeso},
+    {"Sumário da Coleta por Idade", [](Tfrm_ColetaPesquisa* t, int id) { DM_Relatorios->SumarioColetaIdade(id, t->btnImprimir); }},
 };
 
 const QList<DatasetModel::Column> kColunasColetas = {
