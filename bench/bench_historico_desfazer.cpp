@@ -1,5 +1,5 @@
 // The history of one animal and the registration search on a database of 500,000 animals with their
-// operations, and the undo of a registration of 5,000 animals.
+// operations, and the undo of a registration of 5,000 and of 20,000 animals (the growth with the batch).
 #include "ProgramFixture.h"
 #include "bench_principal.h"
 #include "TestDatabase.h"
@@ -136,14 +136,14 @@ void BM_PesquisaLotes(benchmark::State& state)
 }
 BENCHMARK(BM_PesquisaLotes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// A registration of 5,000 animals, all typed here and unconfirmed, undone at once.
-void BM_DesfazerCadastro5000(benchmark::State& state)
+// A registration of `range(0)` animals, all typed here and unconfirmed, undone at once.
+void BM_DesfazerCadastro(benchmark::State& state)
 {
-    constexpr int kAnimais = 5000;
+    const int animais = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        TestDatabase db;
-        FbConnection& c = db.conn();
+        auto db = std::make_unique<TestDatabase>();   // made and closed outside the timing
+        FbConnection& c = db->conn();
         c.execute("insert into proprietarios (cod_proprietario, cpf_cgc, nome_pro) values (1, '111.444.777-35', 'ANA')");
         c.execute("insert into propriedades (cod_propriedade, razao_social, tipo) values (10, 'BOA VISTA', 'PROPRIEDADE')");
         c.execute("insert into COLETA (ID_COLETA, DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, CADASTRO_ID, STATUS) "
@@ -151,18 +151,19 @@ void BM_DesfazerCadastro5000(benchmark::State& state)
         c.execute("insert into CADASTROS (ID, COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, ID_COLETA) values (1, 10, 1, '2024-03-01', 1)");
         const QString n = QString("%1 + 10 * i").arg(kBase);
         serie(c, "ANIMAIS (NRO_SISBOV, COD_PROPRIETARIO, COD_PROPRIEDADE, UTILIZADO, STATUS, ORIGEM, DATA_NASC, RACA, SEXO)",
-              n + ", 1, 10, 'USO', 1, 'S', date '2023-11-01', 'NE', 'Macho'", kAnimais);
-        serie(c, "CADASTROS_ANIMAIS (CADASTRO_ID, NRO_SISBOV, TIPO_ENTRADA_ID)", "1, " + n + ", 1", kAnimais);
-        serie(c, "COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, CADASTRADO)", "1, " + n + ", 'S'", kAnimais);
+              n + ", 1, 10, 'USO', 1, 'S', date '2023-11-01', 'NE', 'Macho'", animais);
+        serie(c, "CADASTROS_ANIMAIS (CADASTRO_ID, NRO_SISBOV, TIPO_ENTRADA_ID)", "1, " + n + ", 1", animais);
+        serie(c, "COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, CADASTRADO)", "1, " + n + ", 'S'", animais);
         state.ResumeTiming();
         const DesfazerCadastro::Resultado r = DesfazerCadastro::desfazer(c, 1);
         state.PauseTiming();
-        if (r.devolvidos != kAnimais || !r.coletaApagada)
+        if (r.devolvidos != animais || !r.coletaApagada)
             state.SkipWithError("the batch was not undone");
+        db.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_DesfazerCadastro5000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DesfazerCadastro)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Time from start-up to a shown, connected main window on a database of 100,000 animals: in this process
 // (the first connection tick run at once), and the real program from process start, as the user waits
-// for it (the first connection tick comes two seconds after the window, as the start-up asks).
+// for it (the first connection tick comes two seconds after the window, as the start-up asks); and the
+// real program's first start on an empty program folder, which creates the database before the window.
 #include "CaminhosTeste.h"
 #include "ProgramFixture.h"
 #include "bench_principal.h"
@@ -67,21 +68,25 @@ static void BM_StartupToConnectedMainWindow(benchmark::State& state)
     }
 }
 // The executable with TELVA_SAIR_AO_CONECTAR: it prints a line when its main window is shown and another
-// when it is connected, then ends. `ateConectar` picks the line that ends the measure.
-static void programaReal(benchmark::State& state, bool ateConectar)
+// when it is connected, then ends. `ateConectar` picks the line that ends the measure; `primeiraVez` gives
+// each run an empty program folder, so the run includes the first start's creation of the database.
+static void programaReal(benchmark::State& state, bool ateConectar, bool primeiraVez = false)
 {
     const QByteArray esperado = ateConectar ? "telva: conectado" : "telva: janela principal mostrada";
     for (auto _ : state) {
+        QTemporaryDir pastaNova;
         QProcess telva;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("TELVA_SAIR_AO_CONECTAR", "1");
+        if (primeiraVez)
+            env.insert("VARNEL_HOME", pastaNova.path());
         telva.setProcessEnvironment(env);
         QElapsedTimer relogio;
         relogio.start();
         telva.start(TELVA_EXECUTABLE, {});
         QByteArray saida;
-        while (!saida.contains(esperado) && telva.waitForReadyRead(30000))
+        while (!saida.contains(esperado) && telva.waitForReadyRead(120000))
             saida += telva.readAllStandardOutput();
         state.SetIterationTime(double(relogio.nsecsElapsed()) / 1e9);
         if (!saida.contains(esperado))
@@ -91,8 +96,16 @@ static void programaReal(benchmark::State& state, bool ateConectar)
 }
 static void BM_ProgramaReal_AteJanelaMostrada(benchmark::State& state) { programaReal(state, false); }
 static void BM_ProgramaReal_AteConectado(benchmark::State& state) { programaReal(state, true); }
+static void BM_ProgramaReal_PrimeiraAbertura_AteJanelaMostrada(benchmark::State& state)
+{
+    programaReal(state, false, true);
+}
 BENCHMARK(BM_ProgramaReal_AteJanelaMostrada)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 BENCHMARK(BM_ProgramaReal_AteConectado)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_ProgramaReal_PrimeiraAbertura_AteJanelaMostrada)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 BENCHMARK(BM_StartupToConnectedMainWindow)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 int main(int argc, char** argv)

@@ -1,5 +1,6 @@
 // Reading a 100,000 x 12 sheet back: once as the program's own export writes it (inline strings) and once as a
-// spreadsheet program saves it (shared strings). The files are written once, outside the timings.
+// spreadsheet program saves it (shared strings). The files are written once, outside the timings. Beside each,
+// the floor: the same parts only unpacked by libzip and parsed by expat, with handlers that do nothing.
 // Run by hand from the build folder:
 //   ./bench/bench_xlsx_read --benchmark_repetitions=3
 #include "core/SpreadsheetReader.h"
@@ -9,10 +10,13 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <expat.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -119,11 +123,66 @@ void readSheet(benchmark::State& state, const QString& path)
     state.SetItemsProcessed(state.iterations() * kRows);
 }
 
+// Elements seen by expat in the parts a sheet's read goes through, as the reader's parser is made (namespaces
+// on, 64 KiB at a time); -1 when a part cannot be read.
+long long expatOnly(const QString& path)
+{
+    int error = 0;
+    zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return -1;
+    long long elements = 0;
+    for (const char* part : {"xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"}) {
+        zip_file_t* file = zip_fopen(zip, part, 0);
+        if (!file)
+            continue;
+        XML_Parser parser = XML_ParserCreateNS(nullptr, '\x01');
+        XML_SetUserData(parser, &elements);
+        XML_SetElementHandler(
+            parser, [](void* n, const XML_Char*, const XML_Char**) { ++*static_cast<long long*>(n); },
+            [](void*, const XML_Char*) {});
+        XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
+        for (;;) {
+            void* buffer = XML_GetBuffer(parser, 64 * 1024);
+            const zip_int64_t n = buffer ? zip_fread(file, buffer, 64 * 1024) : -1;
+            if (n < 0 || XML_ParseBuffer(parser, int(n), n == 0) != XML_STATUS_OK) {
+                elements = -1;
+                break;
+            }
+            if (n == 0)
+                break;
+        }
+        XML_ParserFree(parser);
+        zip_fclose(file);
+        if (elements < 0)
+            break;
+    }
+    zip_discard(zip);
+    return elements;
+}
+
+void expatSheet(benchmark::State& state, const QString& path)
+{
+    for (auto _ : state) {
+        const long long elements = expatOnly(path);
+        if (elements <= kRows) {
+            state.SkipWithError("the parts were not read");
+            break;
+        }
+        benchmark::DoNotOptimize(elements);
+    }
+    state.SetItemsProcessed(state.iterations() * kRows);
+}
+
 void BM_ReadOwnExport(benchmark::State& state) { readSheet(state, files().ownExport); }
 void BM_ReadSharedStrings(benchmark::State& state) { readSheet(state, files().sharedStrings); }
+void BM_ExpatOnlyOwnExport(benchmark::State& state) { expatSheet(state, files().ownExport); }
+void BM_ExpatOnlySharedStrings(benchmark::State& state) { expatSheet(state, files().sharedStrings); }
 
 BENCHMARK(BM_ReadOwnExport)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpatOnlyOwnExport)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReadSharedStrings)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExpatOnlySharedStrings)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

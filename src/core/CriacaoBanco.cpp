@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <unistd.h>
 
 // The scripts are compiled into the core library; a static library's resources must be registered
 // by hand, or the linker drops them.
@@ -53,6 +55,17 @@ QByteArray impressao()
     return h.result().toHex().left(16);
 }
 
+// Waits until what was written to `path` (a file, or a folder's list of names) is on the disk.
+static bool paraODisco(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
 void criar(const QString& path, const std::function<bool()>& parar)
 {
     const QString temp = path + ".criando";
@@ -61,7 +74,10 @@ void criar(const QString& path, const std::function<bool()>& parar)
     ConnectionParams p;
     p.database = temp;
     try {
-        FbConnection::createDatabase(p);
+        // Filled without forced writes: the engine leaves its writes to the system's cache instead of waiting
+        // for the disk at every page. A crash meanwhile leaves only the temporary file, which the next start
+        // removes and makes again.
+        FbConnection::createDatabase(p, 4096, false);
         Sinais::reinstalar();
         if (parar && parar())
             throw ScriptStopped();
@@ -82,6 +98,10 @@ void criar(const QString& path, const std::function<bool()>& parar)
             }
             c.close();
         }
+        // From here on, as every later start finds it: each page on the disk before the engine goes on.
+        FbConnection::setForcedWrites(p, true);
+        if (!paraODisco(temp))
+            throw DbError(QString("Não foi possível gravar o banco de dados em \"%1\".").arg(path));
     } catch (...) {
         QFile::remove(temp);
         throw;
@@ -90,6 +110,7 @@ void criar(const QString& path, const std::function<bool()>& parar)
         QFile::remove(temp);
         throw DbError(QString("Não foi possível gravar o banco de dados em \"%1\".").arg(path));
     }
+    paraODisco(QFileInfo(path).absolutePath());   // the new name too
 }
 
 bool criarSeNecessario(const QString& path)

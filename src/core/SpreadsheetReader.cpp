@@ -11,109 +11,17 @@
 #include <QTime>
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <exception>
 #include <expat.h>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <zip.h>
-
-// ---------------------------------------------------------------------------------------------------------------
-// SpreadsheetTable
-
-QVariant SpreadsheetTable::value(int row, int column) const
-{
-    if (row < 0 || column < 0 || row >= m_rowCount || column >= m_columns)
-        return {};
-    const auto r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
-                                    [](const Row& a, int b) { return a.row < b; });
-    if (r == m_rows.end() || r->row != row)
-        return {};
-    const auto c = std::lower_bound(r->cells.begin(), r->cells.end(), column,
-                                    [](const Cell& a, int b) { return a.column < b; });
-    return c != r->cells.end() && c->column == column ? c->value : QVariant();
-}
-
-QString SpreadsheetTable::text(int row, int column) const { return displayText(value(row, column)); }
-
-QString SpreadsheetTable::displayText(const QVariant& value)
-{
-    switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return {};
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
-            return QString::number(d);
-        // Shortest digits that give the value back, in fixed notation.
-        QString s = QString::number(d, 'f', QLocale::FloatingPointShortest);
-        s.replace(QLatin1Char('.'), QLatin1Char(','));
-        return s;
-    }
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("Verdadeiro") : QStringLiteral("Falso");
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
-    case QMetaType::QTime:
-        return value.toTime().toString(QStringLiteral("hh:mm:ss"));
-    default:
-        return value.toString();
-    }
-}
-
-void SpreadsheetTable::setValue(int row, int column, const QVariant& value)
-{
-    if (row < 0 || column < 0 || value.isNull())
-        return;
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
-        return;
-    auto r = m_rows.end();
-    if (m_rows.empty() || m_rows.back().row < row) {
-        // Rows of a sheet tend to be alike: the new row starts with room for as many cells as the last one.
-        const size_t room = m_rows.empty() ? 0 : m_rows.back().cells.size();
-        m_rows.push_back({row, {}});
-        r = m_rows.end() - 1;
-        r->cells.reserve(room);
-    } else {
-        r = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row& a, int b) { return a.row < b; });
-        if (r->row != row)
-            r = m_rows.insert(r, Row{row, {}});
-    }
-    std::vector<Cell>& cells = r->cells;
-    if (cells.empty() || cells.back().column < column) {
-        cells.push_back({column, value});
-        ++m_cells;
-    } else {
-        const auto c = std::lower_bound(cells.begin(), cells.end(), column,
-                                        [](const Cell& a, int b) { return a.column < b; });
-        if (c->column == column) {
-            c->value = value;
-        } else {
-            cells.insert(c, Cell{column, value});
-            ++m_cells;
-        }
-    }
-    m_rowCount = std::max(m_rowCount, row + 1);
-    m_columns = std::max(m_columns, column + 1);
-}
-
-void SpreadsheetTable::clear()
-{
-    m_rows.clear();
-    m_rowCount = 0;
-    m_columns = 0;
-    m_cells = 0;
-}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Dates and number formats
@@ -135,17 +43,72 @@ QDate SpreadsheetReader::dateFromSerial(double serial, bool date1904)
     return QDate(1899, 12, 30).addDays(day);
 }
 
-QDateTime SpreadsheetReader::dateTimeFromSerial(double serial, bool date1904)
+namespace {
+
+// The day and the time of day of a serial date-time; false when the day is out of range.
+bool splitSerial(double serial, bool date1904, QDate& day, QTime& time)
 {
     if (!std::isfinite(serial) || serial < 0)
-        return {};
+        return false;
     qint64 ms = std::llround(serial * 86400000.0);
-    const qint64 day = ms / 86400000;
+    const qint64 days = ms / 86400000;
     ms %= 86400000;
-    const QDate d = day == 0 && !date1904 ? QDate(1899, 12, 31) : dateFromSerial(double(day), date1904);
-    if (!d.isValid())
-        return {};
-    return QDateTime(d, QTime::fromMSecsSinceStartOfDay(int(ms)));
+    day = days == 0 && !date1904 ? QDate(1899, 12, 31) : SpreadsheetReader::dateFromSerial(double(days), date1904);
+    time = QTime::fromMSecsSinceStartOfDay(int(ms));
+    return day.isValid();
+}
+
+// The date-times of a sheet are local times, as QDateTime(date, time) makes them. Made that way, each one asks for
+// the zone's offset, and on Linux every such question checks the zone file on the disk: on a large sheet, a third
+// of the read. Here the offset is asked once per day and each value is kept as its instant and that offset; a day
+// on which the offset changes (summer time) is made the slow way. Either way a value shows the same date and
+// time and is the same instant.
+class LocalTimes {
+public:
+    // False when the date-time cannot be shown (a local time that never was, where the engine refuses it).
+    bool store(SpreadsheetTable& table, int row, int column, const QDate& day, const QTime& time)
+    {
+        auto it = m_offsets.constFind(day.toJulianDay());
+        if (it == m_offsets.cend()) {
+            if (m_offsets.size() >= kMaxDays)
+                m_offsets.clear();   // a crafted sheet with a different day in every cell
+            it = m_offsets.insert(day.toJulianDay(), offsetOfDay(day));
+        }
+        if (*it != kChanges) {
+            const qint64 local = (day.toJulianDay() - kEpochJulianDay) * kMsPerDay + time.msecsSinceStartOfDay();
+            table.setDateTime(row, column, local - qint64(*it) * 1000, *it);
+            return true;
+        }
+        const QDateTime dt(day, time);
+        if (!dt.isValid())
+            return false;
+        table.setDateTime(row, column, dt.toMSecsSinceEpoch(), dt.offsetFromUtc());
+        return true;
+    }
+
+private:
+    static int offsetOfDay(const QDate& day)
+    {
+        const QDateTime first(day, QTime(0, 0)), last(day, QTime(23, 59, 59, 999));
+        if (!first.isValid() || !last.isValid() || first.offsetFromUtc() != last.offsetFromUtc())
+            return kChanges;
+        return first.offsetFromUtc();
+    }
+
+    static constexpr qint64 kMsPerDay = 86400000;
+    static constexpr qint64 kEpochJulianDay = 2440588;   // 01/01/1970
+    static constexpr int kChanges = std::numeric_limits<int>::min();
+    static constexpr qsizetype kMaxDays = 100000;
+    QHash<qint64, int> m_offsets;
+};
+
+} // namespace
+
+QDateTime SpreadsheetReader::dateTimeFromSerial(double serial, bool date1904)
+{
+    QDate day;
+    QTime time;
+    return splitSerial(serial, date1904, day, time) ? QDateTime(day, time) : QDateTime();
 }
 
 namespace {
@@ -239,30 +202,6 @@ QVariant numberValue(QStringView text, bool* ok)
     return d;
 }
 
-QVariant numberOrDate(double d, const QVariant& number, DateKind kind, bool date1904)
-{
-    switch (kind) {
-    case DateKind::None:
-        return number;
-    case DateKind::Date: {
-        const QDate date = SpreadsheetReader::dateFromSerial(d, date1904);
-        return date.isValid() ? QVariant(date) : number;
-    }
-    case DateKind::Time:
-        if (d >= 0 && d < 1) {
-            qint64 ms = std::llround(d * 86400000.0);
-            if (ms < 86400000)
-                return QTime::fromMSecsSinceStartOfDay(int(ms));
-        }
-        [[fallthrough]];
-    case DateKind::DateTime: {
-        const QDateTime dt = SpreadsheetReader::dateTimeFromSerial(d, date1904);
-        return dt.isValid() ? QVariant(dt) : number;
-    }
-    }
-    return number;
-}
-
 // Excel writes characters XML cannot carry as _xHHHH_ (and a literal "_x" as _x005F_x).
 QString decodeEscapes(const QString& s)
 {
@@ -345,7 +284,14 @@ const char* localName(const char* name)
 
 bool inNamespace(const char* name) { return std::strchr(name, kNamespaceSeparator) != nullptr; }
 
-bool is(const char* name, const char* expected) { return std::strcmp(name, expected) == 0; }
+// Compared in place: names are short and mostly differ in their first byte.
+bool is(const char* name, const char* expected)
+{
+    for (; *expected; ++name, ++expected)
+        if (*name != *expected)
+            return false;
+    return *name == 0;
+}
 
 // The first attribute with this local name, whatever its namespace; null when there is none.
 const char* attribute(const char** attributes, const char* name)
@@ -370,9 +316,44 @@ bool isAscii(std::string_view s)
     return true;
 }
 
+// Digits only, with an optional minus sign, and at most `maxDigits` of them: the common case of a number in a
+// sheet, read here directly; anything else goes to the general conversions, which read these the same way.
+bool plainInteger(std::string_view s, int maxDigits, qint64& out)
+{
+    const bool negative = !s.empty() && s.front() == '-';
+    if (negative)
+        s.remove_prefix(1);
+    if (s.empty() || s.size() > size_t(maxDigits))
+        return false;
+    qint64 v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9')
+            return false;
+        v = v * 10 + (c - '0');
+    }
+    out = negative ? -v : v;
+    return true;
+}
+
+// A number with a fraction or an exponent, as a spreadsheet program writes it; false for anything else (whole
+// numbers too: beyond 18 digits only the general conversion keeps them exact), left to the general conversions,
+// which give the same double for what is read here.
+bool plainReal(std::string_view s, double& out)
+{
+    if (s.find_first_of(".eE") == std::string_view::npos)
+        return false;
+    const char* end = s.data() + s.size();
+    const auto [stop, error] = std::from_chars(s.data(), end, out);
+    return error == std::errc() && stop == end && std::isfinite(out);
+}
+
 // An int the way QString::toInt reads it; plain ASCII is read from the bytes without building a string.
 int toInt(std::string_view s, bool* ok)
 {
+    if (qint64 v = 0; plainInteger(s, 9, v)) {
+        *ok = true;
+        return int(v);
+    }
     if (isAscii(s))
         return QByteArrayView(s.data(), qsizetype(s.size())).toInt(ok);
     return QString::fromUtf8(s.data(), qsizetype(s.size())).toInt(ok);
@@ -479,11 +460,11 @@ bool parseReferenceIn(View ref, int& row, int& column)
     return true;
 }
 
-bool parseReference(const char* ref, int& row, int& column)
+bool parseReference(std::string_view ref, int& row, int& column)
 {
-    const std::string_view bytes(ref);
-    return isAscii(bytes) ? parseReferenceIn(bytes, row, column)
-                          : parseReferenceIn(QStringView(QString::fromUtf8(ref)), row, column);
+    return isAscii(ref) ? parseReferenceIn(ref, row, column)
+                        : parseReferenceIn(QStringView(QString::fromUtf8(ref.data(), qsizetype(ref.size()))), row,
+                                           column);
 }
 
 class XlsxPackage {
@@ -710,14 +691,21 @@ private:
     std::string m_text;
 };
 
-// A cell's text with its escapes decoded, refused beyond Excel's limit, charged to the budget.
-QString cellText(const std::string& bytes, TextBudget& budget)
+// A cell's text with its escapes decoded, refused beyond Excel's limit, charged to the budget, kept in the table.
+SpreadsheetTable::TextRef cellText(const std::string& bytes, TextBudget& budget, SpreadsheetTable& table)
 {
-    QString s = decodeEscapes(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
+    // Most texts: plain ASCII without escapes, widened straight into the table.
+    if (isAscii(bytes) && bytes.find("_x") == std::string::npos) {
+        if (bytes.size() > size_t(kMaxCellText))
+            throw TooBig{cellTooLong()};
+        budget.spend(qint64(bytes.size()));
+        return table.addText(QLatin1String(bytes.data(), qsizetype(bytes.size())));
+    }
+    const QString s = decodeEscapes(QString::fromUtf8(bytes.data(), qsizetype(bytes.size())));
     if (s.size() > kMaxCellText)
         throw TooBig{cellTooLong()};
     budget.spend(s.size());
-    return s;
+    return table.addText(QStringView(s));
 }
 
 Workbook readWorkbook(const XlsxPackage& pkg)
@@ -773,11 +761,13 @@ Workbook readWorkbook(const XlsxPackage& pkg)
     return wb;
 }
 
-QStringList readSharedStrings(const XlsxPackage& pkg, const QString& part, TextBudget& budget)
+// The workbook's shared strings, kept in the table that the sheet's cells go to.
+std::vector<SpreadsheetTable::TextRef> readSharedStrings(const XlsxPackage& pkg, const QString& part,
+                                                         TextBudget& budget, SpreadsheetTable& table)
 {
     class Handler : public SaxHandler {
     public:
-        explicit Handler(TextBudget& budget) : m_budget(budget) {}
+        Handler(TextBudget& budget, SpreadsheetTable& table) : m_budget(budget), m_table(table) {}
         void start(const char* name, const char**) override
         {
             if (m_inText)
@@ -797,10 +787,10 @@ QStringList readSharedStrings(const XlsxPackage& pkg, const QString& part, TextB
             }
             const char* name = localName(expatName);
             if (is(name, "si")) {
-                if (out.size() >= m_budget.limits().sharedStrings)
+                if (qint64(out.size()) >= m_budget.limits().sharedStrings)
                     throw TooBig{QStringLiteral("a planilha tem mais de %1 textos compartilhados")
                                      .arg(thousands(m_budget.limits().sharedStrings))};
-                out.append(cellText(m_current.bytes(), m_budget));
+                out.push_back(cellText(m_current.bytes(), m_budget, m_table));
             } else if (is(name, "rPh")) {
                 --m_phonetic;
             }
@@ -810,17 +800,18 @@ QStringList readSharedStrings(const XlsxPackage& pkg, const QString& part, TextB
             if (m_inText)
                 m_current.append(data, length);
         }
-        QStringList out;
+        std::vector<SpreadsheetTable::TextRef> out;
 
     private:
         TextBudget& m_budget;
+        SpreadsheetTable& m_table;
         TextCapture m_current;
         int m_phonetic = 0;
         bool m_inText = false;
-    } handler(budget);
+    } handler(budget, table);
     if (!part.isEmpty())
         pkg.parse(part, handler);
-    return handler.out;
+    return std::move(handler.out);
 }
 
 // Date kind of each cell style (index of cellXfs).
@@ -875,9 +866,10 @@ std::vector<DateKind> readStyles(const XlsxPackage& pkg, const QString& part)
 // The cells of one sheet, in document order, into the table.
 class SheetHandler : public SaxHandler {
 public:
-    SheetHandler(const QStringList& strings, const std::vector<DateKind>& styles, bool date1904,
-                 SpreadsheetTable& table, TextBudget& budget)
-        : m_strings(strings), m_styles(styles), m_date1904(date1904), m_table(table), m_budget(budget)
+    // The table holds the workbook's shared strings already, at `shared`.
+    SheetHandler(const std::vector<SpreadsheetTable::TextRef>& shared, const std::vector<DateKind>& styles,
+                 bool date1904, SpreadsheetTable& table, TextBudget& budget)
+        : m_shared(shared), m_styles(styles), m_date1904(date1904), m_table(table), m_budget(budget)
     {
     }
 
@@ -896,6 +888,7 @@ public:
                 startCell(a);
             return;
         }
+        ++m_depth;
         if (is(name, "v")) {
             m_value.clear();   // the last value of a cell counts
             m_capture = &m_value;
@@ -910,23 +903,25 @@ public:
         }
     }
 
+    // The parser has checked that elements nest: inside a cell, the end at depth 0 is the cell's own.
     void end(const char* expatName) override
     {
         if (m_skip > 0) {
-            --m_skip;
-            return;
-        }
-        if (m_capture) {
-            m_capture = nullptr;
+            if (--m_skip == 0)
+                --m_depth;
             return;
         }
         if (!m_inCell)
             return;
-        const char* name = localName(expatName);
-        if (is(name, "rPh"))
-            --m_phonetic;
-        else if (is(name, "c"))
+        if (m_depth == 0) {
             finishCell();
+            return;
+        }
+        --m_depth;
+        if (m_capture)
+            m_capture = nullptr;   // a value or a run holds no elements
+        else if (m_phonetic > 0 && is(localName(expatName), "rPh"))
+            --m_phonetic;
     }
 
     void text(const char* data, int length) override
@@ -960,7 +955,7 @@ private:
         // The last of each attribute counts, whatever its namespace.
         const char *ref = nullptr, *type = nullptr, *style = nullptr;
         for (const char** p = a; *p; p += 2) {
-            const char* n = localName(p[0]);
+            const char* n = p[0][0] && !p[0][1] ? p[0] : localName(p[0]);   // most are one letter, with no namespace
             if (!n[0] || n[1])
                 continue;
             if (n[0] == 'r')
@@ -973,7 +968,7 @@ private:
         m_ref.assign(ref ? ref : "");
         if (m_ref.empty())
             ++m_column;
-        else if (!parseReference(m_ref.c_str(), m_row, m_column))
+        else if (!parseReference(m_ref, m_row, m_column))
             throw Damaged{QStringLiteral("referência de célula inválida \"%1\"").arg(QString::fromStdString(m_ref))};
         if (m_row < 0)
             m_row = 0;
@@ -1002,6 +997,7 @@ private:
         m_inline.clear();
         m_hasInline = false;
         m_phonetic = 0;
+        m_depth = 0;
         m_inCell = true;
     }
 
@@ -1009,12 +1005,14 @@ private:
     {
         m_inCell = false;
         const std::string& v = m_value.bytes();
-        QVariant value;
         switch (m_type) {
         case Type::Shared: {
             bool present = false, ok = false;
             int index = 0;
-            if (isAscii(v)) {
+            if (qint64 i = 0; plainInteger(v, 9, i)) {
+                present = ok = true;
+                index = int(i);
+            } else if (isAscii(v)) {
                 const QByteArrayView t = QByteArrayView(v.data(), qsizetype(v.size())).trimmed();
                 present = !t.isEmpty();
                 index = t.toInt(&ok);
@@ -1024,89 +1022,141 @@ private:
                 index = t.toInt(&ok);
             }
             if (present) {
-                if (!ok || index < 0 || index >= m_strings.size())
+                if (!ok || index < 0 || size_t(index) >= m_shared.size())
                     throw Damaged{QStringLiteral("texto compartilhado inexistente na célula %1")
                                       .arg(QString::fromStdString(m_ref))};
-                value = m_strings.at(index);
+                m_table.setText(m_row, m_column, m_shared[size_t(index)]);
             }
             break;
         }
         case Type::Inline:
-            value = cellText(m_inline.bytes(), m_budget);
+            m_table.setText(m_row, m_column, cellText(m_inline.bytes(), m_budget, m_table));
             break;
         case Type::Text:
-            value = cellText(v, m_budget);
+            m_table.setText(m_row, m_column, cellText(v, m_budget, m_table));
             break;
         case Type::Boolean: {
             const QString t = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
             if (!t.isEmpty())
-                value = t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+                m_table.setValue(m_row, m_column,
+                                 t == QLatin1String("1") || t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
             break;
         }
         case Type::IsoDate: {
             const QString iso = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
             const QDateTime dt = QDateTime::fromString(iso, Qt::ISODateWithMs);
             if (dt.isValid())
-                value = iso.contains(QLatin1Char('T')) ? QVariant(dt) : QVariant(dt.date());
+                m_table.setValue(m_row, m_column, iso.contains(QLatin1Char('T')) ? QVariant(dt) : QVariant(dt.date()));
             else if (const QDate d = QDate::fromString(iso, Qt::ISODate); d.isValid())
-                value = d;
+                m_table.setDate(m_row, m_column, d);
             else if (!iso.isEmpty()) {
                 if (iso.size() > kMaxCellText)
                     throw TooBig{cellTooLong()};
                 m_budget.spend(iso.size());
-                value = iso;
+                m_table.setText(m_row, m_column, m_table.addText(QStringView(iso)));
             }
             break;
         }
         case Type::Number:
-            value = number(v);
+            storeNumber(v);
             break;
         }
-        m_table.setValue(m_row, m_column, value);
         if (m_table.cellCount() > m_budget.limits().cells)
             throw TooBig{QStringLiteral("a planilha tem mais de %1 células").arg(thousands(m_budget.limits().cells))};
     }
 
-    QVariant number(const std::string& v) const
+    // Whole numbers as exact integers (a SISBOV number keeps all 15 digits); a number in a date style as its date.
+    void storeNumber(const std::string& v)
     {
-        QVariant n;
-        bool ok = false;
-        if (isAscii(v)) {
-            // Most cells: read from the bytes, as numberValue would read the same text.
-            const QByteArrayView t = QByteArrayView(v.data(), qsizetype(v.size())).trimmed();
-            if (t.isEmpty())
-                return {};
-            const qlonglong asInteger = t.toLongLong(&ok);
-            if (ok) {
-                n = asInteger;
-            } else {
-                const double d = t.toDouble(&ok);
-                if (ok)
-                    n = std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18 ? QVariant(qlonglong(d))
-                                                                                         : QVariant(d);
+        qint64 whole = 0;
+        bool isWhole = plainInteger(v, 18, whole);   // most cells: digits only
+        double real = 0;
+        if (!isWhole && plainReal(v, real)) {
+            isWhole = real == std::floor(real) && std::fabs(real) < 9.2e18;
+            if (isWhole)
+                whole = qint64(real);
+        } else if (!isWhole) {
+            QVariant n;
+            bool ok = false;
+            if (isAscii(v)) {
+                // Read from the bytes, as numberValue would read the same text.
+                const QByteArrayView t = QByteArrayView(v.data(), qsizetype(v.size())).trimmed();
+                if (t.isEmpty())
+                    return;
+                const qlonglong asInteger = t.toLongLong(&ok);
+                if (ok) {
+                    n = asInteger;
+                } else {
+                    const double d = t.toDouble(&ok);
+                    if (ok)
+                        n = std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9.2e18 ? QVariant(qlonglong(d))
+                                                                                             : QVariant(d);
+                }
             }
-        }
-        if (!ok) {
-            const QString t = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
-            if (t.isEmpty())
-                return {};
-            n = numberValue(t, &ok);
-            if (!ok)
-                throw Damaged{QStringLiteral("número inválido na célula %1").arg(QString::fromStdString(m_ref))};
+            if (!ok) {
+                const QString t = QString::fromUtf8(v.data(), qsizetype(v.size())).trimmed();
+                if (t.isEmpty())
+                    return;
+                n = numberValue(t, &ok);
+                if (!ok)
+                    throw Damaged{QStringLiteral("número inválido na célula %1").arg(QString::fromStdString(m_ref))};
+            }
+            isWhole = n.typeId() == QMetaType::LongLong;
+            if (isWhole)
+                whole = n.toLongLong();
+            else
+                real = n.toDouble();
         }
         const DateKind kind = m_style >= 0 && size_t(m_style) < m_styles.size() ? m_styles[size_t(m_style)]
                                                                                 : DateKind::None;
-        return kind == DateKind::None ? n : numberOrDate(n.toDouble(), n, kind, m_date1904);
+        if (kind != DateKind::None && storeDate(isWhole ? double(whole) : real, kind))
+            return;
+        if (isWhole)
+            m_table.setInteger(m_row, m_column, whole);
+        else
+            m_table.setReal(m_row, m_column, real);
     }
 
-    const QStringList& m_strings;
+    // False when the number is no date of that kind: it is kept as a number.
+    bool storeDate(double serial, DateKind kind)
+    {
+        switch (kind) {
+        case DateKind::None:
+            return false;
+        case DateKind::Date: {
+            const QDate date = SpreadsheetReader::dateFromSerial(serial, m_date1904);
+            m_table.setDate(m_row, m_column, date);
+            return date.isValid();
+        }
+        case DateKind::Time:
+            if (serial >= 0 && serial < 1) {
+                const qint64 ms = std::llround(serial * 86400000.0);
+                if (ms < 86400000) {
+                    m_table.setTime(m_row, m_column, QTime::fromMSecsSinceStartOfDay(int(ms)));
+                    return true;
+                }
+            }
+            [[fallthrough]];
+        case DateKind::DateTime: {
+            QDate day;
+            QTime time;
+            return splitSerial(serial, m_date1904, day, time) &&
+                   m_localTimes.store(m_table, m_row, m_column, day, time);
+        }
+        }
+        return false;
+    }
+
+    const std::vector<SpreadsheetTable::TextRef>& m_shared;
     const std::vector<DateKind>& m_styles;
     const bool m_date1904;
     SpreadsheetTable& m_table;
     TextBudget& m_budget;
+    LocalTimes m_localTimes;
 
     int m_row = -1, m_column = -1;
     bool m_inCell = false;
+    int m_depth = 0;             // elements open inside the cell
     int m_skip = 0;              // depth inside a skipped element
     TextCapture* m_capture = nullptr;
     TextCapture m_value, m_inline;
@@ -1142,9 +1192,10 @@ SpreadsheetReadResult readXlsx(const QString& path, int sheetIndex, const QStrin
         result.sheetName = sheet.name;
         if (!sheet.part.isEmpty()) {
             TextBudget budget(limits);
-            const QStringList strings = readSharedStrings(pkg, wb.sharedStringsPart, budget);
+            const std::vector<SpreadsheetTable::TextRef> shared =
+                readSharedStrings(pkg, wb.sharedStringsPart, budget, result.table);
             const std::vector<DateKind> styles = readStyles(pkg, wb.stylesPart);
-            SheetHandler handler(strings, styles, wb.date1904, result.table, budget);
+            SheetHandler handler(shared, styles, wb.date1904, result.table, budget);
             if (!pkg.parse(sheet.part, handler))
                 throw Damaged{QStringLiteral("falta a parte %1").arg(sheet.part)};
         }

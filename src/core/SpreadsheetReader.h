@@ -1,49 +1,9 @@
 #pragma once
+#include "SpreadsheetTable.h"
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <vector>
-
-// One sheet as a rectangle of values: QString, double, qlonglong (numbers without a fraction), QDate, QDateTime,
-// QTime, bool, or a null QVariant for an empty cell. Row 0 is the sheet's first row, column 0 its column A.
-// Only the cells that hold a value are stored: one value far out (row 1,000,000 or column XFD) costs one cell.
-class SpreadsheetTable {
-public:
-    int rowCount() const { return m_rowCount; }
-    int columnCount() const { return m_columns; }
-    // Null outside the rectangle.
-    QVariant value(int row, int column) const;
-    // The cell as a grid shows it: dates "dd/mm/yyyy", date-times "dd/mm/yyyy hh:mm:ss", times "hh:mm:ss",
-    // whole numbers with all their digits (never an exponent), other numbers with a decimal comma,
-    // booleans "Verdadeiro"/"Falso", empty cells "".
-    QString text(int row, int column) const;
-    bool isEmpty(int row, int column) const { return value(row, column).isNull(); }
-
-    // Text of any value as `text` gives it.
-    static QString displayText(const QVariant& value);
-
-    // Cells that hold a value.
-    qint64 cellCount() const { return m_cells; }
-
-    // Building: an empty value (null or "") does not grow the rectangle. Given in the order of the sheet
-    // (row by row, left to right) each cell is appended; other orders cost a search.
-    void setValue(int row, int column, const QVariant& value);
-    void clear();
-
-private:
-    struct Cell {
-        int column;
-        QVariant value;
-    };
-    struct Row {
-        int row;
-        std::vector<Cell> cells;   // ascending by column
-    };
-    std::vector<Row> m_rows;   // ascending by row; rows without a value are absent
-    int m_rowCount = 0;
-    int m_columns = 0;
-    qint64 m_cells = 0;
-};
 
 struct SpreadsheetReadResult {
     bool ok = false;

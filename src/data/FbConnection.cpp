@@ -138,7 +138,7 @@ void FbConnection::open()
     Q_EMIT opened();
 }
 
-void FbConnection::createDatabase(const ConnectionParams& p, int pageSize)
+void FbConnection::createDatabase(const ConnectionParams& p, int pageSize, bool forcedWrites)
 {
     fbi::Status s;
     IXpbBuilder* dpb = nullptr;
@@ -148,6 +148,7 @@ void FbConnection::createDatabase(const ConnectionParams& p, int pageSize)
         dpb->insertInt(&s, isc_dpb_page_size, pageSize);
         dpb->insertInt(&s, isc_dpb_sql_dialect, 3);
         dpb->insertString(&s, isc_dpb_set_db_charset, "NONE");
+        dpb->insertInt(&s, isc_dpb_force_write, forcedWrites ? 1 : 0);
         IAttachment* att = prov->createDatabase(&s, p.connectionString().toLocal8Bit().constData(),
                                                 dpb->getBufferLength(&s), dpb->getBuffer(&s));
         dpb->dispose();
@@ -159,6 +160,28 @@ void FbConnection::createDatabase(const ConnectionParams& p, int pageSize)
             dpb->dispose();
         prov->release();
         rethrow(QString("Não foi possível criar o banco de dados \"%1\".").arg(p.connectionString()));
+    }
+}
+
+void FbConnection::setForcedWrites(const ConnectionParams& p, bool on)
+{
+    fbi::Status s;
+    IXpbBuilder* dpb = nullptr;
+    IProvider* prov = master()->getDispatcher();
+    try {
+        dpb = makeDpb(s, p);
+        dpb->insertInt(&s, isc_dpb_force_write, on ? 1 : 0);
+        IAttachment* att = prov->attachDatabase(&s, p.connectionString().toLocal8Bit().constData(),
+                                                dpb->getBufferLength(&s), dpb->getBuffer(&s));
+        dpb->dispose();
+        dpb = nullptr;
+        att->detach(&s);
+        prov->release();
+    } catch (...) {
+        if (dpb)
+            dpb->dispose();
+        prov->release();
+        rethrow(QString("Não foi possível configurar a gravação do banco de dados \"%1\".").arg(p.connectionString()));
     }
 }
 

@@ -46,8 +46,13 @@ public:
     void close();
     bool isOpen() const;
 
-    // Creates a new, empty database file (dialect 3, character set NONE) and leaves it closed.
-    static void createDatabase(const ConnectionParams& p, int pageSize = 4096);
+    // Creates a new, empty database file (dialect 3, character set NONE) and leaves it closed. Without forced
+    // writes the engine leaves its page writes to the system's cache: much faster while a new file is filled,
+    // but a crash may lose or tear pages, so turn them on (setForcedWrites) before the file is put to use.
+    static void createDatabase(const ConnectionParams& p, int pageSize = 4096, bool forcedWrites = true);
+    // Stores in the database's header whether every page write goes to the disk before the engine goes on.
+    // Needs the owner or SYSDBA; the database must not be open in this process.
+    static void setForcedWrites(const ConnectionParams& p, bool on);
 
     // Single statements with named parameters. execute returns the rows affected.
     qint64 execute(const QString& sql, const QVariantMap& params = {});

@@ -45,10 +45,13 @@ TEST(CriacaoBanco, CreatesTheDatabaseOnceAndThenLeavesItAlone)
     ASSERT_TRUE(QFileInfo(path).isFile());
     EXPECT_EQ(entriesOf(QFileInfo(path).absolutePath()), QStringList{"Banco.fdb"}) << "no temporary file is left";
 
+    // Made without waiting for the disk, but put to use with every write going to it.
+    auto forcedWrites = [](FbConnection& c) { return c.scalar("SELECT MON$FORCED_WRITES FROM MON$DATABASE").toInt(); };
     {
         FbConnection c;
         c.setParams(at(path));
         c.open();
+        EXPECT_EQ(forcedWrites(c), 1);
         c.execute("INSERT INTO PROPRIETARIOS (NOME_PRO, CPF_CGC) VALUES (:n, :d)",
                   {{"n", QStringLiteral("João")}, {"d", "123.456.789-09"}});
     }
@@ -62,6 +65,7 @@ TEST(CriacaoBanco, CreatesTheDatabaseOnceAndThenLeavesItAlone)
     c.open();
     EXPECT_EQ(c.scalar("SELECT NOME_PRO FROM PROPRIETARIOS WHERE CPF_CGC = '123.456.789-09'").toString(),
               QStringLiteral("João"));
+    EXPECT_EQ(forcedWrites(c), 1) << "a later start keeps them";
 }
 
 struct ShippedCount {

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 #include <functional>
+#include <ctime>
 #include <gtest/gtest.h>
 #include <map>
 #include <tuple>
@@ -224,11 +225,13 @@ TEST_F(SpreadsheetReaderTest, XlsxCellsOfEveryKind)
         "<c r=\"C4\" t=\"e\"><v>#N/A</v></c></row>"
         "<row><c><v>7</v></c><c t=\"inlineStr\"><is><r><t>Jo</t></r><r><t>ão</t></r></is></c><c t=\"s\"><v>3</v></c></row>"
         "<row r=\"8\"><c r=\"D8\" s=\"3\"><v>0.75</v></c></row>"
-        "<row r=\"9\"><c r=\"B9\" t=\"s\"><v>2</v></c><c r=\"C9\" s=\"4\"><v>44270</v></c></row>"
+        "<row r=\"9\"><c r=\"B9\" t=\"s\"><v>2</v></c><c r=\"C9\" s=\"4\"><v>44270</v></c>"
+        "<c r=\"D9\"><x:nota xmlns:x=\"urn:nota\"><x:c>1</x:c></x:nota><v>3</v></c></row>"
         "<row r=\"10\"><c r=\"A10\" s=\"5\"><v>0.125</v></c><c r=\"B10\" s=\"6\"><v>44270</v></c>"
         "<c r=\"C10\" s=\"7\"><v>5</v></c></row>"
         "<row r=\"11\"><c r=\"A11\" s=\"1\"/><c r=\"B11\" t=\"inlineStr\"><is><t>A_x0042_</t></is></c>"
-        "<c r=\"C11\"><v>-0.5</v></c></row>"
+        "<c r=\"C11\"><v>-0.5</v></c><c r=\"D11\" t=\"inlineStr\"><is><t>Sa</t><rPh sb=\"0\" eb=\"1\"><t>fo</t></rPh>"
+        "<r><t>po</t></r></is></c></row>"
         "<row r=\"12\" spans=\"1:3\"><c r=\"A12\" s=\"1\"><v></v></c></row>";
     const QString path = write(Package::workbook(sheet, kStrings, kStyles));
 
@@ -261,12 +264,14 @@ TEST_F(SpreadsheetReaderTest, XlsxCellsOfEveryKind)
         {7, 3, QTime(18, 0), "18:00:00"},
         {8, 1, QString("Linha um\r"), "Linha um\r"},                // rich runs, phonetic text left out
         {8, 2, QDate(2021, 3, 15), "15/03/2021"},                  // custom "dd/mm/yyyy;@"
+        {8, 3, qlonglong(3), "3"},                                 // an unknown element named "c" inside the cell
         {9, 0, 0.125, "0,125"},                                    // percent is not a date
         {9, 1, QDate(2021, 3, 15), "15/03/2021"},                  // custom "[$-416]d-mmm-yy"
         {9, 2, qlonglong(5), "5"},                                 // "Dia "0: letters in quotes say nothing
         {10, 0, QVariant(), ""},                                   // a styled cell without a value
         {10, 1, QString("AB"), "AB"},
         {10, 2, -0.5, "-0,5"},
+        {10, 3, QString("Sapo"), "Sapo"},                          // the runs after the phonetic text count
         {11, 0, QVariant(), ""},
     };
     for (const Case& c : cases) {
@@ -288,6 +293,51 @@ TEST_F(SpreadsheetReaderTest, XlsxDate1904System)
         ASSERT_TRUE(r.ok) << r.error.toStdString();
         EXPECT_TRUE(sameCell(QDate(2021, 3, 15), r.table.value(0, 0))) << flag;
         EXPECT_TRUE(sameCell(QDateTime(QDate(1904, 1, 1), QTime(12, 0)), r.table.value(0, 1))) << flag;
+    }
+}
+
+// Date-times are local times: in a zone with summer time each is the instant QDateTime(date, time) gives and shows
+// the time written, on ordinary days and on the days the clocks moved.
+TEST_F(SpreadsheetReaderTest, XlsxDateTimesAreLocalTimesAlsoWhereTheClocksMove)
+{
+    struct Zone {
+        QByteArray before = qgetenv("TZ");
+        bool had = qEnvironmentVariableIsSet("TZ");
+        explicit Zone(const char* tz) { qputenv("TZ", tz); tzset(); }
+        ~Zone()
+        {
+            if (had)
+                qputenv("TZ", before);
+            else
+                qunsetenv("TZ");
+            tzset();
+        }
+    } zone("America/Sao_Paulo");
+    struct Case {
+        QDate day;
+        QTime time;
+    } cases[] = {
+        {QDate(2021, 3, 15), QTime(14, 30, 5)},   // no summer time that year
+        {QDate(2018, 1, 10), QTime(9, 0)},         // summer time
+        {QDate(2018, 11, 4), QTime(12, 0)},        // the clocks went forward at the start of this day
+        {QDate(2019, 2, 16), QTime(23, 30)},       // ... and back at its end: 23:30 came twice
+        {QDate(2018, 5, 20), QTime(23, 59, 59)},
+    };
+    QByteArray sheet;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const double serial =
+            double(QDate(1899, 12, 30).daysTo(cases[i].day)) + cases[i].time.msecsSinceStartOfDay() / 86400000.0;
+        const QByteArray ref = "A" + QByteArray::number(i + 1);
+        sheet += "<row r=\"" + QByteArray::number(i + 1) + "\"><c r=\"" + ref + "\" s=\"2\"><v>" +
+                 QByteArray::number(serial, 'g', 17) + "</v></c></row>";
+    }
+    const SpreadsheetReadResult r = SpreadsheetReader::read(write(Package::workbook(sheet, {}, kStyles)));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QDateTime expected(cases[i].day, cases[i].time);
+        EXPECT_TRUE(sameCell(expected, r.table.value(i, 0))) << "row " << i;
+        EXPECT_EQ(r.table.text(i, 0), expected.toString("dd/MM/yyyy hh:mm:ss")) << "row " << i;
+        EXPECT_EQ(r.table.value(i, 0).toDateTime().offsetFromUtc(), expected.offsetFromUtc()) << "row " << i;
     }
 }
 
@@ -433,6 +483,66 @@ TEST(SpreadsheetTable, CellsGivenInAnyOrderReadTheSame)
     EXPECT_EQ(t.columnCount(), 0);
     EXPECT_EQ(t.cellCount(), 0);
     EXPECT_TRUE(t.isEmpty(0, 0));
+}
+
+TEST(SpreadsheetTable, TextsAndDateTimesKeptInPlaceReadBackWhole)
+{
+    SpreadsheetTable t;
+    // Enough text, short and long, to fill several of the table's blocks of text.
+    std::vector<QString> texts;
+    for (int i = 0; i < 60; ++i)
+        texts.push_back(QString(i % 2 ? 30000 : 7, QChar(u'a' + i % 26)) + QString::number(i) + QStringLiteral("ção"));
+    for (int i = 0; i < 60; ++i)
+        t.setValue(i, 0, texts[size_t(i)]);
+    // One text shown by many cells, as a workbook's shared strings are.
+    const SpreadsheetTable::TextRef shared = t.addText(QStringView(u"NELORE"));
+    for (int i = 0; i < 60; ++i)
+        t.setText(i, 1, shared);
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_TRUE(sameCell(texts[size_t(i)], t.value(i, 0))) << i;
+        EXPECT_TRUE(sameCell(QString("NELORE"), t.value(i, 1))) << i;
+    }
+    EXPECT_EQ(t.cellCount(), 120);
+
+    const QString longer(SpreadsheetTable::kMaxText + 1, u'x');
+    EXPECT_THROW(t.addText(QStringView(longer)), std::length_error);
+    const qint64 instant = QDateTime(QDate(2024, 3, 1), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch();
+    // Cells given again, with another kind of value each time; date-times at whole minutes from UTC are kept in
+    // place, the local mean times of old (seconds from UTC) as they are.
+    t.setValue(70, 0, longer);
+    t.setValue(71, 0, longer);
+    t.setValue(71, 0, qlonglong(5));
+    t.setValue(72, 0, 1.5);
+    t.setValue(72, 0, QString("fim"));
+    t.setValue(73, 0, QString("fim"));
+    t.setValue(73, 0, longer + "y");
+    t.setDateTime(74, 0, instant, -3 * 3600);
+    t.setDateTime(75, 0, instant, 5 * 3600 + 45 * 60);
+    t.setDateTime(76, 0, instant, -(3 * 3600 + 6 * 60 + 28));
+    t.setText(77, 0, t.addText(QLatin1String("")));
+    struct Case {
+        int row;
+        QVariant value;
+        const char* text;
+    } cases[] = {
+        {70, longer, nullptr},
+        {71, qlonglong(5), "5"},
+        {72, QString("fim"), "fim"},
+        {73, longer + "y", nullptr},
+        {74, QDateTime(QDate(2024, 3, 1), QTime(7, 0), Qt::OffsetFromUTC, -3 * 3600), "01/03/2024 07:00:00"},
+        {75, QDateTime(QDate(2024, 3, 1), QTime(15, 45), Qt::OffsetFromUTC, 5 * 3600 + 45 * 60), "01/03/2024 15:45:00"},
+        {76, QDateTime(QDate(2024, 3, 1), QTime(6, 53, 32), Qt::OffsetFromUTC, -(3 * 3600 + 6 * 60 + 28)),
+         "01/03/2024 06:53:32"},
+        {77, QVariant(), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(sameCell(c.value, t.value(c.row, 0))) << c.row;
+        EXPECT_EQ(t.text(c.row, 0), c.text ? QString::fromUtf8(c.text) : c.value.toString()) << c.row;
+        if (c.value.typeId() == QMetaType::QDateTime) {
+            EXPECT_EQ(t.value(c.row, 0).toDateTime().offsetFromUtc(), c.value.toDateTime().offsetFromUtc()) << c.row;
+        }
+    }
+    EXPECT_EQ(t.cellCount(), 127);
 }
 
 TEST_F(SpreadsheetReaderTest, FarColumnsCostOnlyTheirCells)

@@ -3,6 +3,7 @@
 #include "data/SqlText.h"
 #include <QDate>
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 TEST(SqlText, NamedParametersOutsideQuotesAndComments)
@@ -279,6 +280,43 @@ TEST_F(FbLayer, ConnectingToAMissingFileGivesAPortugueseMessage)
         EXPECT_FALSE(e.engineText().isEmpty());
     }
     EXPECT_FALSE(other.isOpen());
+}
+
+// Whether the engine waits for the disk at every page write, as the database's header keeps it.
+static bool forcedWrites(const ConnectionParams& p)
+{
+    FbConnection c;
+    c.setParams(p);
+    c.open();
+    return c.scalar("select mon$forced_writes from mon$database").toInt() == 1;
+}
+
+TEST(FbForcedWrites, ChosenAtCreationAndChangedLaterKeptByTheFile)
+{
+    QTemporaryDir dir;
+    ConnectionParams p;
+    p.database = dir.filePath("fw.fdb");
+    FbConnection::createDatabase(p, 4096, false);
+    EXPECT_FALSE(forcedWrites(p));
+    FbConnection::setForcedWrites(p, true);
+    EXPECT_TRUE(forcedWrites(p));
+    EXPECT_TRUE(forcedWrites(p)) << "a later connection finds them as stored";
+    FbConnection::setForcedWrites(p, false);
+    EXPECT_FALSE(forcedWrites(p));
+
+    ConnectionParams padrao;
+    padrao.database = dir.filePath("padrao.fdb");
+    FbConnection::createDatabase(padrao);
+    EXPECT_TRUE(forcedWrites(padrao)) << "on unless asked otherwise";
+
+    ConnectionParams falta;
+    falta.database = dir.filePath("naoexiste.fdb");
+    try {
+        FbConnection::setForcedWrites(falta, true);
+        ADD_FAILURE() << "a missing file was accepted";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().startsWith("Não foi possível configurar")) << e.message().toStdString();
+    }
 }
 
 TEST(FbServer, TcpConnectionWorks)

@@ -358,6 +358,32 @@ TEST_F(MovimentacaoRotinas, DeletingLeavesAnimalsThatOtherOperationsChangedSince
     EXPECT_EQ(valor("select status from animais where nro_sisbov = :n", {{"n", nro(3)}}).toInt(), 5);
 }
 
+TEST_F(MovimentacaoRotinas, OnlyALaterExitKeepsAnAnimalFromGoingBack)
+{
+    rebanho(1, 3);
+    // Animal 1 came to BOA VISTA by an exit from SANTA FÉ saved before the one deleted here.
+    c.execute("update animais set cod_propriedade = 11, cod_proprietario = 2 where nro_sisbov = :n", {{"n", nro(1)}});
+    std::vector<Animal> primeiro;
+    for (const Animal& a : animaisDaColeta(c, 1, {11, 2}))
+        if (a.nroSisbov == nro(1))
+            primeiro.push_back(a);
+    salvar(c, entre(Tipo::SaidaProdutor, {11, 2, "28.333.333-3"}, {10, 1, "28.111.111-1"}, QDate(2024, 6, 2), primeiro,
+                    {gta("900")}));
+    const QList<QStringList> antes = animais();
+
+    const ResultadoGravacao saida = salvar(c, comunicado(Tipo::SaidaProdutor));
+    // A later entry lists them all; an exit saved before duplicates were refused lists animal 2 twice.
+    salvar(c, comunicado(Tipo::EntradaCompra, {}, "124"));
+    c.execute("insert into comunicados_animais (id_comunicado, nro_sisbov, cod_propriedade_anterior, "
+              "cod_proprietario_anterior) values (:id, :n, 10, 1)",
+              {{"id", saida.idComunicado}, {"n", nro(2)}});
+
+    const ResultadoExclusao e = excluir(c, saida.idComunicado);
+    EXPECT_EQ(e.restaurados, 3);
+    EXPECT_TRUE(e.mantidos.isEmpty());
+    EXPECT_EQ(animais(), antes);
+}
+
 TEST_F(MovimentacaoRotinas, CommunicationsSavedWithoutTheEarlierValuesGoBackToTheOrigin)
 {
     rebanho(1, 2);

@@ -1,6 +1,6 @@
 #include "DesfazerCadastro.h"
 #include "data/FbConnection.h"
-#include "data/FbStatement.h"
+#include "registers/animals/PesquisaAnimais.h"
 #include <QMap>
 #include <QSet>
 #include <array>
@@ -60,13 +60,31 @@ const char* const kColetaEmUso =
     "  or exists (select 1 from LOTE_ANIMAIS x where x.ID_COLETA = co.ID_COLETA)\n"
     "  or exists (select 1 from RFID_SISBOV x where x.ID_COLETA = co.ID_COLETA))";
 
-const char* const kDevolverAoEstoque =
-    "update ANIMAIS set DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null,\n"
-    "  ID_LOTE = null, ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null,\n"
-    "  ATUALIZOU = null, ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'\n"
-    "where NRO_SISBOV = :N";
-
-constexpr int kPasso = 100;   // numbers between two progress reports
+// What an undone animal loses, and the rows of the batch that go with it: each step one statement driven by the
+// work table that holds the numbers to undo, reaching every row through the number's index. A batch is one key
+// of thousands of entries in CADASTRO_ID's index: "+ 0" keeps the engine off it, or it would walk the whole
+// batch once per number. COLETA_ANIMAIS is reached through its unique (collection, number) key.
+enum class Chave { Nenhuma, Lote, Coleta };   // binds :ID, or :C (skipped when the batch has no collection)
+struct Passo {
+    const char* sql;   // %1: the work table
+    Chave chave;
+};
+constexpr std::array<Passo, 4> kPassos{{
+    {"merge into ANIMAIS a using %1 t on a.NRO_SISBOV = t.NRO_SISBOV when matched then update set\n"
+     "  DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null, ID_LOTE = null,\n"
+     "  ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null, ATUALIZOU = null,\n"
+     "  ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'",
+     Chave::Nenhuma},
+    {"merge into CADASTROS_ANIMAIS ca using %1 t on ca.NRO_SISBOV = t.NRO_SISBOV and ca.CADASTRO_ID + 0 = :ID\n"
+     "when matched then delete",
+     Chave::Lote},
+    {"merge into COLETA_ANIMAIS x using %1 t on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV\n"
+     "when matched then delete",
+     Chave::Coleta},
+    {"merge into LOTE_ANIMAIS x using %1 t on x.NRO_SISBOV = t.NRO_SISBOV and x.ID_COLETA = :C\n"
+     "when matched then delete",
+     Chave::Coleta},
+}};
 
 } // namespace
 
@@ -74,6 +92,8 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
                    const Parar& parar)
 {
     Resultado r;
+    // The work table is made once, outside the undo's transaction; its rows last only until that ends.
+    PesquisaAnimais::prepararTabelaLista(c);
     Transaction tx(c);
     const QVariantMap pLote{{"ID", idCadastro}};
     const QList<QVariantList> cabecalho = c.rows("select c.ID_COLETA from CADASTROS c where c.ID = :ID", pLote);
@@ -86,11 +106,11 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
     QList<qint64> numeros;
     QSet<qint64> aDesfazer;
     QMap<qint64, QStringList> impedidos;
+    // No ORDER BY: by number, the engine would walk the number index of every batch ever registered.
     for (const QVariantList& l :
          c.rows("select ca.NRO_SISBOV, a.ORIGEM, a.UTILIZADO from CADASTROS_ANIMAIS ca\n"
                 "left join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV\n"
-                "where ca.CADASTRO_ID = :ID and ca.NRO_SISBOV is not null\n"
-                "order by ca.NRO_SISBOV",
+                "where ca.CADASTRO_ID = :ID and ca.NRO_SISBOV is not null",
                 pLote)) {
         const qint64 n = l[0].toLongLong();
         if (!escolha.isEmpty() && !escolha.contains(n))
@@ -122,37 +142,34 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
         return r;
     }
 
-    auto estoque = c.cachedStatement(kDevolverAoEstoque);
-    auto cadastro = c.cachedStatement("delete from CADASTROS_ANIMAIS where CADASTRO_ID = :ID and NRO_SISBOV = :N");
-    std::shared_ptr<FbStatement> naColeta, loteNaColeta;
-    if (!coleta.isNull()) {
-        naColeta = c.cachedStatement("delete from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N");
-        loteNaColeta = c.cachedStatement("delete from LOTE_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N");
-    }
     const int total = int(numeros.size());
-    for (int i = 0; i < total; ++i) {
-        if (i % kPasso == 0) {
-            if (progresso)
-                progresso(total, i);
-            if (parar && parar()) {
-                tx.rollback();
-                Resultado parado;
-                parado.cancelado = true;
-                return parado;
-            }
-        }
-        const qlonglong n = numeros[i];
-        estoque->setParam("N", n);
-        estoque->execute();
-        cadastro->setParam("ID", idCadastro);
-        cadastro->setParam("N", n);
-        cadastro->execute();
-        for (const auto& s : {naColeta, loteNaColeta}) {
-            if (!s)
+    const auto parado = [&] {
+        if (!parar || !parar())
+            return false;
+        tx.rollback();
+        return true;
+    };
+    if (progresso)
+        progresso(total, 0);
+    if (total > 0) {
+        if (parado())
+            return Resultado{.cancelado = true};
+        PesquisaAnimais::gravarLista(c, numeros);
+        const QString tabela = QLatin1String(PesquisaAnimais::kTabelaLista);
+        int feitos = 0;
+        for (const Passo& p : kPassos) {
+            if (p.chave == Chave::Coleta && coleta.isNull())
                 continue;
-            s->setParam("C", coleta);
-            s->setParam("N", n);
-            s->execute();
+            if (feitos > 0 && parado())
+                return Resultado{.cancelado = true};
+            QVariantMap params;
+            if (p.chave == Chave::Coleta)
+                params.insert("C", coleta);
+            else if (p.chave == Chave::Lote)
+                params.insert("ID", idCadastro);
+            c.execute(QString::fromLatin1(p.sql).arg(tabela), params);
+            if (progresso)
+                progresso(total, int(qint64(++feitos) * total / qint64(kPassos.size())));
         }
     }
     r.devolvidos = total;

@@ -125,8 +125,9 @@ void liberar(Dataset& q);
 // The names of the computed columns, in the order they are added.
 const QStringList& colunasCalculadas();
 
-// The work table that holds a list of numbers for the search: a global temporary table whose rows live
-// only in the transaction that wrote them (the search fills it and reads through it in one transaction).
+// The work table that holds a list of numbers for the search (and the numbers a registration undo gives back):
+// a global temporary table whose rows live only in the transaction that wrote them (the search fills it and
+// reads through it in one transaction).
 // Created the first time it is needed; an IN list of bound values would stop at 1,500 numbers.
 extern const char* const kTabelaLista;
 void prepararTabelaLista(FbConnection& c);

@@ -32,6 +32,18 @@ QVariantMap parametrosTipos()
 const char* const kSaidas = "(:TIPO_SAIDA_PRODUTOR, :TIPO_SAIDA_FRIGORIFICO)";
 const char* const kEntradas = "(:TIPO_NASCIMENTO, :TIPO_COMPRA)";
 
+// A communication lists thousands of animals under one key of the ID_COMUNICADO index. Where a statement
+// looks an animal up by its number, "x.ID_COMUNICADO + 0" keeps the engine off that index: combined with the
+// number's, it would walk the whole communication's entries once per animal. The statements that start from
+// one communication's rows carry no ORDER BY: ordered by number, the engine walks the number index of every
+// communication ever saved instead of the few rows of this one; the numbers are sorted here.
+QList<qint64> ordenados(QList<qint64> numeros)
+{
+    std::sort(numeros.begin(), numeros.end());
+    numeros.erase(std::unique(numeros.begin(), numeros.end()), numeros.end());
+    return numeros;
+}
+
 // The columns of a collection reading, with the two counts of communications that already list the
 // number for the owner's farm and producer.
 QString sqlCandidatos(const QString& condicao)
@@ -142,14 +154,14 @@ QList<qint64> jaComunicados(FbConnection& conexao, int id, const char* tipos, co
     p.insert("ID", id);
     p.insert("PROPRIEDADE", propriedade);
     p.insert("PROPRIETARIO", proprietario);
-    return numerosDe(conexao.rows(
+    return ordenados(numerosDe(conexao.rows(
         QStringLiteral("select ca.NRO_SISBOV from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = :ID and exists "
-                       "(select 1 from COMUNICADOS_ANIMAIS x join COMUNICADOS o on o.ID_COMUNICADO = x.ID_COMUNICADO "
-                       "where x.NRO_SISBOV = ca.NRO_SISBOV and x.ID_COMUNICADO <> :ID and o.TIPO in %1 and "
-                       "o.%2_COD_PROPRIEDADE = :PROPRIEDADE and o.%2_COD_PROPRIETARIO = :PROPRIETARIO) "
-                       "order by ca.NRO_SISBOV")
+                       "(select 1 from COMUNICADOS_ANIMAIS x where x.NRO_SISBOV = ca.NRO_SISBOV and "
+                       "x.ID_COMUNICADO + 0 <> :ID and exists (select 1 from COMUNICADOS o where o.ID_COMUNICADO = "
+                       "x.ID_COMUNICADO and o.TIPO in %1 and o.%2_COD_PROPRIEDADE = :PROPRIEDADE and "
+                       "o.%2_COD_PROPRIETARIO = :PROPRIETARIO))")
             .arg(QLatin1String(tipos), QLatin1String(lado)),
-        p));
+        p)));
 }
 
 QVariant ouNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
@@ -460,15 +472,15 @@ ResultadoGravacao salvar(FbConnection& conexao, const Comunicado& c, const Progr
 
     // The rules that depend on the other communications and on the animals as they are now.
     if (ehSaida(c.tipo)) {
-        const QList<QVariantList> mortos = conexao.rows(
-            "select ca.NRO_SISBOV, ls.DESCRICAO from COMUNICADOS_ANIMAIS ca join ANIMAIS a on a.NRO_SISBOV = "
-            "ca.NRO_SISBOV left join LISTA_STATUS ls on ls.ID_STATUS = a.STATUS where ca.ID_COMUNICADO = :ID and "
-            "(a.STATUS is null or a.STATUS <> 1) order by ca.NRO_SISBOV",
-            {{"ID", id}});
+        // Each row was made from its animal's row above: the rows without a living animal are the dead ones.
+        const QList<qint64> mortos = ordenados(numerosDe(conexao.rows(
+            "select ca.NRO_SISBOV from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = :ID and not exists "
+            "(select 1 from ANIMAIS a where a.NRO_SISBOV = ca.NRO_SISBOV and a.STATUS = 1)",
+            {{"ID", id}})));
         if (!mortos.isEmpty())
             throw DbError(QStringLiteral("Animais que não estão mais vivos não podem sair da propriedade; nada foi "
                                          "salvo: %1")
-                              .arg(listaDeNumeros(numerosDe(mortos))));
+                              .arg(listaDeNumeros(mortos)));
         const QList<qint64> jaSairam = jaComunicados(conexao, id, kSaidas, "ORIGEM", c.origem.codPropriedade,
                                                      c.origem.codProprietario);
         if (!jaSairam.isEmpty())
@@ -548,9 +560,9 @@ ResultadoExclusao excluir(FbConnection& conexao, int idComunicado)
                                  ? QStringLiteral("a.STATUS = 4")
                                  : QStringLiteral("a.COD_PROPRIEDADE = :DESTINO_PROPRIEDADE and "
                                                   "a.COD_PROPRIETARIO = :DESTINO_PROPRIETARIO");
-        aindaAssim += QStringLiteral(" and not exists (select 1 from COMUNICADOS_ANIMAIS x join COMUNICADOS y on "
-                                     "y.ID_COMUNICADO = x.ID_COMUNICADO where x.NRO_SISBOV = a.NRO_SISBOV and "
-                                     "x.ID_COMUNICADO > :ID and y.TIPO in %1)")
+        aindaAssim += QStringLiteral(" and not exists (select 1 from COMUNICADOS_ANIMAIS x where x.NRO_SISBOV = "
+                                     "a.NRO_SISBOV and x.ID_COMUNICADO + 0 > :ID and exists (select 1 from "
+                                     "COMUNICADOS y where y.ID_COMUNICADO = x.ID_COMUNICADO and y.TIPO in %1))")
                           .arg(QLatin1String(kSaidas));
         QVariantMap p = parametrosTipos();
         p.insert("ID", idComunicado);
@@ -558,11 +570,11 @@ ResultadoExclusao excluir(FbConnection& conexao, int idComunicado)
             p.insert("DESTINO_PROPRIEDADE", h.value(4));
             p.insert("DESTINO_PROPRIETARIO", h.value(5));
         }
-        r.mantidos = numerosDe(conexao.rows(
-            "select distinct ca.NRO_SISBOV from COMUNICADOS_ANIMAIS ca join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV "
-            "where ca.ID_COMUNICADO = :ID and not (" +
-                aindaAssim + ") order by ca.NRO_SISBOV",
-            p));
+        r.mantidos = ordenados(numerosDe(conexao.rows(
+            "select ca.NRO_SISBOV from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = :ID and exists (select 1 from "
+            "ANIMAIS a where a.NRO_SISBOV = ca.NRO_SISBOV and not (" +
+                aindaAssim + "))",
+            p)));
         QString volta;
         if (*tipo == Tipo::SaidaFrigorifico) {
             volta = QStringLiteral("a.STATUS = coalesce(c.STATUS_ANTERIOR, 1)");
@@ -573,10 +585,11 @@ ResultadoExclusao excluir(FbConnection& conexao, int idComunicado)
             p.insert("ORIGEM_PROPRIEDADE", h.value(2));
             p.insert("ORIGEM_PROPRIETARIO", h.value(3));
         }
+        // Grouped by "NRO_SISBOV + 0": sorted from this communication's rows, not read in the number index's order.
         r.restaurados = int(conexao.execute(
-            "merge into ANIMAIS a using (select NRO_SISBOV, max(STATUS_ANTERIOR) as STATUS_ANTERIOR, "
+            "merge into ANIMAIS a using (select NRO_SISBOV + 0 as NRO_SISBOV, max(STATUS_ANTERIOR) as STATUS_ANTERIOR, "
             "max(COD_PROPRIEDADE_ANTERIOR) as COD_PROPRIEDADE_ANTERIOR, max(COD_PROPRIETARIO_ANTERIOR) as "
-            "COD_PROPRIETARIO_ANTERIOR from COMUNICADOS_ANIMAIS where ID_COMUNICADO = :ID group by NRO_SISBOV) c "
+            "COD_PROPRIETARIO_ANTERIOR from COMUNICADOS_ANIMAIS where ID_COMUNICADO = :ID group by 1) c "
             "on a.NRO_SISBOV = c.NRO_SISBOV when matched and " +
                 aindaAssim + " then update set " + volta,
             p));
