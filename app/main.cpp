@@ -29,10 +29,12 @@ int main(int argc, char** argv)
         QCoreApplication::quit();
     });
     // First start: the database is made from the program's schema before anything connects to it.
-    if (PrimeiraAbertura::criarBancoSeNecessario(ProgramFolder::databaseFile()) ==
-            PrimeiraAbertura::Resultado::Interrompido ||
-        terminar)
+    const PrimeiraAbertura::Resultado abertura = PrimeiraAbertura::criarBancoSeNecessario(ProgramFolder::databaseFile());
+    if (abertura == PrimeiraAbertura::Resultado::Interrompido || terminar)
         return 0;
+    // A restore cut off during its swap: the user was told which files to rename; nothing is opened.
+    if (abertura == PrimeiraAbertura::Resultado::RestauracaoPendente)
+        return 1;
 
     registrarFormulariosCore();
     registrarFormulariosCadastros();

@@ -1,5 +1,5 @@
-// A change batch of 5,000 living animals saved: through the routine alone, and from the change screen
-// with the animals gathered by their range (the gathering timed apart).
+// A change batch of 5,000 living animals saved: through the routine alone (also at 20,000), and from the
+// change screen with the animals gathered by their range (the gathering timed apart).
 #include "ProgramFixture.h"
 #include "bench_principal.h"
 #include "core/RotinasSisbov.h"
@@ -21,8 +21,8 @@ static constexpr qlonglong kPrimeiro14 = 10500000010000LL;
 
 static qlonglong sisbov(qlonglong primeiros14) { return RotinasSisbov::NumSisbovNum(primeiros14 * 10).toLongLong(); }
 
-// A producer, a farm and 5,000 living animals on it.
-static void prepararRebanho(FbConnection& c)
+// A producer, a farm and `animais` living animals on it (5,000 unless told).
+static void prepararRebanho(FbConnection& c, int animais = kAnimais)
 {
     c.execute("insert into proprietarios (cod_proprietario, cpf_cgc, nome_pro) values (1, '111.444.777-35', 'ANA')");
     c.execute("insert into propriedades (cod_propriedade, razao_social, tipo, id_sisbov) values (10, 'BOA VISTA', 'PROPRIEDADE', 1234)");
@@ -31,7 +31,7 @@ static void prepararRebanho(FbConnection& c)
     FbStatement st(c, "insert into animais (nro_sisbov, manejo, cod_proprietario, cod_propriedade, data_nasc, "
                       "data_identificacao, raca, sexo, status, utilizado, id_tipo_entrada) values (:n, :m, 1, 10, "
                       "'2023-01-10', '2023-06-01', 'NE', 'Macho', 1, 'USO', 1)");
-    for (int i = 0; i < kAnimais; ++i) {
+    for (int i = 0; i < animais; ++i) {
         const qlonglong n = sisbov(kPrimeiro14 + i);
         st.setParams({{"n", n}, {"m", QString::number(n).mid(8, 6)}});
         st.execute();
@@ -39,34 +39,44 @@ static void prepararRebanho(FbConnection& c)
     tx.commit();
 }
 
+// The routine as the screen calls it, each animal with the values it was listed with, at two sizes so the
+// growth shows.
 static void BM_SalvarAlteracaoRotina(benchmark::State& state)
 {
+    const int animais = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         ProgramFixture p;
-        prepararRebanho(p.conn());
+        prepararRebanho(p.conn(), animais);
         AlteracaoAnimais::Alteracao a;
         a.codPropriedade = 10;
         a.codProprietario = 1;
         a.data = QDate(2024, 5, 20);
         a.motivo = AlteracaoAnimais::motivos().first();
-        for (int i = 0; i < kAnimais; ++i) {
+        AlteracaoAnimais::Listado listado;
+        listado.nascimento = QDate(2023, 1, 10);
+        listado.identificacao = QDate(2023, 6, 1);
+        listado.raca = "NE";
+        listado.sexo = "M";
+        listado.tipoEntrada = 1;
+        for (int i = 0; i < animais; ++i) {
             AlteracaoAnimais::Mudanca m;
             m.nroSisbov = sisbov(kPrimeiro14 + i);
             m.nascimento = QDate(2022, 12, 1);
             m.sexo = "F";
+            m.listado = listado;
             a.animais << m;
         }
         state.ResumeTiming();
         const AlteracaoAnimais::Resultado r = AlteracaoAnimais::salvarAlteracao(p.conn(), a);
         state.PauseTiming();
-        if (!r.gravado || r.animais != kAnimais)
+        if (!r.gravado || r.animais != animais)
             state.SkipWithError("the batch was not saved whole");
         state.ResumeTiming();
     }
-    state.counters["animais"] = kAnimais;
+    state.counters["animais"] = animais;
 }
-BENCHMARK(BM_SalvarAlteracaoRotina)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_SalvarAlteracaoRotina)->Arg(kAnimais)->Arg(4 * kAnimais)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The screen with the producer and farm chosen and the farm's list open.
 static std::unique_ptr<Tfrm_AnimaisEditar> telaPronta()

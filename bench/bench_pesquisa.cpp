@@ -18,15 +18,7 @@ QString numero(qlonglong i) { return RotinasSisbov::NumSisbovNum((BancoPesquisa:
 
 // One program on a copy of the herd's database for the whole run.
 std::unique_ptr<ProgramFixture> p;
-ProgramFixture& programa()
-{
-    if (!p) {
-        p = std::make_unique<ProgramFixture>(false);
-        BancoPesquisa::copiaDoBanco(p->pasta() + "/Banco/Banco.fdb");
-        p->conectar();
-    }
-    return *p;
-}
+ProgramFixture& programa() { return BancoModelo::programa(p, BancoPesquisa::copiaDoBanco); }
 
 PesquisaAnimais::Filtros vivosDaFazenda()
 {
@@ -106,11 +98,4 @@ BENCHMARK(BM_PesquisaComLista20000)->Unit(benchmark::kMillisecond)->Iterations(5
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rc = rodarBenchmarks(argc, argv);
-    p.reset();   // the database goes before the application object
-    return rc;
-}
+int main(int argc, char** argv) { return BancoModelo::rodar(argc, argv, p); }

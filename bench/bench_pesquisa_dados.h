@@ -2,11 +2,8 @@
 // A herd of 500,000 animals on ten farms (50,000 on farm 10 of producer 1, the farm the benchmarks
 // search), with weighings, chips, lots and treatments, built once in the system's temporary folder and
 // copied for each run: the data take a while to make and never change.
-#include "TestDatabase.h"
+#include "bench_banco_modelo.h"
 #include "data/FbConnection.h"
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 namespace BancoPesquisa {
 
@@ -41,17 +38,7 @@ inline void preencher(FbConnection& c)
     c.execute("insert into trat_lotes (id, cod_propriedade, cod_proprietario, data) values (1, 10, 1, '2023-06-01')");
     c.execute("insert into trat_lotes (id, cod_propriedade, cod_proprietario, data) values (2, 10, 1, '2024-01-10')");
 
-    const QString numero =
-        // nro = the 14 digits and their check digit: weights 7..2, 9..2 from the first digit
-        "    b = 10510000000000 + i;\n"
-        "    t = b; k = 14; s = 0;\n"
-        "    while (k > 0) do begin\n"
-        "      s = s + mod(t, 10) * iif(k <= 6, 8 - k, 16 - k);\n"
-        "      t = t / 10; k = k - 1;\n"
-        "    end\n"
-        "    d = 11 - mod(s, 11);\n"
-        "    if (d >= 10) then d = 0;\n"
-        "    nro = b * 10 + d;\n";
+    const QString numero = BancoModelo::psqlNumero(kBase14);
     const QString declara = "declare i integer = 0; declare b bigint; declare t bigint; declare k integer;\n"
                             "declare s integer; declare d integer; declare nro bigint; declare f integer;\n";
     // Constants of this herd (the data layer passes no parameters into a block).
@@ -92,24 +79,6 @@ inline void preencher(FbConnection& c)
 }
 
 // A copy of the herd's database for one run (made the first time it is asked for).
-inline QString copiaDoBanco(const QString& destino)
-{
-    const QString modelo = QDir::tempPath() + "/telva-bench-pesquisa-" + QFileInfo(TestDatabase::templatePath()).baseName() + ".fdb";
-    if (!QFile::exists(modelo)) {
-        TestDatabase db;
-        preencher(db.conn());
-        // Fresh selectivity figures, as a database that has lived (or been restored) has them.
-        for (const QVariantList& r : db.conn().rows("select rdb$index_name from rdb$indices where rdb$system_flag = 0"))
-            db.conn().execute("set statistics index " + r.at(0).toString().trimmed());
-        const QString feito = db.path();
-        db.conn().close();
-        QFile::copy(feito, modelo + ".tmp");
-        QFile::rename(modelo + ".tmp", modelo);
-    }
-    QFile::remove(destino);
-    QFile::copy(modelo, destino);
-    QFile::setPermissions(destino, QFile::ReadOwner | QFile::WriteOwner);
-    return destino;
-}
+inline QString copiaDoBanco(const QString& destino) { return BancoModelo::copia("pesquisa", preencher, destino); }
 
 } // namespace BancoPesquisa

@@ -1,6 +1,6 @@
-// An ownership change of 5,000 animals (the screen's range taking them all, its save, and the deletion that
-// gives them back) and a disconnection of 20,000 animals read from a text file (reading and listing the file
-// as "Adicionar!" does, the save, the screen doing both, and undoing it), each on a fresh program database.
+// An ownership change of 5,000 animals (the screen's range taking them all, its save, an edit that adds
+// animals, also at 20,000, and the deletion that gives them back) and a disconnection of 20,000 animals read from a text file (reading and listing the file
+// as "Adicionar!" does, the save, and the screen doing both), each on a fresh program database.
 #include "ProgramFixture.h"
 #include "bench_principal.h"
 #include "core/RotinasSisbov.h"
@@ -97,8 +97,9 @@ static void BM_AlteracaoPosseTela(benchmark::State& state)
         f->btn_SalvarClick();
         state.PauseTiming();
         ModalForms::setHandler({});
-        if (p.conn().scalar("select count(*) from animais where cod_proprietario = 2").toInt() != kPosse)
-            state.SkipWithError("the save did not pass every animal");
+        // The save records the change with its animals; the animals themselves keep their producer.
+        if (p.conn().scalar("select count(*) from alteracaoposse_animais").toInt() != kPosse)
+            state.SkipWithError("the save did not record every animal");
         f.reset();
         state.ResumeTiming();
     }
@@ -123,6 +124,29 @@ static void BM_AlteracaoPosseGravar(benchmark::State& state)
     state.counters["animais"] = kPosse;
 }
 BENCHMARK(BM_AlteracaoPosseGravar)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// Saving a stored change again with as many animals added as it held: the stored rows stay, the added
+// ones are checked and written. Two sizes (animals after the edit) so the growth shows.
+static void BM_AlteracaoPosseEditar(benchmark::State& state)
+{
+    const int total = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ProgramFixture p;
+        prepararRebanho(p.conn(), total);
+        AlteracaoPosse::Cabecalho h = cabecalho();
+        h.idAlteracaoPosse = AlteracaoPosse::gravar(p.conn(), h, numeros(total / 2), Clock::now()).idAlteracaoPosse;
+        const QList<qint64> l = numeros(total);
+        state.ResumeTiming();
+        const AlteracaoPosse::ResultadoGravacao r = AlteracaoPosse::gravar(p.conn(), h, l, Clock::now());
+        state.PauseTiming();
+        if (r.animais != total)
+            state.SkipWithError("not every animal is in the change");
+        state.ResumeTiming();
+    }
+    state.counters["animais"] = total;
+}
+BENCHMARK(BM_AlteracaoPosseEditar)->Arg(kPosse)->Arg(4 * kPosse)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 static void BM_AlteracaoPosseExcluir(benchmark::State& state)
 {
@@ -196,25 +220,6 @@ static void BM_DesligarArquivoGravar(benchmark::State& state)
     state.counters["animais"] = kArquivo;
 }
 BENCHMARK(BM_DesligarArquivoGravar)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-static void BM_DesligarArquivoDesfazer(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        ProgramFixture p;
-        prepararRebanho(p.conn(), kArquivo);
-        const int id =
-            DesligarReligar::gravar(p.conn(), DesligarReligar::Operacao::Desligar, fonteArquivo(arquivoDeNumeros())).id;
-        state.ResumeTiming();
-        const DesligarReligar::ResultadoExclusao r = DesligarReligar::excluir(p.conn(), id);
-        state.PauseTiming();
-        if (r.restaurados != kArquivo)
-            state.SkipWithError("not every animal was given its status back");
-        state.ResumeTiming();
-    }
-    state.counters["animais"] = kArquivo;
-}
-BENCHMARK(BM_DesligarArquivoDesfazer)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The screen as the user goes through it: the file's "Adicionar!" (read, counted and listed in the grid) and
 // "Salvar".

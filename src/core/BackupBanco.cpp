@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStorageInfo>
+#include <algorithm>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -17,6 +19,10 @@ namespace {
 // Deflate's fastest level: measured on a backup of 500,000 animals (110 MB) it packs in a quarter of the
 // default level's time, to 18 MB instead of 13 MB; the backup's wait matters more than the ZIP's size.
 constexpr int kNivelCompressao = 1;
+
+// A restore is rebuilt under the first name and takes the second only once complete.
+const QString kSufixoParcial = QStringLiteral(".restaurando.parcial");
+const QString kSufixoRestaurado = QStringLiteral(".restaurando");
 
 QString caminhoLocal(const QString& p) { return QDir::toNativeSeparators(p); }
 
@@ -31,7 +37,13 @@ QString erroZip(int codigo)
     return s;
 }
 
-// A plain file name: nothing that could place the file outside the folder it is extracted into.
+struct FecharZip {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using Zip = std::unique_ptr<zip_t, FecharZip>;
+
+} // namespace
+
 bool nomeSimples(const QString& nome)
 {
     if (nome.isEmpty() || nome.size() > 255 || nome == "." || nome == "..")
@@ -41,13 +53,6 @@ bool nomeSimples(const QString& nome)
             return false;
     return true;
 }
-
-struct FecharZip {
-    void operator()(zip_t* z) const { zip_discard(z); }
-};
-using Zip = std::unique_ptr<zip_t, FecharZip>;
-
-} // namespace
 
 QString nomeBackup(const QDateTime& momento) { return "Backup_" + momento.toString("dd-MM-yyyy__hh-mm-ss"); }
 
@@ -237,15 +242,58 @@ QString restaurarAoLado(const ConnectionParams& banco, const QString& arquivoFbk
     if (!QFileInfo(arquivoFbk).isFile())
         throw DbError(QStringLiteral("O arquivo de backup \"%1\" não foi encontrado.").arg(caminhoLocal(arquivoFbk)));
     ConnectionParams novo = banco;
-    novo.database = banco.database + ".restaurando";
-    QFile::remove(novo.database);   // left by a restore that was cut off (the program ended during it)
+    novo.database = banco.database + kSufixoParcial;
+    const QString pronto = banco.database + kSufixoRestaurado;
+    // Left by a restore that was cut off (the program ended during it) or never swapped in.
+    QFile::remove(novo.database);
+    QFile::remove(pronto);
     ServicoFirebird::restore(arquivoFbk, novo, linhasComoPassos(aviso));
-    return novo.database;
+    // Only a finished restore carries the name a start looks for.
+    if (!QFile::rename(novo.database, pronto)) {
+        QFile::remove(novo.database);
+        throw DbError(QStringLiteral("O banco restaurado não pôde ser guardado como \"%1\". O banco de dados atual "
+                                     "não foi alterado.")
+                          .arg(caminhoLocal(pronto)));
+    }
+    return pronto;
 }
 
-QString trocar(FbConnection& c, const QString& novo)
+namespace {
+
+std::filesystem::path caminhoDoSistema(const QString& p) { return std::filesystem::path(QFile::encodeName(p).toStdString()); }
+
+// `de` takes the place of `para` in one step: a file stands at `para` before, during and after.
+bool substituir(const QString& de, const QString& para)
+{
+    std::error_code erro;
+    std::filesystem::rename(caminhoDoSistema(de), caminhoDoSistema(para), erro);
+    return !erro;
+}
+
+// A second name for the live file, which stays where it is: a hard link, or a copy where the disk has no
+// links.
+bool guardarComo(const QString& atual, const QString& guardado)
+{
+    std::error_code erro;
+    std::filesystem::create_hard_link(caminhoDoSistema(atual), caminhoDoSistema(guardado), erro);
+    if (!erro)
+        return true;
+    QFile::remove(guardado);
+    if (QFile::copy(atual, guardado))
+        return true;
+    QFile::remove(guardado);
+    return false;
+}
+
+} // namespace
+
+QString trocar(FbConnection& c, const QString& novo, const Aviso& aviso)
 {
     const QString atual = c.params().database;
+    auto avisar = [&](const QString& passo) {
+        if (aviso)
+            aviso(passo);
+    };
     auto desistir = [&](const QString& frase, const QString& detalhes = {}) {
         QFile::remove(novo);
         return DbError(frase + QStringLiteral(" O banco de dados atual não foi alterado."), detalhes);
@@ -260,10 +308,6 @@ QString trocar(FbConnection& c, const QString& novo)
     // The backup list names files outside the database: backups made after the one restored stay listed.
     const QList<QVariantList> registros = c.rows("select data_hora, destino from log_backup");
     c.close();
-    int n = 0;
-    while (QFile::exists(atual + "old_" + QString::number(n)))
-        ++n;
-    const QString guardado = atual + "old_" + QString::number(n);
     auto reabrir = [&] {
         try {
             c.open();
@@ -271,26 +315,42 @@ QString trocar(FbConnection& c, const QString& novo)
             // Reported by the caller's next use of the connection; the files are already back in place.
         }
     };
-    if (!QFile::rename(atual, guardado)) {
-        reabrir();
-        throw desistir(QStringLiteral("Não foi possível guardar o arquivo do banco de dados atual com outro nome."));
+    // A database stands at the path at every moment: the live file first gets its "old_" name beside the
+    // one in use, then the restored file replaces it in one step. A crash anywhere leaves either database
+    // at the path, never none.
+    QString guardado;
+    if (QFileInfo::exists(atual)) {
+        int n = 0;
+        while (QFileInfo::exists(atual + "old_" + QString::number(n)))
+            ++n;
+        guardado = atual + "old_" + QString::number(n);
+        avisar(QStringLiteral("Guardando o banco atual como \"%1\"").arg(QFileInfo(guardado).fileName()));
+        if (!guardarComo(atual, guardado)) {
+            reabrir();
+            throw desistir(QStringLiteral("Não foi possível guardar o arquivo do banco de dados atual com outro nome."));
+        }
     }
-    if (!QFile::rename(novo, atual)) {
-        QFile::rename(guardado, atual);
+    avisar(QStringLiteral("Colocando o banco restaurado no lugar do atual"));
+    if (!substituir(novo, atual)) {
+        if (!guardado.isEmpty())
+            QFile::remove(guardado);   // the live file is still at its path under its own name
         reabrir();
         throw desistir(QStringLiteral("Não foi possível colocar o banco restaurado no lugar do atual."));
     }
+    avisar(QStringLiteral("Abrindo o banco restaurado"));
     try {
         c.open();
     } catch (const DbError& e) {
         c.close();
-        QFile::remove(atual + ".recusado");
-        QFile::rename(atual, atual + ".recusado");
-        QFile::rename(guardado, atual);
-        reabrir();
-        QFile::remove(atual + ".recusado");
-        throw DbError(QStringLiteral("O banco restaurado não pôde ser aberto. O banco de dados atual não foi alterado."),
-                      e.details());
+        // The kept file goes back in one step, over the restored one; without one, the restored file is
+        // all there is and stays.
+        if (!guardado.isEmpty() && substituir(guardado, atual)) {
+            reabrir();
+            throw DbError(QStringLiteral("O banco restaurado não pôde ser aberto. O banco de dados atual não foi "
+                                         "alterado."),
+                          e.details());
+        }
+        throw DbError(QStringLiteral("O banco restaurado não pôde ser aberto."), e.details());
     }
     try {
         Transaction tx(c);
@@ -303,6 +363,28 @@ QString trocar(FbConnection& c, const QString& novo)
         // The restore stands; the list then shows only the backups the restored database knew.
     }
     return guardado;
+}
+
+QStringList restosDeRestauracao(const QString& banco)
+{
+    const QFileInfo info(banco);
+    if (info.exists())
+        return {};
+    const QDir pasta = info.dir();
+    const QString nome = info.fileName();
+    const QRegularExpression guardado("^" + QRegularExpression::escape(nome + "old_") + "\\d+$");
+    QStringList out;
+    if (pasta.exists(nome + kSufixoRestaurado))
+        out << nome + kSufixoRestaurado;
+    QStringList antigos;
+    for (const QString& f : pasta.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (guardado.match(f).hasMatch())
+            antigos << f;
+    // Numbered in the order they were kept: old_10 after old_9.
+    std::sort(antigos.begin(), antigos.end(), [&](const QString& a, const QString& b) {
+        return a.mid(nome.size() + 4).toLongLong() < b.mid(nome.size() + 4).toLongLong();
+    });
+    return out + antigos;
 }
 
 } // namespace BackupBanco

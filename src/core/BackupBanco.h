@@ -2,6 +2,7 @@
 #include "data/FbConnection.h"
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Backups of the program's database and their restore. A backup is made by the engine's backup service
@@ -33,6 +34,10 @@ void registrar(FbConnection& c, const QString& arquivoZip);
 
 // --- restore
 
+// A plain file name for a ZIP entry: nothing that could place the file outside the folder it is extracted into
+// (no folder, drive, control character, "." or ".."). Other packages read from outside check their entries so too.
+bool nomeSimples(const QString& nome);
+
 // Limits on a backup ZIP read from outside.
 struct Limites {
     int entradas = 1000;
@@ -46,14 +51,21 @@ struct Limites {
 QString extrair(const QString& arquivoZip, const QString& pasta, const Limites& limites = {});
 
 // Rebuilds the database of `banco` from `arquivoFbk` into a new file beside its file and returns the new
-// file's path; the database in use is not touched. No connection of the program is used.
+// file's path (the database's path followed by ".restaurando", a name it takes only once the restore is
+// complete); the database in use is not touched. No connection of the program is used.
 QString restaurarAoLado(const ConnectionParams& banco, const QString& arquivoFbk, const Aviso& aviso = {});
 
 // Puts the restored file `novo` in place of the database of `c`: refused while other connections use the
 // database; `c` is closed, the database file is kept under its path followed by "old_" and the first free
-// number, the new file takes its place, and `c` is opened again. When the new database does not open, the
-// old file goes back and `c` is reopened on it. The backups listed in the old database stay listed.
-// Returns the path the old database was kept under.
-QString trocar(FbConnection& c, const QString& novo);
+// number, the new file takes its place, and `c` is opened again. A database file stands at the path at
+// every moment. When the new database does not open, the old file goes back and `c` is reopened on it.
+// The backups listed in the old database stay listed. `aviso` hears each step. Returns the path the old
+// database was kept under ("" when there was no file at the path to keep).
+QString trocar(FbConnection& c, const QString& novo, const Aviso& aviso = {});
+
+// When no file stands at `banco`: the names of what a restore left beside it (a complete restored
+// database, databases kept under "old_<n>"), which a start must not cover with an empty new database.
+// Empty when the database is there or nothing was left.
+QStringList restosDeRestauracao(const QString& banco);
 
 } // namespace BackupBanco

@@ -150,6 +150,95 @@ bool mesmaChave(const Restricao& a, const Restricao& b)
     return a.colunas == b.colunas && a.tabelaRef == b.tabelaRef && a.colunasRef == b.colunasRef;
 }
 
+// A column type as written by textoTipo, taken apart far enough to tell whether a conversion keeps every
+// value.
+struct TipoColuna {
+    enum class Classe { Inteiro, Exato, Texto, Flutuante, Outro } classe = Classe::Outro;
+    int grau = 0;                  // Inteiro: 1 SMALLINT, 2 INTEGER, 3 BIGINT; Flutuante: 1 FLOAT, 2 DOUBLE
+    bool variavel = false;         // Texto: VARCHAR
+    int tamanho = 0;               // Texto: characters
+    int digitos = 0, decimais = 0; // Exato
+    QString conjunto;              // Texto: " CHARACTER SET X" when not the database's
+};
+
+TipoColuna analisarTipo(const QString& tipo)
+{
+    static const QRegularExpression inteiro(R"(^(SMALLINT|INTEGER|BIGINT)$)");
+    static const QRegularExpression exato(R"(^(?:NUMERIC|DECIMAL)\((\d+),(\d+)\)$)");
+    static const QRegularExpression texto(R"(^(CHAR|VARCHAR)\((\d+)\)( CHARACTER SET \S+)?$)");
+    TipoColuna t;
+    QRegularExpressionMatch m;
+    if ((m = inteiro.match(tipo)).hasMatch()) {
+        t.classe = TipoColuna::Classe::Inteiro;
+        t.grau = m.captured(1) == u"SMALLINT" ? 1 : m.captured(1) == u"INTEGER" ? 2 : 3;
+    } else if ((m = exato.match(tipo)).hasMatch()) {
+        t.classe = TipoColuna::Classe::Exato;
+        t.digitos = m.captured(1).toInt();
+        t.decimais = m.captured(2).toInt();
+    } else if ((m = texto.match(tipo)).hasMatch()) {
+        t.classe = TipoColuna::Classe::Texto;
+        t.variavel = m.captured(1) == u"VARCHAR";
+        t.tamanho = m.captured(2).toInt();
+        t.conjunto = m.captured(3);
+    } else if (tipo == u"FLOAT" || tipo == u"DOUBLE PRECISION") {
+        t.classe = TipoColuna::Classe::Flutuante;
+        t.grau = tipo == u"FLOAT" ? 1 : 2;
+    }
+    return t;
+}
+
+// Why a column of type `de` must not be turned into `para`; "" when the engine converts every stored
+// value without loss (a longer text, a larger integer, a number with as many digits on each side of the
+// point or more, a double in place of a float).
+QString motivoRecusa(const QString& de, const QString& para)
+{
+    using C = TipoColuna::Classe;
+    if (de.startsWith("COMPUTED BY") || para.startsWith("COMPUTED BY"))
+        return QStringLiteral("coluna calculada");
+    const TipoColuna a = analisarTipo(de), b = analisarTipo(para);
+    if (a.classe != b.classe || a.classe == C::Outro)
+        return QStringLiteral("tipos incompatíveis");
+    switch (a.classe) {
+    case C::Inteiro:
+        return b.grau >= a.grau ? QString() : QStringLiteral("reduziria a faixa dos números guardados");
+    case C::Flutuante:
+        return b.grau >= a.grau ? QString() : QStringLiteral("reduziria a precisão dos números guardados");
+    case C::Exato:
+        return b.decimais >= a.decimais && b.digitos - b.decimais >= a.digitos - a.decimais
+                   ? QString()
+                   : QStringLiteral("perderia dígitos dos números guardados");
+    case C::Texto:
+        if (a.conjunto != b.conjunto)
+            return QStringLiteral("outro conjunto de caracteres");
+        if (a.variavel && !b.variavel)
+            return QStringLiteral("completaria os textos guardados com espaços");
+        return b.tamanho >= a.tamanho ? QString() : QStringLiteral("encurtaria os textos guardados");
+    case C::Outro: break;
+    }
+    return QStringLiteral("tipos incompatíveis");
+}
+
+// Stored bodies compared without the differences that do not change them: line ends, spaces at the
+// ends of lines, a leading AS.
+QString fonteNormalizada(const QString& fonte)
+{
+    QStringList linhas = QString(fonte).replace("\r\n", "\n").replace('\r', '\n').split('\n');
+    for (QString& l : linhas) {
+        qsizetype fim = l.size();
+        while (fim > 0 && l.at(fim - 1).isSpace())
+            --fim;
+        l.truncate(fim);
+    }
+    return comAs(linhas.join('\n'));
+}
+
+bool mesmoProcedimento(const Procedimento& a, const Procedimento& b)
+{
+    return fonteNormalizada(a.fonte) == fonteNormalizada(b.fonte) &&
+           listaParametros(a.entrada, true) == listaParametros(b.entrada, true) &&
+           listaParametros(a.saida, false) == listaParametros(b.saida, false);
+}
+
 QString comandoRestricao(const Restricao& r)
 {
     QString s = "ALTER TABLE " + r.tabela + " ADD ";
@@ -181,18 +270,18 @@ QString comandoIndice(const Indice& i)
     return s + "(" + i.colunas.join(", ") + ")";
 }
 
-QString comandoGatilho(const Gatilho& g)
+QString comandoGatilho(const Gatilho& g, bool substituir = false)
 {
-    QString s = "CREATE TRIGGER " + g.nome;
+    QString s = (substituir ? "CREATE OR ALTER TRIGGER " : "CREATE TRIGGER ") + g.nome;
     if (!g.tabela.isEmpty())
         s += " FOR " + g.tabela;
     s += QString("\n%1 %2 POSITION %3\n").arg(g.inativo ? "INACTIVE" : "ACTIVE", textoEvento(g.tipo)).arg(g.posicao);
     return s + comAs(g.fonte);
 }
 
-QString comandoProcedimento(const Procedimento& p)
+QString comandoProcedimento(const Procedimento& p, bool substituir = false)
 {
-    QString s = "CREATE PROCEDURE " + p.nome;
+    QString s = (substituir ? "CREATE OR ALTER PROCEDURE " : "CREATE PROCEDURE ") + p.nome;
     if (!p.entrada.isEmpty())
         s += " (" + listaParametros(p.entrada, true) + ")";
     if (!p.saida.isEmpty())
@@ -485,9 +574,19 @@ Esquema ler(FbConnection& c)
     return e;
 }
 
-QStringList diferencas(const Esquema& alvo, const Esquema& atual, const MaiorChave& maiorChave)
+QStringList diferencas(const Esquema& alvo, const Esquema& atual, const MaiorChave& maiorChave, QStringList* recusas)
 {
     QStringList out;
+    auto recusar = [&](const QString& linha) {
+        if (recusas)
+            *recusas << linha;
+    };
+    // The engine does not change the type of a column that an integrity constraint's index holds.
+    QSet<QString> colunasDeChave;
+    for (const Restricao& r : atual.restricoes)
+        if (r.tipo != "CHECK")
+            for (const QString& c : r.colunas)
+                colunasDeChave.insert(r.tabela + "." + c);
 
     QSet<QString> dominios;
     for (const Dominio& d : atual.dominios)
@@ -549,8 +648,21 @@ QStringList diferencas(const Esquema& alvo, const Esquema& atual, const MaiorCha
                 const QString valor = semDefault(c.padrao);
                 if (!c.naoNula && padraoConstante(valor))
                     out << QString("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(t.nome, c.nome, valor);
+                continue;
             }
-            else if (tem->padrao.isEmpty() && !c.padrao.isEmpty() && !c.tipo.startsWith("COMPUTED BY"))
+            static const QRegularExpression segmento(R"( SEGMENT SIZE \d+$)");
+            if (QString(tem->tipo).remove(segmento) != QString(c.tipo).remove(segmento)) {
+                // Only a conversion that keeps every stored value is made; any other is named to the user,
+                // and the column stays as it is.
+                QString motivo = motivoRecusa(tem->tipo, c.tipo);
+                if (motivo.isEmpty() && colunasDeChave.contains(t.nome + "." + c.nome))
+                    motivo = QStringLiteral("a coluna faz parte de uma chave, cujo tipo o banco de dados não muda");
+                if (motivo.isEmpty())
+                    out << "ALTER TABLE " + t.nome + " ALTER COLUMN " + c.nome + " TYPE " + c.tipo;
+                else
+                    recusar(QString("Coluna %1.%2: de %3 para %4 (%5)").arg(t.nome, c.nome, tem->tipo, c.tipo, motivo));
+            }
+            if (tem->padrao.isEmpty() && !c.padrao.isEmpty() && !c.tipo.startsWith("COMPUTED BY"))
                 out << "ALTER TABLE " + t.nome + " ALTER COLUMN " + c.nome + " SET DEFAULT " + semDefault(c.padrao);
         }
     }
@@ -590,28 +702,55 @@ QStringList diferencas(const Esquema& alvo, const Esquema& atual, const MaiorCha
             out << "ALTER INDEX " + i.nome + " INACTIVE";
     }
 
-    QSet<QString> procedimentos;
+    // Procedures and triggers that differ from the program's are replaced by its own: they hold code, not
+    // data. New and replaced procedures come in one list, so one that calls another comes after it.
+    QHash<QString, const Procedimento*> procedimentos;
     for (const Procedimento& p : atual.procedimentos)
-        procedimentos.insert(p.nome);
+        procedimentos.insert(p.nome, &p);
+    QSet<QString> outrosProcedimentos;
     for (const QString& o : atual.outros)
         if (o.startsWith("PROCEDURE "))
-            procedimentos.insert(o.mid(10));
-    QList<Procedimento> novos;
-    for (const Procedimento& p : alvo.procedimentos)
-        if (!procedimentos.contains(p.nome))
-            novos << p;
-    for (const Procedimento& p : emOrdemDeUso(novos))
-        out << comandoProcedimento(p);
+            outrosProcedimentos.insert(o.mid(10));
+    QList<Procedimento> aFazer;
+    QSet<QString> substituidos;
+    for (const Procedimento& p : alvo.procedimentos) {
+        if (outrosProcedimentos.contains(p.nome))
+            continue;
+        const Procedimento* tem = procedimentos.value(p.nome);
+        if (tem && mesmoProcedimento(*tem, p))
+            continue;
+        if (tem)
+            substituidos.insert(p.nome);
+        aFazer << p;
+    }
+    for (const Procedimento& p : emOrdemDeUso(aFazer))
+        out << comandoProcedimento(p, substituidos.contains(p.nome));
 
-    QSet<QString> gatilhos;
+    QHash<QString, const Gatilho*> gatilhos;
     for (const Gatilho& g : atual.gatilhos)
-        gatilhos.insert(g.nome);
+        gatilhos.insert(g.nome, &g);
+    QSet<QString> outrosGatilhos;
     for (const QString& o : atual.outros)
         if (o.startsWith("TRIGGER "))
-            gatilhos.insert(o.mid(8));
-    for (const Gatilho& g : alvo.gatilhos)
-        if (!gatilhos.contains(g.nome))
+            outrosGatilhos.insert(o.mid(8));
+    for (const Gatilho& g : alvo.gatilhos) {
+        if (outrosGatilhos.contains(g.nome))
+            continue;
+        const Gatilho* tem = gatilhos.value(g.nome);
+        if (!tem) {
             out << comandoGatilho(g);
+            continue;
+        }
+        if (fonteNormalizada(tem->fonte) == fonteNormalizada(g.fonte) && tem->tipo == g.tipo && tem->posicao == g.posicao &&
+            tem->tabela == g.tabela)
+            continue;
+        if (tem->tabela != g.tabela)   // the engine moves no trigger to another table
+            recusar(QString("Gatilho %1: está %2, e o do programa %3")
+                        .arg(g.nome, tem->tabela.isEmpty() ? "no banco de dados" : "na tabela " + tem->tabela,
+                             g.tabela.isEmpty() ? "no banco de dados" : "na tabela " + g.tabela));
+        else
+            out << comandoGatilho(g, true);
+    }
     return out;
 }
 
@@ -635,7 +774,7 @@ Esquema esquemaDoPrograma()
     return e;
 }
 
-QStringList comandosAtualizacao(FbConnection& c)
+QStringList comandosAtualizacao(FbConnection& c, QStringList* recusas)
 {
     const Esquema alvo = esquemaDoPrograma();
     const Esquema atual = ler(c);
@@ -645,7 +784,7 @@ QStringList comandosAtualizacao(FbConnection& c)
         bool ok = false;
         const qint64 n = v.toLongLong(&ok);
         return !v.isNull() && ok ? std::optional<qint64>(n) : std::nullopt;
-    });
+    }, recusas);
 }
 
 QString textoScript(const QStringList& comandos)

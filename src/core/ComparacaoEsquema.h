@@ -9,9 +9,11 @@
 class FbConnection;
 
 // The schema of a database as its system tables describe it, and the statements that bring an older
-// database up to the program's schema. Only what is missing is created (generators, domains, tables,
-// columns, column defaults, keys and other constraints, indexes, procedures, triggers): nothing is
-// dropped, narrowed or rewritten, so the upgrade can never lose a row.
+// database up to the program's schema. What is missing is created (generators, domains, tables, columns,
+// column defaults, keys and other constraints, indexes, procedures, triggers); a column whose type differs
+// is converted only when every stored value survives (a longer text, a larger integer, a number with more
+// digits), any other conversion is refused and named; procedures and triggers whose code differs are
+// replaced. Nothing is dropped or narrowed, so the upgrade can never lose a row.
 namespace ComparacaoEsquema {
 
 struct Coluna {
@@ -94,16 +96,20 @@ Esquema ler(FbConnection& c);
 // created for a table that already holds rows starts after them, so new rows never take a used key.
 using MaiorChave = std::function<std::optional<qint64>(const QString& tabela, const QString& coluna)>;
 
-// The statements, in the order they must run, that create in `atual` what `alvo` has and `atual` lacks.
-// Objects present in both are left as they are, even when they differ.
-QStringList diferencas(const Esquema& alvo, const Esquema& atual, const MaiorChave& maiorChave = {});
+// The statements, in the order they must run, that create in `atual` what `alvo` has and `atual` lacks,
+// widen the columns that may be widened and replace procedures and triggers that differ. Every
+// difference left as it is because changing it could lose data (a narrower or incompatible column type, a
+// key column, a trigger on another table) goes to `recusas` as a sentence for the user. Other objects
+// present in both are left as they are, even when they differ.
+QStringList diferencas(const Esquema& alvo, const Esquema& atual, const MaiorChave& maiorChave = {},
+                       QStringList* recusas = nullptr);
 
 // Builds a scratch database from the program's schema script (embedded engine, in a temporary folder
 // removed afterwards) and reads it. Throws DbError when the database cannot be made.
 Esquema esquemaDoPrograma();
 
-// The statements that bring the database of `c` up to the program's schema.
-QStringList comandosAtualizacao(FbConnection& c);
+// The statements that bring the database of `c` up to the program's schema (refusals as in diferencas).
+QStringList comandosAtualizacao(FbConnection& c, QStringList* recusas = nullptr);
 
 // The statements as one script for the script runner (procedure and trigger bodies hold ";").
 QString textoScript(const QStringList& comandos);

@@ -5,6 +5,10 @@
 
 using WebAccess::Falha;
 
+namespace {
+constexpr qint64 kReadBuffer = 1 << 20;
+}
+
 HttpCall::HttpCall(QNetworkReply* reply, const Limits& limits, Sink sink, QObject* parent)
     : QObject(parent), m_reply(reply), m_limits(limits), m_sink(std::move(sink)), m_url(reply->url())
 {
@@ -16,6 +20,11 @@ HttpCall::HttpCall(QNetworkReply* reply, const Limits& limits, Sink sink, QObjec
     connect(reply, &QNetworkReply::readyRead, this, &HttpCall::read);
     connect(reply, &QNetworkReply::sslErrors, this, [this](const QList<QSslError>& e) { m_sslErrors = e; });
     connect(reply, &QNetworkReply::finished, this, &HttpCall::finished);
+    // A body handed on as it arrives is held in memory only a little at a time: with a bounded buffer the
+    // network thread stops reading from the socket while this thread is busy, instead of piling up the
+    // rest of the answer until the size limit is looked at.
+    if (m_sink)
+        reply->setReadBufferSize(kReadBuffer);
     m_timer->start();
     if (reply->isFinished())
         QMetaObject::invokeMethod(this, &HttpCall::finished, Qt::QueuedConnection);
@@ -49,6 +58,7 @@ void HttpCall::metadata()
     m_status = st.isValid() ? st.toInt() : 0;
     m_reason = m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
     m_contentType = m_reply->header(QNetworkRequest::ContentTypeHeader).toString();
+    m_location = QUrl(QString::fromUtf8(m_reply->rawHeader("Location").trimmed()));
     const QByteArray enc = m_reply->rawHeader("Content-Encoding").trimmed().toLower();
     m_identityEncoding = enc.isEmpty() || enc == "identity";
     const QVariant len = m_reply->header(QNetworkRequest::ContentLengthHeader);
@@ -68,14 +78,14 @@ void HttpCall::read()
     const QByteArray chunk = m_reply->readAll();
     if (chunk.isEmpty())
         return;
-    m_received += chunk.size();
-    if (m_received > m_limits.maxBytes) {
+    if (m_received + chunk.size() > m_limits.maxBytes) {
         fail(Falha::de(Falha::Tipo::RespostaInvalida,
                        QString("A resposta do servidor passou do tamanho máximo aceito (%1 bytes).")
                            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(m_limits.maxBytes)),
                        WebAccess::enderecoSemSenha(m_url)));
         return;
     }
+    m_received += chunk.size();
     if (m_sink) {
         if (!m_sink(chunk)) {
             if (!m_falha.houve())
@@ -87,7 +97,10 @@ void HttpCall::read()
     }
     if (m_limits.idleTimeout)
         m_timer->start();
-    Q_EMIT progress(m_received, m_expected);
+    // Reported from the event loop, never from inside the reply's own signal: a receiver that runs the event
+    // loop (a status bar) may end the answer, and the reply must not be deleted while it is still emitting.
+    QMetaObject::invokeMethod(this, [this, r = m_received, t = m_expected] { Q_EMIT progress(r, t); },
+                              Qt::QueuedConnection);
 }
 
 void HttpCall::finished()

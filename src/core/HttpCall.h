@@ -38,6 +38,7 @@ public:
     qint64 received() const { return m_received; }
     qint64 expected() const { return m_expected; }   // the announced length, -1 when not announced
     QString contentType() const { return m_contentType; }
+    QUrl location() const { return m_location; }    // a redirect's target as sent (possibly relative)
     QUrl url() const { return m_url; }
     // A failure of the transport (HTTP statuses are left to the caller, who knows what it expects).
     const WebAccess::Falha& falha() const { return m_falha; }
@@ -58,6 +59,7 @@ private:
     int m_status = 0;
     QString m_reason;
     QString m_contentType;
+    QUrl m_location;
     bool m_identityEncoding = true;
     QList<QSslError> m_sslErrors;
     WebAccess::Falha m_falha;

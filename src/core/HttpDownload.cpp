@@ -14,6 +14,11 @@ using WebAccess::Falha;
 namespace {
 
 constexpr qsizetype kTamanhoFim = 1024;   // where a PDF's end marker is looked for
+constexpr int kRedirecionamentos = 5;   // followed at most
+// Each mebibyte announced (or received) grants the whole download one more silence limit of time.
+constexpr qint64 kBytesPorPrazo = 1 << 20;
+
+bool mesmoHost(const QUrl& a, const QUrl& b) { return a.host().compare(b.host(), Qt::CaseInsensitive) == 0; }
 
 // The first characters of a body, to name in a message what came instead of the document.
 QString comecoLegivel(const QByteArray& b)
@@ -38,6 +43,9 @@ Falha falhaHttp(const HttpCall& c, const QUrl& url)
 HttpDownload::HttpDownload(const Pedido& pedido, QObject* parent) : QObject(parent), m_pedido(pedido)
 {
     m_gerenciador = new QNetworkAccessManager(this);
+    m_prazo = new QTimer(this);
+    m_prazo->setSingleShot(true);
+    connect(m_prazo, &QTimer::timeout, this, &HttpDownload::verificarPrazo);
 }
 
 HttpDownload::~HttpDownload()
@@ -94,24 +102,84 @@ void HttpDownload::iniciar()
         return;
     }
 
+    m_relogio.start();
+    enviar(url);
+}
+
+void HttpDownload::enviar(const QUrl& url)
+{
     QNetworkRequest pedido(url);
     const Falha tls = WebAccess::prepararPedido(pedido, m_pedido.certificados);
     if (tls.houve()) {
         m_parte.close();
         m_parte.remove();
-        recusar(tls);
+        Resultado r;
+        r.falha = tls;
+        concluir(r);
         return;
     }
     pedido.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Telva"));
-    if (!m_pedido.usuario.isEmpty())
+    // Redirects are followed here (terminar), where they are checked first.
+    pedido.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (!m_pedido.usuario.isEmpty() && mesmoHost(url, m_pedido.endereco) && url.scheme() == m_pedido.endereco.scheme())
         pedido.setRawHeader("Authorization",
                             "Basic " + (m_pedido.usuario + ":" + m_pedido.senha).toUtf8().toBase64());
     WebAccess::prepararGerenciador(*m_gerenciador);
-    QNetworkReply* reply = m_gerenciador->get(pedido);
-    m_chamada = new HttpCall(reply, {m_pedido.tempoLimiteMs, true, m_pedido.tamanhoMaximo},
+    m_urlAtual = url;
+    m_chamada = new HttpCall(m_gerenciador->get(pedido), {m_pedido.tempoLimiteMs, true, m_pedido.tamanhoMaximo},
                              [this](const QByteArray& p) { return gravar(p); }, this);
     connect(m_chamada, &HttpCall::progress, this, &HttpDownload::progresso);
     connect(m_chamada, &HttpCall::done, this, &HttpDownload::terminar);
+    verificarPrazo();
+}
+
+// The address a finished answer redirects to, when it is one that may be followed; otherwise a failure
+// (an empty address and no failure: not a redirect).
+QUrl HttpDownload::redirecionamento(Falha& falha) const
+{
+    const HttpCall& c = *m_chamada;
+    const int st = c.status();
+    if (c.falha().houve() || (st != 301 && st != 302 && st != 303 && st != 307 && st != 308) || c.location().isEmpty())
+        return {};
+    const QUrl alvo = m_urlAtual.resolved(c.location());
+    const QString caminho = WebAccess::enderecoSemSenha(m_pedido.endereco) + "\n-> " + WebAccess::enderecoSemSenha(alvo);
+    const bool esquemaAceito = alvo.scheme() == m_urlAtual.scheme() ||
+                               (m_urlAtual.scheme() == u"http" && alvo.scheme() == u"https");
+    if (!alvo.isValid() || !esquemaAceito || !mesmoHost(alvo, m_pedido.endereco)) {
+        falha = Falha::de(Falha::Tipo::RespostaInvalida,
+                          QString("O servidor redirecionou o download para outro endereço, que não foi seguido: só se "
+                                  "aceita um redirecionamento para o mesmo servidor (de http para https, nunca o "
+                                  "contrário)."),
+                          caminho);
+        return {};
+    }
+    if (m_redirecionamentos >= kRedirecionamentos) {
+        falha = Falha::de(Falha::Tipo::RespostaInvalida,
+                          QString("O servidor redirecionou o download vezes demais, sem chegar ao arquivo."), caminho);
+        return {};
+    }
+    return alvo;
+}
+
+void HttpDownload::verificarPrazo()
+{
+    if (!m_chamada || m_chamada->isDone())
+        return;
+    const qint64 tamanho = std::max(m_chamada->expected(), m_chamada->received());
+    const qint64 limite = qint64(std::max(1, m_pedido.tempoLimiteMs)) * (1 + tamanho / kBytesPorPrazo);
+    const qint64 passado = m_relogio.elapsed();
+    if (passado >= limite) {
+        const qint64 s = (limite + 999) / 1000;
+        m_chamada->fail(Falha::de(Falha::Tipo::TempoEsgotado,
+                                  QString("O download passou do tempo limite total de %1 s: o servidor está enviando os "
+                                          "dados devagar demais. Tente novamente mais tarde ou verifique a conexão com a "
+                                          "internet.")
+                                      .arg(s),
+                                  WebAccess::enderecoSemSenha(m_pedido.endereco)));
+        return;
+    }
+    // The limit only grows as the transfer goes on: looked at again when the present one runs out.
+    m_prazo->start(int(std::min<qint64>(limite - passado, 3600 * 1000)));
 }
 
 void HttpDownload::cancelar()
@@ -157,8 +225,9 @@ Falha HttpDownload::conferir() const
                                                "\"%1\".")
                                  .arg(comecoLegivel(m_inicio)),
                              endereco);
-        // Without an announced length only the document's own end marker tells that it arrived whole.
-        if (c.expected() < 0 && !m_fim.contains("%%EOF"))
+        // Only the document's own end marker tells that it is whole: a server that cut the document short
+        // may still announce the length of what it sends.
+        if (!m_fim.contains("%%EOF"))
             return Falha::de(Falha::Tipo::RespostaInvalida,
                              QString("O documento PDF chegou incompleto: falta o seu final."), endereco);
     }
@@ -178,9 +247,22 @@ Falha HttpDownload::conferir() const
 
 void HttpDownload::terminar()
 {
+    Falha recusado;
+    if (m_chamada) {
+        const QUrl alvo = redirecionamento(recusado);
+        if (!recusado.houve() && !alvo.isEmpty()) {
+            // The body of a redirect is never written: the file holds only what the next answer sends.
+            ++m_redirecionamentos;
+            m_chamada->deleteLater();
+            enviar(alvo);
+            return;
+        }
+    }
     Resultado r;
     r.bytes = m_chamada ? m_chamada->received() : 0;
-    r.falha = m_chamada ? conferir() : Falha::de(Falha::Tipo::Cancelada, QString("A operação foi cancelada."));
+    r.falha = recusado.houve() ? recusado
+              : m_chamada      ? conferir()
+                               : Falha::de(Falha::Tipo::Cancelada, QString("A operação foi cancelada."));
     bool gravou = m_parte.flush();
     m_parte.close();
     gravou = gravou && m_parte.error() == QFileDevice::NoError;
@@ -203,6 +285,7 @@ void HttpDownload::terminar()
         r.ok = true;
         r.arquivo = m_pedido.destino;
     }
+    m_prazo->stop();
     if (m_chamada)
         m_chamada->deleteLater();
     concluir(r);

@@ -2,6 +2,7 @@
 #include "WebAccess.h"
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
@@ -10,24 +11,31 @@
 
 class HttpCall;
 class QNetworkAccessManager;
+class QTimer;
 
 // Fetches one file over HTTP(S) into a folder. The body is written under a temporary name (the target's
-// name with ".part" appended) and takes the target's name only when the answer was complete and passed
-// its checks: HTTP status 200, every announced byte, and, as asked, the first bytes of the content, the
-// end of a PDF, the exact size and the SHA-256 digest. Otherwise nothing is kept, and the failure says
-// what went wrong. An existing file of the target's name is removed first, so a failed download never
-// leaves an older file that could be taken for the new one.
+// name with ".part" appended) as it arrives, and takes the target's name only when the answer was complete
+// and passed its checks: HTTP status 200, every announced byte, and, as asked, the first bytes of the
+// content, the end of a PDF, the exact size and the SHA-256 digest. Otherwise nothing is kept, and the
+// failure says what went wrong. An existing file of the target's name is removed first, so a failed
+// download never leaves an older file that could be taken for the new one.
+//
+// Limits: the size limit stops the transfer as soon as it is passed; the server may fall silent for
+// tempoLimiteMs at most, and the whole download may take tempoLimiteMs for each mebibyte announced (or
+// received, when no length was announced), with tempoLimiteMs at least, so a server that trickles is
+// stopped too. A redirect is followed only to the same host, keeping the scheme or going from http to
+// https: a login set for the first address never goes anywhere else.
 class HttpDownload : public QObject {
     Q_OBJECT
 public:
     struct Pedido {
         QUrl endereco;
         QString destino;                      // full path of the file
-        int tempoLimiteMs = 60000;            // the longest silence of the server
+        int tempoLimiteMs = 60000;            // the longest silence of the server; the total time scales from it
         qint64 tamanhoMaximo = 256LL << 20;
         QString usuario, senha;               // sent only when set (basic authentication)
         QString certificados;                 // extra authority file (WebAccess::Configuracao)
-        bool pdf = false;                     // starts with "%PDF-"; ends with "%%EOF" when no length was announced
+        bool pdf = false;                     // starts with "%PDF-" and ends with "%%EOF"
         qint64 tamanhoEsperado = -1;          // exact size, when known
         QByteArray sha256;                    // hexadecimal digest, when known
     };
@@ -59,6 +67,10 @@ private:
     Pedido m_pedido;
     QNetworkAccessManager* m_gerenciador;
     QPointer<HttpCall> m_chamada;
+    QUrl m_urlAtual;                          // after the redirects followed so far
+    int m_redirecionamentos = 0;
+    QElapsedTimer m_relogio;
+    QTimer* m_prazo;
     QFile m_parte;
     QCryptographicHash m_hash{QCryptographicHash::Sha256};
     QByteArray m_inicio;
@@ -68,6 +80,9 @@ private:
 
     bool gravar(const QByteArray& pedaco);
     void terminar();
+    void enviar(const QUrl& url);
+    QUrl redirecionamento(WebAccess::Falha& falha) const;
+    void verificarPrazo();
     void concluir(const Resultado& r);
     WebAccess::Falha conferir() const;
 };

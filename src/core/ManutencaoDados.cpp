@@ -4,6 +4,7 @@
 #include "data/FbStatement.h"
 #include "data/SqlText.h"
 #include <QHash>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace ManutencaoDados {
@@ -99,12 +100,17 @@ void limparBanco(FbConnection& c)
         tx.commit();
     }
     // A generator does not follow transactions: it is set back only once the rows are surely gone, so a
-    // failed emptying never leaves stored rows under numbers that will be handed out again.
+    // failed emptying never leaves stored rows under numbers that will be handed out again. It goes back
+    // to the largest key still stored (none, unless someone wrote meanwhile), never below it.
     for (const auto& t : tabelasLimpas()) {
         if (t.second.isEmpty())
             continue;
         try {
-            c.execute("alter sequence " + t.second + " restart with 0");
+            qint64 inicio = 0;
+            const QStringList chave = c.primaryKey(t.first);
+            if (chave.size() == 1)
+                inicio = c.scalar("select coalesce(max(" + chave.first() + "), 0) from " + t.first).toLongLong();
+            c.execute(QStringLiteral("alter sequence %1 restart with %2").arg(t.second).arg(std::max<qint64>(inicio, 0)));
         } catch (const DbError& e) {
             throw DbError(QStringLiteral("As tabelas foram esvaziadas, mas a numeração de %1 não pôde ser reiniciada.")
                               .arg(t.first),

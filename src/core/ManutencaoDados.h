@@ -22,8 +22,9 @@ void atualizarColetas(FbConnection& c);
 // Empties the operational tables before a legacy import: every batch, collection, extract, lot, death,
 // re-identification, ownership change, treatment batch, animal, farm and producer (lists, tag makers,
 // treatment registers and the backup log stay), child tables before their parents, in one transaction.
-// Once that is committed the tables' generators start again at 1; the ownership changes go too, or old
-// changes would name the producers that take their numbers next.
+// Once that is committed the tables' generators start again at 1 (after the largest key a table still
+// holds, should another user have written meanwhile); the ownership changes go too, or old changes
+// would name the producers that take their numbers next.
 void limparBanco(FbConnection& c);
 // The tables limparBanco empties, in order, each with its generator ("" for none).
 const QList<std::pair<QString, QString>>& tabelasLimpas();

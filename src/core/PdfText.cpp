@@ -135,6 +135,58 @@ QStringList PdfText::pageLines(int index) const
     return linesFromWords(std::move(words));
 }
 
+QString PdfText::pageText(int index, Layout layout) const
+{
+    if (!m_doc || index < 0 || index >= m_doc->pages())
+        return {};
+    std::unique_ptr<poppler::page> page(m_doc->create_page(index));
+    if (!page)
+        return {};
+    const poppler::page::text_layout_enum modo = layout == Layout::Physical ? poppler::page::physical_layout
+        : layout == Layout::Raw                                             ? poppler::page::raw_order_layout
+                                                                            : poppler::page::non_raw_non_physical_layout;
+    QString text = foldLigatures(fromUstring(page->text(poppler::rectf(), modo)));
+    text.replace(QLatin1Char('\f'), QString());
+    if (hasCombiningMark(text))
+        text = text.normalized(QString::NormalizationForm_C);
+    return text;
+}
+
+std::vector<PdfText::Box> PdfText::pageBoxes(int index) const
+{
+    std::vector<Box> out;
+    if (!m_doc || index < 0 || index >= m_doc->pages())
+        return out;
+    std::unique_ptr<poppler::page> page(m_doc->create_page(index));
+    if (!page)
+        return out;
+    const std::vector<poppler::text_box> boxes = page->text_list(poppler::page::text_list_include_font);
+    out.reserve(boxes.size());
+    for (const poppler::text_box& box : boxes) {
+        Box b;
+        b.text = fromUstring(box.text());
+        const poppler::rectf r = box.bbox();
+        b.left = r.x();
+        b.top = r.y();
+        b.right = r.x() + r.width();
+        b.bottom = r.y() + r.height();
+        b.rotation = box.rotation();
+        b.spaceAfter = box.has_space_after();
+        if (box.has_font_info()) {
+            b.font = QString::fromUtf8(box.get_font_name().c_str());
+            b.fontSize = box.get_font_size();
+        }
+        const qsizetype n = b.text.toUcs4().size();
+        b.glyphs.reserve(size_t(n));
+        for (qsizetype i = 0; i < n; ++i) {
+            const poppler::rectf g = box.char_bbox(size_t(i));
+            b.glyphs.push_back({g.x(), g.y(), g.x() + g.width(), g.y() + g.height()});
+        }
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
 PdfText::Document PdfText::read(const QString& path, const std::function<void(int, int)>& progress,
                                 const std::atomic<bool>* cancel)
 {

@@ -30,6 +30,28 @@ public:
     // The lines of one page (index from 0); empty when the page has no text.
     QStringList pageLines(int index) const;
 
+    // The page's text as poppler lays it out: Physical keeps the columns where they stand on the page, Raw
+    // gives the text in the order the document draws it, Flow in poppler's own reading order. Lines end in
+    // "\n"; empty for a page without text or an index outside the document.
+    enum class Layout { Physical, Raw, Flow };
+    QString pageText(int index, Layout layout) const;
+
+    // The text boxes of one page (a word each, as the document draws them), in page points with the origin
+    // at the top left, with their font and the box of each of their glyphs.
+    struct Box {
+        QString text;
+        double left = 0, top = 0, right = 0, bottom = 0;
+        int rotation = 0;        // quarter turns of the text
+        QString font;            // "" when the document does not name it
+        double fontSize = 0;
+        bool spaceAfter = false;
+        struct Glyph {
+            double left = 0, top = 0, right = 0, bottom = 0;
+        };
+        std::vector<Glyph> glyphs;   // one per character of `text`, as far as the document gives them
+    };
+    std::vector<Box> pageBoxes(int index) const;
+
     // The whole document, page after page. `progress` is called with (page count, 0) before the first
     // page and (page count, pages done) after each page; the reading stops when `cancel` is set.
     // A document without any text is an error, as are the failures of open().

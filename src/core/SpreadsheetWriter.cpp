@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QStringEncoder>
 #include <QTime>
@@ -534,6 +535,30 @@ QString SpreadsheetWriter::exportPath(const QString& chosenPath)
 SpreadsheetWriteResult SpreadsheetWriter::write(const SpreadsheetSource& source, const QString& path,
                                                 const SpreadsheetWriteOptions& options)
 {
+    return writeSheets({{&source, options.sheetName}}, path, options);
+}
+
+QStringList SpreadsheetWriter::sheetNames(const QStringList& wanted)
+{
+    QStringList out;
+    QSet<QString> taken;
+    for (const QString& w : wanted) {
+        const QString base = sanitizedSheetName(w);
+        QString name = base;
+        // Excel tells sheet names apart without regard to case.
+        for (int n = 2; taken.contains(name.toCaseFolded()); ++n) {
+            const QString suffix = QStringLiteral(" (%1)").arg(n);
+            name = base.left(31 - suffix.size()).trimmed() + suffix;
+        }
+        taken.insert(name.toCaseFolded());
+        out << name;
+    }
+    return out;
+}
+
+SpreadsheetWriteResult SpreadsheetWriter::writeSheets(const std::vector<SpreadsheetSheet>& sheets, const QString& path,
+                                                      const SpreadsheetWriteOptions& options)
+{
     const QFileInfo target(path);
     if (path.trimmed().isEmpty())
         return failed(path, QStringLiteral("O nome do arquivo está vazio."));
@@ -542,15 +567,24 @@ SpreadsheetWriteResult SpreadsheetWriter::write(const SpreadsheetSource& source,
     if (!target.absoluteDir().exists())
         return failed(path, QStringLiteral("A pasta \"%1\" não existe.")
                                 .arg(QDir::toNativeSeparators(target.absolutePath())));
+    if (sheets.empty())
+        return failed(path, QStringLiteral("Não há nenhuma aba para gravar."));
 
-    const int columns = source.columnCount();
-    const int rows = std::max(0, source.rowCount());
     const int titleRows = options.titleRow ? 1 : 0;
-    if (columns > kMaxColumns)
-        return failed(path, QStringLiteral("A planilha passa do limite de %1 colunas do Excel.").arg(kMaxColumns));
-    if (qint64(rows) + titleRows > kMaxRows)
-        return failed(path, QStringLiteral("A planilha passa do limite de %1 linhas do Excel.")
-                                .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxRows)));
+    qint64 totalRows = 0;
+    QStringList wanted;
+    for (const SpreadsheetSheet& sheet : sheets) {
+        const int columns = sheet.source->columnCount();
+        const int rows = std::max(0, sheet.source->rowCount());
+        if (columns > kMaxColumns)
+            return failed(path, QStringLiteral("A planilha passa do limite de %1 colunas do Excel.").arg(kMaxColumns));
+        if (qint64(rows) + titleRows > kMaxRows)
+            return failed(path, QStringLiteral("A planilha passa do limite de %1 linhas do Excel.")
+                                    .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(kMaxRows)));
+        totalRows += rows;
+        wanted << sheet.name;
+    }
+    const QStringList names = sheetNames(wanted);
 
     TempTarget temp(path);
     if (!temp.create())
@@ -560,8 +594,9 @@ SpreadsheetWriteResult SpreadsheetWriter::write(const SpreadsheetSource& source,
     const QByteArray tempName = QFile::encodeName(temp.name());
     QByteArray tmpDir = QFile::encodeName(QDir::tempPath());
     lxw_workbook_options wbOptions{};
-    // Rows go straight to disk as they are written, so a large herd does not have to fit in memory.
-    wbOptions.constant_memory = LXW_TRUE;
+    // Rows go straight to disk as they are written, so a large herd does not have to fit in memory. That keeps
+    // a file open per sheet, so a workbook of many sheets is built in memory instead.
+    wbOptions.constant_memory = sheets.size() == 1 ? LXW_TRUE : LXW_FALSE;
     wbOptions.tmpdir = tmpDir.data();
     lxw_workbook* wb = workbook_new_opt(tempName.constData(), &wbOptions);
     if (!wb)
@@ -573,26 +608,6 @@ SpreadsheetWriteResult SpreadsheetWriter::write(const SpreadsheetSource& source,
     props.comments = comments.data();
     workbook_set_properties(wb, &props);
 
-    const QByteArray sheetName = sanitizedSheetName(options.sheetName).toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.constData());
-    if (!ws) {
-        lxw_workbook_free(wb);
-        return failed(path, QStringLiteral("Nome de aba inválido: \"%1\".").arg(options.sheetName));
-    }
-
-    SheetBuilder builder(wb, ws, options);
-    std::vector<Kind> kinds(static_cast<size_t>(columns));
-    std::vector<lxw_format*> decimalFormats(static_cast<size_t>(columns), nullptr);
-    for (int c = 0; c < columns; ++c) {
-        kinds[size_t(c)] = source.columnKind(c);
-        if (kinds[size_t(c)] == Kind::Decimal) {
-            const QString f = source.columnFormat(c);
-            decimalFormats[size_t(c)] = builder.format(f.isEmpty() ? QStringLiteral("#,##0.00") : f);
-        }
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), columnWidth(kinds[size_t(c)], source.columnTitle(c)),
-                             nullptr);
-    }
-
     // libxlsxwriter only releases the temporary files of its row buffer when it closes the workbook, so an
     // abandoned export is closed too and its output dropped with the temporary target.
     auto abandon = [&](const QString& reason) {
@@ -603,38 +618,66 @@ SpreadsheetWriteResult SpreadsheetWriter::write(const SpreadsheetSource& source,
         workbook_close(wb);
         return SpreadsheetWriteResult{SpreadsheetWriteResult::Status::Cancelled, {}};
     };
-    auto cellError = [&](lxw_error err, int row, int col) {
-        if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
-            return QStringLiteral("O texto da linha %1, coluna \"%2\", passa do limite de 32.767 caracteres de uma "
-                                  "célula do Excel.")
-                .arg(row + 1)
-                .arg(source.columnTitle(col));
-        return lxwMessage(err);
-    };
 
+    lxw_format* bold = nullptr;
     if (options.titleRow) {
-        lxw_format* bold = workbook_add_format(wb);
+        bold = workbook_add_format(wb);
         format_set_bold(bold);
-        for (int c = 0; c < columns; ++c) {
-            const QByteArray title = source.columnTitle(c).toUtf8();
-            if (lxw_error err = worksheet_write_string(ws, 0, lxw_col_t(c), title.constData(), bold))
-                return abandon(lxwMessage(err));
-        }
-        worksheet_freeze_panes(ws, 1, 0);
     }
-
     const int every = std::max(1, options.progressEvery);
-    for (int r = 0; r < rows; ++r) {
-        const lxw_row_t xlRow = lxw_row_t(r + titleRows);
+    qint64 done = 0;
+    for (size_t s = 0; s < sheets.size(); ++s) {
+        const SpreadsheetSource& source = *sheets[s].source;
+        const int columns = source.columnCount();
+        const int rows = std::max(0, source.rowCount());
+        const QByteArray sheetName = names.at(qsizetype(s)).toUtf8();
+        lxw_worksheet* ws = workbook_add_worksheet(wb, sheetName.constData());
+        if (!ws)
+            return abandon(QStringLiteral("Nome de aba inválido: \"%1\".").arg(sheets[s].name));
+
+        SheetBuilder builder(wb, ws, options);
+        std::vector<Kind> kinds(static_cast<size_t>(columns));
+        std::vector<lxw_format*> decimalFormats(static_cast<size_t>(columns), nullptr);
         for (int c = 0; c < columns; ++c) {
-            const lxw_error err = builder.cell(xlRow, lxw_col_t(c), source.cellKind(r, c), source.cell(r, c),
-                                               decimalFormats[size_t(c)]);
-            if (err != LXW_NO_ERROR)
-                return abandon(cellError(err, r, c));
+            kinds[size_t(c)] = source.columnKind(c);
+            if (kinds[size_t(c)] == Kind::Decimal) {
+                const QString f = source.columnFormat(c);
+                decimalFormats[size_t(c)] = builder.format(f.isEmpty() ? QStringLiteral("#,##0.00") : f);
+            }
+            worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c),
+                                 columnWidth(kinds[size_t(c)], source.columnTitle(c)), nullptr);
         }
-        if (options.progress && (r + 1) % every == 0 && r + 1 < rows) {
-            if (!options.progress(int(qint64(r + 1) * 100 / rows)))
-                return cancel();
+        auto cellError = [&](lxw_error err, int row, int col) {
+            if (err == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+                return QStringLiteral("O texto da linha %1, coluna \"%2\", passa do limite de 32.767 caracteres de "
+                                      "uma célula do Excel.")
+                    .arg(row + 1)
+                    .arg(source.columnTitle(col));
+            return lxwMessage(err);
+        };
+
+        if (options.titleRow) {
+            for (int c = 0; c < columns; ++c) {
+                const QByteArray title = source.columnTitle(c).toUtf8();
+                if (lxw_error err = worksheet_write_string(ws, 0, lxw_col_t(c), title.constData(), bold))
+                    return abandon(lxwMessage(err));
+            }
+            worksheet_freeze_panes(ws, 1, 0);
+        }
+
+        for (int r = 0; r < rows; ++r) {
+            const lxw_row_t xlRow = lxw_row_t(r + titleRows);
+            for (int c = 0; c < columns; ++c) {
+                const lxw_error err = builder.cell(xlRow, lxw_col_t(c), source.cellKind(r, c), source.cell(r, c),
+                                                   decimalFormats[size_t(c)]);
+                if (err != LXW_NO_ERROR)
+                    return abandon(cellError(err, r, c));
+            }
+            ++done;
+            if (options.progress && done % every == 0 && done < totalRows) {
+                if (!options.progress(int(done * 100 / totalRows)))
+                    return cancel();
+            }
         }
     }
     if (options.progress && !options.progress(100))

@@ -79,6 +79,12 @@ struct SpreadsheetWriteResult {
     bool ok() const { return status == Status::Written; }
 };
 
+// One sheet of a workbook: what it shows and the name asked for its tab.
+struct SpreadsheetSheet {
+    const SpreadsheetSource* source = nullptr;
+    QString name;
+};
+
 class SpreadsheetWriter {
 public:
     // Writes one sheet: the title row, then one row per source row. The file appears at `path` only when it is
@@ -86,6 +92,14 @@ public:
     // so a failure or a cancel leaves any earlier file at `path` untouched.
     static SpreadsheetWriteResult write(const SpreadsheetSource& source, const QString& path,
                                         const SpreadsheetWriteOptions& options = {});
+    // The same for several sheets, in the order given, into one new workbook (options.sheetName is not used;
+    // progress counts the rows of all sheets). Nothing is written when the list is empty.
+    static SpreadsheetWriteResult writeSheets(const std::vector<SpreadsheetSheet>& sheets, const QString& path,
+                                              const SpreadsheetWriteOptions& options = {});
+    // The tab names the writer gives: each name made valid (characters Excel refuses dropped, at most 31
+    // characters, "Planilha1" for an empty one), and a name already taken, ignoring case, followed by
+    // " (2)", " (3)", ... within the 31 characters.
+    static QStringList sheetNames(const QStringList& wanted);
 
     // The path an export saves to, from the path chosen in the save dialog: a name whose extension starts with
     // ".x" (".xlsx", ".xlsx.xlsx", ".xlsm", ...) is cut there and gets ".xlsx"; any other name, including one

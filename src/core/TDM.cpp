@@ -571,6 +571,7 @@ void TDM::passosNovaVersao()
     const bool novaVersao = QFile::exists(marcador);
     QStringList falhas;     // one line per step or statement that failed
     QStringList detalhes;   // the statements and the engine's texts
+    QStringList recusas;    // changes of the schema refused because they could lose data
     auto anotar = [&](const QString& passo, const DbError& e) {
         falhas << passo;
         detalhes << e.details();
@@ -581,6 +582,7 @@ void TDM::passosNovaVersao()
         if (novaVersao && atualizacao) {
             try {
                 atualizacao->AtualizarBanco();
+                recusas = atualizacao->recusas();
             } catch (const DbError& e) {
                 anotar(QStringLiteral("a comparação com o esquema do banco de dados"), e);
             }
@@ -615,18 +617,35 @@ void TDM::passosNovaVersao()
         anotar(QStringLiteral("a lista de causas de morte"), e);
     }
     if (falhas.isEmpty()) {
+        // A refused change would be refused again: it does not keep the marker.
         QFile::remove(ProgramFolder::file("Novidades.txt"));
         QFile::rename(marcador, ProgramFolder::file("Novidades.txt"));
-    } else {
-        // The marker stays, so the next start tries the whole upgrade again.
+    }
+    if (!falhas.isEmpty() || !recusas.isEmpty()) {
         Prompt::Request r;
         r.kind = Prompt::Kind::Warning;
         r.title = QStringLiteral("Telva Informa:");
-        r.text = QStringLiteral("A atualização do banco de dados para a nova versão não foi concluída.\r\n\r\n"
-                                "Falhou: ") +
-                 falhas.join("; ") +
-                 QStringLiteral(".\r\n\r\nEla será feita novamente na próxima vez que o Telva for aberto. "
-                                "Se o aviso se repetir, entre em contato com o suporte.");
+        if (!falhas.isEmpty()) {
+            // The marker stays, so the next start tries the whole upgrade again.
+            r.text = QStringLiteral("A atualização do banco de dados para a nova versão não foi concluída.\r\n\r\n"
+                                    "Falhou: ") +
+                     falhas.join("; ") +
+                     QStringLiteral(".\r\n\r\nEla será feita novamente na próxima vez que o Telva for aberto. "
+                                    "Se o aviso se repetir, entre em contato com o suporte.");
+        } else {
+            r.text = QStringLiteral("A atualização do banco de dados para a nova versão foi concluída.");
+        }
+        if (!recusas.isEmpty()) {
+            constexpr int kMostradas = 10;   // the rest are in the details
+            QStringList linhas = recusas.mid(0, kMostradas);
+            if (recusas.size() > kMostradas)
+                linhas << QStringLiteral("... e mais %1 (veja os detalhes).").arg(recusas.size() - kMostradas);
+            r.text += QStringLiteral("\r\n\r\nAlterações recusadas para não perder dados (o banco de dados ficou como "
+                                     "estava nesses pontos; se o aviso se repetir, entre em contato com o suporte):"
+                                     "\r\n- ") +
+                      linhas.join("\r\n- ");
+            detalhes.prepend(QStringLiteral("Alterações recusadas:\n") + recusas.join("\n"));
+        }
         r.details = detalhes.join("\n\n----\n\n");
         Prompt::show(r);
     }

@@ -16,6 +16,9 @@
 
 class DBGrid;
 class WsSISBOV;
+namespace ParserExtrato {
+struct ResultadoExtrato;
+}
 class QComboBox;
 class QPainter;
 class QPixmap;
@@ -129,6 +132,10 @@ public:
     // --- the registry's PDF documents (extract of living animals, numbering requests)
     void ConverterExtratoVivosPDF(const QString& Arquivo);
     void ImportarBND();
+    // Puts the rows of an extract read elsewhere (a package) into MemTableRelacoes and MemTableAnimais, which
+    // are emptied first and left on their first rows. A value that does not fit its field throws DbError and
+    // leaves both tables empty.
+    void CarregarExtrato(const ParserExtrato::ResultadoExtrato& Extrato);
     void ImportarSolicitacoes(const QString& Arquivo, const QString& IDSisbov, const QString& CGC);
     void ImportarSolicitacoesResumo(const QString& PSisbov, const QString& PCGC);
     void ImportarSolicitacoesListagem(const QString& PSisbov, const QString& PCGC);

@@ -321,6 +321,17 @@ void TDM::ImportarBND()
     }
 }
 
+void TDM::CarregarExtrato(const ParserExtrato::ResultadoExtrato& Extrato)
+{
+    PreenchimentoExtrato preenchimento(MemTableRelacoes, MemTableAnimais);
+    try {
+        preencherExtrato(MemTableRelacoes, MemTableAnimais, Extrato);
+    } catch (...) {
+        preenchimento.esvaziar();
+        throw;
+    }
+}
+
 void TDM::ImportarSolicitacoes(const QString& Arquivo, const QString& IDSisbov, const QString& CGC)
 {
     ErroDocumento.clear();

@@ -1151,6 +1151,23 @@ void Dataset::emptyTable()
     rebuildView(false);
 }
 
+void Dataset::setRows(std::vector<QVariantList> rows)
+{
+    if (!isMemoryTable())
+        throw DbError(QStringLiteral("A tabela %1 não é uma tabela em memória.").arg(name));
+    if (!active())
+        open();
+    cancel();
+    const int lugares = slotCount();
+    for (Row& r : rows) {
+        r.resize(lugares);
+        computeCalc(r);
+    }
+    m_rows = std::move(rows);
+    m_deleted.assign(m_rows.size(), 0);
+    rebuildView(false);
+}
+
 void Dataset::appendRecord(const QVariantList& values)
 {
     append();

@@ -118,6 +118,11 @@ public:
     void clearFieldDefs();
     void emptyTable();                  // removes every row, keeps the table open
     void appendRecord(const QVariantList& values);   // values in field order; posts at once
+    // Replaces every row of an in-memory table at once: one reset for the grids instead of one insertion per
+    // row, for results of tens of thousands of rows read elsewhere (a worker thread). Each row holds the
+    // stored fields' values in field order, already of the fields' kinds; calculated fields are computed.
+    // The table is left on its first row.
+    void setRows(std::vector<QVariantList> rows);
     // Copies the rows (and, when this table has no fields, the field definitions) of another dataset.
     void copyFrom(const Dataset& source);
 

@@ -46,6 +46,7 @@ DbError DbError::withFieldLabel(const QString& label) const
     e.m_field = m_field;
     e.m_fieldSentence = m_fieldSentence;
     e.m_osError = m_osError;
+    e.m_generatorTable = m_generatorTable;
     return e;
 }
 
@@ -62,8 +63,17 @@ DbError& DbError::withOsError(int e)
     return *this;
 }
 
+DbError& DbError::withGeneratorBehind(const QString& table)
+{
+    m_generatorTable = table;
+    return *this;
+}
+
 bool DbError::isConcurrencyConflict() const
 {
+    // No other user can take a number the generator hands out: the duplicate is the table's own.
+    if (!m_generatorTable.isEmpty())
+        return false;
     // isc_deadlock, isc_update_conflict, isc_lock_conflict, isc_lock_timeout, isc_unique_key_violation, isc_no_dup
     static const long kConflitos[] = {335544336L, 335545096L, 335544345L, 335544510L, 335544665L, 335544349L};
     for (long c : m_gdsCodes)
@@ -81,12 +91,25 @@ const QString& DbError::textoConflito()
     return t;
 }
 
-QString DbError::userText() const { return isConcurrencyConflict() ? textoConflito() : m_message; }
+QString DbError::textoGeradorAtrasado(const QString& table)
+{
+    return QStringLiteral("A numeração automática da tabela %1 está atrás dos registros já gravados: o número que "
+                          "ela deu já pertence a outro registro.\r\nNada foi gravado. Tentar de novo não resolve: "
+                          "peça ao responsável pelo banco de dados que acerte o gerador da tabela %1.")
+        .arg(table);
+}
+
+QString DbError::userText() const
+{
+    if (!m_generatorTable.isEmpty())
+        return textoGeradorAtrasado(m_generatorTable);
+    return isConcurrencyConflict() ? textoConflito() : m_message;
+}
 
 QString DbError::details() const
 {
     QStringList partes;
-    if (isConcurrencyConflict())
+    if (userText() != m_message)
         partes << m_message;
     if (!m_sql.isEmpty())
         partes << m_sql;

@@ -34,12 +34,18 @@ public:
     // Another user changed or inserted the same rows at the same moment (update conflict, deadlock, lock
     // time-out, a key just inserted by someone else): nothing was saved and trying again is the remedy.
     bool isConcurrencyConflict() const;
-    // What a message box says first: the concurrency sentence for a conflict, else the message.
+    // A duplicate on a key that a generator fills: the generator hands out numbers the table already
+    // holds, which trying again never mends. Set by the connection, which knows how the key is filled.
+    DbError& withGeneratorBehind(const QString& table);
+    QString generatorBehindTable() const { return m_generatorTable; }   // "" when it is not that failure
+    // What a message box says first: the concurrency sentence for a conflict, the generator's for a
+    // generator behind its rows, else the message.
     QString userText() const;
     // What goes into the details part of a message box: the statement and the engine's text.
     QString details() const;
 
     static const QString& textoConflito();
+    static QString textoGeradorAtrasado(const QString& table);
 
 private:
     QString m_message;
@@ -51,4 +57,5 @@ private:
     QString m_field;
     QString m_fieldSentence;
     int m_osError = 0;
+    QString m_generatorTable;
 };

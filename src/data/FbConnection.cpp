@@ -3,6 +3,7 @@
 #include "FbInternal.h"
 #include "FbStatement.h"
 #include <QHash>
+#include <QRegularExpression>
 #include <functional>
 
 using namespace Firebird;
@@ -45,6 +46,7 @@ struct FbConnection::Private {
     bool doomed = false;
     QHash<QString, std::shared_ptr<FbStatement>> cache;
     QHash<QString, QStringList> keys;
+    QHash<QString, QString> generatorKeys;   // constraint or index -> its table when a generator fills it
 };
 
 IMaster* FbConnection::master()
@@ -191,6 +193,7 @@ void FbConnection::close()
         return;
     d->cache.clear();
     d->keys.clear();
+    d->generatorKeys.clear();
     fbi::Status s;
     if (d->active) {
         try {
@@ -297,6 +300,7 @@ void FbConnection::releaseIdle()
 {
     d->cache.clear();
     d->keys.clear();
+    d->generatorKeys.clear();
     if (d->read) {
         fbi::Status s;
         try {
@@ -395,6 +399,68 @@ QStringList FbConnection::primaryKey(const QString& table)
         cols << r.value(0).toString().trimmed();
     d->keys.insert(t, cols);
     return cols;
+}
+
+QString FbConnection::generatorKeyTable(const DbError& e)
+{
+    // isc_unique_key_violation names the constraint and its table, isc_no_dup the unique index; each leads
+    // to the key's table and columns.
+    struct Duplicado {
+        long code;
+        QRegularExpression name;
+        const char* columns;
+    };
+    static const Duplicado kDuplicados[] = {
+        {335544665L, QRegularExpression(QStringLiteral(R"re(constraint "([^"]+)" on table "([^"]+)")re")),
+         "select trim(rc.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints rc "
+         "join rdb$index_segments s on s.rdb$index_name = rc.rdb$index_name where rc.rdb$constraint_name = :N"},
+        {335544349L, QRegularExpression(QStringLiteral(R"re(unique index "([^"]+)")re")),
+         "select trim(i.rdb$relation_name), trim(s.rdb$field_name) from rdb$indices i "
+         "join rdb$index_segments s on s.rdb$index_name = i.rdb$index_name where i.rdb$index_name = :N"},
+    };
+    QString name, sql;
+    for (const Duplicado& k : kDuplicados) {
+        if (!e.gdsCodes().contains(k.code))
+            continue;
+        const QRegularExpressionMatch m = k.name.match(e.engineText());
+        if (!m.hasMatch())
+            return {};
+        name = m.captured(1);
+        sql = QString::fromLatin1(k.columns);
+        break;
+    }
+    if (name.isEmpty())
+        return {};
+    const auto found = d->generatorKeys.constFind(name);
+    if (found != d->generatorKeys.constEnd())
+        return found.value();
+    QString table;
+    try {
+        const QList<QVariantList> columns = rows(sql, {{"N", name}});
+        if (columns.size() == 1) {
+            const QString t = columns[0].value(0).toString();
+            const QString column = columns[0].value(1).toString();
+            const bool identity = !rows("select 1 from rdb$relation_fields f where f.rdb$relation_name = :T and "
+                                        "f.rdb$field_name = :C and f.rdb$generator_name is not null",
+                                        {{"T", t}, {"C", column}})
+                                       .isEmpty();
+            const QRegularExpression fills(
+                QStringLiteral(R"re(\bNEW\s*\.\s*"?%1"?\s*=\s*(GEN_ID\s*\(|NEXT\s+VALUE\s+FOR\b))re")
+                    .arg(QRegularExpression::escape(column)),
+                QRegularExpression::CaseInsensitiveOption);
+            bool trigger = false;
+            for (const QVariantList& r : rows("select t.rdb$trigger_source from rdb$triggers t "
+                                              "where t.rdb$relation_name = :T and coalesce(t.rdb$trigger_inactive, 0) = 0",
+                                              {{"T", t}}))
+                trigger = trigger || fills.match(r.value(0).toString()).hasMatch();
+            if (identity || trigger)
+                table = t;
+        }
+    } catch (const DbError&) {
+        return {};   // the failure itself is what the user is told about
+    }
+    d->generatorKeys.insert(name, table);
+    return table;
 }
 
 Transaction::Transaction(FbConnection& connection) : m_conn(connection)

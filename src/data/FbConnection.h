@@ -64,6 +64,10 @@ public:
 
     // Primary-key columns of a table (upper case, in key order); cached.
     QStringList primaryKey(const QString& table);
+    // For a duplicate on a one-column key that a generator fills (an insert trigger taking GEN_ID or NEXT
+    // VALUE FOR into it, or an identity column), the table's name; "" for any other failure. Looked up
+    // once per constraint.
+    QString generatorKeyTable(const DbError& e);
     // Prepared statement from the connection's cache (same text = same statement).
     std::shared_ptr<FbStatement> cachedStatement(const QString& sql);
     // Drops cached statements and ends the read transaction (before schema changes).

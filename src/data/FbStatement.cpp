@@ -106,6 +106,8 @@ struct FbStatement::Private {
             FbConnection::rethrow(what);
         } catch (DbError& e) {
             e.withSql(sql);
+            if (const QString table = conn.generatorKeyTable(e); !table.isEmpty())
+                e.withGeneratorBehind(table);
             throw;
         }
     }
@@ -237,6 +239,17 @@ FbStatement::~FbStatement()
         } catch (...) {
             d->stmt->release();
         }
+    }
+}
+
+QString FbStatement::plan() const
+{
+    fbi::Status s;
+    try {
+        const char* text = d->stmt->getPlan(&s, false);
+        return text ? QString::fromUtf8(text).trimmed() : QString();
+    } catch (...) {
+        d->fail(QStringLiteral("Não foi possível ler o plano do comando:"));
     }
 }
 

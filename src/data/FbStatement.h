@@ -36,6 +36,9 @@ public:
     void clearParams();
 
     bool isSelect() const;                       // returns rows through query()
+    // The access plan the engine chose ("PLAN JOIN (A INDEX (...), ...)"), one line per plan of the statement
+    // and its subqueries: what tells a read through an index from a walk through a whole table.
+    QString plan() const;
     const QList<FbColumn>& columns() const;
 
     // Runs a statement that returns no cursor; RETURNING values are in returned(). Returns rows affected.

@@ -24,7 +24,9 @@ Condicao condicaoColunas(const QString& colunaNumero, const QString& colunaManej
     c.final_ = final_;
     const QString pIni = prefixo + "_INI";
     const QString pFim = prefixo + "_FIM";
-    if (ini.size() != fim.size() || inicial.trimmed().size() != final_.trimmed().size()) {
+    // Only the digits count: one box may already show its number laid out while the other still holds
+    // the digits as typed (a search started before that box was left).
+    if (ini.size() != fim.size()) {
         c.ok = false;
         c.erro = QStringLiteral("Tamanhos dos Números Sisbov são Diferentes, revise!");
         return c;

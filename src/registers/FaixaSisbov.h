@@ -11,6 +11,7 @@ namespace FaixaSisbov {
 
 // The condition one search adds for a filled range: management numbers (6 digits), whole numbers
 // (15 digits, swapped into order), or the L digits that end before the check digit (any other length).
+// The ends are compared by their digits, never by how the boxes lay them out.
 struct Condicao {
     bool ok = true;
     QString erro;          // message when the ends cannot form a range

@@ -7,6 +7,8 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -51,3 +53,30 @@ void PesquisaPeriodo::FormShow()
 }
 
 void PesquisaPeriodo::edtProprietarioClickBtn() { escolherProdutor(m_def.somenteCertificadas, Consultas::Fechar); }
+
+void PesquisaPeriodo::disporFiltros(const QString& periodo)
+{
+    QGridLayout* g = layoutFiltros;
+    edtNProprietario->setMaximumWidth(80);
+    edtNPropriedade->setMaximumWidth(80);
+    dispor(g, {.duasLinhas = true, .colunasProprietario = 3});
+    Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
+    Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
+    Caixas::nomear(edtNProprietario, QStringLiteral("# Proprietário"));
+    Caixas::nomear(edtNPropriedade, QStringLiteral("# Propriedade"));
+    auto* rotulo = new QLabel(periodo + " Entre:", grpFiltros);
+    rotulo->setBuddy(edtDataInicio);
+    auto* e = new QLabel(QStringLiteral("e"), grpFiltros);
+    e->setBuddy(edtDataFim);
+    Caixas::nomear(edtDataInicio, periodo + " Entre");
+    Caixas::nomear(edtDataFim, periodo + " Até");
+    g->addWidget(rotulo, 4, 3, 1, 2);
+    auto* datas = new QHBoxLayout;
+    datas->addWidget(edtDataInicio);
+    datas->addWidget(e);
+    datas->addWidget(edtDataFim);
+    g->addLayout(datas, 5, 3, 1, 2);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(2, 2);
+    g->setColumnStretch(3, 1);
+}

@@ -43,6 +43,9 @@ protected:
     // Makes the filter group and its boxes, in the order Tab goes through them.
     PesquisaPeriodo(const Definicao& definicao, QWidget* parent);
     QGridLayout* layoutFiltros;
+    // The usual layout: producer and farm on two rows, the range boxes below, and the period at the right of
+    // the range under `periodo` ("Período das Operações"), in columns 0 to 4; a screen adds its buttons.
+    void disporFiltros(const QString& periodo);
 
 private:
     Definicao m_def;

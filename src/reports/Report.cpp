@@ -3,6 +3,7 @@
 #include "ReportPainter.h"
 #include "core/DatasetSpreadsheetSource.h"
 #include "data/Dataset.h"
+#include "data/DisplayFormat.h"
 #include "widgets/Clock.h"
 #include <QHash>
 #include <QRegularExpression>
@@ -159,14 +160,17 @@ private:
         return d->valueAt(rowOf(t.alias), t.field);
     }
 
-    QString evaluate(const QString& text)
+    // The text with its expressions replaced; fields through `format` when the object gives one.
+    QString evaluate(const QString& text, const QString& format = {})
     {
         const QList<Token>& tokens = compile(text);
         QString r;
         for (const Token& t : tokens) {
             switch (t.kind) {
             case Token::Literal: r += t.text; break;
-            case Token::Field: r += valueText(fieldValue(t)); break;
+            case Token::Field:
+                r += format.isEmpty() ? valueText(fieldValue(t)) : DisplayFormat::format(format, fieldValue(t));
+                break;
             case Token::Page: r += QString::number(m_out.pages.size()); break;
             case Token::TotalPages: r += kTotalPages; break;
             case Token::Date: r += m_printedAt.date().toString("dd/MM/yyyy"); break;
@@ -221,7 +225,7 @@ private:
             item.rect = o->rect.translated(0, shift);
             switch (o->kind) {
             case ReportObjectKind::Text:
-                item.text = evaluate(o->text);
+                item.text = evaluate(o->text, o->format);
                 if (o->stretch == ReportStretch::Text) {
                     const double need = ReportPainter::textHeight(item.text, *o, o->rect.width());
                     if (need > o->rect.height() + kEpsilon) {
@@ -350,15 +354,20 @@ private:
                 const QString value = evaluate(s.groupBy);
                 if (r == 0 || value != group) {
                     if (r > 0 && s.groupFooter) {
-                        m_row = r - 1;
+                        m_row = m_repeatRow = r - 1;
                         place(*s.groupFooter);
                         m_row = r;
                     }
+                    // A header repeated at the top of a page reads the first record of that page.
+                    m_repeatRow = r;
+                    if (r > 0 && s.pagePerGroup && m_bodyOnPage)
+                        newPage();
                     if (s.groupHeader)
                         place(*s.groupHeader);
                     group = value;
                 }
             }
+            m_repeatRow = r;
             // One line of records side by side; a new group starts a new line.
             QList<Instance> cells;
             double height = 0;
@@ -382,7 +391,6 @@ private:
             m_bodyOnPage = true;
             ++m_rowsOnPage;
             r += taken;
-            m_repeatRow = r - 1;
         }
         m_row = n - 1;
         if (!s.groupBy.isEmpty() && s.groupFooter)

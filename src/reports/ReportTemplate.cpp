@@ -133,10 +133,19 @@ public:
     ReportTemplate read(const QJsonObject& root)
     {
         ReportTemplate t;
-        checkKeys(root, {"nome", "margens", "fonte", "titulo", "cabecalhoPagina", "secoes", "sumario", "rodapePagina",
+        checkKeys(root, {"nome", "pagina", "margens", "fonte", "titulo", "cabecalhoPagina", "secoes", "sumario", "rodapePagina",
                          "planilha"},
                   "modelo");
         t.name = root.value("nome").toString();
+        if (root.contains("pagina")) {
+            // Sheets narrower or shorter than A4 (the tag makers' forms); bounded so a typo cannot ask the printer
+            // or the PDF for a page of metres.
+            const QJsonArray p = root.value("pagina").toArray();
+            if (p.size() != 2 || p[0].toDouble() < 50 || p[1].toDouble() < 50 || p[0].toDouble() > 1000 ||
+                p[1].toDouble() > 1000)
+                fail(t.name, "\"pagina\" são dois números entre 50 e 1000: largura e altura em milímetros");
+            t.pageSize = QSizeF(p[0].toDouble(), p[1].toDouble());
+        }
         if (root.contains("margens")) {
             const QJsonArray m = root.value("margens").toArray();
             if (m.size() != 4)
@@ -194,7 +203,7 @@ private:
     ReportSection section(const QJsonObject& o, const QString& where)
     {
         checkKeys(o, {"dados", "cabecalho", "repetirCabecalho", "detalhe", "colunas", "linhasPorPagina", "agruparPor",
-                      "cabecalhoGrupo", "rodapeGrupo", "rodape"},
+                      "paginaPorGrupo", "cabecalhoGrupo", "rodapeGrupo", "rodape"},
                   where);
         ReportSection s;
         s.dataset = o.value("dados").toString();
@@ -212,6 +221,9 @@ private:
         s.columns = o.value("colunas").toInt(1);
         s.maxRowsPerPage = o.value("linhasPorPagina").toInt(0);
         s.groupBy = o.value("agruparPor").toString();
+        s.pagePerGroup = o.value("paginaPorGrupo").toBool(false);
+        if (s.pagePerGroup && s.groupBy.isEmpty())
+            fail(here, "\"paginaPorGrupo\" precisa de \"agruparPor\"");
         s.groupHeader = optionalBand("cabecalhoGrupo");
         s.groupFooter = optionalBand("rodapeGrupo");
         s.footer = optionalBand("rodape");
@@ -263,7 +275,7 @@ private:
                                                                {"imagem", ReportObjectKind::Picture},
                                                                {"codigoBarras", ReportObjectKind::Barcode}};
         checkKeys(o, {"tipo", "nome", "x", "y", "largura", "altura", "texto", "dados", "fonte", "cor", "fundo",
-                      "alinhamento", "vertical", "moldura", "espessura", "quebrarLinhas", "expandir", "oculto"},
+                      "alinhamento", "vertical", "moldura", "espessura", "quebrarLinhas", "expandir", "oculto", "formato"},
                   where);
         const QString kind = o.value("tipo").toString("texto");
         if (!kinds.contains(kind))
@@ -290,6 +302,7 @@ private:
         else if (!stretch.isEmpty())
             fail(here, QStringLiteral("\"expandir\" é \"texto\" ou \"banda\", não \"%1\"").arg(stretch));
         r.hidden = o.value("oculto").toBool(false);
+        r.format = o.value("formato").toString();
         if (r.rect.width() < 0 || r.rect.height() < 0)
             fail(here, "largura e altura não podem ser negativas");
         return r;

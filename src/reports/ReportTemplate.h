@@ -60,6 +60,7 @@ struct ReportObject {
     bool wordWrap = true;
     ReportStretch stretch = ReportStretch::None;
     bool hidden = false;          // hidden unless a run shows it
+    QString format;               // display format of the fields in the text ("#,##0.00", "dd/mm/yyyy"); none: as stored
 };
 
 struct ReportBand {
@@ -78,6 +79,7 @@ struct ReportSection {
     int columns = 1;                       // records side by side, filled left to right
     int maxRowsPerPage = 0;                // rows of records on one page (0: as many as fit)
     QString groupBy;                       // expression: a record whose value differs opens a new group
+    bool pagePerGroup = false;             // and each group after the first starts on a new page
     std::optional<ReportBand> groupHeader;
     std::optional<ReportBand> groupFooter;
     std::optional<ReportBand> footer;      // after the last record

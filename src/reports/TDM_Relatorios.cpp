@@ -1,7 +1,9 @@
 #include "TDM_Relatorios.h"
+#include "RelatoriosSql.h"
 #include "ReportPreview.h"
 #include "SelecaoVia.h"
 #include "Tfrm_Vias_ERAS_Certificadora.h"
+#include "Tfrm_AnexoXICarga.h"
 #include "Tfrm_Vias_ERAS_Frigorifico.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
@@ -15,25 +17,11 @@
 
 TDM_Relatorios* DM_Relatorios = nullptr;
 
+using namespace RelatoriosSql;
+
 namespace {
 
-const QString kTelvaInforma = QStringLiteral("Telva Informa:");
-
 // ---------------------------------------------------------------------------------------- SQL fragments
-
-// The producer's document label: a formatted CPF has 14 characters, anything else is a CNPJ.
-QString rotuloProprietario(const QString& t)
-{
-    return QStringLiteral("case when char_length(%1.CPF_CGC) = 14 then 'CPF:' else 'CNPJ:' end").arg(t);
-}
-
-// The farm's document label: an 8-character NIRF, a longer INCRA number, or none.
-QString rotuloPropriedade(const QString& p)
-{
-    return QStringLiteral("case when char_length(%1.NIRF) = 8 then 'NIRF:' when char_length(%1.NIRF) > 8 "
-                          "then 'INCRA:' else '' end")
-        .arg(p);
-}
 
 // Farm and producer of one side of a communication, each column named with the side's prefix.
 QString colunasPropriedade(const QString& p, const QString& prefixo)
@@ -47,15 +35,6 @@ QString colunasProprietario(const QString& t, const QString& prefixo)
 {
     return QStringLiteral("  %1.NOME_PRO as %2NOME_PRO, %3 as %2TIPODOCPROPRIETARIO, %1.CPF_CGC as %2CPF_CGC,")
         .arg(t, prefixo, rotuloProprietario(t));
-}
-
-// Producer, farm and inscription columns of the farm listings, from pt, pr and i.
-QString colunasFazenda()
-{
-    return QStringLiteral("select pt.NOME_PRO, pt.CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
-                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, pr.NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
-                          "  %2 as TIPODOCPROPRIEDADE, i.INSCRICAO")
-        .arg(rotuloProprietario("pt"), rotuloPropriedade("pr"));
 }
 
 // The age class of a number of months; none for a negative or missing age.
@@ -109,21 +88,6 @@ QStringList nomesPorFaixa()
     return l;
 }
 
-// The joins of a farm listing's header for the farm and producer of the parameters.
-const QString kFazendaDoProdutor = QStringLiteral(
-    "from INSCRICOES i\n"
-    "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = i.COD_PROPRIEDADE\n"
-    "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = i.COD_PROPRIETARIO");
-const QString kFiltroFazenda =
-    QStringLiteral("where pr.COD_PROPRIEDADE = :COD_PROPRIEDADE and pt.COD_PROPRIETARIO = :COD_PROPRIETARIO");
-
-// The same joins for the farm and producer of a collection.
-const QString kFazendaDaColeta = QStringLiteral(
-    "from COLETA c\n"
-    "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = c.COD_PROPRIEDADE\n"
-    "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = c.COD_PROPRIETARIO\n"
-    "join INSCRICOES i on i.COD_PROPRIEDADE = c.COD_PROPRIEDADE and i.COD_PROPRIETARIO = c.COD_PROPRIETARIO");
-
 // Living animals of the farm and producer.
 const QString kVivosDaFazenda = QStringLiteral(
     "from ANIMAIS a where a.COD_PROPRIEDADE = :COD_PROPRIEDADE and a.COD_PROPRIETARIO = :COD_PROPRIETARIO "
@@ -139,21 +103,6 @@ const QString kColunasAnimaisVivos = QStringLiteral(
     "select a.NRO_SISBOV, a.MANEJO, a.DATA_NASC, a.RACA, a.SEXO,\n"
     "  (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA) as RACA_DESCRICAO,\n"
     "  a.DATA_INCLUSAO, a.DATA_LIBERACAO, a.DATA_IDENTIFICACAO");
-
-// Errors while a report is read or laid out are explained, never dropped.
-template <typename F>
-void executar(F&& f)
-{
-    try {
-        f();
-    } catch (const DbError& e) {
-        QApplication::restoreOverrideCursor();
-        Prompt::error(kTelvaInforma, e);
-    } catch (const ReportError& e) {
-        QApplication::restoreOverrideCursor();
-        Prompt::error(kTelvaInforma, e.message());
-    }
-}
 
 } // namespace
 
@@ -184,6 +133,27 @@ TDM_Relatorios::TDM_Relatorios(QObject* parent) : QObject(parent)
     for (const auto& [nome, tipo, tamanho] : campos)
         mtAlteracoesAnimais_->addFieldDef(nome, tipo, tamanho);
     mtAlteracoesAnimais_->open();
+
+    MemTablePesos = new Dataset(this);
+    MemTablePesos->name = "MemTablePesos";
+    const QList<std::tuple<const char*, FieldType, int, const char*>> pesos = {
+        {"NRO_SISBOV", T::BigInt, 0, "Nº Sisbov"},   {"ULTIMO_PESO", T::Integer, 0, "Peso"},
+        {"HISTORICO", T::String, 100, "Histórico"}, {"DATA", T::Date, 0, "Data"},
+        {"DIAS", T::Integer, 0, "Dias"},             {"GANHODIARIO", T::Double, 0, "Ganho Diário KG"},
+        {"COLETA", T::Integer, 0, "Coleta"}};
+    for (const auto& [nome, tipo, tamanho, titulo] : pesos)
+        MemTablePesos->addFieldDef(nome, tipo, tamanho, QString::fromUtf8(titulo));
+    MemTablePesos->open();
+    MemTableImpressao = new Dataset(this);
+    MemTableImpressao->name = "MemTableImpressao";
+    MemTableSumarioPesos = new Dataset(this);
+    MemTableSumarioPesos->name = "MemTableSumarioPesos";
+    SumarioFaixas::criarTabela(*MemTableSumarioPesos, {"Inicio", "Fim", "TotalAnimais", "TotalPeso", "TotalMachos",
+                                                       "TotalFemeas", "PesosMachos", "PesosFemeas"});
+    MemTableIdades = new Dataset(this);
+    MemTableIdades->name = "MemTableIdades";
+    SumarioFaixas::criarTabela(*MemTableIdades, {"Idade", "TotalAnimais", "TotalPeso", "TotalMachos", "TotalFemeas",
+                                                 "PesosMachos", "PesosFemeas"});
 
     InputRelatorioCotaHilton.valores = {{"Idade_Identificado", "10"}, {"Idade_Atual", "24"}, {"Data_Base", ""}};
     InputSumarioPeso.valores = {{"faixa", "29"}, {"inicio", "120"}};
@@ -550,14 +520,17 @@ void TDM_Relatorios::AlteracaoAnimais(int ID_Alteracao)
           << "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = al.COD_PROPRIEDADE"
           << "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = al.COD_PROPRIETARIO"
           << "where al.ID_ALTERACAO = :ID_ALTERACAO";
-        // The change's animals whose old and new breeds are both known, with the breeds' descriptions, read
-        // here by the change's number rather than taken from whatever a search screen holds open.
+        // Every animal of the change, as the total counts them, read here by the change's number rather than
+        // taken from whatever a search screen holds open. A breed missing from the breed list shows its code.
         const QString animais = "select aa.ID, aa.ID_ALTERACAO, aa.NRO_SISBOV, aa.MANEJO, aa.DATA_NASC, aa.N_DATA_NASC,\n"
-                      "  aa.DATA_IDENTIFICACAO, aa.N_DATA_IDENTIFICACAO, aa.RACA, r.DESCRICAO as RACA_DESCRICAO,\n"
-                      "  aa.N_RACA, nr.DESCRICAO as N_RACA_DESCRICAO, aa.SEXO, aa.N_SEXO, aa.REGISTRO, aa.N_REGISTRO\n"
+                      "  aa.DATA_IDENTIFICACAO, aa.N_DATA_IDENTIFICACAO, aa.RACA,\n"
+                      "  coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.RACA), aa.RACA)\n"
+                      "    as RACA_DESCRICAO,\n"
+                      "  aa.N_RACA,\n"
+                      "  coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.N_RACA), aa.N_RACA)\n"
+                      "    as N_RACA_DESCRICAO,\n"
+                      "  aa.SEXO, aa.N_SEXO, aa.REGISTRO, aa.N_REGISTRO\n"
                       "from ALTERACOES_ANIMAIS aa\n"
-                      "join LISTA_RACA r on r.CODIGO = aa.RACA\n"
-                      "join LISTA_RACA nr on nr.CODIGO = aa.N_RACA\n"
                       "where aa.ID_ALTERACAO = :ID_ALTERACAO\n"
                       "order by aa.NRO_SISBOV";
         if (!abrirDocumento(h.join('\n'), animais, {}, {{"ID_ALTERACAO", ID_Alteracao}}))
@@ -574,7 +547,7 @@ void TDM_Relatorios::AlteracaoAnimais(int ID_Alteracao)
                     v.insert(f->fieldName(), QrySegunda->valueAt(row, origem->index()));
             if (v.value("N_DATA_NASC") == v.value("DATA_NASC"))
                 v.insert("N_DATA_NASC", QVariant());
-            if (v.value("N_RACA_DESCRICAO").toString() == v.value("RACA_DESCRICAO").toString())
+            if (v.value("N_RACA").toString().trimmed() == v.value("RACA").toString().trimmed())
                 v.insert("N_RACA_DESCRICAO", QVariant());
             const QString sexo = v.value("SEXO").toString().left(1);
             const QString novoSexo = v.value("N_SEXO").toString().left(1);
@@ -675,6 +648,47 @@ void TDM_Relatorios::AmostraColeta(int ID_Coleta)
                                 "where ca.ID_COLETA = :ID_COLETA\norder by ca.NRO_SISBOV";
         if (abrirDocumento(cabecalho, animais, {}, {{"ID_COLETA", ID_Coleta}}))
             mostrar(Report_AmostraColeta, QStringLiteral("Amostra da Coleta%1").arg(ID_Coleta));
+    });
+}
+
+void TDM_Relatorios::AnexoXI(int ID_Coleta)
+{
+    executar([&] {
+        // "Total:" counts the rows printed: the whole collection, or only the load chosen.
+        const QString cabecalho =
+            colunasFazenda() + ", c.ID_COLETA, c.P_CARGA_ATUAL,\n"
+                               "  (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA\n"
+                               "     and (:CARGA = 0 or ca.N_CARGA = :CARGA)) as QTD\n" +
+            kFazendaDaColeta + "\nwhere c.ID_COLETA = :ID_COLETA";
+        // Every row of the collection prints: an animal or a breed that is missing leaves its cells empty (the
+        // breed shows its code alone) instead of dropping the row.
+        const QString animais = QStringLiteral(
+            "select ca.NRO_SISBOV, '0' || lpad(cast(ca.NRO_SISBOV as varchar(15)), 15, '0') as CODIGO_BARRA,\n"
+            "  a.DATA_NASC, a.RACA, a.SEXO,\n"
+            "  (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA) as RACADESCRICAO,\n"
+            "  a.RACA || coalesce(' - ' || (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA),\n"
+            "    '') as RACA_TEXTO\n"
+            "from COLETA_ANIMAIS ca\n"
+            "left join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV\n"
+            "where ca.ID_COLETA = :ID_COLETA and (:CARGA = 0 or ca.N_CARGA = :CARGA)\n"
+            "order by ca.NRO_SISBOV, ca.ID");
+        CargaAnexoXI = 0;
+        if (!abrirDocumento(cabecalho, {}, {}, {{"ID_COLETA", ID_Coleta}, {"CARGA", 0}}))
+            return;
+        if (QryPrincipal->value("P_CARGA_ATUAL").toInt() > 1) {
+            const Prompt::Button r = Prompt::yesNoCancel(
+                QStringLiteral("Anexo XI"),
+                QStringLiteral("Deseja imprimir o Anexo XI da Coleta completa ou de uma carga Espefícica?\r\n\r\n"
+                               "Sim = Completa pela Coleta\r\nNão = Somente uma Carga da Coleta"));
+            if (r == Prompt::No) {
+                Tfrm_AnexoXICarga dialogo(QryPrincipal->value("P_CARGA_ATUAL").toInt(),
+                                          QApplication::activeWindow());
+                if (ModalForms::exec(&dialogo) == QDialog::Accepted)
+                    CargaAnexoXI = dialogo.carga();
+            }
+        }
+        if (abrirDocumento(cabecalho, animais, {}, {{"ID_COLETA", ID_Coleta}, {"CARGA", CargaAnexoXI}}))
+            mostrar(Report_AnexoXI, QStringLiteral("Anexo XI - Coleta %1").arg(ID_Coleta));
     });
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 #include "Report.h"
+#include "SumarioFaixas.h"
 #include <QDate>
 #include <QObject>
 #include <QVariantMap>
 
 class Dataset;
+class QWidget;
 
 // The report module: one procedure per printed document. A procedure takes the identifier of the record to
 // print, reads it into the module's queries, asks what it must know (a copy, a yes/no choice) and shows the
@@ -25,6 +27,15 @@ public:
     Dataset* QryQuarta;
     // The rows of the alteration sheet, as printed.
     Dataset* mtAlteracoesAnimais_;
+    // The weight history of the analytic weighing report, one row per weighing, newest first per animal:
+    // NRO_SISBOV (on the animal's first row only), ULTIMO_PESO, HISTORICO ("+" and the gain to the newer
+    // weighing), DATA, DIAS, GANHODIARIO, COLETA.
+    Dataset* MemTablePesos;
+    // A collection's weighed animals by weight class and by month of age, each with a totals row.
+    Dataset* MemTableSumarioPesos;
+    Dataset* MemTableIdades;
+    // The insertion sheets' rows as printed ("P"): by request, page and number, each (request, number) once.
+    Dataset* MemTableImpressao;
 
     // --- templates, one per printed document; objects a procedure shows or hides stay so until it runs again
     Report Report_ComEntradaNascimento{QStringLiteral("Report_ComEntradaNascimento")};
@@ -43,6 +54,18 @@ public:
     Report Report_CotaHilton{QStringLiteral("Report_CotaHilton")};
     Report Report_AmostraColeta{QStringLiteral("Report_AmostraColeta")};
     Report rpt_AlteracaoPosse{QStringLiteral("rpt_AlteracaoPosse")};
+    Report Report_AmostraPesagemSintetica{QStringLiteral("Report_AmostraPesagemSintetica")};
+    Report Report_AmostraPesagemAnalitica{QStringLiteral("Report_AmostraPesagemAnalitica")};
+    Report Report_ColetaGanhoGeral{QStringLiteral("Report_ColetaGanhoGeral")};
+    Report Report_ColetaUltimasPesagens{QStringLiteral("Report_ColetaUltimasPesagens")};
+    Report Report_GanhoVivos{QStringLiteral("Report_GanhoVivos")};
+    Report Report_Novo{QStringLiteral("Report_Novo")};
+    Report Report_AllFlex{QStringLiteral("Report_AllFlex")};
+    Report Report_Tagmora{QStringLiteral("Report_Tagmora")};
+    Report Report_Fockink{QStringLiteral("Report_Fockink")};
+    Report Report_Quimiplast{QStringLiteral("Report_Quimiplast")};
+    Report Report_Outros{QStringLiteral("Report_Outros")};
+    Report Report_AnexoXI{QStringLiteral("Report_AnexoXI")};
 
     // --- movement communications
     // The notice that fits the communication's type ("Entrada por Nascimentos", "Entrada por Compras",
@@ -69,6 +92,36 @@ public:
                     const QDate& Data_Base);
     void GerarERASColeta(int ID_Coleta);
     void AmostraColeta(int ID_Coleta);
+    // Annex XI ("DIA ELETRÔNICO") of a collection; a collection made in several loads asks whether to print
+    // the whole collection or one load (chosen in Tfrm_AnexoXICarga).
+    void AnexoXI(int ID_Coleta);
+    int CargaAnexoXI = 0;   // the load Annex XI printed last; 0 = the whole collection
+
+    // --- weighings of a collection
+    // Totals, mean, lightest and heaviest weight, and every animal's weight (0.00 when not weighed).
+    void AmostraPesagemSintetica(int ID_Coleta);
+    // Every weighing, up to the collection's date, of each animal of the collection, newest first, with the
+    // gain to the newer weighing and the gain per day.
+    void AmostraPesagemAnalitica(int ID_Coleta);
+    // The collection's weighed animals by weight class (Inicio to Inicio + Faixa kg, the next class one kg
+    // past) or by month of age, saved as a spreadsheet through the save dialog; Botao is disabled meanwhile.
+    // A width below 1 kg is refused with a message.
+    void SumarioColetaPeso(int ID_Coleta, QWidget* Botao, int Inicio, int Faixa);
+    void SumarioColetaIdade(int ID_Coleta, QWidget* Botao);
+
+    // --- weight gains (GanhoPeso): nothing is printed for a collection that is not active or has no reading,
+    // nor for a farm and producer without a weighed living animal
+    // Each reading of an active collection against the animal's first earlier weighing.
+    void ColetaGanhoGeral(int ID_Coleta);
+    // The same against the animal's last weighing before the collection.
+    void ColetaUltimasPesagens(int ID_Coleta);
+    // The living animals of the farm and producer from their first to their last weighing.
+    void GanhoVivos(int Cod_Propriedade, int Cod_Proprietario);
+
+    // --- tag insertion sheets (PlanilhaInsercao)
+    // Prints the sheet list a request page per sheet, in the I.N. 51 layout or, when the user says No, in the
+    // layout of the maker `Fabricante` (the list's current row); the questions of each layout are asked first.
+    void PlanilhasIdentificacao(const Dataset* MemTablePlanilha, const QString& Fabricante);
 
     // Empties the module's queries: text, parameters, order, keys and master-detail links.
     void LimparConsultas();
@@ -102,6 +155,14 @@ private:
     bool temLinhas(const Dataset* q) const;
     // The copy dialog: SelecaoVia::Primeira or Propriedade, or Nenhuma when closed another way.
     int escolherVia(bool frigorifico);
+    // Opens the collection's header (its farm, producer and inscription) and reads its weighed animals
+    // classed by `valor` ("PESO" or "IDADE"); false, saying nothing, when either is missing.
+    bool lerSumario(int ID_Coleta, const QString& valor, QList<SumarioFaixas::Animal>& animais);
+    void exportarSumario(int ID_Coleta, QWidget* Botao, Dataset* tabela);
+    void imprimirGanhoColeta(int ID_Coleta, bool primeira);
+    // Totals of the animals with a gain as the report variables TotalAnterior, TotalAtual and TotalGanho; then
+    // the preview with the header as "C" and the animals as "A".
+    void mostrarGanho(Report& relatorio, const QString& nome, const QString& atual, const QString& anterior);
 };
 
 extern TDM_Relatorios* DM_Relatorios;

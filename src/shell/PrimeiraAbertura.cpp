@@ -1,8 +1,10 @@
 #include "PrimeiraAbertura.h"
+#include "core/BackupBanco.h"
 #include "core/CriacaoBanco.h"
 #include "data/Script.h"
 #include "widgets/Prompt.h"
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLabel>
@@ -53,10 +55,34 @@ static QWidget* janelaDeAviso()
     return w;
 }
 
+// The files a restore left where the database should be, and what the user can do with them.
+static void avisarRestauracaoPendente(const QString& path, const QStringList& restos)
+{
+    const QString nome = QFileInfo(path).fileName();
+    QStringList linhas;
+    for (const QString& f : restos)
+        linhas << QStringLiteral("    %1 (%2)").arg(f, f.endsWith(QStringLiteral(".restaurando"))
+                                                          ? QStringLiteral("o banco restaurado")
+                                                          : QStringLiteral("um banco guardado por uma restauração"));
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Error;
+    r.title = QStringLiteral("Telva");
+    r.text = QStringLiteral("O banco de dados do Telva (\"%1\") não foi encontrado na pasta \"%2\", mas nela há:"
+                            "\r\n\r\n%3\r\n\r\nUma restauração de backup foi interrompida durante a troca dos "
+                            "arquivos. Para não abrir um banco vazio no lugar dos seus dados, o Telva não criou um "
+                            "banco novo.\r\n\r\nDê ao arquivo que deve ser usado o nome \"%1\" e abra o Telva de novo.")
+                 .arg(nome, QDir::toNativeSeparators(QFileInfo(path).absolutePath()), linhas.join(QStringLiteral("\r\n")));
+    Prompt::show(r);
+}
+
 Resultado criarBancoSeNecessario(const QString& path)
 {
     if (QFileInfo::exists(path))
         return Resultado::JaExistia;
+    if (const QStringList restos = BackupBanco::restosDeRestauracao(path); !restos.isEmpty()) {
+        avisarRestauracaoPendente(path, restos);
+        return Resultado::RestauracaoPendente;
+    }
     g_parar = false;
     std::unique_ptr<QWidget> janela(janelaDeAviso());
     janela->show();

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 #include "core/ComparacaoEsquema.h"
 #include "core/CriacaoBanco.h"
+#include "core/ServicoFirebird.h"
 #include "core/TDMUpdate.h"
 #include "data/FbConnection.h"
 #include "data/Script.h"
@@ -31,6 +32,12 @@ struct EsquemaAntigo {
         const qsizetype antes = texto.size();
         texto.remove(re);
         ASSERT_NE(texto.size(), antes) << "nothing matched: " << padrao.toStdString();
+    }
+    // The one place that reads `de` now reads `para`.
+    void trocar(const QString& de, const QString& para)
+    {
+        ASSERT_EQ(texto.count(de), 1) << de.toStdString();
+        texto.replace(de, para);
     }
     // Every line (a column, a key, an index) that names `trecho`.
     void cortarLinha(const QString& trecho) { cortar("^[^\\n]*" + QRegularExpression::escape(trecho) + "[^\\n]*\\n"); }
@@ -68,6 +75,8 @@ public:
     {
         m_params.database = m_dir.filePath("Antigo.fdb");
         FbConnection::createDatabase(m_params);
+        // A test database: waiting for the disk at each of the script's commits would only cost time.
+        ServicoFirebird::escritaAssincrona(m_params);
         m_conn.setParams(m_params);
         m_conn.open();
         Script::run(m_conn, script);
@@ -163,12 +172,43 @@ QString juntar(const QList<Script::Failure>& fs)
     return out.join("\n");
 }
 
+// The program folder's database replaced by a copy of `origem`, with the marker an installation leaves.
+void instalarSobre(const QString& origem)
+{
+    QFile::remove(ProgramFolder::databaseFile());
+    ASSERT_TRUE(QFile::copy(origem, ProgramFolder::databaseFile()));
+    QFile marcador(ProgramFolder::file("_Novidades.txt"));
+    ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
+}
+
 } // namespace
 
 TEST(AtualizacaoEsquema, ADatabaseMadeByThisVersionNeedsNothing)
 {
     TestDatabase db;
     EXPECT_EQ(ComparacaoEsquema::comandosAtualizacao(db.conn()), QStringList());
+}
+
+// The weighing and tag-sheet reports read each animal's weighings by its number and each request page by
+// request and page: a database made before those indexes gets them back from the upgrade.
+TEST(AtualizacaoEsquema, TheReportsIndexesMissingFromAnExistingDatabaseAreCreated)
+{
+    TestDatabase db;
+    FbConnection& c = db.conn();
+    c.execute("drop index ID_COLETA_ANIMAIS1");
+    c.execute("drop index ID_ANIMAIS10");
+    const QStringList comandos = ComparacaoEsquema::comandosAtualizacao(c);
+    ASSERT_EQ(comandos.size(), 2) << comandos.join('\n').toStdString();
+    EXPECT_TRUE(comandos.join('\n').contains(QRegularExpression("CREATE INDEX ID_COLETA_ANIMAIS1 ON COLETA_ANIMAIS \\(NRO_SISBOV\\)")))
+        << comandos.join('\n').toStdString();
+    EXPECT_TRUE(comandos.join('\n').contains(QRegularExpression("CREATE INDEX ID_ANIMAIS10 ON ANIMAIS \\(SOLICITACAO, ?PAGINA\\)")))
+        << comandos.join('\n').toStdString();
+    const QList<Script::Failure> falhas = aplicar(c, comandos);
+    EXPECT_TRUE(falhas.isEmpty()) << juntar(falhas).toStdString();
+    EXPECT_EQ(ComparacaoEsquema::comandosAtualizacao(c), QStringList());
+    EXPECT_EQ(c.scalar("select count(*) from rdb$indices where rdb$index_name in ('ID_COLETA_ANIMAIS1', 'ID_ANIMAIS10')")
+                  .toInt(),
+              2);
 }
 
 TEST(AtualizacaoEsquema, AnOldDatabaseReachesTheTargetSchemaAndKeepsItsRows)
@@ -290,11 +330,7 @@ TEST(AtualizacaoEsquema, AStatementTheDataRefuseIsReportedAndTheRestApplies)
     PromptScript prompts;
     {
         ProgramFixture p(false);
-        ASSERT_TRUE(QFile::remove(ProgramFolder::databaseFile()));
-        ASSERT_TRUE(QFile::copy(antigo.path(), ProgramFolder::databaseFile()));
-        QFile marcador(ProgramFolder::file("_Novidades.txt"));
-        ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
-        marcador.close();
+        ASSERT_NO_FATAL_FAILURE(instalarSobre(antigo.path()));
         prompts.answer(Prompt::Ok, "não foi concluída");
         p.conectar();
         ASSERT_TRUE(p.dm().conectado());
@@ -317,11 +353,7 @@ TEST(AtualizacaoEsquema, AStatementTheDataRefuseIsReportedAndTheRestApplies)
     }
     {
         ProgramFixture p(false);
-        QFile::remove(ProgramFolder::databaseFile());
-        ASSERT_TRUE(QFile::copy(antigo.path(), ProgramFolder::databaseFile()));
-        QFile marcador(ProgramFolder::file("_Novidades.txt"));
-        ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
-        marcador.close();
+        ASSERT_NO_FATAL_FAILURE(instalarSobre(antigo.path()));
         p.conectar();
         EXPECT_EQ(prompts.shown().size(), 1u) << "no new warning";
         EXPECT_FALSE(QFile::exists(ProgramFolder::file("_Novidades.txt")));
@@ -343,4 +375,147 @@ TEST(AtualizacaoEsquema, NamesTakenByOtherKindsOfObjectsAreLeftAlone)
     atual.outros << "VIEW RESUMO" << "PROCEDURE CALCULA";
     atual.gatilhos << Gatilho{"RESUMO_BI", "", "AS BEGIN END", 8192, 0, false, {}};
     EXPECT_EQ(diferencas(alvo, atual), QStringList());
+}
+
+// Each column type an older version may have left, against the type the program has now: a conversion
+// that keeps every value is made by the engine with the row in place; any other is named with its
+// reason and not run.
+TEST(AtualizacaoEsquema, ColumnTypesConvertedOnlyWithoutLoss)
+{
+    using namespace ComparacaoEsquema;
+    struct Caso {
+        const char* de;
+        const char* para;
+        const char* valor;    // stored before, and still equal to the column afterwards
+        const char* recusa;   // part of the reason; nullptr when converted, "" when there is nothing to do
+        bool chave = false;   // the column is the table's primary key
+    } casos[] = {
+        {"VARCHAR(5)", "VARCHAR(8)", "'ÁÉÍÓÚ'", nullptr},
+        {"CHAR(3)", "VARCHAR(5)", "'ab'", nullptr},
+        {"SMALLINT", "INTEGER", "-32768", nullptr},
+        {"INTEGER", "BIGINT", "2147483647", nullptr},
+        {"NUMERIC(5,2)", "NUMERIC(9,3)", "-999.99", nullptr},
+        {"NUMERIC(4,2)", "DECIMAL(12,2)", "99.99", nullptr},
+        {"FLOAT", "DOUBLE PRECISION", "1.5", nullptr},
+        {"BLOB SUB_TYPE TEXT SEGMENT SIZE 80", "BLOB SUB_TYPE TEXT SEGMENT SIZE 4096", "'nota'", ""},
+        {"VARCHAR(5)", "VARCHAR(4)", "'ABCDE'", "encurtaria"},
+        {"INTEGER", "SMALLINT", "40000", "faixa"},
+        {"NUMERIC(9,2)", "NUMERIC(9,3)", "9999999.99", "dígitos"},
+        {"NUMERIC(9,2)", "NUMERIC(12,1)", "1.25", "dígitos"},
+        {"DOUBLE PRECISION", "FLOAT", "0.1", "precisão"},
+        {"VARCHAR(5)", "CHAR(5)", "'AB'", "espaços"},
+        {"VARCHAR(5)", "INTEGER", "'12'", "incompatíveis"},
+        {"VARCHAR(5) CHARACTER SET UTF8", "VARCHAR(5)", "'AB'", "conjunto de caracteres"},
+        {"INTEGER", "BIGINT", "7", "chave", true},
+    };
+    TempDatabase banco;
+    FbConnection& c = banco.conn();
+    Esquema alvo;
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso& k = casos[i];
+        const QString t = QString("T%1").arg(i);
+        c.execute(QString("create table %1 (C %2%3)").arg(t, k.de, k.chave ? " not null primary key" : ""));
+        c.execute(QString("insert into %1 (C) values (%2)").arg(t, k.valor));
+        alvo.tabelas << Tabela{t, 0, {Coluna{"C", k.para, "", k.chave, 0}}};
+    }
+    QStringList recusas;
+    const QStringList comandos = diferencas(alvo, ler(c), {}, &recusas);
+    const QList<Script::Failure> falhas = aplicar(c, comandos);
+    EXPECT_TRUE(falhas.isEmpty()) << juntar(falhas).toStdString();
+
+    const Esquema depois = ler(c);
+    for (int i = 0; i < int(std::size(casos)); ++i) {
+        const Caso& k = casos[i];
+        const QString t = QString("T%1").arg(i);
+        SCOPED_TRACE(QString("%1 -> %2").arg(k.de, k.para).toStdString());
+        const Tabela* tab = depois.tabela(t);
+        ASSERT_TRUE(tab && tab->coluna("C"));
+        EXPECT_EQ(tab->coluna("C")->tipo, QString(k.recusa ? k.de : k.para));
+        EXPECT_EQ(c.scalar(QString("select count(*) from %1 where C = %2").arg(t, k.valor)).toInt(), 1)
+            << "the stored value changed";
+        const QStringList minhas = recusas.filter(QRegularExpression("\\b" + t + "\\.C\\b"));
+        const QStringList meusComandos = comandos.filter(QRegularExpression("\\b" + t + "\\b"));
+        if (k.recusa && *k.recusa) {
+            ASSERT_EQ(minhas.size(), 1) << recusas.join("\n").toStdString();
+            EXPECT_TRUE(minhas[0].contains(QString::fromUtf8(k.recusa))) << minhas[0].toStdString();
+            EXPECT_TRUE(minhas[0].contains(QString("de %1 para %2").arg(k.de, k.para))) << minhas[0].toStdString();
+        } else {
+            EXPECT_TRUE(minhas.isEmpty()) << minhas.join("\n").toStdString();
+        }
+        EXPECT_EQ(meusComandos.size(), k.recusa ? 0 : 1) << meusComandos.join("\n").toStdString();
+    }
+}
+
+// A start after an installation on a database whose columns an older version made smaller and whose code
+// differed: the columns are widened with their rows in place, the trigger and the procedure are the
+// program's afterwards, and the one column the program now has narrower is named in the warning and left
+// as it was, with its long value.
+TEST(AtualizacaoEsquema, OlderTypesWidenedCodeReplacedAndANarrowingRefusedAtStart)
+{
+    EsquemaAntigo e;
+    e.trocar("    NOME_PRO          VARCHAR(100) NOT NULL,", "    NOME_PRO          VARCHAR(40) NOT NULL,");
+    e.trocar("    PORTA     INTEGER,", "    PORTA     SMALLINT,");
+    e.trocar("    QTD_DOSAGEM      DECIMAL(12,2)", "    QTD_DOSAGEM      DECIMAL(9,1)");
+    e.trocar("    ESTADO_PRO        VARCHAR(2),", "    ESTADO_PRO        VARCHAR(20),");
+    // The old trigger took a key from the generator even when one was given.
+    e.trocar("  IF (NEW.ID IS NULL) THEN\n    NEW.ID = GEN_ID(PROXY_ID_G, 1);", "  NEW.ID = GEN_ID(PROXY_ID_G, 1);");
+    // The old procedure was the empty one the script starts from.
+    e.cortar("ALTER PROCEDURE ATUALIZA_GENS.*?END\\^\\n");
+    const QString nome40 = QString("JOSÉ ") + QString(35, QChar(u'Ç'));
+    {
+        BancoAntigo antigo(e.texto);
+        FbConnection& c = antigo.conn();
+        c.execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc, estado_pro) "
+                  "values (1, :n, '111.444.777-35', 'MATO GROSSO DO SUL')",
+                  {{"n", nome40}});
+        c.execute("insert into proxy (servidor, porta) values ('PROXY', 3128)");
+        c.execute("insert into trat_produto (id, nome, qtd_dosagem) values (1, 'VACINA', 12345678.9)");
+        c.close();
+
+        PromptScript prompts;
+        ProgramFixture p(false);
+        ASSERT_NO_FATAL_FAILURE(instalarSobre(antigo.path()));
+        prompts.answer(Prompt::Ok, "recusadas");
+        p.conectar();
+        ASSERT_TRUE(p.dm().conectado());
+        ASSERT_EQ(prompts.shown().size(), 1u);
+        const Prompt::Request& aviso = prompts.shown()[0];
+        EXPECT_TRUE(aviso.text.contains("foi concluída")) << aviso.text.toStdString();
+        EXPECT_TRUE(aviso.text.contains("- Coluna PROPRIETARIOS.ESTADO_PRO: de VARCHAR(20) para VARCHAR(2) "
+                                        "(encurtaria os textos guardados)"))
+            << aviso.text.toStdString();
+        EXPECT_FALSE(aviso.text.contains("não foi concluída")) << "nothing failed";
+        EXPECT_FALSE(QFile::exists(ProgramFolder::file("_Novidades.txt"))) << "a refusal is not tried again";
+        QFile copia(ProgramFolder::file("Metadata-Correcao.sql"));
+        ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+        const QByteArray script = copia.readAll();
+        EXPECT_TRUE(script.contains("PROPRIETARIOS.ESTADO_PRO")) << "the refusal heads the copy";
+        EXPECT_FALSE(script.contains("ALTER COLUMN ESTADO_PRO")) << "the narrowing is never tried";
+
+        // The schema is the program's, but for the refused column.
+        FbConnection& db = p.conn();
+        TestDatabase novo;
+        auto semEstado = [](QStringList l) {
+            l.removeIf([](const QString& x) { return x.startsWith("column PROPRIETARIOS | ESTADO_PRO |"); });
+            return l;
+        };
+        const QStringList atualizado = descrever(db), esperado = descrever(novo.conn());
+        EXPECT_EQ(faltando(semEstado(esperado), semEstado(atualizado)), QStringList()) << "still missing after the upgrade";
+        EXPECT_EQ(faltando(semEstado(atualizado), semEstado(esperado)), QStringList()) << "made differently from a new database";
+        QStringList recusas;
+        EXPECT_EQ(ComparacaoEsquema::comandosAtualizacao(db, &recusas), QStringList()) << "a second run has nothing left to do";
+        EXPECT_EQ(recusas.size(), 1) << recusas.join("\n").toStdString();
+
+        // The rows are as they were, and the widened columns take what the old ones could not.
+        EXPECT_EQ(db.rows("select nome_pro, estado_pro from proprietarios"),
+                  QList<QVariantList>({{nome40, "MATO GROSSO DO SUL"}}));
+        EXPECT_EQ(db.rows("select id, porta from proxy"), QList<QVariantList>({{1, 3128}}));
+        EXPECT_EQ(db.scalar("select count(*) from trat_produto where qtd_dosagem = 12345678.9").toInt(), 1);
+        db.execute("update proprietarios set nome_pro = :n", {{"n", QString(100, QChar(u'Ã'))}});
+        db.execute("update trat_produto set qtd_dosagem = 9999999999.99");
+        // The trigger and the procedure are the program's: a given key is kept, the generators are listed.
+        db.execute("insert into proxy (id, servidor, porta) values (50, 'OUTRO', 50000)");
+        EXPECT_EQ(db.scalar("select porta from proxy where id = 50").toInt(), 50000);
+        EXPECT_GT(db.scalar("select count(*) from atualiza_gens").toInt(), 0);
+    }
 }

@@ -157,6 +157,69 @@ TEST_F(Backup, ARestoreBringsBackEveryRowOfEveryTable)
     EXPECT_FALSE(QFile::exists(db.path() + ".restaurando"));
 }
 
+// The swap never leaves the path without a database: at each of its steps a file stands there, so a crash
+// at any moment leaves the old or the restored database to open, never an empty path.
+TEST_F(Backup, AtEveryStepOfTheSwapADatabaseStandsAtItsPath)
+{
+    c.execute("insert into proxy (servidor, porta) values ('ANTES', 1)");
+    const auto [zip, fbk] = fazerBackup();
+    c.execute("insert into proxy (servidor, porta) values ('DEPOIS', 1)");
+    const QString novo = BackupBanco::restaurarAoLado(c.params(), fbk);
+    EXPECT_EQ(novo, db.path() + ".restaurando");
+    QStringList passos;
+    const QString guardado = BackupBanco::trocar(c, novo, [&](const QString& passo) {
+        passos << passo;
+        EXPECT_TRUE(QFileInfo(db.path()).isFile()) << "no database at the path at: " << passo.toStdString();
+        EXPECT_GT(QFileInfo(db.path()).size(), 0) << passo.toStdString();
+    });
+    EXPECT_GE(passos.size(), 3) << passos.join(" | ").toStdString();
+    EXPECT_EQ(guardado, db.path() + "old_0");
+    EXPECT_EQ(c.scalar("select count(*) from proxy where servidor = 'DEPOIS'").toInt(), 0);
+    EXPECT_EQ(c.scalar("select count(*) from proxy where servidor = 'ANTES'").toInt(), 1);
+    EXPECT_EQ(arquivosDoBanco(), (QStringList{"Banco.fdb", "Banco.fdbold_0"}));
+}
+
+// The live file went missing while the program had it open: the restored database takes the empty place
+// (before, the swap gave up and threw the restored file away, leaving no database at all).
+TEST_F(Backup, ARestoreOverAMissingLiveFileTakesItsPlace)
+{
+    c.execute("insert into proxy (servidor, porta) values ('NO BACKUP', 1)");
+    const auto [zip, fbk] = fazerBackup();
+    const QString novo = BackupBanco::restaurarAoLado(c.params(), fbk);
+    ASSERT_TRUE(QFile::remove(db.path()));
+    EXPECT_EQ(BackupBanco::trocar(c, novo), QString()) << "nothing was there to keep";
+    EXPECT_TRUE(c.isOpen());
+    EXPECT_EQ(c.scalar("select count(*) from proxy where servidor = 'NO BACKUP'").toInt(), 1);
+    EXPECT_EQ(arquivosDoBanco(), QStringList{"Banco.fdb"});
+}
+
+// What a start finds where the database should be: a complete restore or kept databases are reported
+// (in the order they were kept), an unfinished restore is not, and nothing is reported while the database
+// is there.
+TEST(RestosDeRestauracao, WhatARestoreLeftBesideAMissingDatabase)
+{
+    struct Caso {
+        const char* nome;
+        QStringList arquivos;
+        QStringList restos;
+    };
+    const Caso casos[] = {
+        {"nothing there", {}, {}},
+        {"the database is there", {"Banco.fdb", "Banco.fdbold_0", "Banco.fdb.restaurando"}, {}},
+        {"an unfinished restore", {"Banco.fdb.restaurando.parcial"}, {}},
+        {"a complete restore and kept databases",
+         {"Banco.fdbold_10", "Banco.fdb.restaurando", "Banco.fdbold_9", "Banco.fdbold_x", "Outro.fdbold_1"},
+         {"Banco.fdb.restaurando", "Banco.fdbold_9", "Banco.fdbold_10"}},
+        {"a kept database alone", {"Banco.fdbold_0"}, {"Banco.fdbold_0"}},
+    };
+    for (const Caso& caso : casos) {
+        QTemporaryDir pasta;
+        for (const QString& f : caso.arquivos)
+            gravar(pasta.filePath(f), "x");
+        EXPECT_EQ(BackupBanco::restosDeRestauracao(pasta.filePath("Banco.fdb")), caso.restos) << caso.nome;
+    }
+}
+
 // Files that are not a usable backup ZIP: each is refused with a sentence, nothing is extracted (least of
 // all outside the folder) and the database in use is untouched.
 TEST_F(Backup, HostileOrDamagedZipsAreRefused)

@@ -4,12 +4,16 @@
 #include "core/TDM.h"
 #include "core/WsSISBOV.h"
 #include "platform/ProgramFolder.h"
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <fstream>
 #include <memory>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -37,6 +41,24 @@ void escrever(const QString& caminho, const QByteArray& conteudo)
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(conteudo);
+}
+
+// The process's peak resident memory (VmHWM) in kB, and a way to start measuring it afresh.
+qint64 picoMemoriaKb()
+{
+    std::ifstream f("/proc/self/status");
+    std::string linha;
+    while (std::getline(f, linha))
+        if (linha.rfind("VmHWM:", 0) == 0)
+            return std::stoll(linha.substr(6));
+    return -1;
+}
+bool reiniciarPicoMemoria()
+{
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.flush();
+    return bool(f);
 }
 
 // The data module in a temporary program folder, with the test's authority file in Varnel.ini.
@@ -138,6 +160,9 @@ TEST_F(Downloads, DocumentKeptOnlyWhenWholeAndPdf)
         {"whole without length", com(FakeHttpResponse::Kind::NoLength), true, Falha::Tipo::Nenhuma, ""},
         {"cut short with length", com(FakeHttpResponse::Kind::CutShort, {}, 7000), false, Falha::Tipo::Rede, ""},
         {"cut short without length", com(FakeHttpResponse::Kind::NoLength, doc.left(7000)), false,
+         Falha::Tipo::RespostaInvalida, "incompleto"},
+        // The server made a short document and announced its length honestly: only the end marker tells.
+        {"truncated with an honest length", com(FakeHttpResponse::Kind::Normal, doc.left(7000)), false,
          Falha::Tipo::RespostaInvalida, "incompleto"},
         {"not a pdf", com(FakeHttpResponse::Kind::Normal, "<html><body>Erro no relatório</body></html>"), false,
          Falha::Tipo::RespostaInvalida, "não enviou um documento PDF: o conteúdo recebido começa com \"<html><body>Erro"},
@@ -294,4 +319,160 @@ TEST_F(Downloads, ProxyServesTheRegistryAndTheDownloads)
     const auto direto = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
     EXPECT_TRUE(direto.ok) << direto.falha.mensagem.toStdString();
     EXPECT_EQ(proxy.tunnels().size(), tuneis);
+}
+
+// A body with no length that goes on past the limit is stopped there, and what arrived is written out as it
+// comes: the process never holds more than a small part of it.
+TEST_F(Downloads, EndlessBodyStopsAtTheLimitWithMemoryBounded)
+{
+    EndlessHttpServer http(1LL << 30);
+    ASSERT_TRUE(http.start());
+    HttpDownload::Pedido p;
+    p.endereco = QUrl(http.baseUrl() + "/pacote.deb");
+    p.destino = QDir(DM->Repasse.PastaAtualizacoes).filePath("pacote.deb");
+    p.tamanhoMaximo = 128LL << 20;
+    ASSERT_TRUE(reiniciarPicoMemoria());
+    const qint64 antes = picoMemoriaKb();
+    // A window busy drawing takes the data more slowly than the loopback delivers it.
+    const auto r = HttpDownload::baixar(p, [](qint64, qint64) { QThread::usleep(300); });
+    const qint64 crescimento = picoMemoriaKb() - antes;
+    EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::RespostaInvalida)) << r.falha.mensagem.toStdString();
+    EXPECT_TRUE(r.falha.mensagem.contains("tamanho máximo")) << r.falha.mensagem.toStdString();
+    EXPECT_LE(r.bytes, p.tamanhoMaximo);
+    EXPECT_LT(http.sent(), p.tamanhoMaximo + (32LL << 20)) << "the transfer goes on past the limit";
+    EXPECT_LT(crescimento, 32 * 1024) << "peak memory grew by " << crescimento << " kB";
+    EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
+}
+
+// A redirect is followed only to the same server (from http to https, never the reverse): the report
+// server's login never reaches another host, and the document is judged by the final answer alone.
+TEST_F(Downloads, RedirectsFollowedOnlyWithinTheSameServer)
+{
+    FakeHttpServer http(false), outro(true);
+    ASSERT_TRUE(http.start());
+    ASSERT_TRUE(outro.start());
+    {
+        QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+        ini.setValue("Relatorios/Endereco", url("/reports/rwservlet"));
+        ini.setValue("Relatorios/Usuario", "certificadora");
+        ini.setValue("Relatorios/Senha", "s3nha");
+    }
+    const QByteArray login = "Basic " + QByteArray("certificadora:s3nha").toBase64();
+    const QByteArray doc = pdf(20000);
+    auto para = [](const QString& destino) {
+        FakeHttpResponse r = FakeHttpResponse::withBody("<html>Movido</html>", "text/html", 302);
+        r.reason = "Found";
+        r.headers << qMakePair(QByteArray("Location"), destino.toUtf8());
+        return r;
+    };
+    const QString outroHost = QString("https://localhost:%1/doc.pdf").arg(outro.serverPort());
+    const QString semTls = http.baseUrl() + "/doc.pdf";
+    // What each server answers, by path; the final document comes without a length.
+    FakeHttpResponse documento = FakeHttpResponse::withBody(doc, "application/pdf");
+    documento.kind = FakeHttpResponse::Kind::NoLength;
+    FakeHttpResponse cortado = FakeHttpResponse::withBody(doc.left(9000), "application/pdf");
+    const QHash<QString, FakeHttpResponse> rotas = {
+        {"/relativo", para("/novo/doc.pdf")},
+        {"/absoluto", para(url("/novo/doc.pdf"))},
+        {"/novo/doc.pdf", documento},
+        {"/paraOutroHost", para(outroHost)},
+        {"/paraHttp", para(semTls)},
+        {"/paraCortado", para("/cortado.pdf")},
+        {"/cortado.pdf", cortado},
+        {"/ciclo", para("/ciclo")},
+    };
+    servidor.handler = [&](const FakeHttpRequest& q) {
+        return rotas.value(QString::fromLatin1(q.target), FakeHttpResponse::withBody("nada", "text/plain", 404));
+    };
+    http.handler = [&](const FakeHttpRequest& q) {
+        return q.target == "/paraHttps" ? para(url("/novo/doc.pdf")) : documento;
+    };
+    outro.handler = [&](const FakeHttpRequest&) { return documento; };
+
+    // `login`: the login goes with every request to the report server (it is never sent over http, so a
+    // download that starts there goes without it).
+    struct Caso {
+        const char* nome;
+        QString endereco;
+        bool ok;
+        const char* trecho;
+        bool login = true;
+    } casos[] = {
+        {"same server, relative path", url("/relativo"), true, ""},
+        {"same server, full address", url("/absoluto"), true, ""},
+        {"http to https on the same host", http.baseUrl() + "/paraHttps", true, "", false},
+        {"another host", url("/paraOutroHost"), false, "não foi seguido"},
+        {"https to http", url("/paraHttp"), false, "não foi seguido"},
+        {"final answer cut short", url("/paraCortado"), false, "incompleto"},
+        {"redirects in a circle", url("/ciclo"), false, "redirecionou"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int pedidosAntes = servidor.requestCount();
+        const auto r = dm->DownloadArquivo(c.endereco, DM->Repasse.PastaAtualizacoes);
+        EXPECT_EQ(r.ok, c.ok) << r.falha.mensagem.toStdString();
+        EXPECT_TRUE(r.falha.mensagem.contains(QString::fromUtf8(c.trecho))) << r.falha.mensagem.toStdString();
+        if (c.ok)
+            EXPECT_EQ(lerArquivo(r.arquivo), doc);
+        else
+            EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
+        const QList<FakeHttpRequest> feitos = servidor.requests().mid(pedidosAntes);
+        EXPECT_FALSE(feitos.isEmpty());
+        for (const FakeHttpRequest& q : feitos)
+            EXPECT_EQ(q.header("authorization"), c.login ? login : QByteArray()) << q.target.toStdString();
+        if (c.ok)
+            QFile::remove(r.arquivo);
+    }
+    EXPECT_EQ(outro.requestCount(), 0) << "another host was asked";
+    EXPECT_EQ(http.requestCount(), 1) << "only the start of the http case reaches the http server";
+    for (const FakeHttpRequest& q : http.requests())
+        EXPECT_EQ(q.header("authorization"), "");
+}
+
+// A server that keeps sending a byte now and then never falls silent long enough for the silence limit,
+// but the whole download has a time limit of its own, scaled to the size the server announced.
+TEST_F(Downloads, TrickleIsStoppedByTheTotalTimeLimit)
+{
+    resposta = FakeHttpResponse::withBody(pdf(5000), "application/pdf");
+    resposta.kind = FakeHttpResponse::Kind::Trickle;
+    resposta.trickleMs = 50;
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto r = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
+    const qint64 ms = relogio.elapsed();
+    EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::TempoEsgotado)) << r.falha.mensagem.toStdString();
+    EXPECT_TRUE(r.falha.mensagem.contains("tempo limite total")) << r.falha.mensagem.toStdString();
+    EXPECT_GT(r.bytes, 0) << "bytes kept arriving: the silence limit alone would not have stopped it";
+    EXPECT_GE(ms, 1900);
+    EXPECT_LT(ms, 6000);
+    EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
+}
+
+// The status bar runs the event loop from the progress callback. A time limit that runs out there must not
+// end the answer under the feet of the piece of code that reported the progress.
+TEST_F(Downloads, ProgressThatRunsTheEventLoopWhileTheTimeRunsOut)
+{
+    resposta = FakeHttpResponse::withBody(pdf(5000), "application/pdf");
+    resposta.kind = FakeHttpResponse::Kind::Trickle;
+    resposta.trickleMs = 10;
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        HttpDownload::Pedido p;
+        p.endereco = QUrl(url("/doc.pdf"));
+        p.destino = QDir(pasta.path()).filePath("lento.pdf");
+        p.tempoLimiteMs = 150;
+        p.certificados = TestTls::instance().certFile;
+        p.pdf = true;
+        int chamadas = 0;
+        const auto r = HttpDownload::baixar(p, [&](qint64, qint64) {
+            ++chamadas;
+            QThread::msleep(40);   // the limit runs out while the callback is busy...
+            QCoreApplication::processEvents();   // ...its timer fires in here (the bar's position)...
+            QCoreApplication::processEvents();   // ...and what that posted runs here (the bar's text)
+        });
+        EXPECT_GT(chamadas, 0);
+        EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::TempoEsgotado)) << r.falha.mensagem.toStdString();
+        EXPECT_FALSE(QFile::exists(p.destino));
+        EXPECT_FALSE(QFile::exists(p.destino + ".part"));
+    }
 }

@@ -1,4 +1,5 @@
 #include "ProgramFixture.h"
+#include "ZipEntrada.h"
 #include "core/DatasetSpreadsheetSource.h"
 #include "core/SpreadsheetReader.h"
 #include "core/StringGridSource.h"
@@ -13,7 +14,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const QVariant& v, std::ostream* os)
@@ -61,24 +61,6 @@ void montarGrade(DBGrid& grade, Dataset* t)
     grade.setColumns({{"NRO_SISBOV"}, {"MANEJO"}, {"NOME_PRO"}, {"DATA_NASC"}, {"PESO"}, {"CERTIFICADO"}, {"DATA_HORA"}});
     grade.setColumnHidden(6, true);
     grade.horizontalHeader()->moveSection(2, 0);
-}
-
-QByteArray zipEntry(const QString& xlsx, const char* name)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, name, 0);
-        out.resize(qsizetype(st.size));
-        zip_fread(f, out.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
 }
 
 QStringList arquivosEm(const QString& pasta)

@@ -77,6 +77,25 @@ TEST(LimparBanco, AFailureLeavesEveryRowAndEveryNumberAsTheyWere)
     EXPECT_FALSE(c.inTransaction());
 }
 
+// A row that is still there after the emptying (here written back by an installation's own trigger)
+// keeps its number: the generator starts after it, so the next insert does not run into it.
+TEST(LimparBanco, NumberingStartsAfterTheKeysATableStillHolds)
+{
+    TestDatabase db;
+    FbConnection& c = db.conn();
+    BancoCompleto::preencher(c);
+    c.execute("create trigger PROXY_PADRAO for PROPRIETARIOS active after delete as begin "
+              "update or insert into PROXY (ID, SERVIDOR, PORTA) values (7, 'PADRAO', 8080) matching (ID); end");
+
+    ManutencaoDados::limparBanco(c);
+
+    EXPECT_EQ(c.rows("select id from proxy"), QList<QVariantList>({{7}}));
+    EXPECT_EQ(proximoValor(c, "PROXY_ID_G"), 7);
+    c.execute("insert into proxy (servidor, porta) values ('NOVO', 3128)");
+    EXPECT_EQ(c.rows("select id from proxy order by id"), QList<QVariantList>({{7}, {8}}));
+    EXPECT_EQ(proximoValor(c, "PROPRIETARIOS_COD_PROPRIETARIO"), 0) << "an emptied table starts again at 1";
+}
+
 TEST(CorrigeMunicipios, AnEmptyListIsFilledFromTheShippedListAndASecondRunChangesNothing)
 {
     const QList<ManutencaoDados::Municipio> embutidos = ManutencaoDados::municipiosEmbutidos();

@@ -1,3 +1,4 @@
+#include "ZipEntrada.h"
 #include "core/SpreadsheetReader.h"
 #include "core/SpreadsheetWriter.h"
 
@@ -5,7 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 static void PrintTo(const QVariant& v, std::ostream* os)
@@ -29,24 +29,6 @@ using Kind = SpreadsheetSource::Kind;
            << SpreadsheetTable::displayText(expected).toStdString() << "), got "
            << (actual.isNull() ? "empty" : actual.typeName()) << "("
            << SpreadsheetTable::displayText(actual).toStdString() << ")";
-}
-
-QByteArray zipEntry(const QString& xlsx, const char* name)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(xlsx).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0) {
-        zip_file_t* f = zip_fopen(z, name, 0);
-        out.resize(qsizetype(st.size));
-        zip_fread(f, out.data(), st.size);
-        zip_fclose(f);
-    }
-    zip_discard(z);
-    return out;
 }
 
 QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }

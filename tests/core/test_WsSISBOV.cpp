@@ -436,6 +436,60 @@ TEST_F(Registro, FirstFailureEndsTheList)
     EXPECT_LE(reg.server.requestCount(), 7) << "the query stops at the failure";
 }
 
+// Going on past failures: a number is tried again after a fault and reported as failed only when every
+// attempt failed; one that fails once and then answers counts as answered; the others are not held up.
+TEST_F(Registro, ContinuingListRetriesAndReportsOnlyNumbersThatKeepFailing)
+{
+    const QStringList ns = numeros(12);
+    for (const QString& n : ns)
+        reg.animais.insert(n, FakeAnimal::completo(n));
+    reg.respostasFixas.insert(ns[3], FakeHttpResponse::withBody(FakeRegistry::falha("Server", "Banco fora do ar"),
+                                                                "text/xml", 500));
+    // ns[7] fails on its first call only.
+    const auto original = reg.server.handler;
+    int chamadas7 = 0;
+    reg.server.handler = [&](const FakeHttpRequest& req) {
+        if (FakeRegistry::lerPedido(req.body).value("numeroSisbov") == ns[7] && chamadas7++ == 0)
+            return FakeHttpResponse::withBody(FakeRegistry::falha("Server", "Tente novamente"), "text/xml", 500);
+        return original(req);
+    };
+    Lista l(reg.configuracao(), 3);
+    l.consulta.setTentativas(3, 10);
+    l.consulta.setContinuarAposFalha(true);
+    QMap<int, Falha> falhas;
+    QObject::connect(&l.consulta, &ConsultaAnimaisRegistro::falhou, &l.consulta,
+                     [&](int i, const QString&, const Falha& f) { falhas.insert(i, f); });
+    l.consulta.iniciar(ns);
+    ASSERT_TRUE(l.esperar());
+    EXPECT_FALSE(l.falha.houve()) << l.falha.mensagem.toStdString();
+    ASSERT_EQ(falhas.keys(), QList<int>{3});
+    EXPECT_EQ(int(falhas[3].tipo), int(Falha::Tipo::FalhaSoap));
+    EXPECT_EQ(l.respostas.size(), ns.size() - 1);
+    EXPECT_TRUE(l.respostas.contains(7));
+    EXPECT_EQ(l.ultimoProgresso, ns.size());
+    EXPECT_EQ(reg.numerosPedidos().count(ns[3]), 3);
+    EXPECT_EQ(reg.numerosPedidos().count(ns[7]), 2);
+    EXPECT_EQ(reg.numerosPedidos().count(ns[0]), 1);
+}
+
+// A failure every call would meet (here a certificate the program does not trust) stops the query even when
+// it goes on past failures of single numbers.
+TEST_F(Registro, FailureOfEveryCallStopsAContinuingList)
+{
+    WebAccess::Configuracao cfg = reg.configuracao();
+    cfg.certificados.clear();
+    Lista l(cfg, 2);
+    l.consulta.setTentativas(3, 10);
+    l.consulta.setContinuarAposFalha(true);
+    int falhas = 0;
+    QObject::connect(&l.consulta, &ConsultaAnimaisRegistro::falhou, &l.consulta, [&] { ++falhas; });
+    l.consulta.iniciar(numeros(10));
+    ASSERT_TRUE(l.esperar());
+    EXPECT_EQ(int(l.falha.tipo), int(Falha::Tipo::Certificado));
+    EXPECT_EQ(falhas, 0);
+    EXPECT_LE(reg.server.failedHandshakes() + reg.server.requestCount(), 2) << "no number is tried again";
+}
+
 TEST_F(Registro, EmptyListEndsWithoutCalls)
 {
     Lista l(reg.configuracao(), 10);

@@ -258,6 +258,7 @@ TEST_F(AlteracaoAnimaisRotina, AnotherUserChangingTheSameAnimalsMeanwhileSavesNo
     ASSERT_TRUE(mudou);
     EXPECT_FALSE(r.gravado);
     ASSERT_TRUE(r.conflito.has_value());
+    EXPECT_EQ(r.alteradosPorOutros, QList<qint64>{nro(1)}) << "the animal found changed is named";
     EXPECT_EQ(linhasDeAlteracao(), 0);
     EXPECT_EQ(animalGravado(1), "10/01/2023 01/06/2023 GI Macho 1") << "the other user's change stays";
 
@@ -277,6 +278,65 @@ TEST_F(AlteracaoAnimaisRotina, AnotherUserChangingTheSameAnimalsMeanwhileSavesNo
     EXPECT_EQ(r2.animais, 70);
     EXPECT_EQ(linhaAlteracao(1), "10/01/2023 10/01/2023 01/06/2023 01/06/2023 GI AN M M 1 1")
         << "the old value is the other user's";
+}
+
+// The values the screen listed go with the change: an animal someone else changed since is not
+// overwritten, and the batch names it and saves nothing. A change the record would not show (a sex stored
+// as its letter, one entry type the change does not offer for another) does not stop it.
+TEST_F(AlteracaoAnimaisRotina, AnimalsChangedByAnotherUserAfterTheyWereListedAreNamedAndNothingIsSaved)
+{
+    struct Case {
+        const char* caso;
+        const char* outro;   // what the other user stored meanwhile
+        bool salva;
+    };
+    const Case cases[] = {
+        {"birth date", "data_nasc = '2023-01-11'", false},
+        {"identification date", "data_identificacao = '2023-06-02'", false},
+        {"breed", "raca = 'GI'", false},
+        {"sex", "sexo = 'Fêmea'", false},
+        {"entry type", "id_tipo_entrada = 2", false},
+        {"sex stored as its letter", "sexo = 'M'", true},
+        {"nothing", "manejo = manejo", true},
+    };
+    FbConnection outro;
+    outro.setParams(c.params());
+    outro.open();
+    int i = 0;
+    for (const Case& k : cases) {
+        ++i;
+        animal(i);
+        animal(i + 10);
+        AlteracaoAnimais::Listado listado;   // as the screen listed both animals
+        listado.nascimento = QDate(2023, 1, 10);
+        listado.identificacao = QDate(2023, 6, 1);
+        listado.raca = "NE";
+        listado.sexo = "M";
+        listado.tipoEntrada = 1;
+        QList<Mudanca> ms;
+        for (int a : {i, i + 10}) {
+            Mudanca m;
+            m.nroSisbov = nro(a);
+            m.raca = "AN";
+            m.listado = listado;
+            ms << m;
+        }
+        outro.execute(QString("update animais set %1 where nro_sisbov = :n").arg(QString::fromUtf8(k.outro)),
+                      {{"n", nro(i)}});
+        const QString depoisDoOutro = animalGravado(i);
+        const int antes = linhasDeAlteracao();
+        const Resultado r = salvarAlteracao(c, lote(ms));
+        EXPECT_EQ(r.gravado, k.salva) << k.caso;
+        if (k.salva) {
+            EXPECT_EQ(r.animais, 2) << k.caso;
+            continue;
+        }
+        ASSERT_TRUE(r.conflito.has_value()) << k.caso;
+        EXPECT_EQ(r.alteradosPorOutros, QList<qint64>{nro(i)}) << k.caso;
+        EXPECT_EQ(linhasDeAlteracao(), antes) << k.caso;
+        EXPECT_EQ(animalGravado(i), depoisDoOutro) << k.caso << ": the other user's change stays";
+        EXPECT_EQ(animalGravado(i + 10), "10/01/2023 01/06/2023 NE Macho 1") << k.caso;
+    }
 }
 
 TEST_F(AlteracaoAnimaisRotina, AReasonIsRecordedOnlyWhileTheBatchIsUnsent)

@@ -166,10 +166,11 @@ TEST_F(AlteracaoPosseTest, AChangeWithAProtocolCodeIsNeitherDeletedNorChanged)
     EXPECT_EQ(rebanho::contar(c, "alteracaoposse"), 1);
 }
 
-TEST_F(AlteracaoPosseTest, SavingAgainRewritesTheAnimalsAndKeepsTheHeader)
+TEST_F(AlteracaoPosseTest, SavingAgainKeepsTheStoredAnimalsAddsTheNewOnesAndKeepsTheHeader)
 {
     const int id = gravar(c, deUmParaDois(), numeros({1, 2}), agora).idAlteracaoPosse;
-    const QList<QVariantList> antigas = c.rows("select id_alteracaoposse_animal from alteracaoposse_animais");
+    const QList<QStringList> guardadas =
+        linhas("select id_alteracaoposse_animal, nro_sisbov from alteracaoposse_animais order by nro_sisbov");
     Cabecalho outra = deUmParaDois(id);
     outra.motivo = QStringLiteral("Herança");
     const ResultadoGravacao r = gravar(c, outra, numeros({1, 2, 3}), agora.addDays(1));
@@ -177,12 +178,45 @@ TEST_F(AlteracaoPosseTest, SavingAgainRewritesTheAnimalsAndKeepsTheHeader)
     EXPECT_EQ(r.animais, 3);
     EXPECT_EQ(rebanho::contar(c, "alteracaoposse"), 1);
     EXPECT_EQ(c.scalar("select motivo from alteracaoposse").toString(), QStringLiteral("Herança"));
-    const QList<QVariantList> novas = c.rows("select id_alteracaoposse_animal from alteracaoposse_animais");
-    EXPECT_EQ(novas.size(), 3);
-    for (const QVariantList& l : antigas)
-        EXPECT_FALSE(novas.contains(l)) << "the rows are written anew";
+    const QList<QStringList> agora3 =
+        linhas("select id_alteracaoposse_animal, nro_sisbov from alteracaoposse_animais order by nro_sisbov");
+    ASSERT_EQ(agora3.size(), 3);
+    EXPECT_EQ(agora3.mid(0, 2), guardadas) << "the stored rows stay as they were";
+    EXPECT_EQ(agora3[2][1], QString::number(numero(3)));
     for (int n : {1, 2, 3})
         EXPECT_EQ(rebanho::proprietarioDe(c, n), 1) << n;
+}
+
+// What became of the stored animals since does not stop the change from being saved again: only the
+// animals added are checked. Animals left out of the list leave the change.
+TEST_F(AlteracaoPosseTest, AnEditChecksOnlyTheAnimalsItAdds)
+{
+    const int id = gravar(c, deUmParaDois(), numeros({1, 2, 3}), agora).idAlteracaoPosse;
+    const QList<QStringList> guardadas = linhas("select * from alteracaoposse_animais order by nro_sisbov");
+    // Since then animal 1 died, animal 2 went to producer 2 and animal 3 changed breed.
+    c.execute("update animais set status = 3 where nro_sisbov = :n", {{"n", numero(1)}});
+    c.execute("update animais set cod_proprietario = 2 where nro_sisbov = :n", {{"n", numero(2)}});
+    c.execute("update animais set raca = 'AN' where nro_sisbov = :n", {{"n", numero(3)}});
+
+    const ResultadoGravacao r = gravar(c, deUmParaDois(id), numeros({1, 2, 3, 4}), agora.addDays(1));
+    EXPECT_EQ(r.animais, 4);
+    const QList<QStringList> depois = linhas("select * from alteracaoposse_animais order by nro_sisbov");
+    ASSERT_EQ(depois.size(), 4);
+    EXPECT_EQ(depois.mid(0, 3), guardadas) << "kept as stored, the old breed included";
+
+    // An animal added must still be a living one of the origin producer: the dead animal 6 refuses the edit.
+    const QList<QStringList> antes = depois;
+    try {
+        gravar(c, deUmParaDois(id), numeros({1, 2, 3, 4, 6}), agora);
+        ADD_FAILURE() << "a dead animal was added";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QString::number(numero(6)))) << e.message().toStdString();
+    }
+    EXPECT_EQ(linhas("select * from alteracaoposse_animais order by nro_sisbov"), antes);
+
+    // Animals left out of the list leave the change; the others stay as stored.
+    EXPECT_EQ(gravar(c, deUmParaDois(id), numeros({3, 4}), agora).animais, 2);
+    EXPECT_EQ(linhas("select * from alteracaoposse_animais order by nro_sisbov"), antes.mid(2));
 }
 
 TEST_F(AlteracaoPosseTest, AFailureHalfWayLeavesEverythingAsItWas)
@@ -191,7 +225,7 @@ TEST_F(AlteracaoPosseTest, AFailureHalfWayLeavesEverythingAsItWas)
     const QList<QStringList> animais = rebanho::animais(c);
     const QList<QStringList> linhasAntes = linhas("select * from alteracaoposse_animais order by nro_sisbov");
     rebanho::recusarNumero(c, "ALTERACAOPOSSE_ANIMAIS", numero(3));
-    // Saving the change again with animal 3 fails after its stored animals were deleted.
+    // Saving the change again fails while animal 3 is being added.
     EXPECT_THROW(gravar(c, deUmParaDois(id), numeros({1, 2, 3}), agora), DbError);
     EXPECT_EQ(rebanho::animais(c), animais);
     EXPECT_EQ(linhas("select * from alteracaoposse_animais order by nro_sisbov"), linhasAntes);

@@ -140,6 +140,8 @@ TEST_F(AlteracaoPossePesquisa, ADestinationOnAnotherFarmOrTheOriginAgainStartsOv
 TEST_F(AlteracaoPossePesquisa, EditingAddsAnimalsAndRewritesTheChange)
 {
     const int id = gravar(1, 2, {1, 2});
+    // Animal 1 died after the change was saved: the change still keeps it and can be saved again.
+    c.execute("update animais set status = 3 where nro_sisbov = :n", {{"n", numero(1)}});
     Tfrm_AlteracaoPosse_Pesquisa s;
     s.show();
     clicar(s.btn_Buscar);
@@ -169,6 +171,7 @@ TEST_F(AlteracaoPossePesquisa, EditingAddsAnimalsAndRewritesTheChange)
     EXPECT_EQ(c.scalar("select count(*) from alteracaoposse_animais where id_alteracaoposse = :i", {{"i", id}}).toInt(), 3);
     EXPECT_EQ(rebanho::proprietarioDe(c, 3), 1);
     EXPECT_EQ(numerosDaGrade(s.GridAnimais), (QStringList{n(1), n(2), n(3)}));
+    EXPECT_EQ(rebanho::statusDe(c, 1), 3) << "the change records; it revives nobody";
 }
 
 TEST_F(AlteracaoPossePesquisa, DeletingLeavesTheAnimalsAsTheyWereAndASentChangeOnlyOffersItsUnlinking)

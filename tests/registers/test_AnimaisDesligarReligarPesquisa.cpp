@@ -1,5 +1,5 @@
 // The search of disconnections and reconnections driven through its controls: the period it opens with,
-// its filters, the animals of the current operation, the export and the undoing of an operation.
+// its filters, the animals of the current operation and the export.
 #include "Controles.h"
 #include "RebanhoTeste.h"
 #include "core/SpreadsheetReader.h"
@@ -137,7 +137,9 @@ TEST_F(AnimaisDesligarReligarPesquisa, FiltersFindTheOperationsNewestFirst)
     prompts.expectAllUsed();
 }
 
-TEST_F(AnimaisDesligarReligarPesquisa, UndoingAnOperationFromTheSearch)
+// The search lists and exports; it undoes nothing (a reconnection is what brings animals back), so no
+// button of it changes an animal.
+TEST_F(AnimaisDesligarReligarPesquisa, OffersNoUndoOfAnOperation)
 {
     operacoes();
     Tfrm_AnimaisDesligarReligarPesquisa s;
@@ -146,27 +148,12 @@ TEST_F(AnimaisDesligarReligarPesquisa, UndoingAnOperationFromTheSearch)
     clicar(s.btnBuscar);
     clicarLinha(s.GridOperacoes, 1);
     ASSERT_EQ(DM->QryPesquisa->value("ID").toInt(), religou);
-
-    PromptScript prompts;
-    prompts.answer(Prompt::No, QString("Deseja desfazer a operação de Religar Nº %1?").arg(religou));
-    clicar(s.btnExcluir);
-    EXPECT_EQ(rebanho::statusDe(c, 5), 1);
-
-    prompts.answer(Prompt::Yes).answer(Prompt::Ok, QString("1 animais voltaram à situação anterior."));
-    clicar(s.btnExcluir);
-    prompts.expectAllUsed();
-    EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
-    EXPECT_EQ(rebanho::statusDe(c, 5), 3) << "dead again";
-    EXPECT_EQ(ids(s.GridOperacoes), (QList<int>{religou + 1, desligou}));
-
-    // An animal that changed since stops the undo of its operation.
-    c.execute("update animais set status = 1 where nro_sisbov = :n", {{"n", numero(1)}});
-    clicarLinha(s.GridOperacoes, 1);
-    prompts.answer(Prompt::Yes).answer(Prompt::Ok, QString("nada foi desfeito"));
-    clicar(s.btnExcluir);
-    prompts.expectAllUsed();
-    EXPECT_EQ(prompts.shown().back().kind, Prompt::Kind::Error);
-    EXPECT_EQ(rebanho::statusDe(c, 2), 5);
+    QStringList botoes;
+    for (const QPushButton* b : s.findChildren<QPushButton*>())
+        botoes << b->text();
+    botoes.sort();
+    EXPECT_EQ(botoes, (QStringList{"Buscar...", QString("Exportar Animais"), QString("Exportar Operações")}));
+    EXPECT_EQ(s.findChild<QPushButton*>("btnExcluir"), nullptr);
 }
 
 TEST_F(AnimaisDesligarReligarPesquisa, ExportsTheOperationsAndTheAnimals)

@@ -366,6 +366,42 @@ TEST_F(AnimaisEditar, SaveAsksForAReasonAndNamesTheAnimalsThatCannotBeChanged)
     EXPECT_EQ(animalGravado(1), "10/01/2023 01/06/2023 NE F 1");
 }
 
+// Another user changes an animal between the listing and "Salvar": the screen's save names it and keeps
+// nothing, and the other user's value stays.
+TEST_F(AnimaisEditar, AChangeAnotherUserMadeAfterTheListingIsNotOverwritten)
+{
+    Tfrm_AnimaisEditar f;
+    listaCarregada(f);
+    f.Box_Motivo->setCurrentIndex(0);
+    f.chkSexo->setChecked(true);
+    f.BoxNSexo->setCurrentIndex(1);
+    for (int i : {2, 3}) {
+        ASSERT_TRUE(f.MemTableAnimais->locate("NRO_SISBOV", qlonglong(nro(i))));
+        f.GridAnimaisDblClick();
+    }
+    ASSERT_EQ(valor(f, nro(3), "N_SEXO").toString(), "F");
+
+    FbConnection outro;
+    outro.setParams(c.params());
+    outro.open();
+    outro.execute("update animais set raca = 'AN' where nro_sisbov = :n", {{"n", nro(3)}});
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes, QString("Há 2 Registro(s)"));
+        prompts.answer(Prompt::Ok, QString("Outro usuário alterou estes animais depois que eles foram listados"));
+        clicar(f.btnSalvar);
+        prompts.expectAllUsed();
+        const Prompt::Request& m = prompts.shown().back();
+        EXPECT_EQ(m.kind, Prompt::Kind::Error);
+        EXPECT_TRUE(m.text.contains(texto(nro(3)))) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains(texto(nro(2)))) << m.text.toStdString();
+    }
+    EXPECT_EQ(linhasDeAlteracao(), 0);
+    EXPECT_EQ(animalGravado(3), "10/01/2023 01/06/2023 AN Macho 1") << "the other user's breed stays";
+    EXPECT_EQ(animalGravado(2), "10/01/2023 01/06/2023 NE Macho 1");
+    EXPECT_EQ(f.MemTableAnimais->value("NRO_SISBOV").toLongLong(), nro(3)) << "the animal is shown";
+}
+
 TEST_F(AnimaisEditar, SpreadsheetSentOutAndReadBack)
 {
     Tfrm_AnimaisEditar f;

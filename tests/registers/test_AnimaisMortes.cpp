@@ -231,7 +231,7 @@ TEST_F(AnimaisMortes, TheCountOfUntaggedAnimalsStaysBelow9999)
     }
 }
 
-TEST_F(AnimaisMortes, ADateOnTheBirthOrIdentificationDateIsRefusedAndTheRowKeepsWhatItHad)
+TEST_F(AnimaisMortes, ADateOnTheBirthOrIdentificationDateOrAfterTodayIsRefusedAndTheRowKeepsWhatItHad)
 {
     Tfrm_AnimaisMortes f;
     f.show();
@@ -244,7 +244,8 @@ TEST_F(AnimaisMortes, ADateOnTheBirthOrIdentificationDateIsRefusedAndTheRowKeeps
 
     for (const auto& [data, texto_] :
          {std::pair{QDate(2023, 1, 10), "Data da Morte Menor que a Data de Nascimento: 10/01/2023"},
-          std::pair{QDate(2023, 3, 1), "Data da Morte Menor que a Data de Identificação: 01/03/2023"}}) {
+          std::pair{QDate(2023, 3, 1), "Data da Morte Menor que a Data de Identificação: 01/03/2023"},
+          std::pair{QDate(2024, 5, 21), "Data da Morte Maior que a Data de Hoje: 20/05/2024"}}) {
         marcar(f, data, "Descarga");
         PromptScript prompts;
         prompts.answer(Prompt::Ok, QString::fromUtf8(texto_));

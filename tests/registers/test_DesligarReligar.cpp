@@ -1,4 +1,4 @@
-// Disconnections and reconnections written and undone without the screen: the animals each source takes,
+// Disconnections and reconnections written without the screen: the animals each source takes,
 // the counts recorded (rows really changed), the status each animal had, and nothing half done.
 #include "RebanhoTeste.h"
 #include "registers/disconnections/DesligarReligar.h"
@@ -267,57 +267,6 @@ TEST_F(DesligarReligarTest, StoppingWritesNothing)
     EXPECT_TRUE(r.cancelado);
     EXPECT_EQ(rebanho::animais(c), antes);
     EXPECT_EQ(rebanho::contar(c, "religar_desligar"), 0);
-}
-
-TEST_F(DesligarReligarTest, UndoingGivesEachAnimalBackTheStatusItHad)
-{
-    const QList<QStringList> antes = rebanho::animais(c);
-    const Resultado religou = gravar(c, Operacao::Religar, faixa(), 2);
-    ASSERT_EQ(religou.alterados, 4);
-    EXPECT_EQ(excluir(c, religou.id).restaurados, 4);
-    EXPECT_EQ(rebanho::animais(c), antes) << "slaughtered, dead, gone and disconnected again";
-    EXPECT_EQ(rebanho::contar(c, "religar_desligar"), 0);
-    EXPECT_EQ(rebanho::contar(c, "religar_desligar_animais"), 0);
-
-    const Resultado desligou = gravar(c, Operacao::Desligar, coleta());
-    EXPECT_EQ(excluir(c, desligou.id).restaurados, 3);
-    EXPECT_EQ(rebanho::animais(c), antes);
-}
-
-TEST_F(DesligarReligarTest, UndoIsRefusedWhenAnAnimalChangedSince)
-{
-    const Resultado r = gravar(c, Operacao::Desligar, coleta());
-    c.execute("update animais set status = 3 where nro_sisbov = :n", {{"n", numero(2)}});
-    const QList<QStringList> depois = rebanho::animais(c);
-    try {
-        excluir(c, r.id);
-        ADD_FAILURE() << "undone although animal 2 died since";
-    } catch (const DbError& e) {
-        EXPECT_TRUE(e.message().contains(QString::number(numero(2)))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains("MORTO")) << e.message().toStdString();
-    }
-    EXPECT_EQ(rebanho::animais(c), depois);
-    EXPECT_EQ(detalhes(r.id).size(), 3);
-}
-
-TEST_F(DesligarReligarTest, OperationsSavedWithoutTheStatusesAreUndoneOnlyWhenItIsKnown)
-{
-    // As an earlier version wrote them: no status kept. A disconnection only ever took living animals.
-    for (const auto& [id, tipo, n, status] :
-         {std::tuple{900, "Desligar", 1, 5}, std::tuple{901, "Religar", 7, 1}}) {
-        c.execute("insert into religar_desligar (id, cod_propriedade, cod_proprietario, tipo, origem) "
-                  "values (:i, 10, 1, :t, 'Faixa de Números')",
-                  {{"i", id}, {"t", tipo}});
-        c.execute("insert into religar_desligar_animais (id_operacao, nro_sisbov) values (:i, :n)",
-                  {{"i", id}, {"n", numero(n)}});
-        c.execute("update animais set status = :s where nro_sisbov = :n", {{"s", status}, {"n", numero(n)}});
-    }
-    EXPECT_EQ(excluir(c, 900).restaurados, 1);
-    EXPECT_EQ(rebanho::statusDe(c, 1), 1);
-    EXPECT_THROW(excluir(c, 901), DbError);
-    EXPECT_EQ(rebanho::statusDe(c, 7), 1);
-    EXPECT_EQ(rebanho::contar(c, "religar_desligar"), 1);
-    EXPECT_THROW(excluir(c, 12345), DbError) << "an operation that does not exist";
 }
 
 TEST(DesligarReligarArquivo, ReadsTheFirstFifteenCharactersOfEachLine)

@@ -23,6 +23,9 @@ TEST(FaixaSisbov, RangeConditionTable)
          qlonglong(105000000000010LL), qlonglong(105000000000010LL), false},
         {"00012345", "00012399", true, "      and Substring(a.NRO_SISBOV from 7 for 8) BETWEEN  :FAIXA_INI and :FAIXA_FIM",
          "00012345", "00012399", false},
+        // One end laid out as the boxes show it, the other as typed: only the digits count.
+        {"105 00 000  000.002 - 8", "105000000000010", true, "      and a.NRO_SISBOV BETWEEN :FAIXA_INI and :FAIXA_FIM",
+         qlonglong(105000000000010LL), qlonglong(105000000000028LL), true},
         {"000123", "105000000000010", false, "", {}, {}, false},
         {"12", "123", false, "", {}, {}, false},
     };

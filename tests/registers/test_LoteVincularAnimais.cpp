@@ -248,6 +248,24 @@ TEST_F(LoteVincular, RangeBoxes)
     EXPECT_EQ(f.edtSisbovInicial->text(), m1);
     EXPECT_EQ(f.edtSisbovFinal->text(), f1);
     EXPECT_EQ(numeros(f.MemTableDisponiveis), (QList<qint64>{R::M1, R::M2, R::M3, R::F1}));
+
+    // The first box left (and laid out), the second still holding the digits as typed when "Buscar..." is
+    // pressed without taking the focus (Enter, a screen reader's action): the same range, no message.
+    f.edtSisbovInicial->clear();
+    f.edtSisbovFinal->clear();
+    f.MemTableDisponiveis->emptyTable();
+    f.edtSisbovInicial->setFocus();
+    QTest::keyClicks(f.edtSisbovInicial, m1);
+    QTest::keyClick(f.edtSisbovInicial, Qt::Key_Tab);
+    ASSERT_NE(f.edtSisbovInicial->text(), m1) << "laid out when left";
+    f.edtSisbovFinal->setFocus();
+    QTest::keyClicks(f.edtSisbovFinal, f1);
+    {
+        PromptScript prompts;   // no message expected
+        w<QPushButton>("btnBuscarFaixa")->click();
+    }
+    EXPECT_EQ(f.edtSisbovFinal->text(), f1);
+    EXPECT_EQ(numeros(f.MemTableDisponiveis), (QList<qint64>{R::M1, R::M2, R::M3, R::F1}));
 }
 
 // A save that fails, or that finds an animal linked meanwhile, writes nothing and leaves the lists on

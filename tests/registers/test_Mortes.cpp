@@ -1,6 +1,7 @@
 // The death notice routines without a window: saving, editing, deleting, the date checks, the range
 // selection and the ear-tag photos.
 #include "MortesFixture.h"
+#include "widgets/Clock.h"
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -98,6 +99,49 @@ TEST_F(MortesRotinas, RefusedNoticesLeaveEverythingAsItWas)
         }
         EXPECT_EQ(retrato(), antes) << caso.nome;
     }
+}
+
+// A death not yet come is refused, tagged or not, whichever way the notice arrives; today is accepted.
+TEST_F(MortesRotinas, ADeathAfterTodayIsRefused)
+{
+    Clock::setFixed(QDateTime(QDate(2024, 5, 20), QTime(23, 59)));
+    const QDate amanha(2024, 5, 21);
+    const QStringList antes = retrato();
+    for (const AnimalMorto& a : {morto(n[0], amanha), semBrinco(1, "M", 2)}) {
+        AnimalMorto futuro = a;
+        futuro.dataMorte = amanha;
+        try {
+            Mortes::gravar(c, notificacao({morto(n[1]), futuro}));
+            ADD_FAILURE() << futuro.numero << ": saved";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains("data da morte (21/05/2024) posterior a hoje")) << e.message().toStdString();
+        }
+        EXPECT_EQ(retrato(), antes);
+    }
+    EXPECT_EQ(Mortes::conferirDatas(c, 1, 10, n[0], amanha),
+              QStringList{"Data da Morte Maior que a Data de Hoje: 20/05/2024"});
+    EXPECT_TRUE(Mortes::conferirDatas(c, 1, 10, n[0], QDate(2024, 5, 20)).isEmpty());
+    Mortes::gravar(c, notificacao({morto(n[0], QDate(2024, 5, 20))}));
+    EXPECT_EQ(status(n[0]), 3);
+    Clock::setFixed(QDateTime());
+}
+
+// A database whose death numbering lags behind its notices: the save says which numbering is behind
+// instead of blaming another user, and keeps nothing.
+TEST_F(MortesRotinas, ANumberingBehindTheStoredNoticesIsNamedAndNothingIsKept)
+{
+    const int id = Mortes::gravar(c, notificacao({morto(n[0])}));
+    c.execute("alter sequence MORTES_ID_MORTE_G restart with " + QString::number(id - 1));
+    const QStringList antes = retrato();
+    try {
+        Mortes::gravar(c, notificacao({morto(n[1])}));
+        ADD_FAILURE() << "saved under a number in use";
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.isConcurrencyConflict());
+        EXPECT_EQ(e.generatorBehindTable(), "MORTES");
+        EXPECT_TRUE(e.userText().startsWith("A numeração automática da tabela MORTES")) << e.userText().toStdString();
+    }
+    EXPECT_EQ(retrato(), antes);
 }
 
 TEST_F(MortesRotinas, AnimalWithALaterChangeAndALaterEntryHereGetsBothSentencesInOrder)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
+#include <QRegularExpression>
 
 namespace {
 
@@ -258,6 +259,7 @@ protected:
         mudanca(105000000000029LL, "NE", "NE", "Macho", "Fêmea", QDate(2023, 1, 10));   // sex only
         mudanca(105000000000037LL, "NE", "NE", "Fêmea", "Fêmea", QDate(2023, 2, 1));   // birth date only
         mudanca(105000000000045LL, "NE", "XX", "Macho", "Macho", QDate(2023, 1, 10));   // new breed unknown
+        mudanca(105000000000053LL, "ZZ", "ZZ", "Macho", "Fêmea", QDate(2023, 1, 10));   // old breed unknown
     }
     void mudanca(qlonglong n, const QString& raca, const QString& nova, const QString& sexo, const QString& novoSexo,
                  const QDate& novaData)
@@ -278,12 +280,14 @@ TEST_F(Alteracoes, SheetPrintsOnlyWhatChangesAndSexesAsTheirFirstLetter)
     const QStringList t = vis.texto();
     EXPECT_TRUE(t.contains(QStringLiteral("Planilha de Alteração de Animais no SISBOV - Código 1")));
     EXPECT_TRUE(t.contains(QStringLiteral("ANEXO A PLANILHA DE ALTERAÇÃO DE ANIMAIS - CÓDIGO 1")));
-    EXPECT_TRUE(t.contains("Total: 4")) << t.join("\n").toStdString();
+    EXPECT_TRUE(t.contains("Total: 5")) << t.join("\n").toStdString();
     EXPECT_TRUE(temLinha(t, "Dados Atuais Dados Para Alterar"));
-    EXPECT_TRUE(t.contains("105000000000011 10/01/2023 Nelore M Gir"));
-    EXPECT_TRUE(t.contains("105000000000029 10/01/2023 Nelore M F"));
-    EXPECT_TRUE(t.contains("105000000000037 10/01/2023 Nelore F 01/02/2023"));
-    EXPECT_FALSE(temLinha(t, "105000000000045"));
+    // Every animal the total counts has its row; a breed missing from the breed list shows its code.
+    EXPECT_EQ(t.filter(QRegularExpression("^1050000000000\\d\\d ")),
+              (QStringList{"105000000000011 10/01/2023 Nelore M Gir", "105000000000029 10/01/2023 Nelore M F",
+                           "105000000000037 10/01/2023 Nelore F 01/02/2023", "105000000000045 10/01/2023 Nelore M XX",
+                           "105000000000053 10/01/2023 ZZ M F"}))
+        << t.join("\n").toStdString();
     EXPECT_TRUE(temLinha(t, QStringLiteral("Telva - Planilha de Alteração de Animais no Sisbov - Código 1")));
 }
 
@@ -297,10 +301,8 @@ TEST_F(Alteracoes, SheetLeavesNoFilesBehind)
     EXPECT_TRUE(QDir(p.pasta()).entryList({"*.xml"}, QDir::Files).isEmpty());
 }
 
-TEST_F(Alteracoes, ChangeWithoutKnownBreedsOrNotFoundPrintsNothing)
+TEST_F(Alteracoes, ChangeNotFoundPrintsNothing)
 {
-    c.execute("update alteracoes_animais set n_raca = 'XX'");
-    r.AlteracaoAnimais(1);
     r.AlteracaoAnimais(2);
     EXPECT_TRUE(vis.formularios().isEmpty());
     EXPECT_TRUE(prompts.shown().empty());

@@ -137,6 +137,54 @@ TEST(ReportEngine, GroupsOpenAndCloseWhereTheValueChanges)
         << texto.join(" | ").toStdString();
 }
 
+// A sheet per group (a tag maker's page): the repeated column header reads the first record of its page,
+// also where a long group runs on to a further page.
+TEST(ReportEngine, EachGroupStartsAPageWhoseHeaderReadsItsFirstRecord)
+{
+    auto c = cabecalho();
+    auto a = linhas(7, {"M", "M", "M", "M", "M", "F", "F"});
+    const QString grupos = R"("agruparPor": "[A.SEXO]", "paginaPorGrupo": true, "linhasPorPagina": 3,)";
+    QByteArray json = lista(grupos);
+    json.replace(R"("texto": "Numero Coletado")", R"("texto": "Sexo [A.SEXO] desde [A.NUMERO]")");
+    const QList<QStringList> pages = paginasPdf(preparar(json, c.get(), a.get()));
+    ASSERT_EQ(pages.size(), 3);
+    const QStringList esperado[] = {{"Sexo M desde 105000000000001", "105000000000003"},
+                                    {"Sexo M desde 105000000000004", "105000000000005"},
+                                    {"Sexo F desde 105000000000006", "105000000000007"}};
+    for (int p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(pages[p].contains(esperado[p][0])) << pages[p].join(" | ").toStdString();
+        EXPECT_TRUE(pages[p].contains(esperado[p][1]));
+    }
+    EXPECT_FALSE(pages[1].contains("105000000000006")) << "the second group does not share the first one's page";
+}
+
+// A tag maker's sheet is smaller than A4; weights print with two decimals and dates as the form asks.
+TEST(ReportEngine, SheetSizeAndDisplayFormatsComeFromTheTemplate)
+{
+    auto a = std::make_unique<Dataset>();
+    a->addFieldDef("PESO", FieldType::Integer);
+    a->addFieldDef("MEDIA", FieldType::Double);
+    a->addFieldDef("DATA", FieldType::Date);
+    a->addFieldDef("NUMERO", FieldType::BigInt);
+    a->open();
+    a->appendRecord({1234, 1.0 / 3, QDate(2021, 3, 11), 105000000000013LL});
+    a->appendRecord({QVariant(), QVariant(), QVariant(), QVariant()});
+    const QByteArray json = R"({"nome": "Caixa", "pagina": [210, 148.5], "margens": [5, 5, 5, 5],
+      "secoes": [{"dados": "A", "detalhe": {"altura": 5, "objetos": [
+        {"largura": 30, "altura": 5, "texto": "[A.PESO] kg", "formato": "#,##0.00"},
+        {"x": 30, "largura": 30, "altura": 5, "texto": "[A.MEDIA]", "formato": "0.00"},
+        {"x": 60, "largura": 30, "altura": 5, "texto": "[A.DATA]", "formato": "mm/yyyy"},
+        {"x": 90, "largura": 50, "altura": 5, "texto": "[A.NUMERO]", "formato": "00000000000000-0"}]}}]})";
+    Report r(ReportTemplate::fromJson(json));
+    r.setDataset("A", a.get());
+    const PreparedReport p = r.prepare();
+    EXPECT_EQ(p.pageSize, QSizeF(210, 148.5));
+    const QStringList texto = textoPdf(p);
+    EXPECT_TRUE(texto.contains("1.234,00 kg 0,33 03/2021 10500000000001-3")) << texto.join(" | ").toStdString();
+    EXPECT_TRUE(texto.contains("kg")) << "an empty value prints nothing, not a zero";
+}
+
 TEST(ReportEngine, EmptyListPrintsNeitherItsHeaderNorItsRows)
 {
     auto c = cabecalho();
@@ -255,6 +303,9 @@ TEST(ReportEngine, MistakesInATemplateOrItsDataAreReportedInPortuguese)
         {"rows not given", com(R"({"texto": "[Z.NOME]"})"), "dados \"Z\""},
         {"unknown expression", com(R"({"texto": "[Paginas]"})"), "[Paginas]"},
         {"not JSON", "{\"nome\": ", "JSON"},
+        {"sheet of metres", R"({"nome": "X", "pagina": [210, 29700]})", "\"pagina\""},
+        {"page per group without a group", R"({"nome": "X", "secoes": [{"dados": "C", "paginaPorGrupo": true,
+            "detalhe": {"altura": 5}}]})", "\"agruparPor\""},
     };
     auto c = cabecalho();
     for (const Case& k : cases) {

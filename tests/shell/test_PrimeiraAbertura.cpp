@@ -4,6 +4,8 @@
 #include "shell/PrimeiraAbertura.h"
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QThread>
@@ -56,6 +58,31 @@ TEST(PrimeiraAbertura, AStopRequestLeavesNothingBehind)
     EXPECT_EQ(PrimeiraAbertura::criarBancoSeNecessario(banco), PrimeiraAbertura::Resultado::Interrompido);
     EXPECT_FALSE(QFile::exists(banco));
     EXPECT_FALSE(QFile::exists(banco + ".criando"));
+}
+
+// A restore cut off in the middle of its swap left the restored database or the kept one beside a missing
+// Banco.fdb: the start says which files are there and creates nothing over them.
+TEST(PrimeiraAbertura, FilesARestoreLeftAreNamedAndNoEmptyDatabaseIsCreated)
+{
+    TempProgramFolder pasta;
+    const QString banco = ProgramFolder::databaseFile();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(banco).absolutePath()));
+    for (const QString& f : {banco + ".restaurando", banco + "old_0"}) {
+        QFile arquivo(f);
+        ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+        arquivo.write("a database");
+    }
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, QString("o Telva não criou um banco novo"));
+    EXPECT_EQ(PrimeiraAbertura::criarBancoSeNecessario(banco), PrimeiraAbertura::Resultado::RestauracaoPendente);
+    prompts.expectAllUsed();
+    const Prompt::Request& m = prompts.shown().back();
+    EXPECT_EQ(m.kind, Prompt::Kind::Error);
+    EXPECT_TRUE(m.text.contains("Banco.fdb.restaurando (o banco restaurado)")) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(QString("Banco.fdbold_0 (um banco guardado por uma restauração)")))
+        << m.text.toStdString();
+    EXPECT_FALSE(QFile::exists(banco));
+    EXPECT_EQ(janelaDeCriacao(), nullptr);
 }
 
 // The program itself, as a desktop session ends it at logout: SIGTERM at several moments of the first

@@ -172,10 +172,15 @@ TEST(MainWindow, EveryScreenEntryOpensItsFormThroughCriarForm)
         bool pesquisaFechada = false;
         forms.then([&](QDialog* f) {
             aberta = f->objectName();
-            pesquisaFechada = !p.dm().QryPesquisa->active();
+            // A search that lists its rows as it opens has already put its own statement in the query.
+            pesquisaFechada = !p.dm().QryPesquisa->active() ||
+                              p.dm().QryPesquisa->sqlText() != QLatin1String("select 1 from rdb$database");
             if (auto* ph = qobject_cast<PlaceholderForm*>(f)) {
                 aberta = ph->screenClass();
                 EXPECT_EQ(f->windowTitle(), QString(it.key()->text()).remove('&')) << it.value().toStdString();
+            } else if (f->objectName() == "frm_" + classe.mid(5)) {
+                // One class serves several registers set up from a table: each is known by its name.
+                aberta = classe;
             } else {
                 aberta = QString::fromLatin1(f->metaObject()->className());
             }

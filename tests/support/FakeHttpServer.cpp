@@ -4,7 +4,11 @@
 #include <QProcess>
 #include <QSslSocket>
 #include <QTimer>
+#include <arpa/inet.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 // ---------------------------------------------------------------- certificate
 
@@ -168,6 +172,21 @@ void FakeHttpServer::answer(QTcpSocket* s, const FakeHttpResponse& r, bool close
     if (ends)
         out += "Connection: close\r\n";
     out += "\r\n";
+    if (r.kind == FakeHttpResponse::Kind::Trickle) {
+        s->write(out);
+        auto* t = new QTimer(s);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(t, &QTimer::timeout, s, [s, t, sent, body = r.body] {
+            if (*sent >= body.size()) {
+                t->stop();
+                s->disconnectFromHost();
+                return;
+            }
+            s->write(body.mid((*sent)++, 1));
+        });
+        t->start(r.trickleMs);
+        return;
+    }
     if (r.kind == FakeHttpResponse::Kind::CutShort)
         out += r.body.left(r.cutAt >= 0 ? r.cutAt : r.body.size() / 2);
     else
@@ -176,6 +195,71 @@ void FakeHttpServer::answer(QTcpSocket* s, const FakeHttpResponse& r, bool close
     if (ends) {
         s->flush();
         s->disconnectFromHost();
+    }
+}
+
+// ---------------------------------------------------------------- endless server
+
+EndlessHttpServer::EndlessHttpServer(qint64 bytes) : m_bytes(bytes) {}
+
+EndlessHttpServer::~EndlessHttpServer()
+{
+    m_stop = true;
+    if (m_listen >= 0)
+        ::shutdown(m_listen, SHUT_RDWR);
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listen >= 0)
+        ::close(m_listen);
+}
+
+bool EndlessHttpServer::start()
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (m_listen < 0)
+        return false;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t n = sizeof a;
+    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(m_listen, 4) != 0 ||
+        ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+        return false;
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { run(); });
+    return true;
+}
+
+QString EndlessHttpServer::baseUrl() const { return QString("http://127.0.0.1:%1").arg(m_port); }
+
+void EndlessHttpServer::run()
+{
+    while (!m_stop) {
+        const int c = ::accept(m_listen, nullptr, nullptr);
+        if (c < 0)
+            return;
+        // The request's head, then the answer; a client that closes ends the send.
+        QByteArray pedido;
+        char b[4096];
+        while (!pedido.contains("\r\n\r\n")) {
+            const ssize_t r = ::recv(c, b, sizeof b, 0);
+            if (r <= 0)
+                break;
+            pedido.append(b, r);
+        }
+        const QByteArray cabecalho = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n";
+        bool ok = ::send(c, cabecalho.constData(), size_t(cabecalho.size()), MSG_NOSIGNAL) == cabecalho.size();
+        static const QByteArray bloco(64 * 1024, 'x');
+        qint64 falta = m_bytes;
+        while (ok && falta > 0 && !m_stop) {
+            const ssize_t w = ::send(c, bloco.constData(), size_t(std::min<qint64>(falta, bloco.size())), MSG_NOSIGNAL);
+            ok = w > 0;
+            if (ok) {
+                falta -= w;
+                m_sent += w;
+            }
+        }
+        ::close(c);
     }
 }
 

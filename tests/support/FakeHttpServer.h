@@ -12,7 +12,9 @@
 #include <QString>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <atomic>
 #include <functional>
+#include <thread>
 
 // A self-signed certificate for 127.0.0.1 and localhost, made once per test program.
 class TestTls {
@@ -44,6 +46,7 @@ struct FakeHttpResponse {
         CutShort,   // announces the whole length, sends `cutAt` bytes of the body and closes
         NoLength,   // no Content-Length: the body ends when the connection closes
         Hang,       // never answers
+        Trickle,    // announces the whole length and sends the body one byte every `trickleMs`
     };
     int status = 200;
     QByteArray reason = "OK";
@@ -52,6 +55,7 @@ struct FakeHttpResponse {
     int delayMs = 0;
     Kind kind = Kind::Normal;
     qsizetype cutAt = -1;               // CutShort: bytes sent (default: half)
+    int trickleMs = 100;                // Trickle
 
     static FakeHttpResponse withBody(const QByteArray& body, const QByteArray& contentType, int status = 200);
 };
@@ -91,6 +95,27 @@ private:
     QList<FakeHttpRequest> m_requests;
     void serve(QTcpSocket* s);
     void answer(QTcpSocket* s, const FakeHttpResponse& r, bool close);
+};
+
+// A plain HTTP server on a thread of its own that answers every request with a body without a length,
+// `bytes` long, sent as fast as the client's connection takes it: unlike FakeHttpServer, it keeps sending
+// while the test's thread is busy.
+class EndlessHttpServer {
+public:
+    explicit EndlessHttpServer(qint64 bytes);
+    ~EndlessHttpServer();
+    bool start();
+    QString baseUrl() const;
+    qint64 sent() const { return m_sent.load(); }
+
+private:
+    qint64 m_bytes;
+    int m_listen = -1;
+    quint16 m_port = 0;
+    std::atomic<qint64> m_sent{0};
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    void run();
 };
 
 // An HTTP proxy that only tunnels (CONNECT host:port), as a company proxy does for HTTPS. It may ask for

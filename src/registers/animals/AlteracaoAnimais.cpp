@@ -87,6 +87,14 @@ QStringList conferir(const Mudanca& m, const Gravado& g, const Alteracao& a, con
     return erros;
 }
 
+// Whether the animal still holds what it was listed with, compared as the change row records it.
+bool comoListado(const Listado& v, const Gravado& g)
+{
+    return v.nascimento == g.nascimento && v.identificacao == g.identificacao && v.raca.trimmed() == g.raca &&
+           v.sexo.trimmed().left(1) == g.sexo.left(1) &&
+           entradaDaAlteracao(v.tipoEntrada) == entradaDaAlteracao(g.tipoEntrada);
+}
+
 bool mudou(const Linha& l)
 {
     const Gravado& g = l.antes;
@@ -168,6 +176,10 @@ Resultado salvarAlteracao(FbConnection& conexao, const Alteracao& alteracao, con
                     r.recusados.append({m.nroSisbov, QStringLiteral("não está cadastrado")});
                     continue;
                 }
+                if (m.listado && !comoListado(*m.listado, *g)) {
+                    r.alteradosPorOutros << m.nroSisbov;
+                    continue;
+                }
                 Linha l;
                 l.nroSisbov = m.nroSisbov;
                 l.antes = *g;
@@ -179,6 +191,10 @@ Resultado salvarAlteracao(FbConnection& conexao, const Alteracao& alteracao, con
                 if (mudou(l))
                     linhas.append(l);
             }
+        }
+        if (!r.alteradosPorOutros.isEmpty()) {
+            r.conflito = DbError(DbError::textoConflito());
+            return r;
         }
         if (!r.recusados.isEmpty() || linhas.isEmpty())
             return r;
@@ -240,9 +256,10 @@ Resultado salvarAlteracao(FbConnection& conexao, const Alteracao& alteracao, con
                               {"A_SEXO", g.sexo},
                               {"A_ID_TIPO_ENTRADA", g.tipoEntrada}});
             if (animal.execute() != 1) {
-                r.conflito = DbError(DbError::textoConflito());
-                r.idAlteracao = r.idColeta = 0;
-                return r;
+                Resultado conflito;
+                conflito.conflito = DbError(DbError::textoConflito());
+                conflito.alteradosPorOutros << l.nroSisbov;
+                return conflito;
             }
             const QString manejo = g.manejo.isEmpty() ? EstoqueBrincos::manejo(l.nroSisbov) : g.manejo;
             mudanca.setParams({{"ID_ALTERACAO", r.idAlteracao},

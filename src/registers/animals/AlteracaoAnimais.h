@@ -23,6 +23,15 @@ int tipoEntrada(const QString& texto);
 // The text of an entry type; "" for the types a change does not offer (3, 4, none).
 QString textoEntrada(const QVariant& tipo);
 
+// The values an animal was listed with: what the user saw and the change records as the old values.
+struct Listado {
+    QDate nascimento;
+    QDate identificacao;
+    QString raca;                     // breed code
+    QString sexo;                     // its first letter is compared
+    QVariant tipoEntrada;             // 1 or 2; any other value or none is compared as none
+};
+
 // What to change in one animal: only the values given change, the others stay as stored.
 struct Mudanca {
     qint64 nroSisbov = 0;
@@ -31,6 +40,9 @@ struct Mudanca {
     std::optional<QString> raca;      // breed code (LISTA_RACA.CODIGO)
     std::optional<QString> sexo;      // "M" or "F"; ANIMAIS keeps that one letter
     std::optional<int> tipoEntrada;   // 1 or 2
+    // When given, the animal is changed only while it still holds these values: a change someone else made
+    // after the animal was listed is neither overwritten nor recorded as the old value.
+    std::optional<Listado> listado;
 };
 
 struct Alteracao {
@@ -55,14 +67,17 @@ struct Resultado {
     // Nothing was saved because of these animals (not living animals of the farm, old values the
     // change rows need are missing, new values that are not valid).
     QList<Recusa> recusados;
-    // Set when another user changed the same animals while this batch was being saved: nothing was saved.
+    // Set when another user changed the same animals after they were listed or while this batch was being
+    // saved: nothing was saved.
     std::optional<DbError> conflito;
+    // The animals found changed by someone else, when they are known.
+    QList<qint64> alteradosPorOutros;
 };
 
 using Progresso = std::function<void(int maximo, int posicao)>;
 
-// Checks every animal first and reports each that cannot be changed before anything is written; then
-// saves the batch in one transaction. Values equal to the stored ones are not changes: an animal with
+// Checks every animal first and reports each that cannot be changed, or that no longer holds the values
+// it was listed with, before anything is written; then saves the batch in one transaction. Values equal to the stored ones are not changes: an animal with
 // none is left out, and a batch with none saves nothing (gravado false, no refusals). Any other
 // database failure rolls back and is thrown (DbError).
 Resultado salvarAlteracao(FbConnection& conexao, const Alteracao& alteracao, const Progresso& progresso = {});

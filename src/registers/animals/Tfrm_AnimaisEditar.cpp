@@ -618,6 +618,15 @@ bool Tfrm_AnimaisEditar::SalvarAlteracao()
                 m.sexo = valor(r, "N_SEXO").toString();
             if (mudou(r, "Entrada", "N_Entrada", false))
                 m.tipoEntrada = AlteracaoAnimais::tipoEntrada(valor(r, "N_Entrada").toString());
+            // What the user saw is what the change records as old: it is saved only while it still stands.
+            AlteracaoAnimais::Listado listado;
+            listado.nascimento = valor(r, "NASCIMENTO").toDate();
+            listado.identificacao = valor(r, "IDENTIFICACAO").toDate();
+            listado.raca = valor(r, "RACA").toString();
+            listado.sexo = valor(r, "SEXO").toString();
+            const int entrada = AlteracaoAnimais::tipoEntrada(valor(r, "Entrada").toString());
+            listado.tipoEntrada = entrada ? QVariant(entrada) : QVariant();
+            m.listado = listado;
             alteracao.animais.append(m);
         }
     }
@@ -638,21 +647,33 @@ bool Tfrm_AnimaisEditar::SalvarAlteracao()
         return false;
     }
     Progresso->setValue(0);
+    // Stale values come first: the other refusals may only follow from them.
+    if (r.conflito) {
+        Prompt::Request m;
+        m.kind = Prompt::Kind::Error;
+        m.title = windowTitle();
+        if (r.alteradosPorOutros.isEmpty()) {
+            m.text = "Outro usuário alterou os mesmos animais neste mesmo momento: nada foi salvo.\r\n\r\nFeche a "
+                     "edição, liste os animais de novo para ver os dados atuais e refaça as alterações.";
+        } else {
+            QStringList numeros;
+            for (qint64 n : r.alteradosPorOutros)
+                numeros << QString::number(n);
+            MemTableAnimais->locate("NRO_SISBOV", qlonglong(r.alteradosPorOutros.first()));
+            m.text = "Outro usuário alterou estes animais depois que eles foram listados: nada foi salvo.\r\n\r\n" +
+                     listaLimitada(numeros) +
+                     "\r\n\r\nFeche a edição, liste os animais de novo para ver os dados atuais e refaça as "
+                     "alterações.";
+        }
+        m.details = r.conflito->details();
+        Prompt::show(m, this);
+        return false;
+    }
     if (!r.recusados.isEmpty()) {
         QList<QPair<qint64, QString>> recusados;
         for (const AlteracaoAnimais::Recusa& x : r.recusados)
             recusados.append({x.nroSisbov, x.motivo});
         avisarRecusados(recusados);
-        return false;
-    }
-    if (r.conflito) {
-        Prompt::Request m;
-        m.kind = Prompt::Kind::Error;
-        m.title = windowTitle();
-        m.text = "Outro usuário alterou os mesmos animais neste mesmo momento: nada foi salvo.\r\n\r\nFeche a "
-                 "edição, liste os animais de novo para ver os dados atuais e refaça as alterações.";
-        m.details = r.conflito->details();
-        Prompt::show(m, this);
         return false;
     }
     if (!r.gravado) {

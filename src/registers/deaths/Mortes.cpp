@@ -2,6 +2,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
+#include "widgets/Clock.h"
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -106,6 +107,8 @@ void validar(FbConnection& c, const Notificacao& n)
         vistos.insert(a.numero);
         if (!a.dataMorte.isValid() || a.tipo.trimmed().isEmpty() || a.causa.trimmed().isEmpty())
             erros << nome + QStringLiteral(": sem data, tipo ou causa da morte");
+        else if (a.dataMorte > Clock::today())
+            erros << nome + QStringLiteral(": data da morte (%1) posterior a hoje").arg(dataTexto(a.dataMorte));
         if (a.tipo.size() > kTamanhoTipo)
             erros << nome + QStringLiteral(": tipo com mais de %1 letras").arg(kTamanhoTipo);
         if (a.causa.size() > kTamanhoCausa)
@@ -190,12 +193,16 @@ QStringList conferirDatas(FbConnection& c, int codProprietario, int codProprieda
     });
     if (lidas == 0)
         return {QStringLiteral("Animal não encontrado para este produtor e propriedade!")};
+    // A death not yet come would show in the animal's history as if it had happened.
+    QStringList out;
+    const QDate hoje = Clock::today();
+    if (dataMorte > hoje)
+        out << QStringLiteral("Data da Morte Maior que a Data de Hoje: ") + dataTexto(hoje);
     static const char* const textos[] = {"Data da Morte Menor que a Data de Nascimento: ",
                                          "Data da Morte Menor que a Data de Inclusão: ",
                                          "Data da Morte Menor que a Data de Identificação: ",
                                          "Data da Morte Menor que a Data de Alteração: ",
                                          "Data da Morte Menor que a Data de Entrada: "};
-    QStringList out;
     for (int i = 0; i < 5; ++i) {
         const QDate d = linha.value(i).toDate();
         if (d.isValid() && d >= dataMorte)

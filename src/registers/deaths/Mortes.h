@@ -74,8 +74,9 @@ QList<AnimalDisponivel> disponiveisDoManejo(FbConnection& c, int codProprietario
                                             const QString& manejoInicial, const QString& manejoFinal);
 
 // Why a death date cannot stand for an animal of the producer at the farm: "Animal não encontrado para este
-// produtor e propriedade!", or one sentence per date of the animal on or after the death date (birth,
-// inclusion, identification, latest change, latest entry at this farm). Empty when the date stands.
+// produtor e propriedade!", or a sentence for a death after today and one per date of the animal on or
+// after the death date (birth, inclusion, identification, latest change, latest entry at this farm).
+// Empty when the date stands.
 QStringList conferirDatas(FbConnection& c, int codProprietario, int codPropriedade, qint64 numero,
                           const QDate& dataMorte);
 
@@ -84,7 +85,7 @@ using Progresso = std::function<void(int maximo, int posicao)>;
 // Saves a new notice, or an edited one in place: rows of animals that stay keep their ear-tag photos,
 // animals taken out of the notice come back to life, animals added are marked dead. Tagged animals must be
 // alive at the producer's farm (or already in this notice), with every date before the death; animals
-// without tag need a pseudo-number below 9999. A notice filed with the digital protocol is refused.
+// without tag need a pseudo-number below 9999. No death may be dated after today. A notice filed with the digital protocol is refused.
 // Returns the notice's ID.
 int gravar(FbConnection& c, const Notificacao& notificacao, const Progresso& progresso = {});
 

@@ -79,8 +79,6 @@ qint64 sobreFonte(FbConnection& c, const Fonte& f, const QString& sql, const QVa
     return st.execute();
 }
 
-QString numero(qint64 n) { return QString::number(n); }
-
 } // namespace
 
 QString textoOrigem(Origem o)
@@ -231,68 +229,6 @@ Resultado gravar(FbConnection& conexao, Operacao operacao, const Fonte& fonte, i
     tx.commit();
     if (progresso)
         progresso(total, total);
-    return r;
-}
-
-ResultadoExclusao excluir(FbConnection& conexao, int id)
-{
-    Transaction tx(conexao);
-    const QList<QVariantList> cab =
-        conexao.rows("select rd.TIPO from RELIGAR_DESLIGAR rd where rd.ID = :ID", {{"ID", id}});
-    if (cab.isEmpty())
-        throw DbError(QStringLiteral("A operação Nº %1 não existe mais.").arg(id));
-    const bool religar = cab.first().value(0).toString() == textoOperacao(Operacao::Religar);
-    // Rows written before the status was kept: a disconnection only ever changed living animals, but the
-    // status a reconnection replaced is lost.
-    if (religar && conexao.scalar("select count(*) from RELIGAR_DESLIGAR_ANIMAIS d where d.ID_OPERACAO = :ID "
-                                  "and d.STATUS_ANTERIOR is null",
-                                  {{"ID", id}})
-                           .toInt() > 0)
-        throw DbError(QStringLiteral("O religamento Nº %1 foi gravado sem a situação que cada animal tinha antes "
-                                     "dele e não pode ser desfeito.")
-                          .arg(id));
-
-    const QString anteriores = QStringLiteral(
-        "select d.NRO_SISBOV, min(coalesce(d.STATUS_ANTERIOR, 1)) as ANTERIOR from RELIGAR_DESLIGAR_ANIMAIS d "
-        "where d.ID_OPERACAO = :ID group by d.NRO_SISBOV");
-    const int esperados =
-        conexao.scalar("select count(distinct d.NRO_SISBOV) from RELIGAR_DESLIGAR_ANIMAIS d where d.ID_OPERACAO = :ID",
-                       {{"ID", id}})
-            .toInt();
-    const QVariantMap params{{"ID", id}, {"NOVO", religar ? kVivo : kDesligado}};
-    const QList<QVariantList> outro =
-        conexao.rows("select first 1 d.NRO_SISBOV, ls.DESCRICAO from (" + anteriores +
-                         ") d\n"
-                         "left join ANIMAIS a on a.NRO_SISBOV = d.NRO_SISBOV\n"
-                         "left join LISTA_STATUS ls on ls.ID_STATUS = a.STATUS\n"
-                         "where a.STATUS is distinct from :NOVO order by d.NRO_SISBOV",
-                     params);
-    if (!outro.isEmpty()) {
-        const int mudaram = conexao
-                                .scalar("select count(*) from (" + anteriores +
-                                            ") d left join ANIMAIS a on a.NRO_SISBOV = d.NRO_SISBOV "
-                                            "where a.STATUS is distinct from :NOVO",
-                                        params)
-                                .toInt();
-        const QString situacao = outro.first().value(1).toString();
-        throw DbError(QStringLiteral("Nem todos os animais estão como a operação Nº %1 os deixou (%2 de %3 mudaram "
-                                     "de situação depois dela; o primeiro, %4, agora está %5): nada foi desfeito.")
-                          .arg(id)
-                          .arg(mudaram)
-                          .arg(esperados)
-                          .arg(numero(outro.first().value(0).toLongLong()),
-                               situacao.isEmpty() ? QStringLiteral("sem situação") : situacao));
-    }
-    ResultadoExclusao r;
-    r.restaurados = int(conexao.execute("merge into ANIMAIS a using (" + anteriores +
-                                            ") d on a.NRO_SISBOV = d.NRO_SISBOV\n"
-                                            "when matched and a.STATUS = :NOVO then update set a.STATUS = d.ANTERIOR",
-                                        params));
-    if (r.restaurados != esperados)
-        throw DbError(DbError::textoConflito());
-    conexao.execute("delete from RELIGAR_DESLIGAR_ANIMAIS where ID_OPERACAO = :ID", {{"ID", id}});
-    conexao.execute("delete from RELIGAR_DESLIGAR where ID = :ID", {{"ID", id}});
-    tx.commit();
     return r;
 }
 

@@ -6,9 +6,9 @@
 
 class FbConnection;
 
-// Disconnecting living animals (status 5) and reconnecting inactive ones (status 1) by hand, and undoing
-// such an operation. Plain routines: a connection and values in, one transaction each, a result or a
-// DbError with a Portuguese sentence out.
+// Disconnecting living animals (status 5) and reconnecting inactive ones (status 1) by hand: a
+// reconnection is what brings disconnected animals back. Plain routines: a connection and values in, one
+// transaction each, a result or a DbError with a Portuguese sentence out.
 namespace DesligarReligar {
 
 enum class Operacao { Religar, Desligar };
@@ -74,13 +74,5 @@ using Parar = std::function<bool()>;
 // screen's sentence.
 Resultado gravar(FbConnection& conexao, Operacao operacao, const Fonte& fonte, int mortosConfirmados = 0,
                  const Progresso& progresso = {}, const Parar& parar = {});
-
-struct ResultadoExclusao {
-    int restaurados = 0;          // animals given back the status they had
-};
-// Undoes an operation: every animal it changed gets back the status it had before, and the operation is
-// deleted, in one transaction. Refused (DbError, nothing changed) when an animal's status has changed
-// since, or when an old reconnection did not keep the statuses it replaced.
-ResultadoExclusao excluir(FbConnection& conexao, int id);
 
 } // namespace DesligarReligar

@@ -1,5 +1,4 @@
 #include "Tfrm_AnimaisDesligarReligarPesquisa.h"
-#include "DesligarReligar.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
 #include "registers/FiltrosPesquisa.h"
@@ -10,7 +9,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -25,30 +23,8 @@ Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget
     setWindowTitle(QStringLiteral("Pesquisa de Operações de Desligamento/Religamento Manual"));
     auto* lay = new QVBoxLayout(this);
 
-    QGridLayout* g = layoutFiltros;
-    edtNProprietario->setMaximumWidth(80);
-    edtNPropriedade->setMaximumWidth(80);
-    dispor(g, {.duasLinhas = true, .colunasProprietario = 3});
-    Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 2, 0, 2);
-    Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 2, 2);
-    Caixas::nomear(edtNProprietario, QStringLiteral("# Proprietário"));
-    Caixas::nomear(edtNPropriedade, QStringLiteral("# Propriedade"));
-    auto* periodo = new QLabel(QStringLiteral("Período das Operações Entre:"), grpFiltros);
-    periodo->setBuddy(edtDataInicio);
-    auto* e = new QLabel(QStringLiteral("e"), grpFiltros);
-    e->setBuddy(edtDataFim);
-    Caixas::nomear(edtDataInicio, QStringLiteral("Período das Operações Entre"));
-    Caixas::nomear(edtDataFim, QStringLiteral("Período das Operações Até"));
-    g->addWidget(periodo, 4, 3, 1, 2);
-    auto* datas = new QHBoxLayout;
-    datas->addWidget(edtDataInicio);
-    datas->addWidget(e);
-    datas->addWidget(edtDataFim);
-    g->addLayout(datas, 5, 3, 1, 2);
-    g->addWidget(btnBuscar, 1, 4);
-    g->setColumnStretch(1, 1);
-    g->setColumnStretch(2, 2);
-    g->setColumnStretch(3, 1);
+    disporFiltros(QStringLiteral("Período das Operações"));
+    layoutFiltros->addWidget(btnBuscar, 1, 4);
     lay->addWidget(grpFiltros);
 
     auto* divisao = new QSplitter(Qt::Horizontal, this);
@@ -84,9 +60,6 @@ Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget
     lay->addWidget(divisao, 1);
 
     auto* botoes = new QHBoxLayout;
-    btnExcluir = Caixas::novoBotao(this, "btnExcluir", QStringLiteral("Desfazer Operação"));
-    btnExcluir->setToolTip(QStringLiteral("Devolve a cada animal da operação a situação que ele tinha antes dela"));
-    botoes->addWidget(btnExcluir);
     botoes->addStretch(1);
     btnExcelOperacoes = Caixas::novoBotao(this, "btnExcelOperacoes", QStringLiteral("Exportar Operações"));
     btnExcelAnimais = Caixas::novoBotao(this, "btnExcelAnimais", QStringLiteral("Exportar Animais"));
@@ -97,7 +70,6 @@ Tfrm_AnimaisDesligarReligarPesquisa::Tfrm_AnimaisDesligarReligarPesquisa(QWidget
     connect(btnBuscar, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick);
     connect(btnExcelOperacoes, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcelOperacoesClick);
     connect(btnExcelAnimais, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcelAnimaisClick);
-    connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisDesligarReligarPesquisa::btnExcluirClick);
     resize(1150, 640);
 }
 
@@ -164,39 +136,4 @@ void Tfrm_AnimaisDesligarReligarPesquisa::btnExcelAnimaisClick()
                       .arg(linha ? q->value("TIPO").toString() : QString(), linha ? q->value("ID").toString() : QString()),
                   QStringLiteral("Animais Desligados ou Religados"), QStringLiteral("Erro ao Exportar Animais"),
                   GridAnimais, DM->QrySegunda);
-}
-
-void Tfrm_AnimaisDesligarReligarPesquisa::btnExcluirClick()
-{
-    Dataset* q = DM->QryPesquisa;
-    if (!q->active() || q->isEmpty())
-        return;
-    const int id = q->value("ID").toInt();
-    const QString tipo = q->value("TIPO").toString();
-    const int animais = DM->QrySegunda->active() ? DM->QrySegunda->recordCount() : 0;
-    Prompt::Request r;
-    r.kind = Prompt::Kind::Question;
-    r.title = windowTitle();
-    r.text = QStringLiteral("Deseja desfazer a operação de %1 Nº %2?\r\n\r\nOs %3 animais dela voltarão à situação que "
-                            "tinham antes.")
-                 .arg(tipo)
-                 .arg(id)
-                 .arg(animais);
-    r.buttons = Prompt::Yes | Prompt::No;
-    r.defaultButton = Prompt::No;
-    if (Prompt::show(r, this) != Prompt::Yes)
-        return;
-    DesligarReligar::ResultadoExclusao feito;
-    try {
-        feito = DesligarReligar::excluir(*DM->Conexao, id);
-    } catch (const DbError& e) {
-        Prompt::error(windowTitle(), e, this);
-        return;
-    }
-    btnBuscarClick();
-    Prompt::information(windowTitle(),
-                        QStringLiteral("Operação Nº %1 desfeita: %2 animais voltaram à situação anterior.")
-                            .arg(id)
-                            .arg(feito.restaurados),
-                        this);
 }

@@ -5,8 +5,8 @@ class DBGrid;
 class QPushButton;
 
 // "Pesquisa de Operações de Desligamento/Religamento Manual": the disconnection and reconnection
-// operations with the animals of the current one, their spreadsheet exports, and the undoing of an
-// operation (DesligarReligar::excluir), which gives each animal back the status it had.
+// operations with the animals of the current one, and their spreadsheet exports. An operation is not
+// undone here: a reconnection brings disconnected animals back.
 class Tfrm_AnimaisDesligarReligarPesquisa : public PesquisaPeriodo {
     Q_OBJECT
 public:
@@ -16,10 +16,8 @@ public:
     DBGrid* GridAnimais;
     QPushButton* btnExcelOperacoes;
     QPushButton* btnExcelAnimais;
-    QPushButton* btnExcluir;
 
     void btnBuscarClick();
     void btnExcelOperacoesClick();
     void btnExcelAnimaisClick();
-    void btnExcluirClick();
 };

@@ -13,16 +13,17 @@ namespace {
 struct Gravada {
     int idProt = 0;
     int codPropriedade = 0;
+    int codProprietario = 0;
 };
 
 Gravada lerCabecalho(FbConnection& c, int id)
 {
-    const QList<QVariantList> l = c.rows("select coalesce(ap.ID_PROT, 0), ap.COD_PROPRIEDADE "
+    const QList<QVariantList> l = c.rows("select coalesce(ap.ID_PROT, 0), ap.COD_PROPRIEDADE, ap.COD_PROPRIETARIO "
                                          "from ALTERACAOPOSSE ap where ap.ID_ALTERACAOPOSSE = :ID",
                                          {{"ID", id}});
     if (l.isEmpty())
         throw DbError(QStringLiteral("A alteração de posse Nº %1 não existe mais.").arg(id));
-    return {l.first().value(0).toInt(), l.first().value(1).toInt()};
+    return {l.first().value(0).toInt(), l.first().value(1).toInt(), l.first().value(2).toInt()};
 }
 
 } // namespace
@@ -50,13 +51,41 @@ ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cab, const QLis
                               {"DATA_HORA", agora},
                               {"ID", cab.idAlteracaoPosse}};
     ResultadoGravacao r;
+    // Numbers to look up and add; an edited change keeps the rows of the animals it already holds as they
+    // were stored (an animal may have died or changed hands since, and the change records it as it was).
+    QList<qint64> novos = lista;
+    qint64 mantidos = 0;
     if (cab.idAlteracaoPosse > 0) {
         const Gravada g = lerCabecalho(conexao, cab.idAlteracaoPosse);
         if (g.idProt != 0)
             throw DbError(QStringLiteral("A alteração de posse Nº %1 já foi enviada ao Protocolo Digital e não pode "
                                          "mais ser alterada.")
                               .arg(cab.idAlteracaoPosse));
-        conexao.execute("delete from ALTERACAOPOSSE_ANIMAIS where ID_ALTERACAOPOSSE = :ID", {{"ID", cab.idAlteracaoPosse}});
+        const QVariantMap id{{"ID", cab.idAlteracaoPosse}};
+        if (g.codPropriedade == cab.codPropriedade && g.codProprietario == cab.codProprietario) {
+            QSet<qint64> guardados;
+            for (const QVariantList& l : conexao.rows(
+                     "select NRO_SISBOV from ALTERACAOPOSSE_ANIMAIS where ID_ALTERACAOPOSSE = :ID", id))
+                guardados.insert(l.value(0).toLongLong());
+            const QSet<qint64> pedidos(lista.begin(), lista.end());
+            QList<qint64> retirados;
+            for (qint64 n : guardados)
+                if (!pedidos.contains(n))
+                    retirados << n;
+            ListaNumeros::executar(conexao,
+                                   "delete from ALTERACAOPOSSE_ANIMAIS where ID_ALTERACAOPOSSE = :ID and "
+                                   "NRO_SISBOV in (%NUMEROS%)",
+                                   retirados, id);
+            novos.clear();
+            for (qint64 n : lista)
+                if (guardados.contains(n))
+                    ++mantidos;
+                else
+                    novos << n;
+        } else {
+            // Another origin: none of the stored animals is that producer's to pass on.
+            conexao.execute("delete from ALTERACAOPOSSE_ANIMAIS where ID_ALTERACAOPOSSE = :ID", id);
+        }
         conexao.execute("update ALTERACAOPOSSE set COD_PROPRIEDADE = :COD_PROPRIEDADE, COD_PROPRIETARIO = :COD_PROPRIETARIO, "
                         "COD_PROPRIETARIO_DESTINO = :COD_PROPRIETARIO_DESTINO, MOTIVO = :MOTIVO, "
                         "JUSTIFICATIVA = :JUSTIFICATIVA, DATA = :DATA, DATA_HORA = :DATA_HORA "
@@ -83,26 +112,26 @@ ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cab, const QLis
         "a.DATA_IDENTIFICACAO\n"
         "from ANIMAIS a where a.NRO_SISBOV in (%NUMEROS%)\n"
         "  and a.COD_PROPRIEDADE + 0 = :PROPRIEDADE and a.COD_PROPRIETARIO + 0 = :ORIGEM and a.STATUS + 0 = 1",
-        lista, animais);
-    if (inseridos != lista.size()) {
+        novos, animais);
+    if (inseridos != novos.size()) {
         QSet<qint64> aceitos;
         for (const QVariantList& l : conexao.rows("select NRO_SISBOV from ALTERACAOPOSSE_ANIMAIS where ID_ALTERACAOPOSSE = :ID",
                                                   {{"ID", r.idAlteracaoPosse}}))
             aceitos.insert(l.value(0).toLongLong());
         qint64 primeiro = 0;
-        for (qint64 n : lista)
+        for (qint64 n : novos)
             if (!aceitos.contains(n)) {
                 primeiro = n;
                 break;
             }
         throw DbError(QStringLiteral("%1 dos %2 animais não estão vivos com o produtor de origem nesta propriedade "
                                      "(o primeiro é %3): a alteração de posse não foi salva.")
-                          .arg(lista.size() - inseridos)
-                          .arg(lista.size())
+                          .arg(novos.size() - inseridos)
+                          .arg(novos.size())
                           .arg(primeiro));
     }
     tx.commit();
-    r.animais = int(inseridos);
+    r.animais = int(mantidos + inseridos);
     return r;
 }
 

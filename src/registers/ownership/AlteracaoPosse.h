@@ -25,9 +25,12 @@ struct ResultadoGravacao {
     int animais = 0;
 };
 
-// Saves the change in one transaction. Each animal must be alive and belong to the origin producer on the
-// farm. Saving an existing change (not yet sent to the protocol) writes the header and the animals anew. The animal rows take the animals' data as
-// they are when saved. A number listed twice counts once. Any refusal writes nothing (DbError).
+// Saves the change in one transaction. Each animal added must be alive and belong to the origin producer
+// on the farm; its row takes the animal's data as it is when saved. Saving an existing change (not yet
+// sent to the protocol) writes the header anew and keeps the rows of the animals it already holds as
+// stored, whatever has become of those animals since (unless the origin changed, when every animal is
+// taken anew); stored animals left out of the list are taken out. A number listed twice counts once. Any
+// refusal writes nothing (DbError).
 ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cabecalho, const QList<qint64>& numeros,
                          const QDateTime& agora);
 

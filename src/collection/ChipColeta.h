@@ -1,0 +1,16 @@
+#pragma once
+#include "registers/VinculoChip.h"
+#include <QString>
+
+class FbConnection;
+
+// Chips read at the chute in the linking mode of the RFID reader.
+namespace ChipColeta {
+
+// Makes `chip` (its 15 digits) the active link of the animal of the collection row `idLinha`, through the
+// one linking routine of the chips, and marks the row: chip read, chip linked in this collection. One
+// transaction: a failure leaves neither the links nor the row changed. DbError when the row no longer exists
+// or the chip is not a 15-digit number.
+VinculoChip::Resultado vincularNaLinha(FbConnection& c, qint64 idLinha, const QString& chip);
+
+} // namespace ChipColeta

@@ -1,0 +1,86 @@
+#pragma once
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+class FbConnection;
+
+// The writes of the collection row (COLETA): starting and reopening a collection, its settings, its date, its
+// extract, saving, cancelling and closing it. Each call is one transaction; a failure throws DbError with a
+// Portuguese sentence and leaves the database as it was.
+namespace ColetaGravacao {
+
+// One setting of a collection: its column of COLETA and the caption the settings page shows for it (what a
+// message names when another user changed it).
+struct Configuracao {
+    const char* coluna;
+    const char* rotulo;
+};
+// Every setting the settings page writes, in the page's order.
+const QList<Configuracao>& configuracoes();
+// The caption of a setting's column ("" for a column that is no setting).
+QString rotuloDe(const QString& coluna);
+
+// Values of COLETA columns by column name (upper case).
+using Valores = QVariantMap;
+
+// The stored settings of a collection (every column of configuracoes()). DbError when it does not exist.
+Valores lerConfiguracoes(FbConnection& conexao, int idColeta);
+
+// The setting values `lidas` as the screen read them and the values `novas` it wants stored: the columns
+// whose stored value is no longer the one read are named (nothing is written then); otherwise every column
+// of `novas` that differs from `lidas` is written.
+struct Gravacao {
+    bool gravado = false;
+    QStringList alteradas;   // captions of the settings another user changed meanwhile
+};
+Gravacao gravarConfiguracoes(FbConnection& conexao, int idColeta, const Valores& lidas, const Valores& novas);
+
+// A new collection of a producer and farm on a date, with the table's defaults, taking the farm's newest
+// extract for its reconciliation; returns its ID_COLETA.
+int iniciar(FbConnection& conexao, int codPropriedade, int codProprietario, const QDate& data);
+
+// What reopening a collection resets: its extract becomes the farm's newest one (0 when it has none) and the
+// days of the collected-within filter go back to 7. Returns the extract taken.
+int reabrir(FbConnection& conexao, int idColeta);
+
+// The newest extract of the collection's producer and farm (0 when none).
+int extratoMaisRecente(FbConnection& conexao, int idColeta);
+
+// The collection's date, changed only while it holds no animal and still holds the date the screen read.
+enum class Data { Alterada, TemAnimais, AlteradaPorOutro };
+Data alterarData(FbConnection& conexao, int idColeta, const QDate& lida, const QDate& nova);
+
+// "Salvar": a cancelled collection ('C') becomes active ('A') again. True when it was cancelled.
+bool reativar(FbConnection& conexao, int idColeta);
+
+// The three batch keys of a collection as the screen read them (null when empty, a stored 0 is a value).
+struct LotesDaColeta {
+    QVariant cadastro, reidentificacao, alteracao;
+    bool algum() const { return !cadastro.isNull() || !reidentificacao.isNull() || !alteracao.isNull(); }
+};
+LotesDaColeta lerLotes(FbConnection& conexao, int idColeta);
+
+// "Cancelar" confirmed: undoes the collection's batches, then marks a collection with animals as cancelled
+// ('C', batch keys emptied) or deletes one without animals. Refuses (DbError, nothing changed) when the
+// batches are no longer the ones the question was asked about.
+enum class Cancelamento { Cancelada, Excluida };
+Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos);
+
+// Closing the window: the collection's totals written from its rows, in a transaction of their own.
+void fechar(FbConnection& conexao, int idColeta);
+
+// The collection's totals from its rows: QTD the rows, PESOTOTAL the sum of their weights. Runs in the
+// caller's transaction when there is one.
+void atualizarTotais(FbConnection& conexao, int idColeta);
+
+// What a write of the collection's rows adds to its totals (a row inserted: 1 and its weight; deleted: -1 and
+// minus its weight; a weight changed: 0 and the difference), in the caller's transaction: one row updated by its
+// key, where counting the rows again would visit every row of the collection at every animal read. Closing the
+// window counts them again (fechar).
+void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso);
+
+} // namespace ColetaGravacao

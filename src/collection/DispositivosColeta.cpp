@@ -1,0 +1,433 @@
+#include "DispositivosColeta.h"
+#include "ChipColeta.h"
+#include "ComponentesColeta.h"
+#include "DialogoPorta.h"
+#include "EntradaColeta.h"
+#include "PaginaColeta.h"
+#include "TDM_Coleta.h"
+#include "Tfrm_ColetaCompleta.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+#include "widgets/Prompt.h"
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+using ComponentesColeta::definirCor;
+using ComponentesColeta::ligado;
+using ComponentesColeta::prata;
+using ComponentesColeta::verde;
+
+namespace {
+
+const QString kTelvaInforma = QStringLiteral("Telva Informa:");
+
+struct PerguntaModelo {
+    const char* pergunta;
+    QuadrosBalanca::Modelo modelo;
+};
+const PerguntaModelo kModelos[] = {
+    {"O Modelo da Balança é BeckHauser 3?", QuadrosBalanca::Modelo::Beckhauser},
+    {"O Modelo da Balança é TruTest XR 3.000?", QuadrosBalanca::Modelo::TruTest},
+    {"O Modelo da Balança é Coimma RUD 500?", QuadrosBalanca::Modelo::Rud500},
+    {"O Modelo da Balança é Coimma KM3?", QuadrosBalanca::Modelo::Km3},
+    {"O Modelo da Balança é Tolego MGR4000", QuadrosBalanca::Modelo::Mgr4000},
+    {"O Modelo da Balança é ACR HD 1500", QuadrosBalanca::Modelo::Acr1500},
+};
+
+// The models whose weight waits in "Peso da Balança:" for F8; the others are stored as they arrive.
+bool esperaF8(QuadrosBalanca::Modelo m)
+{
+    using M = QuadrosBalanca::Modelo;
+    return m == M::Rud500 || m == M::Km3 || m == M::Mgr4000 || m == M::Beckhauser;
+}
+
+QString mensagemPorta(const QString& porta, const QString& motivo)
+{
+    return QStringLiteral("A Porta Selecionada: %1\rNão pode ser aberta!\r\nMotivo: %2").arg(porta, motivo);
+}
+
+} // namespace
+
+DispositivosColeta::DispositivosColeta(Tfrm_ColetaCompleta* janela)
+    : QObject(janela), m_janela(janela), m_silencioRFID(new QTimer(this))
+{
+    ComPortBalanca.porta = ConfiguracaoPorta::portaInicial();
+    comRFID.porta = ConfiguracaoPorta::portaInicial();
+    comRFID.dtr = true;
+    m_silencioRFID->setSingleShot(true);
+    m_silencioRFID->setInterval(kSilencioRFIDMs);
+    connect(m_silencioRFID, &QTimer::timeout, this, [this] { tratarLeiturasRFID(m_leitor.concluirPendente()); });
+}
+
+DispositivosColeta::~DispositivosColeta() = default;
+
+QString DispositivosColeta::titulo() const { return m_janela->windowTitle(); }
+
+SerialLink& DispositivosColeta::link(std::unique_ptr<SerialLink>& l, bool balanca)
+{
+    if (!l) {
+        l = SerialLink::criar(this);
+        if (balanca) {
+            connect(l.get(), &SerialLink::recebidos, this, &DispositivosColeta::recebidosBalanca);
+            connect(l.get(), &SerialLink::falhou, this, &DispositivosColeta::falhaBalanca);
+        } else {
+            connect(l.get(), &SerialLink::recebidos, this, &DispositivosColeta::recebidosRFID);
+            connect(l.get(), &SerialLink::falhou, this, &DispositivosColeta::falhaRFID);
+        }
+    }
+    return *l;
+}
+
+bool DispositivosColeta::abrirPorta(SerialLink& l, const ConfiguracaoPorta& cfg)
+{
+    QString motivo;
+    if (l.abrir(cfg, motivo))
+        return true;
+    Prompt::error(titulo(), mensagemPorta(cfg.porta, motivo), m_janela);
+    return false;
+}
+
+// --- device setup
+
+void DispositivosColeta::btnUSBClick()
+{
+    const Prompt::Button b =
+        Prompt::yesNoCancel(kTelvaInforma, "Clique Sim para Ajustar uma Balança.\r\nClique Não para Ajustar um Bastão.",
+                            Prompt::Cancel, m_janela);
+    if (b == Prompt::Yes) {
+        for (const PerguntaModelo& p : kModelos)
+            if (Prompt::yesNo(kTelvaInforma, QString::fromUtf8(p.pergunta), Prompt::No, m_janela)) {
+                m_janela->ModeloBalanca = QuadrosBalanca::nome(p.modelo);
+                break;
+            }
+        // A cancelled setup leaves the port as it was.
+        if (!DialogoPorta::escolher(m_janela, QStringLiteral("Porta da Balança"), ComPortBalanca))
+            return;
+        SerialLink& l = link(m_balanca, true);
+        l.fechar();
+        limpar();
+        abrirPorta(l, ComPortBalanca);
+    } else if (b == Prompt::No) {
+        if (!DialogoPorta::escolher(m_janela, QStringLiteral("Porta do Bastão RFID"), comRFID))
+            return;
+        fecharRFID();
+        abrirRFID();
+        if (!m_rfid || !m_rfid->aberto())
+            return;
+        btnRFIDAdicionarConsultarClick();
+        m_janela->Page0Coleta->btnRFIDAdicionarConsultar->setVisible(true);
+        m_janela->Page0Coleta->btnRFIDAdicionarConsultar->setEnabled(true);
+    }
+}
+
+// --- manual weight
+
+void DispositivosColeta::btnBalancaClick()
+{
+    PaginaColeta* p = m_janela->Page0Coleta;
+    if (p->edtPeso->isEnabled()) {
+        p->edtPeso->setEnabled(false);
+        definirCor(p->btnBalanca, prata());
+    } else if (Prompt::yesNo(titulo(), "Liberar Lançamento do Peso Manual?", Prompt::Yes, m_janela)) {
+        p->edtPeso->setEnabled(true);
+        definirCor(p->btnBalanca, verde());
+    } else {
+        definirCor(p->btnBalanca, prata());
+    }
+    p->edtPeso->clear();
+    p->edtNumeroSisbov->setFocus();
+}
+
+// --- the reader's port and mode
+
+void DispositivosColeta::btnRFIDClick()
+{
+    if (m_rfid && m_rfid->aberto())
+        fecharRFID();
+    else
+        abrirRFID();
+    m_janela->Page0Coleta->edtRFID->clear();
+}
+
+void DispositivosColeta::abrirRFID()
+{
+    m_leitor.limpar();
+    if (abrirPorta(link(m_rfid, false), comRFID))
+        ComRFIDAfterOpen();
+    else
+        definirCor(m_janela->Page0Coleta->btnRFID, prata());
+}
+
+void DispositivosColeta::fecharRFID()
+{
+    if (m_rfid)
+        m_rfid->fechar();
+    m_silencioRFID->stop();
+    m_leitor.limpar();
+    PaginaColeta* p = m_janela->Page0Coleta;
+    definirCor(p->btnRFID, prata());
+    p->btnRFIDAdicionarConsultar->setVisible(false);
+}
+
+void DispositivosColeta::ComRFIDAfterOpen()
+{
+    PaginaColeta* p = m_janela->Page0Coleta;
+    definirCor(p->btnRFID, verde());
+    // The reader opens in query mode every time.
+    definirCor(p->btnRFIDAdicionarConsultar, prata());
+    p->btnRFIDAdicionarConsultar->setToolTip("Modo de Consulta");
+    p->btnRFIDAdicionarConsultar->setVisible(true);
+    p->btnRFIDAdicionarConsultar->setEnabled(true);
+}
+
+void DispositivosColeta::btnRFIDAdicionarConsultarClick()
+{
+    QPushButton* b = m_janela->Page0Coleta->btnRFIDAdicionarConsultar;
+    const bool vinculando = ligado(b);
+    const QString pergunta = vinculando ? QStringLiteral("Mudar para modo de Consulta do RFID?")
+                                        : QStringLiteral("Mudar para modo de Cadastramento do RFID?");
+    if (!Prompt::yesNo(titulo(), pergunta, Prompt::Yes, m_janela))
+        return;
+    definirCor(b, vinculando ? prata() : verde());
+    b->setToolTip(vinculando ? QStringLiteral("Modo de Consulta") : QStringLiteral("Modo de Cadastramento"));
+}
+
+void DispositivosColeta::edtRFIDLabelDblClick()
+{
+    QLineEdit* e = m_janela->Page0Coleta->edtRFID;
+    if (!m_janela->modulo()->coletaAberta())
+        return;
+    if (Prompt::yesNo(titulo(), "Deseja realmente habilitar o CHIP MANUAL?", Prompt::No, m_janela)) {
+        e->setEnabled(true);
+        e->setFocus();
+        // A typed chip takes the reader's path.
+        connect(e, &QLineEdit::returnPressed, this, &DispositivosColeta::edtRFIDEnter, Qt::UniqueConnection);
+    }
+}
+
+void DispositivosColeta::edtRFIDEnter()
+{
+    const QString texto = m_janela->Page0Coleta->edtRFID->text();
+    LeiturasRFID leitor;
+    QList<LeiturasRFID::Leitura> l = leitor.alimentar(texto.toLatin1());
+    l += leitor.concluirPendente();
+    tratarLeiturasRFID(l);
+}
+
+// --- the scale keys
+
+void DispositivosColeta::teclaF8()
+{
+    using M = QuadrosBalanca::Modelo;
+    const M modelo = QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca);
+    if (modelo == M::TruTest || modelo == M::Acr1500) {
+        // A read request: the answer arrives as a frame.
+        const QByteArray pedido = modelo == M::TruTest ? QByteArray("{RW}\r\n") : QByteArray(";peso\r\n");
+        if (!m_balanca || !m_balanca->escrever(pedido))
+            Prompt::error(titulo(),
+                          mensagemPorta(ComPortBalanca.porta, QStringLiteral("a porta da balança não está aberta")),
+                          m_janela);
+        return;
+    }
+    if (!esperaF8(modelo) || !m_pendente)
+        return;
+    const QString peso = QString::number(*m_pendente);
+    m_pendente.reset();
+    mostrarPendente();
+    pesoNaLinhaSelecionada(peso);
+}
+
+void DispositivosColeta::limpar()
+{
+    m_montador.limpar();
+    m_filaBalanca.clear();
+    m_janela->BufferBalanca.clear();
+    m_pendente.reset();
+    m_silencioRFID->stop();
+    m_leitor.limpar();
+    corDoPeso(QColor());
+}
+
+// --- the scale's frames
+
+namespace {
+// Bytes that arrive while the ones before are being handled (a message of theirs may be open) join the queue and
+// are handled after them, in order.
+template <typename Tratar>
+void emOrdem(QByteArray& fila, bool& tratando, const QByteArray& bytes, Tratar tratar)
+{
+    fila += bytes;
+    if (tratando)
+        return;
+    tratando = true;
+    while (!fila.isEmpty())
+        tratar(std::exchange(fila, {}));
+    tratando = false;
+}
+} // namespace
+
+void DispositivosColeta::recebidosBalanca(const QByteArray& bytes)
+{
+    emOrdem(m_filaBalanca, m_tratandoBalanca, bytes, [this](const QByteArray& chunk) {
+        const QuadrosBalanca::Modelo modelo = QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca);
+        // While no model is chosen the scale's bytes are not read.
+        if (modelo == QuadrosBalanca::Modelo::Nenhum || !m_janela->modulo()->coletaAberta())
+            return;
+        if (m_montador.modelo() != modelo)
+            m_montador = QuadrosBalanca::Montador(modelo);
+        const int antes = m_montador.descartados();
+        const QList<QuadrosBalanca::Leitura> leituras = m_montador.alimentar(chunk);
+        m_janela->BufferBalanca = m_montador.pendente();
+        if (m_montador.descartados() != antes && esperaF8(modelo) && modelo != QuadrosBalanca::Modelo::Beckhauser) {
+            // A broken frame takes the weight it may have replaced off the label: F8 stores no stale weight.
+            m_pendente.reset();
+            mostrarPendente();
+        }
+        for (const QuadrosBalanca::Leitura& l : leituras)
+            tratarLeituraBalanca(l);
+    });
+}
+
+void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l)
+{
+    using M = QuadrosBalanca::Modelo;
+    PaginaColeta* p = m_janela->Page0Coleta;
+    const QString peso = QString::number(l.peso);
+    switch (m_montador.modelo()) {
+    case M::TruTest:
+    case M::Acr1500:
+        // Stored at once on the selected row; an unsettled ACR reading only clears the label.
+        p->lbl_PesoLidoBalanca->clear();
+        if (!l.estavel)
+            return;
+        if (m_montador.modelo() == M::Acr1500)
+            p->lbl_PesoLidoBalanca->setText(peso);
+        p->edtPeso->setText(peso);
+        pesoNaLinhaSelecionada(p->edtPeso->text());
+        return;
+    case M::Beckhauser:
+        // The box follows the scale, green when settled, red while it moves; only a settled weight waits for F8.
+        p->edtPeso->setText(peso);
+        corDoPeso(l.estavel ? verde() : QColor(255, 0, 0));
+        if (l.estavel) {
+            m_pendente = l.peso;
+            mostrarPendente();
+        }
+        return;
+    case M::Rud500:
+    case M::Km3:
+    case M::Mgr4000:
+        m_pendente = l.peso;
+        mostrarPendente();
+        return;
+    case M::Nenhum: return;
+    }
+}
+
+void DispositivosColeta::mostrarPendente()
+{
+    QLabel* l = m_janela->Page0Coleta->lbl_PesoLidoBalanca;
+    l->setText(m_pendente ? QString::number(*m_pendente) : QString());
+    l->setToolTip(m_montador.descartados() > 0
+                      ? QStringLiteral("Leituras da balança descartadas por chegarem incompletas: %1")
+                            .arg(m_montador.descartados())
+                      : QString());
+}
+
+void DispositivosColeta::corDoPeso(const QColor& cor)
+{
+    QLineEdit* e = m_janela->Page0Coleta->edtPeso;
+    e->setProperty("cor", cor);
+    e->setStyleSheet(cor.isValid() ? QStringLiteral("QLineEdit { background-color: %1; color: white; }").arg(cor.name())
+                                   : QString());
+}
+
+void DispositivosColeta::pesoNaLinhaSelecionada(const QString& peso)
+{
+    // With no number and no chip the insertion stores the weight on the row selected in the grid.
+    m_janela->entrada->InserirAnimal(QString(), peso, QString());
+}
+
+void DispositivosColeta::falhaBalanca(const QString& motivo)
+{
+    limpar();
+    mostrarPendente();
+    Prompt::error(titulo(), mensagemPorta(m_balanca ? m_balanca->porta() : ComPortBalanca.porta, motivo), m_janela);
+}
+
+// --- the reader's readings
+
+void DispositivosColeta::recebidosRFID(const QByteArray& bytes)
+{
+    emOrdem(m_filaRFID, m_tratandoRFID, bytes,
+            [this](const QByteArray& chunk) { tratarLeiturasRFID(m_leitor.alimentar(chunk)); });
+    if (m_tratandoRFID)
+        return;
+    if (m_leitor.temPendente())
+        m_silencioRFID->start();
+    else
+        m_silencioRFID->stop();
+}
+
+void DispositivosColeta::tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras)
+{
+    for (const LeiturasRFID::Leitura& l : leituras) {
+        if (!m_janela->modulo()->coletaAberta())
+            return;
+        if (!l.completa()) {
+            Prompt::warning(titulo(),
+                            QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
+                                .arg(l.lido)
+                                .arg(LeiturasRFID::kDigitos),
+                            m_janela);
+            continue;
+        }
+        InserirPorRFID(l.chip);
+    }
+}
+
+void DispositivosColeta::InserirPorRFID(const QString& chip)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    PaginaColeta* p = m_janela->Page0Coleta;
+    if (!dm->coletaAberta() || chip.size() != LeiturasRFID::kDigitos)
+        return;
+    p->edtRFID->setText(chip);
+    try {
+        Dataset* busca = dm->QryBuscaPorRFID;
+        busca->close();
+        busca->setParam("RFID", chip);
+        busca->open();
+        if (ligado(p->btnRFIDAdicionarConsultar)) {
+            Dataset* grade = dm->QryAnimaisColetaGrid;
+            if (!grade->active() || grade->isEmpty() || grade->row() < 0) {
+                Prompt::warning(titulo(),
+                                QStringLiteral("Selecione na grade o animal a que o chip %1 será vinculado.").arg(chip),
+                                m_janela);
+            } else {
+                const qint64 idLinha = grade->value("ID").toLongLong();
+                ChipColeta::vincularNaLinha(*dm->Conexao, idLinha, chip);
+                dm->AposGravarLinha(idLinha);
+                dm->FocarGrade();
+            }
+        } else if (busca->isEmpty()) {
+            Prompt::error(kTelvaInforma, "Não foi possível Localizar um Número Sisbov com o RFID lido.", m_janela);
+        } else {
+            const QString numero = busca->value("NRO_SISBOV").toString();
+            p->edtNumeroSisbov->setText(numero);
+            dm->AbrirBusca("and a.NRO_SISBOV = :N", {{"N", busca->value("NRO_SISBOV")}});
+            m_janela->entrada->InserirAnimal(numero, p->edtPeso->text(), QString());
+        }
+    } catch (const DbError& e) {
+        Prompt::error(titulo(), e, m_janela);
+    }
+    p->edtRFID->clear();
+}
+
+void DispositivosColeta::falhaRFID(const QString& motivo)
+{
+    fecharRFID();
+    Prompt::error(titulo(), mensagemPorta(m_rfid ? m_rfid->porta() : comRFID.porta, motivo), m_janela);
+}

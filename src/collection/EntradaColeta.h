@@ -1,0 +1,72 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class Tfrm_ColetaCompleta;
+
+// Reading animals into the open collection from the number, weight and chip boxes: the number entry
+// (ProcurarNumero) and the insertion every way of reading an animal ends in (InserirAnimal), with the
+// collection's filters, the spoken alerts and the collection dialogs. The writes are InsercaoColeta's; this
+// unit asks, tells and moves the focus.
+class EntradaColeta : public QObject {
+    Q_OBJECT
+public:
+    explicit EntradaColeta(Tfrm_ColetaCompleta* janela);
+
+    // What became of one reading.
+    enum class Desfecho {
+        Inserida,       // a row was written
+        PesoGravado,    // the weight went to the selected row
+        NaoEncontrado,  // no animal of the base has this number
+        Invalido,       // not a number the entry understands
+        JaNaColeta,     // the animal is already in the collection
+        OutraFazenda,   // the animal belongs to another farm or producer
+        NaoVivo,        // the animal is dead, slaughtered or replaced
+        Recusada,       // the operator (or a filter, or a declined dialog) refused it; nothing was written
+        Falhou,         // the database refused the write; nothing was written
+    };
+    struct Insercao {
+        Desfecho desfecho = Desfecho::Recusada;
+        qint64 idLinha = 0;   // the row written (or weighed)
+        QString motivo;       // what was (or, during a list import, would have been) told
+        explicit operator bool() const { return desfecho == Desfecho::Inserida || desfecho == Desfecho::PesoGravado; }
+    };
+
+    // The number box's text to one animal of the collection's farm, then InserirAnimal with the weight box.
+    Insercao ProcurarNumero();
+    // Inserts the animal the lookup (QryBuscaPorSisbov) is positioned on, with the weight and the chip read.
+    // With no number and no chip, the weight goes to the row selected in the grid instead. During a list
+    // import (DM_Coleta->ProcessandoLista) nothing is asked but the filters' questions, refusals are returned
+    // rather than shown, an animal that is not alive is refused (NaoVivo), and nothing is re-read after the write.
+    Insercao InserirAnimal(const QString& numero, const QString& peso, const QString& chip);
+
+    // The grid's colours and its menu by the selected row (wired once by the window).
+    void ligarGrade();
+    void GridAnimaisColetaColEnter();
+
+    // Keys and focus of the page "Coleta".
+    void edtNumeroSisbovEnter();
+    void edtPesoEnter();
+    void edtPesoExit();
+    void GridAnimaisColetaEnter();
+
+private:
+    Tfrm_ColetaCompleta* m_janela;
+
+    Insercao recusar(Desfecho d, const QString& motivo, bool mostrar = true);
+    Insercao naoEncontrado();
+    Insercao numeroInvalido(const QString& texto);
+    Insercao procurarTexto(const QString& texto, const QString& fazenda, const QVariantMap& parametros);
+    Insercao procurarCurto(const QString& digitos, const QString& fazenda, QVariantMap parametros);
+    Insercao procurar15(const QString& digitos, const QString& fazenda, QVariantMap parametros);
+    // The lookup on more than one animal: the operator picks one (false when the chooser was escaped).
+    bool escolher();
+    Insercao gravarPeso(const QString& peso);
+    bool passaFiltros();
+    void falarAlertas();
+    void verificarCarga();
+    void depoisDeInserir(qint64 idLinha, bool cadastrado);
+    // Speaks a word of the number entry when "Alertas Sonoros" and "Animal não Encontrado" are both ticked.
+    void falarSeNaoEncontrado(const QString& palavra);
+    void focarNumero();
+};

@@ -1,0 +1,64 @@
+#include "LeiturasRFID.h"
+
+QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes)
+{
+    QList<Leitura> saida;
+    for (char ch : bytes) {
+        if (ch == '\r' || ch == '\n' || ch == '\x03') {
+            if (m_pulando)
+                limpar();
+            else
+                terminar(saida);
+            continue;
+        }
+        if (ch == '\x02') {
+            // A new reading starts: digits gathered before it belong to a reading that was cut.
+            if (!m_digitos.isEmpty())
+                ++m_descartadas;
+            limpar();
+            continue;
+        }
+        if (m_pulando)
+            continue;
+        if (++m_bytes > kMaxLeitura) {
+            // The rest of it up to its end is skipped: its tail is no reading of its own.
+            ++m_descartadas;
+            limpar();
+            m_pulando = true;
+            continue;
+        }
+        if (ch >= '0' && ch <= '9')
+            m_digitos.append(ch);
+    }
+    return saida;
+}
+
+QList<LeiturasRFID::Leitura> LeiturasRFID::concluirPendente()
+{
+    QList<Leitura> saida;
+    terminar(saida);
+    return saida;
+}
+
+void LeiturasRFID::limpar()
+{
+    m_pulando = false;
+    m_digitos.clear();
+    m_bytes = 0;
+}
+
+void LeiturasRFID::terminar(QList<Leitura>& saida)
+{
+    if (m_digitos.isEmpty()) {
+        limpar();   // a bare line break, or letters only
+        return;
+    }
+    Leitura l;
+    l.lido = QString::fromLatin1(m_digitos);
+    if (m_digitos.size() >= kDigitos)
+        l.chip = l.lido.left(kDigitos);
+    else
+        ++m_descartadas;
+    saida.append(l);
+    limpar();
+}

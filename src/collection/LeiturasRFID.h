@@ -1,0 +1,39 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+// The RFID reader's chip readings assembled from the bytes as the serial port delivers them: a reading split
+// across two reads is joined, two readings in one read are both taken. A reading ends at a line break (or the
+// end-of-text byte 0x03; the start-of-text byte 0x02 starts one anew), or when the reader falls silent
+// (concluirPendente). Of a reading only its digits count, and of these the first 15; a reading with fewer
+// than 15 digits is no chip number: it is handed back as incomplete and counted, never looked up.
+class LeiturasRFID {
+public:
+    static constexpr int kDigitos = 15;
+    // The longest reading kept; bytes past it without an end make the reading broken.
+    static constexpr int kMaxLeitura = 64;
+
+    struct Leitura {
+        QString chip;        // the 15 digits (empty when incomplete)
+        QString lido;        // the digits that came, for the message of an incomplete reading
+        bool completa() const { return !chip.isEmpty(); }
+    };
+
+    QList<Leitura> alimentar(QByteArrayView bytes);
+    // The reading in progress taken as ended (the reader sent no line break and went quiet); none when nothing
+    // but blanks came.
+    QList<Leitura> concluirPendente();
+    bool temPendente() const { return !m_digitos.isEmpty(); }
+    int descartadas() const { return m_descartadas; }
+    void limpar();
+
+private:
+    QByteArray m_digitos;
+    int m_bytes = 0;
+    bool m_pulando = false;
+    int m_descartadas = 0;
+
+    void terminar(QList<Leitura>& saida);
+};

@@ -1,0 +1,79 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class FbConnection;
+class SpreadsheetTable;
+
+// The list of the page "Importação": numbers, management numbers and chips read from a text file, a spreadsheet
+// or an earlier collection, each entry classified against the database with the verdict that decides whether
+// "Importar" hands it to the collection. Reading writes nothing.
+namespace ListaColeta {
+
+struct Entrada {
+    QVariant nroSisbov;   // qint64, or null when not known
+    QString manejo, rfid, resultado;
+    int peso = 0;
+    QString importado;
+};
+
+struct Lista {
+    QList<Entrada> entradas;
+    QStringList duplicados;   // "Manejos Duplicados": the line's digits, "|", the animal's number
+    // Position of the entry of a number (the earlier-collection merge updates it rather than adding another).
+    int posicao(qint64 nro) const;
+    void limpar();
+    void adicionar(const Entrada& e);
+    void substituir(int i, const Entrada& e);
+
+private:
+    QHash<qint64, int> m_porNumero;
+};
+
+// Called after each line or row with its position and the total; returns false to stop reading.
+using Progresso = std::function<bool(int atual, int total)>;
+
+// The verdict words.
+inline const QString kPronto = QStringLiteral("Pronto");
+inline const QString kImportado = QStringLiteral("Importado!");
+
+// Classifies against one collection. Lookups use indexes; partial numbers use a map of number endings built once.
+class Classificador {
+public:
+    Classificador(FbConnection& conexao, int idColeta);
+    ~Classificador();
+
+    // A line of a text file (its digits decide its kind); ignored lines add nothing.
+    void linhaDeTexto(const QString& linha, Lista& lista);
+    // The rows of a sheet whose row 0 holds the headers "Sisbov"/"Nº Sisbov", "Chip", "KG"/"Peso".
+    // False when none of them is there (nothing read).
+    bool planilha(const SpreadsheetTable& tabela, Lista& lista, const Progresso& progresso = {});
+    // A number of an earlier collection, with the weight to import (0: none): an entry of the same number is
+    // updated, otherwise one is added.
+    void numeroDeColeta(qint64 nro, int peso, Lista& lista);
+
+private:
+    struct Privado;
+    std::unique_ptr<Privado> d;
+};
+
+// The lines of a text file; DbError when it cannot be read or is larger than a list of numbers can be.
+QStringList lerArquivoTexto(const QString& caminho, qint64 limiteBytes = 64LL * 1024 * 1024);
+
+// Reads every line of a text file into the list (emptied first).
+void lerTexto(FbConnection& conexao, int idColeta, const QStringList& linhas, Lista& lista, const Progresso& progresso = {});
+
+// The rows of an earlier collection with their weight when `comPeso`. `limpar`: the list is emptied first.
+void lerColeta(FbConnection& conexao, int idColeta, int idColetaAnterior, bool comPeso, Lista& lista,
+               const Progresso& progresso = {});
+
+// A weight cell as whole kilograms (rounded as the weight column stores it): a number, or a text such as
+// "450", "450,5", "450.5" or "450 kg". -1 for a text that is no weight; 0 for an empty cell.
+int pesoDaCelula(const QVariant& celula);
+
+} // namespace ListaColeta

@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <vector>
+
+class Dataset;
+class FbConnection;
+
+// The live figures of the open collection (the status row QryStatusColeta): counts by load, sex and age
+// class, 90-day state and Hilton quota, and the weighing statistics.
+namespace StatusColeta {
+
+// What one row of the collection contributes.
+struct Linha {
+    qint64 id = 0;             // COLETA_ANIMAIS.ID (the highest holds the last weight)
+    int peso = 0;
+    int carga = 0;             // N_CARGA
+    bool temAnimal = true;     // an ANIMAIS row exists for the number
+    QString sexo;              // of the animal
+    QString era;               // ERA_ANIMAL of the row
+    QString noventena;         // NOVENTENA of the row
+    QString hilton;            // HILTON of the row
+};
+
+struct Figuras {
+    int qtdCargaAtual = 0, qtdCargaFaltam = 0;
+    int extratoInicial = 0;
+    int ultimoPeso = 0, acumulado = 0, media = 0, abaixoMedia = 0, acimaMedia = 0, maisLeve = 0, maisPesado = 0;
+    int qtd = 0, machos = 0, femeas = 0;
+    int machosEra[4] = {0, 0, 0, 0};   // "0 a 12 Meses", "13 a 24 Meses", "25 a 36 Meses", "+36 Meses"
+    int femeasEra[4] = {0, 0, 0, 0};
+    int bloqueados = 0, liberados = 0, impossiveis = 0;
+    int comHilton = 0, semHilton = 0;
+};
+
+// The figures of a collection's rows, its current load and the animals per load (0 = no limit).
+Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTamanho);
+
+// Reads the collection's rows and settings and computes its figures. DbError when it cannot be read.
+Figuras ler(FbConnection& conexao, int idColeta);
+
+// The rows as the collection grid holds them (ID, PESO, N_CARGA, SEXO, ERA_ANIMAL, NOVENTENA, HILTON and the
+// animal's UTILIZADO, which every ANIMAIS row has).
+std::vector<Linha> daGrade(const Dataset& grade);
+
+// The status row's columns, in order (QTD_CARGA_ATUAL, QTD_CARGA_FALTAM, EXTRATOINICIAL, PESOKG_..., QTD...).
+const QStringList& colunas();
+QVariantList valores(const Figuras& f);
+// The status row's memory table: its fields, opened empty.
+void definirTabela(Dataset& tabela);
+
+} // namespace StatusColeta

@@ -1,0 +1,48 @@
+#pragma once
+#include <QDialog>
+
+class CamposAnimalColeta;
+class DBGrid;
+class GrupoOpcoes;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDM_Coleta;
+
+// "Cadastro de Animal": registers an animal on a tag number still in stock (the animal of the lookup
+// QryBuscaPorSisbov), or corrects such a registration. "Salvar" writes through CadastroColeta (within the
+// insertion's transaction when one is open) and leaves the lookup open on the registered animal; "Cancelar"
+// closes the lookup and writes nothing.
+class Tfrm_ColetaCadastro : public QDialog {
+    Q_OBJECT
+public:
+    // `pesoAtual`: the weight last confirmed in the collection window (0: none); `correcao`: the animal is
+    // already a row of the collection (its row takes the new ages).
+    Tfrm_ColetaCadastro(TDM_Coleta* modulo, int pesoAtual, QWidget* parent = nullptr, bool correcao = false);
+
+    QLineEdit* edtSisbov;
+    CamposAnimalColeta* campos;
+    QLabel* imgRaca;
+    QLineEdit* edtPesoArroba;       // "Peso @ Bruta"
+    GrupoOpcoes* grpVincularLote;   // "Vincular Lote"
+    DBGrid* GridLotes;
+    DBGrid* GridFaixas;
+    QComboBox* cbTipoEntrada;       // "Tipo da Entrada"
+    QPushButton* btnSalvar;
+    QPushButton* btnCancelar;
+
+    void btnSalvarClick();
+    void btnCancelarClick();
+    void CarregarDadosGrid();
+
+protected:
+    void reject() override;
+
+private:
+    TDM_Coleta* m_modulo;
+    int m_pesoAtual;
+    bool m_correcao;
+    void escolherLote();
+    void mostrarRaca();
+};

@@ -1,0 +1,33 @@
+#pragma once
+#include <QDialog>
+
+class CamposAnimalColeta;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class TDM_Coleta;
+
+// "Editar Animal": corrects the birth date, identification date, sex and breed of an animal of the collection
+// (the lookup QryBuscaPorSisbov and the grid's current row) and records the change in the collection's change
+// batch. "Cancelar" closes the lookup and writes nothing.
+class Tfrm_ColetaEditar : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_ColetaEditar(TDM_Coleta* modulo, QWidget* parent = nullptr);
+
+    QLineEdit* edtSisbov;
+    CamposAnimalColeta* novos;    // the new values
+    CamposAnimalColeta* antigos;  // the values before (read only)
+    QPushButton* btnSalvar;
+    QPushButton* btnCancelar;
+
+    void btnSalvarClick();
+    bool HouveAlteracao() const;
+
+protected:
+    void reject() override;
+
+private:
+    TDM_Coleta* m_modulo;
+    QString codigoRaca(const QString& descricao) const;
+};

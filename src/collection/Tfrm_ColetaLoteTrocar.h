@@ -1,0 +1,28 @@
+#pragma once
+#include <QDialog>
+#include <QHash>
+
+class DBGrid;
+class QLineEdit;
+class QPushButton;
+class TDM_Coleta;
+
+// "Trocar Lote do Animal": moves the animal of the grid's current row to another active lot of the farm, the
+// lot whose weight range holds its weight offered first.
+class Tfrm_ColetaLoteTrocar : public QDialog {
+    Q_OBJECT
+public:
+    Tfrm_ColetaLoteTrocar(TDM_Coleta* modulo, QWidget* parent = nullptr);
+
+    QHash<QString, QLineEdit*> caixas;   // the grid row's values by column
+    DBGrid* GridLotes;
+    DBGrid* GridFaixas;
+    QPushButton* btnSalvar;
+    QPushButton* btnCancelar;
+
+    void btnSalvarClick();
+
+private:
+    TDM_Coleta* m_modulo;
+    void escolherPeloPeso();
+};

@@ -1,0 +1,151 @@
+#pragma once
+// A farm for the collection's tests: the producers and farms of the register tests (farm 10 of producers 1 and
+// 2, farm 11 of producer 3), animals with the dates a test needs, extracts of the registry, collections and
+// their rows, all written straight into the tables so that the fixture does not lean on the code under test.
+#include "ProgramFixture.h"
+#include "SisbovTeste.h"
+#include "collection/TDM_Coleta.h"
+#include "data/FbConnection.h"
+#include "registers/RebanhoTeste.h"
+#include "widgets/Clock.h"
+#include <QDate>
+#include <QDateTime>
+#include <functional>
+#include <ostream>
+#include <memory>
+
+// Texts in the failures as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace coleta {
+
+using rebanho::numero;
+
+// What an animal of the tests holds; the defaults make a living male of farm 10 and producer 1.
+struct Animal {
+    int n = 1;
+    int status = 1;
+    int propriedade = 10;
+    int proprietario = 1;
+    QString sexo = "Macho";
+    QString raca = "NE";
+    QDate nascimento = QDate(2022, 1, 10);
+    QDate identificacao = QDate(2022, 3, 1);
+    QDate liberacao = QDate(2022, 6, 1);
+    QString utilizado = "USO";
+    QString origem = "SE";
+    QVariant lote;
+    QString anca;
+};
+
+// Animal n as the defaults make it, changed by `ajuste`.
+inline void animal(FbConnection& c, int n, const std::function<void(Animal&)>& ajuste = {})
+{
+    Animal a;
+    a.n = n;
+    if (ajuste)
+        ajuste(a);
+    const qint64 nro = numero(a.n);
+    c.execute("insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, status, sexo, raca, data_nasc, "
+              "data_identificacao, data_liberacao, data_inclusao, utilizado, origem, manejo, id_lote, nro_anca) "
+              "values (:n, :p, :t, :s, :x, :r, :d, :i, :l, :i, :u, :o, :m, :lote, :anca)",
+              {{"n", nro},
+               {"p", a.propriedade},
+               {"t", a.proprietario},
+               {"s", a.status},
+               {"x", a.sexo},
+               {"r", a.raca},
+               {"d", a.nascimento.isValid() ? QVariant(a.nascimento) : QVariant()},
+               {"i", a.identificacao.isValid() ? QVariant(a.identificacao) : QVariant()},
+               {"l", a.liberacao.isValid() ? QVariant(a.liberacao) : QVariant()},
+               {"u", a.utilizado},
+               {"o", a.origem},
+               {"m", QString::number(nro).mid(8, 6)},
+               {"lote", a.lote},
+               {"anca", a.anca.isEmpty() ? QVariant() : QVariant(a.anca)}});
+}
+
+// Animals 1..n of farm 10 and producer 1, all alive and alike.
+inline void animais(FbConnection& c, int de, int ate)
+{
+    for (int n = de; n <= ate; ++n)
+        animal(c, n);
+}
+
+// A collection row with the table's defaults; returns its ID_COLETA.
+inline int novaColeta(FbConnection& c, const QDate& data, int propriedade = 10, int proprietario = 1,
+                      const QString& status = "A")
+{
+    return c
+        .scalar("insert into coleta (data, cod_propriedade, cod_proprietario, status) values (:d, :p, :t, :s) "
+                "returning id_coleta",
+                {{"d", data}, {"p", propriedade}, {"t", proprietario}, {"s", status}})
+        .toInt();
+}
+
+// A row of animal n in a collection; returns its ID.
+inline qint64 linha(FbConnection& c, int idColeta, int n, int peso = 0, const QString& era = {},
+                    const QString& noventena = {}, const QString& hilton = {}, int carga = 1)
+{
+    return c
+        .scalar("insert into coleta_animais (id_coleta, nro_sisbov, peso, era_animal, noventena, hilton, n_carga) "
+                "values (:c, :n, :p, :e, :v, :h, :k) returning id",
+                {{"c", idColeta},
+                 {"n", numero(n)},
+                 {"p", peso},
+                 {"e", era.isEmpty() ? QVariant() : QVariant(era)},
+                 {"v", noventena.isEmpty() ? QVariant() : QVariant(noventena)},
+                 {"h", hilton.isEmpty() ? QVariant() : QVariant(hilton)},
+                 {"k", carga}})
+        .toLongLong();
+}
+
+// An extract of the registry holding the animals given, with their data as ANIMAIS holds them (breed, sex,
+// dates), imported at the moment given; returns its ID.
+inline int extrato(FbConnection& c, const QList<int>& ns, const QDateTime& importado, int propriedade = 10,
+                   int proprietario = 1)
+{
+    const int pdf = c.scalar("insert into extratos_pdf (nome_arquivo, origem_pdf) values ('extrato.pdf', 'DOWNLOAD') "
+                             "returning id")
+                        .toInt();
+    const int id = c.scalar("insert into extratos (id_pdf, data_hora_importacao, cod_propriedade, cod_proprietario, "
+                            "total, machos, femeas, liberacao_padrao) values (:f, :h, :p, :t, :n, :n, 0, 'SIM') "
+                            "returning id",
+                            {{"f", pdf}, {"h", importado}, {"p", propriedade}, {"t", proprietario}, {"n", ns.size()}})
+                       .toInt();
+    for (int n : ns)
+        c.execute("insert into extratos_animais (id_extrato, nro_sisbov, data_nascimento, data_inclusao, raca, sexo, "
+                  "cod_propriedade, cod_proprietario, data_identificacao, data_liberacao, manejo) "
+                  "select :e, a.nro_sisbov, coalesce(a.data_nasc, date '2022-01-01'), coalesce(a.data_inclusao, "
+                  "date '2022-03-01'), a.raca, a.sexo, :p, :t, a.data_identificacao, a.data_liberacao, a.manejo "
+                  "from animais a where a.nro_sisbov = :n",
+                  {{"e", id}, {"p", propriedade}, {"t", proprietario}, {"n", numero(n)}});
+    return id;
+}
+
+// The program with the register tests' producers and farms, today fixed, and the collection data module.
+class Fixture {
+public:
+    explicit Fixture(const QDate& hoje = QDate(2024, 3, 10))
+    {
+        Clock::setFixed(QDateTime(hoje, QTime(14, 5, 9)));
+        rebanho::cadastrar(p.conn());
+    }
+    ~Fixture()
+    {
+        modulo.reset();
+        Clock::setFixed({});
+    }
+    FbConnection& conn() { return p.conn(); }
+    TDM_Coleta& dm()
+    {
+        if (!modulo)
+            modulo = std::make_unique<TDM_Coleta>();
+        return *modulo;
+    }
+
+    ProgramFixture p;
+    std::unique_ptr<TDM_Coleta> modulo;
+};
+
+} // namespace coleta

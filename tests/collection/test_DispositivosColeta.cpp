@@ -1,0 +1,437 @@
+#include "ColetaJanelaTeste.h"
+#include "ParPty.h"
+#include "collection/ComponentesColeta.h"
+#include "collection/DialogoPorta.h"
+#include "collection/DispositivosColeta.h"
+#include "collection/PaginaColeta.h"
+#include "collection/RotuloDuploClique.h"
+#include "widgets/DBGrid.h"
+#include <QLabel>
+#include <gtest/gtest.h>
+
+using namespace coleta;
+using ComponentesColeta::ligado;
+
+namespace {
+
+const QString kChipA = "982000000000001";
+const QString kChipB = "982000000000002";
+
+// The port setup dialog answered with this port.
+FormScript::Action naPorta(const QString& porta)
+{
+    return [porta](QDialog* d) {
+        auto* dlg = qobject_cast<DialogoPorta*>(d);
+        ASSERT_TRUE(dlg);
+        dlg->cmbPorta->setCurrentText(porta);
+        clicar(dlg->btnOK);
+    };
+}
+
+// The model questions in the order they are asked, by the model each one sets.
+const QStringList kModelos = {"BECKHAUSER", "TRUTEST", "RUD500", "KM3", "MGR4000", "ACR 1500"};
+
+} // namespace
+
+// A collection of animals 1 to 3 holding animals 1 and 2, reopened in the window, with a scale or a reader on a
+// pseudo-terminal pair.
+class Dispositivos : public ::testing::Test {
+protected:
+    Fixture f;
+    FbConnection& c = f.conn();
+    std::unique_ptr<Tfrm_ColetaCompleta> janela;
+    int id = 0;
+    qint64 l1 = 0, l2 = 0;
+
+    Tfrm_ColetaCompleta& abrir()
+    {
+        animais(c, 1, 3);
+        id = novaColeta(c, QDate(2024, 3, 10));
+        l1 = linha(c, id, 1);
+        l2 = linha(c, id, 2);
+        posicionarPesquisa(id);
+        f.dm();
+        janela = std::make_unique<Tfrm_ColetaCompleta>();
+        janela->show();
+        return *janela;
+    }
+    PaginaColeta* pagina() const { return janela->Page0Coleta; }
+    QLabel* rotuloPeso() const { return pagina()->lbl_PesoLidoBalanca; }
+
+    // "Dispositivos": a scale of this model on this port.
+    void ligarBalanca(const QString& modelo, const QString& porta)
+    {
+        PromptScript p;
+        p.answer(Prompt::Yes, "Clique Sim para Ajustar uma Balança.");
+        for (const QString& m : kModelos) {
+            p.answer(m == modelo ? Prompt::Yes : Prompt::No, "O Modelo da Balança é");
+            if (m == modelo)
+                break;
+        }
+        FormScript forms;
+        forms.then(naPorta(porta));
+        clicar(pagina()->btnUSB);
+        p.expectAllUsed("scale setup");
+    }
+    // "Dispositivos": the reader on this port, staying in query mode.
+    void ligarLeitor(const QString& porta, bool vincular = false)
+    {
+        PromptScript p;
+        p.answer(Prompt::No, "Clique Não para Ajustar um Bastão.")
+            .answer(vincular ? Prompt::Yes : Prompt::No, "Mudar para modo de Cadastramento do RFID?");
+        FormScript forms;
+        forms.then(naPorta(porta));
+        clicar(pagina()->btnUSB);
+        p.expectAllUsed("reader setup");
+    }
+    void selecionar(qint64 idLinha)
+    {
+        ASSERT_TRUE(janela->modulo()->LocalizarLinha(idLinha));
+        QApplication::processEvents();
+    }
+    int pesoDaLinha(qint64 idLinha)
+    {
+        return c.scalar("select peso from coleta_animais where id = :i", {{"i", idLinha}}).toInt();
+    }
+    QMap<QString, qint64> chipsAtivos()
+    {
+        QMap<QString, qint64> m;
+        for (const auto& r : c.rows("select rfid, nro_sisbov from rfid_sisbov where ativo = 'S'"))
+            m.insert(r.at(0).toString(), r.at(1).toLongLong());
+        return m;
+    }
+};
+
+// The models whose weight waits for F8: a frame cut in two reads shows its weight once whole; F8 takes it off
+// the label (the weight goes to the selected row).
+TEST_F(Dispositivos, WeightWaitsForF8AcrossCutReads)
+{
+    const struct {
+        const char* modelo;
+        QByteArray frame;
+        int corte;
+        QString peso;
+    } casos[] = {
+        {"RUD500", "(  0345.0)\r\n", 5, "345"},
+        {"KM3", "0412.5kg\r\n", 3, "412"},
+        {"MGR4000", "P:    0512.0kg\r\n", 7, "512"},
+        {"BECKHAUSER", "0450;x;y;E\r\n", 6, "450"},
+    };
+    abrir();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo);
+        selecionar(l2);
+        ParPty pty;
+        ligarBalanca(caso.modelo, pty.porta());
+        EXPECT_EQ(janela->ModeloBalanca, QString(caso.modelo));
+        ASSERT_TRUE(janela->dispositivos->portaBalanca()->aberto());
+        pty.enviar(caso.frame.first(caso.corte));
+        QTest::qWait(50);
+        EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value()) << "half a frame is no weight";
+        pty.enviar(caso.frame.sliced(caso.corte));
+        EXPECT_TRUE(waitUntil([&] { return rotuloPeso()->text() == caso.peso; }));
+        EXPECT_NE(pesoDaLinha(l2), caso.peso.toInt()) << "stored before F8";
+        QTest::keyClick(janela.get(), Qt::Key_F8);
+        EXPECT_EQ(pesoDaLinha(l2), caso.peso.toInt());
+        EXPECT_EQ(pesoDaLinha(l1), 0);
+        EXPECT_EQ(rotuloPeso()->text(), QString());
+        EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value());
+        // F8 with nothing pending does nothing (an unexpected message would fail the test).
+        PromptScript nada;
+        QTest::keyClick(janela.get(), Qt::Key_F8);
+        janela->dispositivos->portaBalanca()->fechar();   // before its cable goes
+    }
+}
+
+// BeckHauser: the box follows the scale, green when settled and red while it moves; F8 stores the last settled
+// weight, not the moving one.
+TEST_F(Dispositivos, BeckhauserShowsStabilityAndKeepsTheSettledWeight)
+{
+    abrir();
+    ParPty pty;
+    ligarBalanca("BECKHAUSER", pty.porta());
+    pty.enviar("0450;x;y;E\r\n");
+    ASSERT_TRUE(waitUntil([&] { return rotuloPeso()->text() == "450"; }));
+    EXPECT_EQ(pagina()->edtPeso->text(), QString("450"));
+    EXPECT_EQ(pagina()->edtPeso->property("cor").value<QColor>(), QColor(0, 128, 0));
+    pty.enviar("0452;x;y;M\r\n");
+    ASSERT_TRUE(waitUntil([&] { return pagina()->edtPeso->text() == "452"; }));
+    EXPECT_EQ(pagina()->edtPeso->property("cor").value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(rotuloPeso()->text(), QString("450"));
+    selecionar(l1);
+    QTest::keyClick(janela.get(), Qt::Key_F8);
+    EXPECT_EQ(pesoDaLinha(l1), 450);
+}
+
+// TruTest and ACR 1500 answer F8's read request with a frame, whose weight goes to the selected row at once;
+// an unsettled ACR reading stores nothing.
+TEST_F(Dispositivos, TruTestAndAcrAnswerF8AndStoreAtOnce)
+{
+    const struct {
+        const char* modelo;
+        QByteArray pedido;
+        QByteArray resposta;
+        int peso;
+    } casos[] = {
+        {"TRUTEST", "{RW}\r\n", "[0123.5]\r\n", 123},
+        {"ACR 1500", ";peso\r\n", ">>> +00321.5;E\r\n", 321},
+    };
+    abrir();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo);
+        ParPty pty;
+        ligarBalanca(caso.modelo, pty.porta());
+        selecionar(l1);
+        QTest::keyClick(janela.get(), Qt::Key_F8);
+        EXPECT_EQ(pty.recebido(), caso.pedido);
+        pty.enviar(caso.resposta.first(4));
+        QTest::qWait(30);
+        pty.enviar(caso.resposta.sliced(4));
+        EXPECT_TRUE(waitUntil([&] { return pesoDaLinha(l1) == caso.peso; })) << pesoDaLinha(l1);
+        EXPECT_EQ(pesoDaLinha(l2), 0);
+        janela->dispositivos->portaBalanca()->fechar();   // before its cable goes
+    }
+    ParPty pty;
+    ligarBalanca("ACR 1500", pty.porta());
+    selecionar(l2);
+    pty.enviar(">>> +00400.0;M\r\n>>> +00401.0;E\r\n");
+    EXPECT_TRUE(waitUntil([&] { return pesoDaLinha(l2) == 401; })) << pesoDaLinha(l2);
+}
+
+// Answering No to every model question keeps the model chosen before.
+TEST_F(Dispositivos, NoToEveryModelKeepsThePreviousOne)
+{
+    abrir();
+    ParPty pty;
+    ligarBalanca("KM3", pty.porta());
+    PromptScript p;
+    p.answer(Prompt::Yes, "Ajustar uma Balança");
+    for (int i = 0; i < kModelos.size(); ++i)
+        p.answer(Prompt::No, "O Modelo da Balança é");
+    FormScript forms;
+    forms.reject();
+    clicar(pagina()->btnUSB);
+    p.expectAllUsed();
+    EXPECT_EQ(janela->ModeloBalanca, QString("KM3"));
+    // The cancelled port setup left the port open.
+    EXPECT_TRUE(janela->dispositivos->portaBalanca()->aberto());
+}
+
+// Broken frames never become a weight and are counted.
+TEST_F(Dispositivos, BrokenFramesAreDroppedAndCounted)
+{
+    abrir();
+    ParPty pty;
+    ligarBalanca("RUD500", pty.porta());
+    pty.enviar("(0345.0)");
+    ASSERT_TRUE(waitUntil([&] { return rotuloPeso()->text() == "345"; }));
+    pty.enviar("(03(-12.0)");
+    ASSERT_TRUE(waitUntil([&] { return janela->dispositivos->quadrosDescartados() == 2; }));
+    // The weight read before the broken frames no longer waits: F8 would put it on whichever row is selected.
+    EXPECT_EQ(rotuloPeso()->text(), QString());
+    EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value());
+    EXPECT_TRUE(rotuloPeso()->toolTip().contains("2"));
+}
+
+TEST_F(Dispositivos, ManualWeightSwitch)
+{
+    abrir();
+    QLineEdit* peso = pagina()->edtPeso;
+    ASSERT_FALSE(peso->isEnabled());
+    {
+        PromptScript p;
+        p.answer(Prompt::No, "Liberar Lançamento do Peso Manual?");
+        clicar(pagina()->btnBalanca);
+        EXPECT_FALSE(peso->isEnabled());
+        EXPECT_FALSE(ligado(pagina()->btnBalanca));
+    }
+    {
+        PromptScript p;
+        p.answer(Prompt::Yes, "Liberar Lançamento do Peso Manual?");
+        clicar(pagina()->btnBalanca);
+        EXPECT_TRUE(peso->isEnabled());
+        EXPECT_TRUE(ligado(pagina()->btnBalanca));
+        EXPECT_EQ(peso->text(), QString());
+        EXPECT_EQ(janela->focusWidget(), pagina()->edtNumeroSisbov);
+    }
+    clicar(pagina()->btnBalanca);   // switching off asks nothing
+    EXPECT_FALSE(peso->isEnabled());
+    EXPECT_FALSE(ligado(pagina()->btnBalanca));
+}
+
+// Linking mode: a reading split across two reads links the chip to the selected animal and marks its row.
+TEST_F(Dispositivos, LinkingModeTiesTheChipToTheSelectedAnimal)
+{
+    abrir();
+    ParPty pty;
+    ligarLeitor(pty.porta(), true);
+    EXPECT_TRUE(ligado(pagina()->btnRFID));
+    EXPECT_TRUE(pagina()->btnRFIDAdicionarConsultar->isVisible());
+    EXPECT_TRUE(ligado(pagina()->btnRFIDAdicionarConsultar));
+    selecionar(l1);
+    pty.enviar(kChipA.left(6).toLatin1());
+    QTest::qWait(30);
+    pty.enviar(kChipA.mid(6).toLatin1() + "\r\n");
+    ASSERT_TRUE(waitUntil([&] { return !chipsAtivos().isEmpty(); }));
+    EXPECT_EQ(chipsAtivos(), (QMap<QString, qint64>{{kChipA, numero(1)}}));
+    EXPECT_EQ(c.rows("select rfid_lido_nro, rfid_vinculado, rfid_lido from coleta_animais where id = :i", {{"i", l1}})
+                  .value(0),
+              (QVariantList{kChipA, "S", "S"}));
+    // The grid shows the row as the database now holds it.
+    ASSERT_TRUE(janela->modulo()->LocalizarLinha(l1));
+    EXPECT_EQ(janela->modulo()->QryAnimaisColetaGrid->value("RFID_VINCULADO").toString(), QString("S"));
+    EXPECT_EQ(pagina()->edtRFID->text(), QString());
+
+    // The same chip read on animal 2 moves there; two readings in one read are both taken.
+    selecionar(l2);
+    pty.enviar((kChipB + "\r\n" + kChipA + "\r\n").toLatin1());
+    ASSERT_TRUE(waitUntil([&] { return chipsAtivos().value(kChipA) == numero(2); }));
+    EXPECT_EQ(chipsAtivos(), (QMap<QString, qint64>{{kChipA, numero(2)}}));
+    EXPECT_EQ(c.scalar("select count(*) from rfid_sisbov").toInt(), 3);
+}
+
+// Query mode: a chip with no active link says so and writes nothing; a reading that is not 15 digits is never
+// looked up.
+TEST_F(Dispositivos, QueryModeRefusesUnknownAndShortChips)
+{
+    abrir();
+    ParPty pty;
+    ligarLeitor(pty.porta());
+    EXPECT_FALSE(ligado(pagina()->btnRFIDAdicionarConsultar));
+    PromptScript p;
+    p.answer(Prompt::Ok, "Não foi possível Localizar um Número Sisbov com o RFID lido.")
+        .answer(Prompt::Ok, "O chip lido (98200012) não tem 15 dígitos");
+    pty.enviar((kChipA + "\r\n98200012\r\n").toLatin1());
+    EXPECT_TRUE(waitUntil([&] { return p.pending() == 0; }));
+    QTest::qWait(50);
+    EXPECT_EQ(p.shown().size(), 2u);
+    EXPECT_EQ(p.shown().front().title, QString("Telva Informa:"));
+    EXPECT_EQ(c.scalar("select count(*) from rfid_sisbov").toInt(), 0);
+    EXPECT_EQ(janela->dispositivos->leiturasDescartadas(), 1);
+}
+
+// Query mode: the chip's animal is found and inserted with the weight the box shows.
+TEST_F(Dispositivos, QueryModeInsertsTheChipsAnimalWithTheWeightShown)
+{
+    abrir();
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')",
+              {{"r", kChipA}, {"n", numero(3)}});
+    ParPty balanca;
+    ligarBalanca("BECKHAUSER", balanca.porta());
+    balanca.enviar("0380;x;y;E\r\n");
+    ASSERT_TRUE(waitUntil([&] { return pagina()->edtPeso->text() == "380"; }));
+    ParPty leitor;
+    ligarLeitor(leitor.porta());
+    leitor.enviar((kChipA + "\r\n").toLatin1());
+    const QString sql = "select peso from coleta_animais where id_coleta = :c and nro_sisbov = :n";
+    ASSERT_TRUE(waitUntil([&] { return !c.rows(sql, {{"c", id}, {"n", numero(3)}}).isEmpty(); }));
+    EXPECT_EQ(c.scalar(sql, {{"c", id}, {"n", numero(3)}}).toInt(), 380);
+    EXPECT_EQ(pagina()->edtRFID->text(), QString());
+}
+
+// The mode button asks before switching, both ways.
+TEST_F(Dispositivos, ModeSwitchAsksBothWays)
+{
+    abrir();
+    ParPty pty;
+    ligarLeitor(pty.porta());
+    QPushButton* modo = pagina()->btnRFIDAdicionarConsultar;
+    PromptScript p;
+    p.answer(Prompt::Yes, "Mudar para modo de Cadastramento do RFID?")
+        .answer(Prompt::No, "Mudar para modo de Consulta do RFID?")
+        .answer(Prompt::Yes, "Mudar para modo de Consulta do RFID?");
+    clicar(modo);
+    EXPECT_TRUE(ligado(modo));
+    clicar(modo);
+    EXPECT_TRUE(ligado(modo));
+    clicar(modo);
+    EXPECT_FALSE(ligado(modo));
+    p.expectAllUsed();
+}
+
+// A port that cannot be opened, and a port that vanishes while open: the message names the port and the
+// reason, the switch goes back to off, and the window goes on.
+TEST_F(Dispositivos, PortErrorsNameThePortAndSwitchOff)
+{
+    abrir();
+    janela->dispositivos->comRFID.porta = "/dev/telva-nao-existe";
+    {
+        PromptScript p;
+        p.answer(Prompt::Ok, "A Porta Selecionada: /dev/telva-nao-existe");
+        clicar(pagina()->btnRFID);
+        p.expectAllUsed();
+        ASSERT_EQ(p.shown().size(), 1u);
+        EXPECT_TRUE(p.shown().front().text.contains("Motivo: a porta não existe")) << p.texts().join("|").toStdString();
+        EXPECT_FALSE(ligado(pagina()->btnRFID));
+    }
+    ParPty pty;
+    janela->dispositivos->comRFID.porta = pty.porta();
+    clicar(pagina()->btnRFID);
+    ASSERT_TRUE(ligado(pagina()->btnRFID));
+    pty.enviar(kChipA.left(5).toLatin1());
+    {
+        PromptScript p;
+        p.answer(Prompt::Ok, "A Porta Selecionada: " + pty.porta());
+        pty.parar();
+        EXPECT_TRUE(waitUntil([&] { return p.pending() == 0; }));
+        EXPECT_TRUE(p.sawText("Motivo: ")) << p.texts().join("|").toStdString();
+    }
+    EXPECT_FALSE(ligado(pagina()->btnRFID));
+    EXPECT_FALSE(pagina()->btnRFIDAdicionarConsultar->isVisible());
+    EXPECT_FALSE(janela->dispositivos->portaRFID()->aberto());
+
+    // The scale's port vanishing: the same message, its frame in progress forgotten.
+    ParPty balanca;
+    ligarBalanca("RUD500", balanca.porta());
+    balanca.enviar("(03");
+    {
+        PromptScript p;
+        p.answer(Prompt::Ok, "A Porta Selecionada: " + balanca.porta());
+        balanca.parar();
+        EXPECT_TRUE(waitUntil([&] { return p.pending() == 0; }));
+    }
+    EXPECT_FALSE(janela->dispositivos->portaBalanca()->aberto());
+    EXPECT_TRUE(janela->BufferBalanca.isEmpty());
+    // The window still answers the user.
+    PromptScript p;
+    p.answer(Prompt::No, "Liberar Lançamento do Peso Manual?");
+    clicar(pagina()->btnBalanca);
+    p.expectAllUsed();
+}
+
+// The reader's switch closes an open port and opens a closed one; a new opening is always in query mode.
+TEST_F(Dispositivos, ReaderSwitchClosesAndReopensInQueryMode)
+{
+    abrir();
+    ParPty pty;
+    ligarLeitor(pty.porta(), true);
+    ASSERT_TRUE(ligado(pagina()->btnRFIDAdicionarConsultar));
+    clicar(pagina()->btnRFID);
+    EXPECT_FALSE(janela->dispositivos->portaRFID()->aberto());
+    EXPECT_FALSE(ligado(pagina()->btnRFID));
+    clicar(pagina()->btnRFID);
+    EXPECT_TRUE(janela->dispositivos->portaRFID()->aberto());
+    EXPECT_TRUE(ligado(pagina()->btnRFID));
+    EXPECT_FALSE(ligado(pagina()->btnRFIDAdicionarConsultar));
+}
+
+// "CHIP MANUAL": asked first; a chip typed into the box then takes the reader's path.
+TEST_F(Dispositivos, ManualChipTakesTheReadersPath)
+{
+    abrir();
+    {
+        PromptScript p;
+        p.answer(Prompt::No, "Deseja realmente habilitar o CHIP MANUAL?");
+        QTest::mouseDClick(pagina()->lblRFID, Qt::LeftButton);
+        EXPECT_FALSE(pagina()->edtRFID->isEnabled());
+    }
+    PromptScript p;
+    p.answer(Prompt::Yes, "Deseja realmente habilitar o CHIP MANUAL?")
+        .answer(Prompt::Ok, "Não foi possível Localizar um Número Sisbov com o RFID lido.");
+    QTest::mouseDClick(pagina()->lblRFID, Qt::LeftButton);
+    ASSERT_TRUE(pagina()->edtRFID->isEnabled());
+    digitar(pagina()->edtRFID, kChipA);
+    QTest::keyClick(pagina()->edtRFID, Qt::Key_Return);
+    p.expectAllUsed();
+    EXPECT_EQ(pagina()->edtRFID->text(), QString());
+}

@@ -1,0 +1,384 @@
+#include "ColetaEntradaTeste.h"
+#include "collection/EntradaColeta.h"
+#include "collection/Tfrm_ColetaCadastro.h"
+#include "collection/Tfrm_ColetaDadosAnimal.h"
+#include "collection/Tfrm_Coleta_ListagemEncontrados.h"
+#include "collection/CamposAnimalColeta.h"
+#include "core/RotinasSisbov.h"
+#include "widgets/DBGrid.h"
+#include "widgets/MaskEdit.h"
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+using namespace coleta;
+using D = EntradaColeta::Desfecho;
+
+namespace {
+
+class EntradaColetaTeste : public JanelaComColeta {
+protected:
+    void ligarSom(bool on)
+    {
+        if (ComponentesColeta::ligado(janela->Page0Coleta->btnSom) != on)
+            clicar(janela->Page0Coleta->btnSom);
+    }
+    void ligarFiltros(bool on)
+    {
+        if (ComponentesColeta::ligado(janela->Page0Coleta->btnFiltros) != on)
+            clicar(janela->Page0Coleta->btnFiltros);
+    }
+};
+
+QString n15(int n) { return QString::number(numero(n)); }
+QString mascara(const QString& digitos) { return RotinasSisbov::AplicarMascara(digitos, "*** ** ***  ****** - *"); }
+
+} // namespace
+
+// Every kind of typed entry: what is inserted, what is told, and what the number box holds after.
+TEST_F(EntradaColetaTeste, EachKindOfTypedNumber)
+{
+    animais(c, 1, 12);
+    animal(c, 13, [](Animal& a) { a.anca = "A77XYZ"; });
+    Tfrm_ColetaCompleta& w = abrir();
+    ASSERT_GT(id, 0);
+    QString errado = n15(2);
+    errado[14] = QChar('0' + (errado[14].digitValue() + 1) % 10);
+    struct Caso {
+        const char* nome;
+        QString digitado;
+        QString mensagem;   // "" : none
+        int inserido;       // animal inserted, 0: none
+        QString caixaDepois;
+    };
+    const std::vector<Caso> casos{
+        {"15 digits", n15(1), "", 1, ""},
+        {"15 digits, wrong check digit", errado, "Este Número é inválido!", 0,
+         mascara(errado)},
+        {"management number", "000003", "", 3, ""},
+        {"management number and check digit", n15(4).mid(8, 7), "", 4, ""},
+        {"8 digits", n15(5).mid(6, 8), "", 5, ""},
+        {"16 digits, a leading zero", "0" + n15(6), "", 6, ""},
+        {"16 digits", "1" + n15(7), "Número Inválido", 0, ""},
+        {"20 digits", "12345" + n15(7), "Número Inválido", 0, ""},
+        {"10 digits", "1050000000", "Este Número não está em um formato de 6/7/8/15/16 dígitos!", 0, "1050000000"},
+        {"unknown 15 digits", n15(99), "Este Número não foi encontrado na Base!", 0, mascara(n15(99))},
+        {"unknown management number", "000099", "Este Número não foi encontrado na Base!", 0, "000099"},
+        {"rump number", "a77xyz", "", 13, ""},
+        {"same number again", n15(1), "Este Número já foi inserido na coleta!", 0, mascara(n15(1))},
+        {"same animal by its management number", "000001", "Número Já foi Lançado!", 0, ""},
+        {"five characters do nothing", "00000", "", 0, "00000"},
+    };
+    for (const Caso& k : casos) {
+        const QList<qint64> antes = numerosNaColeta();
+        PromptScript prompts;
+        if (!k.mensagem.isEmpty())
+            prompts.answer(Prompt::Ok, k.mensagem);
+        digitarNumeroSisbov(w, k.digitado);
+        prompts.expectAllUsed(k.nome);
+        QList<qint64> esperado = antes;
+        if (k.inserido)
+            esperado << numero(k.inserido);
+        EXPECT_EQ(numerosNaColeta(), esperado) << k.nome;
+        EXPECT_EQ(w.Page0Coleta->edtNumeroSisbov->text(), k.caixaDepois) << k.nome;
+    }
+    // Each row the grid shows was appended with its joined columns, not reloaded.
+    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 6);
+    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->value("SEXO").toString(), QString("Macho"));
+}
+
+TEST_F(EntradaColetaTeste, APartialNumberOfSeveralAnimalsAsksWhichOne)
+{
+    // Two animals of the farm share the rump text "ANCA077".
+    animal(c, 1, [](Animal& a) { a.anca = "ANCA077A"; });
+    animal(c, 2, [](Animal& a) { a.anca = "ANCA077B"; });
+    Tfrm_ColetaCompleta& w = abrir();
+    {
+        FormScript forms;
+        forms.then([](QDialog* d) {
+            auto* l = qobject_cast<Tfrm_Coleta_ListagemEncontrados*>(d);
+            ASSERT_NE(l, nullptr);
+            EXPECT_EQ(l->Grid->dataset()->recordCount(), 2);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+        digitarNumeroSisbov(w, "anca077");
+    }
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    {
+        FormScript forms;
+        forms.then([](QDialog* d) {
+            auto* l = qobject_cast<Tfrm_Coleta_ListagemEncontrados*>(d);
+            l->Grid->dataset()->locate("NRO_ANCA", "ANCA077B");
+            clicar(l->btnSelecionar);
+        });
+        digitarNumeroSisbov(w, "anca077");
+    }
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
+}
+
+TEST_F(EntradaColetaTeste, AnimalsThatMayNotJoinAreRefusedWithTheirReason)
+{
+    animal(c, 1, [](Animal& a) { a.proprietario = 2; });
+    animal(c, 2, [](Animal& a) { a.status = 2; });
+    animal(c, 3, [](Animal& a) { a.utilizado = "CANC"; });
+    Tfrm_ColetaCompleta& w = abrir();
+    irParaPagina(w, 1);
+    marcar(w.Page1Configuracoes->chkBuscarSomenteEras, true);
+    irParaPagina(w, 0);
+    {
+        // Searching only the collection's farm, an animal of another producer is simply not found.
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Este Número não foi encontrado na Base!");
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed("only this farm");
+    }
+    irParaPagina(w, 1);
+    marcar(w.Page1Configuracoes->chkBuscarSomenteEras, false);
+    irParaPagina(w, 0);
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Este Número não pertence à esta propriedade ou Proprietário:\rNRO_SISBOV: ");
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed("other producer");
+        EXPECT_TRUE(prompts.sawText("Proprietário : 2-AGROPECUARIA BOI GORDO LTDA"));
+    }
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Animal não está VIVO!");
+        digitarNumeroSisbov(w, n15(2));
+        prompts.expectAllUsed("slaughtered");
+    }
+    digitarNumeroSisbov(w, n15(3));
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(3)}));
+}
+
+TEST_F(EntradaColetaTeste, DuringAListImportADeadAnimalIsReturnedNotInserted)
+{
+    animal(c, 1, [](Animal& a) { a.status = 2; });
+    Tfrm_ColetaCompleta& w = abrir();
+    w.modulo()->ProcessandoLista = true;
+    w.Page0Coleta->edtNumeroSisbov->setText(n15(1));
+    const EntradaColeta::Insercao r = w.entrada->ProcurarNumero();
+    w.modulo()->ProcessandoLista = false;
+    EXPECT_EQ(r.desfecho, D::NaoVivo);
+    EXPECT_EQ(r.motivo, QString("Animal não está VIVO!"));
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+}
+
+TEST_F(EntradaColetaTeste, FiltersAskAndOnlyAYesToEveryQuestionInserts)
+{
+    animal(c, 1, [](Animal& a) { a.sexo = "Fêmea"; a.origem = "S"; });
+    Tfrm_ColetaCompleta& w = abrir();
+    irParaPagina(w, 1);
+    escolher(w.Page1Configuracoes->rgOrigem, "Somente no Extrato");
+    clicarCaixa(w.Page1Configuracoes->rgSexo->caixa());
+    escolher(w.Page1Configuracoes->rgSexo, "Machos");
+    irParaPagina(w, 0);
+    ligarFiltros(true);
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes, "Este animal não está no Extrato de Vivos!")
+            .answer(Prompt::No, "Este é uma femea, deseja inserir mesmo assim? ");
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed("yes then no");
+    }
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::No, "Este animal não está no Extrato de Vivos!")
+            .answer(Prompt::Yes, "Este é uma femea")
+            .answer(Prompt::Ok, "Animal deve estar lançado Somente no Extrato para poder ser inserido na coleta.");
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed("origin refused");
+    }
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    // With the filter button off nothing is asked.
+    ligarFiltros(false);
+    digitarNumeroSisbov(w, n15(1));
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1)}));
+}
+
+TEST_F(EntradaColetaTeste, AlertsAreSpokenWhileTheSoundButtonIsOn)
+{
+    animais(c, 1, 2);
+    Tfrm_ColetaCompleta& w = abrir();
+    irParaPagina(w, 1);
+    clicarCaixa(w.Page1Configuracoes->rgAoEncontrar->caixa());
+    escolher(w.Page1Configuracoes->rgAoEncontrar, "Falar o Manejo+X");
+    marcar(w.Page1Configuracoes->grpAlertasSonoros->caixa(), true);
+    marcar(w.Page1Configuracoes->chkNovImpossivel, false);
+    marcar(w.Page1Configuracoes->chkNovBloqueada, false);
+    marcar(w.Page1Configuracoes->chkNovLiberada, true);
+    marcar(w.Page1Configuracoes->chkNaoEncontrado, true);
+    marcar(w.Page1Configuracoes->rgAlertaCotaHilton->caixa(), false);
+    irParaPagina(w, 0);
+    ligarSom(true);
+    digitarNumeroSisbov(w, n15(1));
+    EXPECT_EQ(voz.falados, (QStringList{"0|0|0|0|0|1|Digito|" + n15(1).right(1) + "|", "NoventenaLiberada"}));
+    voz.falados.clear();
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Este Número não foi encontrado na Base!");
+        digitarNumeroSisbov(w, n15(50));
+    }
+    EXPECT_EQ(voz.falados, QStringList{"NaoLocalizado"});
+    voz.falados.clear();
+    ligarSom(false);
+    digitarNumeroSisbov(w, n15(2));
+    EXPECT_TRUE(voz.falados.isEmpty());
+    EXPECT_EQ(numerosNaColeta().size(), 2);
+}
+
+TEST_F(EntradaColetaTeste, AWeightTypedWithNoNumberGoesToTheSelectedRow)
+{
+    animais(c, 1, 3);
+    Tfrm_ColetaCompleta& w = abrir();
+    for (int n = 1; n <= 3; ++n)
+        digitarNumeroSisbov(w, n15(n));
+    Dataset& g = *w.modulo()->QryAnimaisColetaGrid;
+    ASSERT_TRUE(g.locate("NRO_SISBOV", numero(2)));
+    const int linha = g.row();
+    QLineEdit* peso = w.Page0Coleta->edtPeso;
+    peso->setEnabled(true);
+    peso->setFocus();
+    peso->clear();
+    QTest::keyClicks(peso, "345");
+    QTest::keyClick(peso, Qt::Key_Return);
+    EXPECT_EQ(c.scalar("select peso from coleta_animais where nro_sisbov = :n", {{"n", numero(2)}}).toInt(), 345);
+    EXPECT_EQ(c.scalar("select sum(peso) from coleta_animais").toInt(), 345);
+    EXPECT_EQ(c.scalar("select pesototal from coleta where id_coleta = :i", {{"i", id}}).toInt(), 345);
+    EXPECT_EQ(w.PesoAtual, 345);
+    // The grid went on to the next animal, for the next weight.
+    EXPECT_EQ(g.row(), linha + 1);
+}
+
+TEST_F(EntradaColetaTeste, AFullLoadAsksToOpenTheNextOne)
+{
+    animais(c, 1, 3);
+    Tfrm_ColetaCompleta& w = abrir();
+    c.execute("update coleta set p_cargas_tamanho = 2 where id_coleta = :i", {{"i", id}});
+    w.modulo()->RecarregarColeta();
+    digitarNumeroSisbov(w, n15(1));
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes, "Quantidade de Animais por Carga Chegou ao Limite!\r\nAbrir nova carga?");
+        digitarNumeroSisbov(w, n15(2));
+        prompts.expectAllUsed("full load");
+    }
+    EXPECT_EQ(voz.falados, QStringList{"CargaCompleta"});
+    digitarNumeroSisbov(w, n15(3));
+    EXPECT_EQ(c.scalar("select n_carga from coleta_animais where nro_sisbov = :n", {{"n", numero(3)}}).toInt(), 2);
+    EXPECT_EQ(c.scalar("select p_carga_atual from coleta where id_coleta = :i", {{"i", id}}).toInt(), 2);
+}
+
+// A number still in stock: registered in the dialog and inserted in one go, or left exactly as it was.
+TEST_F(EntradaColetaTeste, AStockNumberIsRegisteredWithItsInsertionOrNotAtAll)
+{
+    animal(c, 1, [](Animal& a) {
+        a.utilizado = "CERT";
+        a.status = 0;
+        a.origem = "";
+        a.nascimento = {};
+        a.identificacao = {};
+        a.liberacao = {};
+    });
+    animal(c, 2);
+    Tfrm_ColetaCompleta& w = abrir();
+    irParaPagina(w, 1);
+    escolher(w.Page1Configuracoes->rgOrigem, "Indiferente");
+    irParaPagina(w, 0);
+    const auto estado = [&] {
+        return c.rows("select trim(utilizado), status, origem, data_nasc, data_identificacao, data_liberacao, id_lote "
+                      "from animais where nro_sisbov = :n",
+                      {{"n", numero(1)}})
+            .first();
+    };
+    const QVariantList original = estado();
+    const auto preencher = [](QDialog* d, bool salvar) {
+        auto* f = qobject_cast<Tfrm_ColetaCadastro*>(d);
+        ASSERT_NE(f, nullptr);
+        f->campos->edtNascimento->setMaskedText("10/01/2023");
+        f->campos->SincronizarIdade("Data");
+        f->campos->definirIdentificacao(QDate(2024, 3, 1));
+        f->campos->cbSexo->setCurrentIndex(0);
+        clicar(salvar ? f->btnSalvar : f->btnCancelar);
+    };
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::No, "O Número ainda consta no estoque como Disponível para Cadastro!");
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed("declined");
+    }
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes, "Deseja cadastrar agora?");
+        FormScript forms;
+        forms.then([&](QDialog* d) { preencher(d, false); });
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed("cancelled");
+    }
+    EXPECT_EQ(estado(), original);
+    {
+        // Registered, then refused by a filter: the registration goes with the refusal.
+        irParaPagina(w, 1);
+        clicarCaixa(w.Page1Configuracoes->rgSexo->caixa());
+        escolher(w.Page1Configuracoes->rgSexo, "Fêmeas");
+        irParaPagina(w, 0);
+        ligarFiltros(true);
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes, "Deseja cadastrar agora?")
+            .answer(Prompt::Ok, "Dados Salvos/Atualizados Com Sucesso!")
+            .answer(Prompt::No, "Este é um macho");
+        FormScript forms;
+        forms.then([&](QDialog* d) { preencher(d, true); });
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed("registered then refused");
+        ligarFiltros(false);
+    }
+    EXPECT_EQ(estado(), original);
+    EXPECT_EQ(c.scalar("select count(*) from cadastros_animais").toInt(), 0);
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes, "Deseja cadastrar agora?").answer(Prompt::Ok, "Dados Salvos/Atualizados Com Sucesso!");
+        FormScript forms;
+        forms.then([&](QDialog* d) { preencher(d, true); });
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed("registered");
+    }
+    EXPECT_EQ(estado(), (QVariantList{"USO", 1, "S", QDate(2023, 1, 10), QDate(2024, 3, 1), QDate(2024, 5, 30), QVariant()}));
+    EXPECT_EQ(c.rows("select trim(cadastrado) from coleta_animais where id_coleta = :i", {{"i", id}}),
+              (QList<QVariantList>{{"S"}}));
+    EXPECT_EQ(c.scalar("select count(*) from cadastros_animais ca join coleta co on co.cadastro_id = ca.cadastro_id "
+                       "where co.id_coleta = :i",
+                       {{"i", id}})
+                  .toInt(),
+              1);
+}
+
+TEST_F(EntradaColetaTeste, TheAnimalsDataBeforeInsertingConfirmOrStop)
+{
+    animais(c, 1, 2);
+    Tfrm_ColetaCompleta& w = abrir();
+    irParaPagina(w, 1);
+    clicarCaixa(w.Page1Configuracoes->rgPreInsercao->caixa());
+    escolher(w.Page1Configuracoes->rgPreInsercao, "Mostra Dados na Tela: Marca Inserir");
+    irParaPagina(w, 0);
+    {
+        FormScript forms;
+        forms.then([](QDialog* d) {
+            auto* f = qobject_cast<Tfrm_ColetaDadosAnimal*>(d);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(RotinasSisbov::SoNumeros(f->caixas.value("NRO_SISBOV")->text()), QString::number(numero(1)));
+            EXPECT_EQ(f->caixas.value("SEXO")->text(), QString("Macho"));
+            clicar(f->btnCancelar);
+        });
+        digitarNumeroSisbov(w, n15(1));
+    }
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    {
+        FormScript forms;
+        forms.then([](QDialog* d) { clicar(qobject_cast<Tfrm_ColetaDadosAnimal*>(d)->btnSelecionar); });
+        digitarNumeroSisbov(w, n15(2));
+    }
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
+}

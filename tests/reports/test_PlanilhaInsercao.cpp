@@ -1,0 +1,199 @@
+// Tag insertion sheets from a range, a request and a collection, completed to whole request pages and printed in
+// the I.N. 51 layout and in a maker's layout. Request 500 (maker ALLFLEX, 20 lines a page) holds 35 numbers:
+// page 1 the first 20, page 2 the last 15; request 501 (maker "Allflex") holds 20 on page 1.
+#include "RelatorioFixture.h"
+#include "data/Dataset.h"
+#include "reports/PlanilhaInsercao.h"
+#include <memory>
+
+namespace {
+
+class PlanilhaInsercaoTeste : public RelatorioFixture {
+protected:
+    void SetUp() override
+    {
+        RelatorioFixture::SetUp();
+        c.execute("insert into fabricantes (id, razao_social, linhas_pagina) values (1, 'ALLFLEX BRASIL', 20)");
+        c.execute("insert into fabricantes (id, razao_social, linhas_pagina) values (2, 'Allflex', 20)");
+        solicitacao(1, 500, 1, 35);
+        solicitacao(2, 501, 2, 20);
+        coleta(7, 10, 1);
+    }
+    static qlonglong numero(int sol, int i) { return 105000000000000LL + sol * 1000LL + i * 10; }
+    void solicitacao(int id, int sol, int fabricante, int quantos)
+    {
+        c.execute("insert into solicitacao (id, solicitacao, data_solicitacao, cod_propriedade, cod_proprietario, "
+                  "sisbov_inicial, sisbov_final, qtd_autorizada, qtd_uso, qtd_cancelada, qtd_certificadora, "
+                  "cod_fabricante, paginas) values (:id, :s, '2024-01-05', 10, 1, :i, :f, :q, 0, 0, 0, :fab, :p)",
+                  {{"id", id}, {"s", sol}, {"i", numero(sol, 0)}, {"f", numero(sol, quantos - 1)}, {"q", quantos},
+                   {"fab", fabricante}, {"p", (quantos + 19) / 20}});
+        for (int i = 0; i < quantos; ++i) {
+            const qlonglong n = numero(sol, i);
+            animal(n, i % 2 ? "Fêmea" : "Macho", QDate(2023, 1, 10), i == 3 ? 2 : 1);
+            c.execute("update animais set solicitacao = :s, pagina = :p, pagina_linha = :l, id_tipo_entrada = 1, "
+                      "utilizado = :u where nro_sisbov = :n",
+                      {{"s", sol}, {"p", i / 20 + 1}, {"l", i % 20 + 1}, {"u", i == 5 ? "CANC" : "USO"}, {"n", n}});
+        }
+    }
+    std::unique_ptr<Dataset> faixa(qlonglong inicio, qlonglong fim, bool todos)
+    {
+        auto q = std::make_unique<Dataset>(&c);
+        q->setSql(PlanilhaInsercao::sqlFaixa(todos));
+        q->setParam("INICIO", inicio);
+        q->setParam("FIM", fim);
+        q->setParam("COD_PROPRIEDADE", 10);
+        q->setParam("COD_PROPRIETARIO", 1);
+        q->open();
+        return q;
+    }
+    void acrescentarFaixa(qlonglong inicio, qlonglong fim) { PlanilhaInsercao::acrescentar(planilha, *faixa(inicio, fim, false), 4321); }
+    // "10500000050001-0": a number as the sheets print it.
+    static QString impresso(qlonglong n)
+    {
+        const QString s = QString::number(n);
+        return s.left(14) + "-" + s.right(1);
+    }
+    static int vezes(const QStringList& linhas, const QString& texto)
+    {
+        int k = 0;
+        for (const QString& l : linhas)
+            k += l.count(texto);
+        return k;
+    }
+    Dataset planilha;
+    void SetUpPlanilha() { PlanilhaInsercao::criarTabela(planilha); }
+};
+
+} // namespace
+
+TEST_F(PlanilhaInsercaoTeste, ARangeListsTheLivingNumbersOfTheFarmsRequestsUnlessAllAreAsked)
+{
+    EXPECT_EQ(faixa(numero(500, 0), numero(500, 9), false)->recordCount(), 9) << "number 3 is not alive";
+    auto todos = faixa(numero(500, 0), numero(500, 9), true);
+    ASSERT_EQ(todos->recordCount(), 10);
+    EXPECT_EQ(todos->value("SISBOV_INICIAL").toLongLong(), numero(500, 0));
+    EXPECT_EQ(todos->value("SISBOV_FINAL").toLongLong(), numero(500, 19)) << "the page's range, not the query's";
+    EXPECT_EQ(todos->value("CONTADOR").toInt(), 20);
+    EXPECT_EQ(faixa(50001, 50099, true)->recordCount(), 0) << "management numbers are not whole numbers";
+}
+
+TEST_F(PlanilhaInsercaoTeste, AnEmptyModelCompletesThePageWithBlankLinesAndKeepsTheChosenAnimals)
+{
+    SetUpPlanilha();
+    acrescentarFaixa(numero(500, 20), numero(500, 22));
+    ASSERT_EQ(planilha.recordCount(), 3);
+    EXPECT_EQ(PlanilhaInsercao::completarPaginas(c, planilha, 10, 1, false), 1);
+    ASSERT_EQ(planilha.recordCount(), 15);
+    int comDados = 0;
+    for (planilha.first(); !planilha.eof(); planilha.next()) {
+        EXPECT_EQ(planilha.value("Pagina").toInt(), 2);
+        EXPECT_EQ(planilha.value("CODIGO_BARRAS").toString(),
+                  "0" + QString::number(planilha.value("NRO_SISBOV").toLongLong()));
+        comDados += planilha.value("RACA").toString() == "NE";
+    }
+    EXPECT_EQ(comDados, 3);
+
+    // Filled, the completed numbers bring their animal data too; the list is not completed twice.
+    SetUpPlanilha();
+    acrescentarFaixa(numero(500, 20), numero(500, 22));
+    PlanilhaInsercao::completarPaginas(c, planilha, 10, 1, true);
+    PlanilhaInsercao::completarPaginas(c, planilha, 10, 1, true);
+    ASSERT_EQ(planilha.recordCount(), 15);
+    ASSERT_TRUE(planilha.locate("NRO_SISBOV", numero(500, 34)));
+    EXPECT_EQ(planilha.value("SEXO").toString(), "M");
+    EXPECT_EQ(planilha.value("Macho").toString(), "X");
+    EXPECT_EQ(planilha.value("TipoEntrada").toString(), "N");
+    EXPECT_EQ(planilha.value("IDENTIFICACAO").toString(), "10/01/2023");
+}
+
+TEST_F(PlanilhaInsercaoTeste, TheOfficialLayoutPrintsEachRequestPageOnItsOwnSheet)
+{
+    SetUpPlanilha();
+    acrescentarFaixa(numero(500, 20), numero(500, 34));   // the last page of request 500
+    acrescentarFaixa(numero(501, 0), numero(501, 19));    // the first page of request 501
+    acrescentarFaixa(numero(501, 0), numero(501, 1));     // two of them chosen again
+    prompts.answer(Prompt::Yes, "I.N. 51").answer(Prompt::Yes, "Número nas Páginas").answer(Prompt::No, "Data")
+        .answer(Prompt::Yes, "cancelados");
+    r.PlanilhasIdentificacao(&planilha, "ALLFLEX BRASIL");
+    ASSERT_EQ(vis.relatorios.size(), 1u);
+    EXPECT_EQ(vis.titulos[0], QStringLiteral("Planilhas de Identificação"));
+    const QList<QStringList> paginas = vis.paginas();
+    ASSERT_EQ(paginas.size(), 2);
+    for (int p = 0; p < 2; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_TRUE(paginas[p].join(' ').contains("FORMULÁRIO PARA PLANILHA DE IDENTIFICAÇÃO INDIVIDUAL DE ANIMAIS"));
+        EXPECT_TRUE(paginas[p].join(' ').contains("Nº SISBOV")) << "column headers on every sheet";
+        EXPECT_TRUE(paginas[p].join(' ').contains("ANA MARIA"));
+    }
+    EXPECT_TRUE(paginas[0].join(' ').contains("Página: 2 de 2"));
+    EXPECT_TRUE(paginas[1].join(' ').contains("Página: 1 de 1"));
+    EXPECT_EQ(vezes(paginas[0], impresso(numero(500, 20))), 1);
+    EXPECT_EQ(vezes(paginas[0], impresso(numero(501, 0))), 0) << "the next request starts a sheet";
+    EXPECT_EQ(vezes(paginas[1], impresso(numero(501, 0))), 1) << "a number chosen twice prints once";
+    EXPECT_EQ(vezes(paginas[1], impresso(numero(501, 19))), 1);
+    EXPECT_EQ(vezes(paginas[1], "ELEMENTO IDENTIFICADOR CANCELADO"), 1);
+    EXPECT_FALSE(paginas[0].join(' ').contains("___/___ /______")) << "the date place was declined";
+}
+
+// In a maker's layout a sheet is a page of the request too (the count alone would run 5 numbers of request 501
+// onto request 500's last page); the maker is matched by its name as written.
+TEST_F(PlanilhaInsercaoTeste, AMakersLayoutBreaksOnTheRequestPageAndIsChosenByTheMakersName)
+{
+    SetUpPlanilha();
+    acrescentarFaixa(numero(500, 20), numero(500, 34));
+    acrescentarFaixa(numero(501, 0), numero(501, 19));
+    planilha.first();
+    prompts.answer(Prompt::No, "I.N. 51");
+    r.PlanilhasIdentificacao(&planilha, planilha.value("FABRICANTE").toString());
+    const QList<QStringList> paginas = vis.paginas();
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_EQ(vis.relatorios.back().pageSize, QSizeF(210, 148.5));
+    EXPECT_TRUE(paginas[0].join(' ').contains("ALLFLEX - Sistemas de Identificação Animal Ltda"));
+    EXPECT_TRUE(paginas[0].join(' ').contains("Caixa 2 de 2"));
+    EXPECT_TRUE(paginas[0].join(' ').contains("050020 a 050034")) << paginas[0].join(" | ").toStdString();
+    EXPECT_EQ(vezes(paginas[0], impresso(numero(501, 0))), 0);
+    EXPECT_TRUE(paginas[1].join(' ').contains("Número SISBOV"));
+
+    const struct {
+        const char* fabricante;
+        const char* modelo;
+    } casos[] = {{"ALLFLEX BRASIL", "Report_AllFlex"}, {"Allflex", "Report_Outros"},
+                 {"TAGMORA LTDA", "Report_Tagmora"},   {"FOCKINK IND", "Report_Fockink"},
+                 {"QUIMIPLAST", "Report_Quimiplast"},  {"", "Report_Outros"}};
+    for (const auto& k : casos)
+        EXPECT_EQ(PlanilhaInsercao::modeloFabricante(k.fabricante), k.modelo) << k.fabricante;
+}
+
+// Every maker layout lays out a collection's numbers; the Fockink sheet asks about its footer date.
+TEST_F(PlanilhaInsercaoTeste, ACollectionsNumbersPrintInEveryMakersLayout)
+{
+    for (int i : {0, 1, 2})
+        c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (7, :n)", {{"n", numero(501, i)}});
+    Dataset q(&c);
+    q.setSql(PlanilhaInsercao::sqlColeta());
+    q.setParam("ID_COLETA", 7);
+    q.setParam("COD_PROPRIEDADE", 10);
+    q.setParam("COD_PROPRIETARIO", 1);
+    q.open();
+    ASSERT_EQ(q.recordCount(), 3);
+    const struct {
+        const char* fabricante;
+        const char* titulo;
+    } casos[] = {{"TAGMORA", "PLANILHA DE COLETA"}, {"FOCKINK", "NÃO NECESSITA DE CARBONO"},
+                 {"QUIMIPLAST", "PLANILHA DE IDENTIFICAÇÃO DE ANIMAIS PARA O SISBOV"},
+                 {"OUTRA", "PLANILHA DE IDENTIFICAÇÃO ANIMAL"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.fabricante);
+        SetUpPlanilha();
+        PlanilhaInsercao::acrescentar(planilha, q, 4321);
+        prompts.answer(Prompt::No, "I.N. 51");
+        if (QString(k.fabricante) == "FOCKINK")
+            prompts.answer(Prompt::Yes, "ocultar a Data de Brincagem");
+        r.PlanilhasIdentificacao(&planilha, k.fabricante);
+        const QString texto = vis.texto().join(' ');
+        EXPECT_TRUE(texto.contains(k.titulo)) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QString::number(numero(501, 2)).mid(8, 6)));
+        if (QString(k.fabricante) == "FOCKINK")
+            EXPECT_FALSE(texto.contains("Data da Brincagem")) << "hidden on request";
+    }
+}
