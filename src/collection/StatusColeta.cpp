@@ -121,11 +121,11 @@ std::vector<Linha> daGrade(const Dataset& grade)
     const int cId = grade.fieldByName("ID").index(), cPeso = grade.fieldByName("PESO").index();
     const int cCarga = grade.fieldByName("N_CARGA").index(), cSexo = grade.fieldByName("SEXO").index();
     const int cEra = grade.fieldByName("ERA_ANIMAL").index(), cNov = grade.fieldByName("NOVENTENA").index();
-    const int cHilton = grade.fieldByName("HILTON").index(), cUso = grade.fieldByName("UTILIZADO").index();
+    const int cHilton = grade.fieldByName("HILTON").index(), cAnimal = grade.fieldByName("TEM_ANIMAL").index();
     linhas.reserve(size_t(grade.recordCount()));
     for (int i = 0; i < grade.recordCount(); ++i)
         linhas.push_back({grade.valueAt(i, cId).toLongLong(), grade.valueAt(i, cPeso).toInt(),
-                          grade.valueAt(i, cCarga).toInt(), !grade.valueAt(i, cUso).isNull(),
+                          grade.valueAt(i, cCarga).toInt(), grade.valueAt(i, cAnimal).toString() == QLatin1String("S"),
                           grade.valueAt(i, cSexo).toString(), grade.valueAt(i, cEra).toString(),
                           grade.valueAt(i, cNov).toString(), grade.valueAt(i, cHilton).toString()});
     return linhas;

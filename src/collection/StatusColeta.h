@@ -40,8 +40,8 @@ Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTam
 // Reads the collection's rows and settings and computes its figures. DbError when it cannot be read.
 Figuras ler(FbConnection& conexao, int idColeta);
 
-// The rows as the collection grid holds them (ID, PESO, N_CARGA, SEXO, ERA_ANIMAL, NOVENTENA, HILTON and the
-// animal's UTILIZADO, which every ANIMAIS row has).
+// The rows as the collection grid holds them (ID, PESO, N_CARGA, SEXO, ERA_ANIMAL, NOVENTENA, HILTON and
+// TEM_ANIMAL, whether the number has its ANIMAIS row, as the database read counts it).
 std::vector<Linha> daGrade(const Dataset& grade);
 
 // The status row's columns, in order (QTD_CARGA_ATUAL, QTD_CARGA_FALTAM, EXTRATOINICIAL, PESOKG_..., QTD...).
