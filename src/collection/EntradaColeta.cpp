@@ -1,5 +1,6 @@
 #include "EntradaColeta.h"
 #include "AlertasColeta.h"
+#include "BuscaAnimal.h"
 #include "ColetaGravacao.h"
 #include "ComponentesColeta.h"
 #include "CoresColeta.h"
@@ -161,21 +162,10 @@ EntradaColeta::Insercao EntradaColeta::procurarCurto(const QString& digitos, con
                                                      QVariantMap parametros)
 {
     TDM_Coleta* dm = m_janela->modulo();
-    // Every short form goes through the management number's index: the 8 digits end with it, the 7 digits
-    // are it followed by the check digit.
-    QString condicao = fazenda + QStringLiteral(" and a.MANEJO = :MANEJO");
-    if (digitos.size() == 6) {
-        parametros.insert("MANEJO", digitos);
-    } else if (digitos.size() == 8) {
-        parametros.insert("MANEJO", digitos.right(6));
-        parametros.insert("DIGITOS", digitos);
-        condicao += QStringLiteral(" and substring(cast(a.NRO_SISBOV as varchar(20)) from 7 for 8) = :DIGITOS");
-    } else {
-        parametros.insert("MANEJO", digitos.left(6));
-        parametros.insert("DIGITO", digitos.right(1).toInt());
-        condicao += QStringLiteral(" and mod(a.NRO_SISBOV, 10) = :DIGITO");
-    }
-    dm->AbrirBusca(condicao, parametros);
+    const BuscaAnimal::Condicao porDigitos = BuscaAnimal::porDigitos(digitos);
+    for (auto it = porDigitos.parametros.cbegin(); it != porDigitos.parametros.cend(); ++it)
+        parametros.insert(it.key(), it.value());
+    dm->AbrirBusca(fazenda + porDigitos.sql, parametros);
     if (dm->QryBuscaPorSisbov->isEmpty())
         return naoEncontrado();
     if (!escolher())

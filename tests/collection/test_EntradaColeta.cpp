@@ -3,8 +3,10 @@
 #include "collection/Tfrm_ColetaCadastro.h"
 #include "collection/Tfrm_ColetaDadosAnimal.h"
 #include "collection/Tfrm_Coleta_ListagemEncontrados.h"
+#include "collection/BuscaAnimal.h"
 #include "collection/CamposAnimalColeta.h"
 #include "core/RotinasSisbov.h"
+#include "data/FbStatement.h"
 #include "widgets/DBGrid.h"
 #include "widgets/MaskEdit.h"
 #include <QComboBox>
@@ -34,15 +36,22 @@ QString mascara(const QString& digitos) { return RotinasSisbov::AplicarMascara(d
 
 } // namespace
 
-// Every kind of typed entry: what is inserted, what is told, and what the number box holds after.
+// Every kind of typed entry: what is inserted, what is told, and what the number box holds after. Seven and eight
+// digits are the number's own digits 9 to 15 and 7 to 14: an animal whose management number is missing or is not
+// its number's is found by them all the same.
 TEST_F(EntradaColetaTeste, EachKindOfTypedNumber)
 {
     animais(c, 1, 12);
     animal(c, 13, [](Animal& a) { a.anca = "A77XYZ"; });
+    animais(c, 21, 24);
+    c.execute("update animais set manejo = null where nro_sisbov in (:a, :b)", {{"a", numero(21)}, {"b", numero(22)}});
+    c.execute("update animais set manejo = '999999' where nro_sisbov in (:a, :b)", {{"a", numero(23)}, {"b", numero(24)}});
     Tfrm_ColetaCompleta& w = abrir();
     ASSERT_GT(id, 0);
     QString errado = n15(2);
     errado[14] = QChar('0' + (errado[14].digitValue() + 1) % 10);
+    QString outroComeco = n15(24).mid(6, 8);
+    outroComeco[0] = QLatin1Char('7');   // digits 9 to 14 of animal 24, but not its digit 7
     struct Caso {
         const char* nome;
         QString digitado;
@@ -67,6 +76,14 @@ TEST_F(EntradaColetaTeste, EachKindOfTypedNumber)
         {"same number again", n15(1), "Este Número já foi inserido na coleta!", 0, mascara(n15(1))},
         {"same animal by its management number", "000001", "Número Já foi Lançado!", 0, ""},
         {"five characters do nothing", "00000", "", 0, "00000"},
+        {"7 digits, no management number", n15(21).mid(8, 7), "", 21, ""},
+        {"8 digits, no management number", n15(22).mid(6, 8), "", 22, ""},
+        {"7 digits, another management number", n15(23).mid(8, 7), "", 23, ""},
+        {"8 digits, another management number", n15(24).mid(6, 8), "", 24, ""},
+        {"6 digits are the management number stored", n15(21).mid(8, 6), "Este Número não foi encontrado na Base!", 0,
+         n15(21).mid(8, 6)},
+        {"8 digits differing before the management number", outroComeco, "Este Número não foi encontrado na Base!", 0,
+         outroComeco},
     };
     for (const Caso& k : casos) {
         const QList<qint64> antes = numerosNaColeta();
@@ -82,7 +99,7 @@ TEST_F(EntradaColetaTeste, EachKindOfTypedNumber)
         EXPECT_EQ(w.Page0Coleta->edtNumeroSisbov->text(), k.caixaDepois) << k.nome;
     }
     // Each row the grid shows was appended with its joined columns, not reloaded.
-    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 6);
+    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 10);
     EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->value("SEXO").toString(), QString("Macho"));
 }
 
@@ -381,4 +398,14 @@ TEST_F(EntradaColetaTeste, TheAnimalsDataBeforeInsertingConfirmOrStop)
         digitarNumeroSisbov(w, n15(2));
     }
     EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
+}
+
+// Seven and eight digits are looked up through the index on the number's last digits, never by walking the
+// animals.
+TEST_F(EntradaColetaTeste, SevenAndEightDigitsGoThroughTheIndex)
+{
+    for (const QString digitos : {n15(1).mid(8, 7), n15(2).mid(6, 8)}) {
+        const QString plano = FbStatement(c, BuscaAnimal::comCondicao(BuscaAnimal::porDigitos(digitos).sql)).plan();
+        EXPECT_TRUE(plano.contains("A INDEX (ANIMAIS_IDX2)")) << digitos.size() << " digits: " << plano.toStdString();
+    }
 }
