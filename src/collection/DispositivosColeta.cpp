@@ -3,6 +3,7 @@
 #include "ComponentesColeta.h"
 #include "DialogoPorta.h"
 #include "EntradaColeta.h"
+#include "FilaLeituras.h"
 #include "PaginaColeta.h"
 #include "TDM_Coleta.h"
 #include "Tfrm_ColetaCompleta.h"
@@ -236,13 +237,12 @@ void DispositivosColeta::teclaF8()
     const QString peso = QString::number(*m_pendente);
     m_pendente.reset();
     mostrarPendente();
-    pesoNaLinhaSelecionada(peso);
+    m_janela->entrada->fila->executar(FilaLeituras::Tipo::Digitado, [this, peso] { pesoNaLinhaSelecionada(peso); });
 }
 
 void DispositivosColeta::limpar()
 {
     m_montador.limpar();
-    m_filaBalanca.clear();
     m_janela->BufferBalanca.clear();
     m_pendente.reset();
     m_silencioRFID->stop();
@@ -252,57 +252,48 @@ void DispositivosColeta::limpar()
 
 // --- the scale's frames
 
-namespace {
-// Bytes that arrive while the ones before are being handled (a message of theirs may be open) join the queue and
-// are handled after them, in order.
-template <typename Tratar>
-void emOrdem(QByteArray& fila, bool& tratando, const QByteArray& bytes, Tratar tratar)
-{
-    fila += bytes;
-    if (tratando)
-        return;
-    tratando = true;
-    while (!fila.isEmpty())
-        tratar(std::exchange(fila, {}));
-    tratando = false;
-}
-} // namespace
-
 void DispositivosColeta::recebidosBalanca(const QByteArray& bytes)
 {
-    emOrdem(m_filaBalanca, m_tratandoBalanca, bytes, [this](const QByteArray& chunk) {
-        const QuadrosBalanca::Modelo modelo = QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca);
-        // While no model is chosen the scale's bytes are not read.
-        if (modelo == QuadrosBalanca::Modelo::Nenhum || !m_janela->modulo()->coletaAberta())
-            return;
-        if (m_montador.modelo() != modelo)
-            m_montador = QuadrosBalanca::Montador(modelo);
-        const int antes = m_montador.descartados();
-        const QList<QuadrosBalanca::Leitura> leituras = m_montador.alimentar(chunk);
-        m_janela->BufferBalanca = m_montador.pendente();
-        if (m_montador.descartados() != antes && esperaF8(modelo) && modelo != QuadrosBalanca::Modelo::Beckhauser) {
-            // A broken frame takes the weight it may have replaced off the label: F8 stores no stale weight.
+    using M = QuadrosBalanca::Modelo;
+    const M modelo = QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca);
+    // While no model is chosen the scale's bytes are not read.
+    if (modelo == M::Nenhum || !m_janela->modulo()->coletaAberta())
+        return;
+    // Assembled as they arrive, whatever is under way: only a frame's handling waits for its turn.
+    if (m_montador.modelo() != modelo)
+        m_montador = QuadrosBalanca::Montador(modelo);
+    const int antes = m_montador.descartados();
+    const QList<QuadrosBalanca::Leitura> leituras = m_montador.alimentar(bytes);
+    m_janela->BufferBalanca = m_montador.pendente();
+    FilaLeituras* fila = m_janela->entrada->fila;
+    if (m_montador.descartados() != antes && esperaF8(modelo) && modelo != M::Beckhauser) {
+        // A broken frame takes the weight it may have replaced off the label: F8 stores no stale weight.
+        fila->executar(FilaLeituras::Tipo::Balanca, [this] {
             m_pendente.reset();
             mostrarPendente();
-        }
-        for (const QuadrosBalanca::Leitura& l : leituras)
-            tratarLeituraBalanca(l);
-    });
+        });
+    }
+    // A settled weight outranks a moving one that waits; either replaces a waiting one of its rank.
+    for (const QuadrosBalanca::Leitura& l : leituras)
+        fila->executar(FilaLeituras::Tipo::Balanca, [this, l, modelo] { tratarLeituraBalanca(l, modelo); },
+                       l.estavel ? 1 : 0);
 }
 
-void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l)
+void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo)
 {
     using M = QuadrosBalanca::Modelo;
+    if (!m_janela->modulo()->coletaAberta())
+        return;
     PaginaColeta* p = m_janela->Page0Coleta;
     const QString peso = QString::number(l.peso);
-    switch (m_montador.modelo()) {
+    switch (modelo) {
     case M::TruTest:
     case M::Acr1500:
         // Stored at once on the selected row; an unsettled ACR reading only clears the label.
         p->lbl_PesoLidoBalanca->clear();
         if (!l.estavel)
             return;
-        if (m_montador.modelo() == M::Acr1500)
+        if (modelo == M::Acr1500)
             p->lbl_PesoLidoBalanca->setText(peso);
         p->edtPeso->setText(peso);
         pesoNaLinhaSelecionada(p->edtPeso->text());
@@ -361,31 +352,34 @@ void DispositivosColeta::falhaBalanca(const QString& motivo)
 
 void DispositivosColeta::recebidosRFID(const QByteArray& bytes)
 {
-    emOrdem(m_filaRFID, m_tratandoRFID, bytes,
-            [this](const QByteArray& chunk) { tratarLeiturasRFID(m_leitor.alimentar(chunk)); });
-    if (m_tratandoRFID)
-        return;
+    // Assembled as they arrive (the reader's pause ends a reading), handled in their turn.
+    const QList<LeiturasRFID::Leitura> leituras = m_leitor.alimentar(bytes);
     if (m_leitor.temPendente())
         m_silencioRFID->start();
     else
         m_silencioRFID->stop();
+    tratarLeiturasRFID(leituras);
 }
 
 void DispositivosColeta::tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras)
 {
-    for (const LeiturasRFID::Leitura& l : leituras) {
-        if (!m_janela->modulo()->coletaAberta())
-            return;
-        if (!l.completa()) {
-            Prompt::warning(titulo(),
-                            QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
-                                .arg(l.lido)
-                                .arg(LeiturasRFID::kDigitos),
-                            m_janela);
-            continue;
-        }
-        InserirPorRFID(l.chip);
+    for (const LeiturasRFID::Leitura& l : leituras)
+        m_janela->entrada->fila->executar(FilaLeituras::Tipo::Chip, [this, l] { tratarLeituraRFID(l); });
+}
+
+void DispositivosColeta::tratarLeituraRFID(const LeiturasRFID::Leitura& l)
+{
+    if (!m_janela->modulo()->coletaAberta())
+        return;
+    if (!l.completa()) {
+        Prompt::warning(titulo(),
+                        QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
+                            .arg(l.lido)
+                            .arg(LeiturasRFID::kDigitos),
+                        m_janela);
+        return;
     }
+    InserirPorRFID(l.chip);
 }
 
 void DispositivosColeta::InserirPorRFID(const QString& chip)

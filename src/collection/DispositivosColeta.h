@@ -15,7 +15,8 @@ class Tfrm_ColetaCompleta;
 // Bytes are assembled into frames and readings as they arrive (QuadrosBalanca, LeiturasRFID); what a frame or
 // a reading yields goes to the window's insertion (EntradaColeta::InserirAnimal) or, in the linking mode, to
 // the chip link (ChipColeta). A port that fails says which port and why, and its switch goes back to off.
-// Bytes that arrive while a message of an earlier frame is open wait for it, so nothing is read twice or lost.
+// Each frame's or reading's handling takes its turn in the window's queue (EntradaColeta::fila): one that
+// arrives while an animal is being inserted, or while a message of an earlier reading is open, waits for it.
 class DispositivosColeta : public QObject {
     Q_OBJECT
 public:
@@ -56,11 +57,6 @@ private:
     LeiturasRFID m_leitor;
     std::optional<int> m_pendente;
     QTimer* m_silencioRFID;
-    // Bytes received while the previous ones are still being handled (a message may be open).
-    QByteArray m_filaBalanca;
-    QByteArray m_filaRFID;
-    bool m_tratandoBalanca = false;
-    bool m_tratandoRFID = false;
 
     QString titulo() const;
     SerialLink& link(std::unique_ptr<SerialLink>& l, bool balanca);
@@ -71,8 +67,10 @@ private:
     void ComRFIDAfterOpen();
     void recebidosBalanca(const QByteArray& bytes);
     void recebidosRFID(const QByteArray& bytes);
-    void tratarLeituraBalanca(const QuadrosBalanca::Leitura& l);
+    // Each frame or reading in its turn (EntradaColeta::fila).
+    void tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo);
     void tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras);
+    void tratarLeituraRFID(const LeiturasRFID::Leitura& l);
     void falhaBalanca(const QString& motivo);
     void falhaRFID(const QString& motivo);
     void mostrarPendente();

@@ -5,6 +5,7 @@
 #include "collection/Tfrm_Coleta_ListagemEncontrados.h"
 #include "collection/BuscaAnimal.h"
 #include "collection/CamposAnimalColeta.h"
+#include "collection/FiltrosColeta.h"
 #include "core/RotinasSisbov.h"
 #include "data/FbStatement.h"
 #include "widgets/DBGrid.h"
@@ -28,6 +29,16 @@ protected:
     {
         if (ComponentesColeta::ligado(janela->Page0Coleta->btnFiltros) != on)
             clicar(janela->Page0Coleta->btnFiltros);
+    }
+    // Only animals of the extract, only males, and the filters on.
+    void filtrarExtratoEMachos()
+    {
+        irParaPagina(*janela, 1);
+        escolher(janela->Page1Configuracoes->rgOrigem, "Somente no Extrato");
+        clicarCaixa(janela->Page1Configuracoes->rgSexo->caixa());
+        escolher(janela->Page1Configuracoes->rgSexo, "Machos");
+        irParaPagina(*janela, 0);
+        ligarFiltros(true);
     }
 };
 
@@ -185,12 +196,7 @@ TEST_F(EntradaColetaTeste, FiltersAskAndOnlyAYesToEveryQuestionInserts)
 {
     animal(c, 1, [](Animal& a) { a.sexo = "Fêmea"; a.origem = "S"; });
     Tfrm_ColetaCompleta& w = abrir();
-    irParaPagina(w, 1);
-    escolher(w.Page1Configuracoes->rgOrigem, "Somente no Extrato");
-    clicarCaixa(w.Page1Configuracoes->rgSexo->caixa());
-    escolher(w.Page1Configuracoes->rgSexo, "Machos");
-    irParaPagina(w, 0);
-    ligarFiltros(true);
+    filtrarExtratoEMachos();
     {
         PromptScript prompts;
         prompts.answer(Prompt::Yes, "Este animal não está no Extrato de Vivos!")
@@ -290,14 +296,7 @@ TEST_F(EntradaColetaTeste, AFullLoadAsksToOpenTheNextOne)
 // A number still in stock: registered in the dialog and inserted in one go, or left exactly as it was.
 TEST_F(EntradaColetaTeste, AStockNumberIsRegisteredWithItsInsertionOrNotAtAll)
 {
-    animal(c, 1, [](Animal& a) {
-        a.utilizado = "CERT";
-        a.status = 0;
-        a.origem = "";
-        a.nascimento = {};
-        a.identificacao = {};
-        a.liberacao = {};
-    });
+    animal(c, 1, emEstoque);
     animal(c, 2);
     Tfrm_ColetaCompleta& w = abrir();
     irParaPagina(w, 1);
@@ -312,11 +311,7 @@ TEST_F(EntradaColetaTeste, AStockNumberIsRegisteredWithItsInsertionOrNotAtAll)
     const QVariantList original = estado();
     const auto preencher = [](QDialog* d, bool salvar) {
         auto* f = qobject_cast<Tfrm_ColetaCadastro*>(d);
-        ASSERT_NE(f, nullptr);
-        f->campos->edtNascimento->setMaskedText("10/01/2023");
-        f->campos->SincronizarIdade("Data");
-        f->campos->definirIdentificacao(QDate(2024, 3, 1));
-        f->campos->cbSexo->setCurrentIndex(0);
+        preencherCadastro(f);
         clicar(salvar ? f->btnSalvar : f->btnCancelar);
     };
     {
@@ -341,10 +336,9 @@ TEST_F(EntradaColetaTeste, AStockNumberIsRegisteredWithItsInsertionOrNotAtAll)
         escolher(w.Page1Configuracoes->rgSexo, "Fêmeas");
         irParaPagina(w, 0);
         ligarFiltros(true);
+        // Nothing is told saved: nothing is.
         PromptScript prompts;
-        prompts.answer(Prompt::Yes, "Deseja cadastrar agora?")
-            .answer(Prompt::Ok, "Dados Salvos/Atualizados Com Sucesso!")
-            .answer(Prompt::No, "Este é um macho");
+        prompts.answer(Prompt::Yes, "Deseja cadastrar agora?").answer(Prompt::No, "Este é um macho");
         FormScript forms;
         forms.then([&](QDialog* d) { preencher(d, true); });
         digitarNumeroSisbov(w, n15(1));
@@ -408,4 +402,73 @@ TEST_F(EntradaColetaTeste, SevenAndEightDigitsGoThroughTheIndex)
         const QString plano = FbStatement(c, BuscaAnimal::comCondicao(BuscaAnimal::porDigitos(digitos).sql)).plan();
         EXPECT_TRUE(plano.contains("A INDEX (ANIMAIS_IDX2)")) << digitos.size() << " digits: " << plano.toStdString();
     }
+}
+
+// An animal a filter refuses says which filters refused it, so a list import can tell why it was not imported.
+TEST_F(EntradaColetaTeste, ARefusalByTheFiltersNamesThem)
+{
+    animal(c, 1, [](Animal& a) { a.sexo = "Fêmea"; a.origem = "S"; });
+    animal(c, 2, [](Animal& a) { a.origem = "S"; });
+    Tfrm_ColetaCompleta& w = abrir();
+    filtrarExtratoEMachos();
+    struct Caso {
+        int animal;
+        Prompt::Button resposta;   // to the sex question, when asked
+        QString motivo;
+    } casos[] = {
+        {1, Prompt::No, "Recusado pelos filtros de Origem (Somente no Extrato) e Sexo"},
+        {1, Prompt::Yes, "Recusado pelo filtro de Origem (Somente no Extrato)"},
+        {2, Prompt::No, "Recusado pelo filtro de Origem (Somente no Extrato)"},
+    };
+    for (const Caso& k : casos) {
+        // During a list import the origin filter refuses without asking; the others still ask.
+        PromptScript prompts;
+        if (k.animal == 1)
+            prompts.answer(k.resposta, "Este é uma femea");
+        w.modulo()->ProcessandoLista = true;
+        w.Page0Coleta->edtNumeroSisbov->setText(n15(k.animal));
+        const EntradaColeta::Insercao r = w.entrada->ProcurarNumero();
+        w.modulo()->ProcessandoLista = false;
+        prompts.expectAllUsed();
+        EXPECT_EQ(r.desfecho, D::Recusada) << k.motivo.toStdString();
+        EXPECT_EQ(r.motivo, k.motivo);
+    }
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    // Each filter by the name its group has on the settings page, in the insertion's order, each once.
+    using F = FiltrosColeta::Filtro;
+    EXPECT_EQ(FiltrosColeta::motivoRecusa({F::Sexo, F::Noventena, F::Lote, F::Sexo}, "Indiferente"),
+              QString("Recusado pelos filtros de Sexo, Noventena e Lote"));
+    EXPECT_EQ(FiltrosColeta::motivoRecusa({}, "Indiferente"), QString());
+}
+
+// A write that fails leaves the grid and the status panel as the database holds them: here another station
+// read the same animal while "Dados do Animal" was open, and its row is shown.
+TEST_F(EntradaColetaTeste, AfterAFailedWriteTheGridAndStatusAreReadAgain)
+{
+    animais(c, 1, 2);
+    Tfrm_ColetaCompleta& w = abrir();
+    digitarNumeroSisbov(w, n15(1));
+    irParaPagina(w, 1);
+    clicarCaixa(w.Page1Configuracoes->rgPreInsercao->caixa());
+    escolher(w.Page1Configuracoes->rgPreInsercao, "Mostra Dados na Tela: Marca Inserir");
+    irParaPagina(w, 0);
+    FormScript forms;
+    forms.then([&](QDialog* d) {
+        EXPECT_FALSE(c.inTransaction());
+        // The other station: its row and its totals.
+        linha(c, id, 2, 280);
+        c.execute("update coleta set qtd = qtd + 1, pesototal = pesototal + 280 where id_coleta = :i", {{"i", id}});
+        clicar(qobject_cast<Tfrm_ColetaDadosAnimal*>(d)->btnSelecionar);
+    });
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Número Já foi Lançado!");
+    digitarNumeroSisbov(w, n15(2));
+    prompts.expectAllUsed();
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2)}));
+    const Dataset& g = *w.modulo()->QryAnimaisColetaGrid;
+    EXPECT_EQ(g.recordCount(), 2);
+    EXPECT_GE(g.find("NRO_SISBOV", {numero(2)}), 0);
+    EXPECT_EQ(w.modulo()->QryStatusColeta->value("QTD").toInt(), 2);
+    EXPECT_EQ(w.modulo()->QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 280);
+    EXPECT_EQ(w.modulo()->QryColeta->value("QTD").toInt(), 2);
 }
