@@ -144,8 +144,12 @@ void TDM_Coleta::formatar(Dataset& d)
 
 void TDM_Coleta::DataModuleCreate()
 {
-    if (!Conexao || !Conexao->isOpen())
+    // Made before the program's connection is open (the window opened right after the start), the module
+    // reads its lists when the first collection opens.
+    if (m_conferencia || !Conexao || !Conexao->isOpen())
         return;
+    ListaRacas.clear();
+    ListaTiposEntrada.clear();
     QryNovoRaca->open();
     for (int i = 0; i < QryNovoRaca->recordCount(); ++i)
         ListaRacas << QryNovoRaca->valueAt(i, QryNovoRaca->fieldByName("DESCRICAO").index()).toString();
@@ -164,6 +168,7 @@ int TDM_Coleta::idColeta() const { return coletaAberta() ? QryColeta->value("ID_
 
 void TDM_Coleta::AbrirColeta(int idColeta)
 {
+    DataModuleCreate();
     FecharColeta();
     m_consultas = GradeColeta::lerConsultas(*Conexao);
     QryColeta->setParam("COLETA", idColeta);

@@ -88,6 +88,28 @@ TEST(TDM_Coleta, AfterAWriteOnlyThatRowAndTheStatusAreReadAgain)
     EXPECT_EQ(dm.QryStatusColeta->value("QTD").toInt(), 2);
 }
 
+// Made before the program's connection is open (the collection window opened at once after the start), the
+// module reads its lists and starts its reconciliation worker when the first collection opens.
+TEST(TDM_Coleta, AModuleMadeBeforeTheConnectionOpensReadsItsListsWithTheFirstCollection)
+{
+    coleta::Fixture f;
+    const int id = coleta::novaColeta(f.conn(), QDate(2024, 3, 10));
+    FbConnection conexao;
+    conexao.setParams(f.conn().params());
+    TDM_Coleta dm(nullptr, &conexao);
+    EXPECT_TRUE(dm.ListaRacas.isEmpty());
+    conexao.open();
+    dm.AbrirColeta(id);
+    EXPECT_FALSE(dm.ListaRacas.isEmpty());
+    EXPECT_EQ(dm.ListaTiposEntrada.value(0), QString("NASCIMENTO"));
+    EXPECT_NE(dm.SolicitarConferencia(), 0u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dm.ConferenciaAtual(); }, 10000));
+    // A second collection reads nothing of that again.
+    const QStringList racas = dm.ListaRacas;
+    dm.AbrirColeta(id);
+    EXPECT_EQ(dm.ListaRacas, racas);
+}
+
 // An animal without a tag state (imported packages carry them) is an animal all the same: the figures worked
 // out from the grid after a post count it in the total, its sex and its age class, as the database read does.
 TEST(TDM_Coleta, AnAnimalWithoutTagStateStillCountsAfterAPost)
