@@ -339,11 +339,8 @@ EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, cons
     }
     b.close();
     if (!lista) {
-        if (cadastro)
-            Prompt::information(QStringLiteral("Cadastro de Animal"), QStringLiteral("Dados Salvos/Atualizados Com Sucesso!"),
-                                m_janela);
         try {
-            depoisDeInserir(r.idLinha, r.cadastrado);
+            depoisDeInserir(r.idLinha, r.cadastrado, cadastro.has_value());
         } catch (const DbError& e) {
             // Stored, but not read back: what is shown comes from the database again.
             Prompt::error(m_janela->windowTitle(), e, m_janela);
@@ -456,7 +453,7 @@ void EntradaColeta::falarAlertas()
         Speaker::atual().falar(t);
 }
 
-void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado)
+void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado, bool registrado)
 {
     TDM_Coleta* dm = m_janela->modulo();
     dm->AposGravarLinha(idLinha);
@@ -466,6 +463,10 @@ void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado)
                 d->refresh();
         m_janela->operacoes->buscarEstoque();
     }
+    // Told once the registration is written and its animal shows in the grid.
+    if (registrado)
+        Prompt::information(QStringLiteral("Cadastro de Animal"), QStringLiteral("Dados Salvos/Atualizados Com Sucesso!"),
+                            m_janela);
     verificarCarga();
     dm->FocarGrade();
     PaginaColeta* c = m_janela->Page0Coleta;

@@ -80,7 +80,8 @@ private:
     void mostrarRegistro(const CadastroColeta::Registro& r);
     void falarAlertas();
     void verificarCarga();
-    void depoisDeInserir(qint64 idLinha, bool cadastrado);
+    // `registrado`: the animal was registered on its stock number with its row (which is then told).
+    void depoisDeInserir(qint64 idLinha, bool cadastrado, bool registrado);
     // After a write that failed: the collection, the grid and the status as the database holds them.
     void lerDeNovo();
     // Speaks a word of the number entry when "Alertas Sonoros" and "Animal não Encontrado" are both ticked.
