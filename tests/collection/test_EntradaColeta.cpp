@@ -472,3 +472,19 @@ TEST_F(EntradaColetaTeste, AfterAFailedWriteTheGridAndStatusAreReadAgain)
     EXPECT_EQ(w.modulo()->QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 280);
     EXPECT_EQ(w.modulo()->QryColeta->value("QTD").toInt(), 2);
 }
+
+// A number typed and confirmed while a list is being imported (the import lets the window answer between its
+// animals) waits for the import's end instead of reading an animal in the middle of it, and is read as typed.
+TEST_F(EntradaColetaTeste, ANumberTypedDuringAListImportWaitsForItsEnd)
+{
+    animais(c, 1, 2);
+    Tfrm_ColetaCompleta& w = abrir();
+    w.modulo()->ProcessandoLista = true;
+    digitarNumeroSisbov(w, n15(2));
+    w.Page0Coleta->edtNumeroSisbov->setText(n15(1));   // the import's own entry
+    QTest::qWait(300);
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    w.modulo()->ProcessandoLista = false;
+    EXPECT_TRUE(waitUntil([&] { return !numerosNaColeta().isEmpty(); }, 3000));
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
+}
