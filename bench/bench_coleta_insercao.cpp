@@ -2,7 +2,8 @@
 // through the collection window's number entry as the operator types them: lookup, insertion in one transaction,
 // the one grid row and the collection row read again, the status worked out, and the reconciliation lists asked
 // of their worker after every animal. In the same run and on the same database, interleaved with the window's
-// insertions so that both meet the same disk and the same load, two floors:
+// insertions so that both meet the same disk and the same load, and each measured once the reconciliation the
+// last insertion asked for has come back (none shares the disk with it), two floors:
 //   - the statements the insertion runs, bare through the data layer: the lookup, the insert with the
 //     collection's totals (one transaction), the re-read of the row and of the collection row;
 //   - a bare one-row insert and commit.
@@ -45,7 +46,7 @@ ProgramFixture& programa() { return BancoModelo::programa(p, BancoColeta::copiaD
 
 using BancoColeta::percentil;
 
-constexpr int kMedidas = 200;   // insertions measured at each size
+constexpr int kMedidas = 300;   // insertions measured at each size
 
 double ms(qint64 ns) { return double(ns) / 1e6; }
 
@@ -93,6 +94,16 @@ double pisoDoCommit(FbConnection& c, int idColeta, qint64 nro)
     c.execute("insert into COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, PESO) values (:C, :N, 0)", {{"C", idColeta}, {"N", nro}});
     tx.commit();
     return ms(t.nsecsElapsed());
+}
+
+// Until the reconciliation lists asked for have come back (at most a few seconds).
+void conferido(const TDM_Coleta& modulo)
+{
+    QElapsedTimer espera;
+    espera.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!modulo.ConferenciaAtual() && espera.elapsed() < 5000);
 }
 
 double cargaDaMaquina()
@@ -160,10 +171,10 @@ void BM_InserirAnimais(benchmark::State& state)
                 return;
             }
             // The operator reads the next animal: the worker's lists and the timer are taken in meanwhile.
-            QApplication::processEvents();
+            conferido(modulo);
             instrucoes.push_back(pisoDasInstrucoes(c, idPiso, consultas, nro));
             commit.push_back(pisoDoCommit(c, idCommit, nro));
-            QApplication::processEvents();
+            conferido(modulo);
         }
         state.PauseTiming();
         timer.stop();
