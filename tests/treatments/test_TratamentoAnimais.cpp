@@ -59,6 +59,55 @@ TEST(FaixaTrato, OnlyValidNumbersAndNoStepThroughTheSpan)
     EXPECT_LT(t.elapsed(), 2000) << "the range walked through its span";
 }
 
+// A list file's lines name the farm's animals by number, management number or chip; what names none of them is
+// kept apart, as written, to be told to the user; the chips are read only when a line is one.
+TEST(ArquivoTrato, EachKindOfLineFindsTheFarmsAnimals)
+{
+    const qint64 mesmoManejo = sisbovCompleto(kBase + 1000000 + 3);   // another prefix, management 000103
+    const QList<qint64> fazenda = [&] {
+        QList<qint64> f;
+        for (int i = 0; i < 10; ++i)
+            f << n(i);
+        f << mesmoManejo;
+        return f;
+    }();
+    const qint64 deOutraFazenda = n(50);
+    const QString digitoErrado = QString::number(n(4) / 10 * 10 + (n(4) % 10 + 1) % 10);
+    const QString chip = "982000000000005";
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        QList<qint64> esperado;
+        QStringList semAnimal;
+        QStringList naoReconhecidas;
+    };
+    const Caso casos[] = {
+        {"numbers, as typed or formatted", {QString::number(n(2)), " 105 00 000 000102 - " + QString::number(n(2) % 10)},
+         {n(2)}, {}, {}},
+        {"a management number gives every farm animal that carries it", {"000103"}, {n(3), mesmoManejo}, {}, {}},
+        {"a chip linked to a farm animal", {chip}, {n(5)}, {}, {}},
+        {"numbers of no living farm animal", {QString::number(deOutraFazenda), digitoErrado, "000999", "982000000000999"},
+         {}, {QString::number(deOutraFazenda), digitoErrado, "000999", "982000000000999"}, {}},
+        {"lines that are no number of the three kinds", {"BOI 7", "12345", "1234567890123456", "   ", ""}, {}, {},
+         {"BOI 7", "12345", "1234567890123456"}},
+        {"a line repeated and named twice gives the animal once, in number order",
+         {QString::number(n(7)), "000107", QString::number(n(1)), QString::number(n(7))}, {n(1), n(7)}, {}, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        int leiturasDeChips = 0;
+        const DoArquivo r = animaisDoArquivo(k.linhas, fazenda, [&] {
+            ++leiturasDeChips;
+            return QHash<QString, qint64>{{chip, n(5)}, {"982000000000006", deOutraFazenda}};
+        });
+        EXPECT_EQ(r.numeros, k.esperado);
+        EXPECT_EQ(r.semAnimal, k.semAnimal);
+        EXPECT_EQ(r.naoReconhecidas, k.naoReconhecidas);
+        const bool temChip = std::any_of(k.linhas.cbegin(), k.linhas.cend(), [](const QString& l) { return l.startsWith('9'); });
+        EXPECT_EQ(leiturasDeChips, temChip ? 1 : 0);
+    }
+}
+
 // The product list given to the animals: listed products an animal lacks, once each; "Somente os Listados"
 // leaves it with exactly the list; its products wait aside while it is out of the list.
 TEST(ListasTrato, GivingTheProductListToAnimals)
