@@ -253,14 +253,19 @@ qint64 salvar(FbConnection& c, const Evento& e, const std::function<void(int)>& 
     return id;
 }
 
-bool excluir(FbConnection& c, qint64 idEvento)
+Exclusao excluir(FbConnection& c, qint64 idEvento)
 {
     Transaction tx(c);
     const QVariantMap id{{"ID", idEvento}};
-    c.execute("delete from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :ID", id);
-    const bool havia = c.execute("delete from TRAT_LOTES where ID = :ID", id) > 0;
+    Exclusao r;
+    r.animais = c.scalar("select count(distinct NRO_SISBOV) from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :ID", id)
+                    .toInt();
+    r.linhas = int(c.execute("delete from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :ID", id));
+    r.existia = c.execute("delete from TRAT_LOTES where ID = :ID", id) > 0;
+    if (!r.existia)
+        return {};   // another user deleted it first: rolled back, nothing done
     tx.commit();
-    return havia;
+    return r;
 }
 
 // ---- a list file -------------------------------------------------------------------------------------

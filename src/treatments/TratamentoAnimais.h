@@ -127,7 +127,13 @@ struct Evento {
 // written so far.
 qint64 salvar(FbConnection& conexao, const Evento& evento, const std::function<void(int feitos)>& progresso = {});
 
-// Deletes the event and its rows in one transaction; false when it was no longer there.
-bool excluir(FbConnection& conexao, qint64 idEvento);
+// What a deletion did.
+struct Exclusao {
+    bool existia = false;   // false: no event had that number (another user deleted it first): nothing was done
+    int animais = 0;        // the animals whose rows went
+    int linhas = 0;         // the animal-and-product rows deleted
+};
+// Deletes the event and its rows in one transaction.
+Exclusao excluir(FbConnection& conexao, qint64 idEvento);
 
 } // namespace TratamentoAnimais

@@ -242,14 +242,19 @@ TEST_F(TratamentoAnimaisTeste, ASavedEventPutsItsAnimalsUnderWithdrawal)
     const qint64 depois = salvar(c, evento({vivos[0]}, {vacina}, fim.addDays(-5)));
     EXPECT_EQ(carencia(fim.addDays(-1)).value(vivos[0]), "ATIVO");
 
-    ASSERT_TRUE(excluir(c, id));
+    const Exclusao feita = excluir(c, id);
+    ASSERT_TRUE(feita.existia);
+    EXPECT_EQ(feita.linhas, 6);
+    EXPECT_EQ(feita.animais, 3);
     EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :i", {{"i", id}}).toInt(), 0);
     EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES where ID = :i", {{"i", id}}).toInt(), 0);
     const QMap<qint64, QString> semOEvento = carencia(fim.addDays(-1));
     EXPECT_EQ(semOEvento.value(vivos[0]), "CONCLUÍDO") << "only the later event is left";
     EXPECT_EQ(semOEvento.value(vivos[1]), "") << "a deleted event leaves no withdrawal";
-    EXPECT_FALSE(excluir(c, id));
-    EXPECT_TRUE(excluir(c, depois));
+    const Exclusao outraVez = excluir(c, id);
+    EXPECT_FALSE(outraVez.existia);
+    EXPECT_EQ(outraVez.linhas, 0) << "nothing is said to be done when the event was gone";
+    EXPECT_TRUE(excluir(c, depois).existia);
 }
 
 // Editing an event replaces its rows as a whole and keeps its number and moment of entry; an event another
@@ -268,7 +273,7 @@ TEST_F(TratamentoAnimaisTeste, AnEditReplacesTheRowsAndKeepsTheEvent)
     EXPECT_EQ(c.rows("select DATA_HORA, DATA from TRAT_LOTES where ID = :i", {{"i", id}}).value(0),
               (QVariantList{momento, QDate(2024, 2, 1)}));
 
-    ASSERT_TRUE(excluir(c, id));
+    ASSERT_TRUE(excluir(c, id).existia);
     try {
         salvar(c, e);
         ADD_FAILURE() << "a deleted event was saved";
