@@ -13,7 +13,8 @@ constexpr int kNaoAutorizado = 127;
 
 } // namespace
 
-InstalacaoPacote::InstalacaoPacote(QObject* parent) : QObject(parent), m_relogio(new QTimer(this))
+InstalacaoPacote::InstalacaoPacote(QObject* parent)
+    : QObject(parent), m_relogio(new QTimer(this)), m_parada(new QTimer(this))
 {
     m_relogio->setSingleShot(true);
     connect(m_relogio, &QTimer::timeout, this, [this] {
@@ -21,6 +22,20 @@ InstalacaoPacote::InstalacaoPacote(QObject* parent) : QObject(parent), m_relogio
             return;
         m_esgotado = true;
         m_processo->kill();
+        m_parada->start(kEsperaParadaMs);
+    });
+    // Once pkexec has handed over to apt-get, the installer runs as administrator and a user's signal does not
+    // reach it: it is then left to finish on its own (never waited for, so the window is not held), and the
+    // user is told.
+    m_parada->setSingleShot(true);
+    connect(m_parada, &QTimer::timeout, this, [this] {
+        if (!emAndamento())
+            return;
+        QProcess* solto = m_processo;
+        solto->disconnect(this);
+        solto->setParent(nullptr);   // deliberately kept: deleting it would wait for the installer
+        m_processo = nullptr;
+        terminar(Fim::TempoEsgotado, -1, true);
     });
 }
 
@@ -91,12 +106,14 @@ void InstalacaoPacote::iniciar(const QString& programa, const QString& pacote)
     m_relogio->start(m_tempoLimiteMs);
 }
 
-void InstalacaoPacote::terminar(Fim fim, int codigo)
+void InstalacaoPacote::terminar(Fim fim, int codigo, bool continua)
 {
     m_relogio->stop();
+    m_parada->stop();
     Resultado r;
     r.fim = fim;
     r.codigo = codigo;
     r.saida = m_saida;
+    r.continua = continua;
     Q_EMIT concluida(r);
 }

@@ -23,12 +23,15 @@ public:
     };
     struct Resultado {
         Fim fim = Fim::NaoIniciou;
-        int codigo = -1;   // the exit code, when there was one
-        QString saida;     // what the run wrote (its last kSaidaMaxima characters)
+        int codigo = -1;        // the exit code, when there was one
+        QString saida;          // what the run wrote (its last kSaidaMaxima characters)
+        bool continua = false;  // TempoEsgotado: the installer, running as administrator, could not be stopped
     };
 
     static constexpr int kTempoLimitePadraoMs = 30 * 60 * 1000;
     static constexpr qsizetype kSaidaMaxima = 256 * 1024;
+    // How long a run told to stop at its time limit is given to end.
+    static constexpr int kEsperaParadaMs = 5000;
 
     explicit InstalacaoPacote(QObject* parent = nullptr);
     ~InstalacaoPacote() override;
@@ -52,9 +55,10 @@ Q_SIGNALS:
 private:
     QPointer<QProcess> m_processo;
     QTimer* m_relogio;
+    QTimer* m_parada;
     int m_tempoLimiteMs = kTempoLimitePadraoMs;
     bool m_esgotado = false;
     QString m_saida;
 
-    void terminar(Fim fim, int codigo);
+    void terminar(Fim fim, int codigo, bool continua = false);
 };

@@ -433,10 +433,18 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
     case Fim::TempoEsgotado: {
         const int ms = m_instalacao->tempoLimiteMs();
         const QString limite = ms >= 60000 ? QString("%1 min").arg((ms + 59999) / 60000) : QString("%1 s").arg((ms + 999) / 1000);
-        memo += QString("[interrompido: passou do tempo limite de %1]").arg(limite);
-        texto = QString("O instalador não terminou no tempo limite (%1) e foi interrompido. Confira a instalação antes "
-                        "de abrir o Telva novamente.")
-                    .arg(limite);
+        if (r.continua) {
+            m_arquivo.clear();   // no second installer beside the first
+            memo += QString("[passou do tempo limite de %1 e continua em execução]").arg(limite);
+            texto = QString("O instalador passou do tempo limite (%1) e não pôde ser interrompido: ele continua em "
+                            "execução como administrador. Aguarde o fim da instalação antes de abrir o Telva novamente.")
+                        .arg(limite);
+        } else {
+            memo += QString("[interrompido: passou do tempo limite de %1]").arg(limite);
+            texto = QString("O instalador não terminou no tempo limite (%1) e foi interrompido. Confira a instalação "
+                            "antes de abrir o Telva novamente.")
+                        .arg(limite);
+        }
         break;
     }
     case Fim::NaoIniciou:
