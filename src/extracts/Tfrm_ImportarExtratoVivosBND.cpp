@@ -568,15 +568,21 @@ void Tfrm_ImportarExtratoVivosBND::btn3SalvarClick()
     if (!DM || m_ocupado || liberando())
         return;
     const QDateTime inicio = Clock::now();
-    EtapaImportacao = 3;
-    CancelarGravacao = false;
     Dataset& rel = *DM->MemTableRelacoes;
     Dataset& ani = *DM->MemTableAnimais;
-    if (ani.isEmpty() || rel.isEmpty())
+    if (rel.isEmpty())
         return;
-    btn3Salvar->setEnabled(false);
-
+    // Every producer's animals, whichever producer the grid shows (it may be one without animal lines). The
+    // check below changes nothing, so the step counts as started only after it.
     ParserExtrato::ResultadoExtrato extrato = TabelasExtrato::ler(rel, ani);
+    if (extrato.animais.empty()) {
+        Prompt::error(titulo(), QStringLiteral("Nada foi gravado: nenhum produtor deste extrato tem linhas de animais."),
+                      this);
+        return;
+    }
+    EtapaImportacao = 3;
+    CancelarGravacao = false;
+    btn3Salvar->setEnabled(false);
     GravacaoExtrato::Fonte fonte;
     fonte.nomeArquivo = edtArquivo->text();
     fonte.origem = GravacaoExtrato::origemDe(edtArquivo->text(), edtIDSisbov->text().trimmed());

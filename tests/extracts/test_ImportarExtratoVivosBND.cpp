@@ -275,6 +275,56 @@ TEST_F(ImportarTela, NothingMarkedWritesNothing)
     EXPECT_TRUE(f.btn3Salvar->isEnabled()) << "the user can mark a producer and save";
 }
 
+// "3-Salvar" when the producer the grid shows (the first by name, after step 2 locked the list) has no animal
+// lines: the save still takes the marked producers that have them; an extract with no animal lines at all
+// says why nothing is written.
+TEST_F(ImportarTela, SaveDoesNotStopAtAProducerWithoutAnimals)
+{
+    const struct {
+        const char* oque;
+        int animaisDoSegundo;
+        const char* mensagem;
+        int gravados;
+    } casos[] = {
+        {"the second producer has animals", 4, "Fim das Importações!", 4},
+        {"no producer has animals", 0, "nenhum produtor deste extrato tem linhas de animais", 0},
+    };
+    int caso = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        ParserExtrato::ResultadoExtrato e;
+        e.relacoes.push_back(ExtratoTeste::relacao(1234567, "111.111.111-11", "ANA CONCEICAO"));
+        e.relacoes.push_back(ExtratoTeste::relacao(1234567, "222.222.222-22", "BRUNO SOUZA"));
+        for (auto& r : e.relacoes)
+            r.IMPORTAR = r.PROCESSADO = "S";
+        ExtratoTeste::acrescentar(e, 1, 1, c.animaisDoSegundo);
+        for (auto& a : e.animais)
+            a.ONLINE = "S";
+        const QString base = "1234567 - Produtor - CASO " + QString::number(caso++);
+        const QString zip = dir.filePath(base + ".zip");
+        ArquivoZip::gravar(zip, {{base + ".vtd", PacoteExtrato::tabelaRelacoes(e.relacoes)},
+                                 {base + "-Animais.vtd", PacoteExtrato::tabelaAnimais(e.animais)}});
+        Tfrm_ImportarExtratoVivosBND f;
+        f.show();
+        escolher(f, zip);
+        ASSERT_EQ(f.GridRelacoes->model()->rowCount(), 2);
+        const qsizetype antesDaEtapa2 = prompts.texts().size();
+        clicar(f.btn2Liberacao);   // package rows are not asked: the producers are only marked processed
+        ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 5000));
+        ASSERT_TRUE(prompts.texts().mid(antesDaEtapa2).join(" ").contains("Tudo Pronto!"));
+        EXPECT_FALSE(f.grpRelacoes->isEnabled());
+        EXPECT_EQ(celula(f.GridRelacoes, f.GridRelacoes->currentIndex().row(), "Produtor Rural"), "ANA CONCEICAO");
+        EXPECT_EQ(f.GridAnimais->model()->rowCount(), 0);
+        const qsizetype vistos = prompts.texts().size();
+        const int antes = contar("select count(*) from ANIMAIS");
+        clicar(f.btn3Salvar);
+        ASSERT_GT(prompts.texts().size(), vistos) << "the save says something";
+        EXPECT_TRUE(prompts.texts().last().contains(QString::fromUtf8(c.mensagem))) << prompts.texts().last().toStdString();
+        EXPECT_EQ(contar("select count(*) from ANIMAIS") - antes, c.gravados);
+        f.close();
+    }
+}
+
 // "Cancelar" pressed while the save runs: nothing is written, and three presses walk the window back from
 // step 3 to the cleared window.
 TEST_F(ImportarTela, CancelDuringTheSaveWritesNothing)
