@@ -388,7 +388,8 @@ protected:
 } // namespace
 
 // Step 2 with ten calls in flight: every animal of the marked producers is asked once, its dates shown, the
-// producers processed; the failures stay "ERRO" and the save stores the registry's dates.
+// producers processed; an animal the registry does not know stays "ERRO", so the step is not "Tudo Pronto!",
+// and the save names it, asks, and stores the registry's dates of the others.
 TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
 {
     for (int n = 1; n <= 40; ++n) {
@@ -407,7 +408,8 @@ TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
     EXPECT_TRUE(f.liberando());
     EXPECT_FALSE(f.grpOperacao->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 20000));
-    EXPECT_TRUE(prompts.sawText("Tudo Pronto!"));
+    EXPECT_FALSE(prompts.sawText("Tudo Pronto!"));
+    EXPECT_TRUE(prompts.sawText("O registro não respondeu a consulta de 1 animal ("));
     EXPECT_EQ(reg.server.requestCount(), 40);
     EXPECT_LE(reg.server.maxInFlight(), 10);
     EXPECT_GE(reg.server.maxInFlight(), 3);
@@ -419,7 +421,9 @@ TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
     EXPECT_EQ(rel->valueAt(1, rel->fieldByName("PROCESSADO").index()), "S");
     EXPECT_EQ(rel->valueAt(0, rel->fieldByName("PROCESSADO").index()), "N") << "unmarked producers are not processed";
 
+    prompts.answer(Prompt::Yes, "1 animal dos produtores marcados ficou");
     clicar(f.btn3Salvar);
+    prompts.expectAllUsed("the question before saving without the registry's dates");
     EXPECT_TRUE(prompts.sawText("Fim das Importações!"));
     EXPECT_EQ(contar("select count(*) from ANIMAIS where DATA_LIBERACAO = '2019-07-12' and DATA_IDENTIFICACAO = "
                      "'2019-03-14'"),
@@ -428,6 +432,66 @@ TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
               QString::number(numero(2)));
     EXPECT_TRUE(c().scalar("select DATA_LIBERACAO from ANIMAIS where NRO_SISBOV = :n", {{"n", numero(7)}}).isNull());
     EXPECT_EQ(c().scalar("select LIBERACAO_PADRAO from EXTRATOS").toString(), QStringLiteral("NÃO"));
+}
+
+// The registry down while four of Ana's animals were asked: they stay "ERRO", the step says so instead of
+// "Tudo Pronto!", and a save then asks first (answered no: nothing written). Once the registry is back, running
+// the step again asks those four only, and the save stores every animal with the registry's dates.
+TEST_F(ImportarRegistro, AnimalsFailedInAnOutageAreAskedAgainOnTheNextRun)
+{
+    {
+        QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+        ini.setValue("WebService/Tentativas", 2);
+        ini.setValue("WebService/EsperaTentativas", 10);
+    }
+    QStringList naQueda;
+    for (int n = 1; n <= 40; ++n) {
+        const QString num = QString::number(numero(n));
+        reg.animais.insert(num, FakeAnimal::completo(num));
+        if (n >= 5 && n <= 8) {
+            naQueda << num;
+            reg.respostasFixas.insert(num, FakeHttpResponse::withBody(FakeRegistry::falha("Server", "Serviço indisponível"),
+                                                                      "text/xml", 503));
+        }
+    }
+    Tfrm_ImportarExtratoVivosBND f;
+    f.show();
+    f.edtArquivo->setText(pdf());
+    clicar(f.btn1Converter);
+    duploClique(f.GridRelacoes, 1);   // Ana
+    clicar(f.btn2Liberacao);
+    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 30000));
+    EXPECT_EQ(reg.server.requestCount(), 36 + 4 * 2) << "two attempts for each number during the outage";
+    EXPECT_FALSE(prompts.sawText("Tudo Pronto!"));
+    ASSERT_TRUE(prompts.sawText("O registro não respondeu a consulta de 4 animais ("));
+    EXPECT_EQ(prompts.shown().back().kind, Prompt::Kind::Warning);
+    Dataset* ani = p->dm().MemTableAnimais;
+    EXPECT_EQ(ani->value("ONLINE").toString(), "ERRO") << "the window shows the first animal left unanswered";
+    EXPECT_EQ(QString::number(ani->value("NRO_SISBOV").toLongLong()), naQueda.first());
+    EXPECT_TRUE(f.btn2Liberacao->isEnabled());
+    EXPECT_TRUE(f.btn3Salvar->isEnabled());
+
+    prompts.answer(Prompt::No, "4 animais dos produtores marcados ficaram");
+    clicar(f.btn3Salvar);
+    prompts.expectAllUsed("the question before saving without the registry's dates");
+    EXPECT_EQ(prompts.shown().back().defaultButton, Prompt::No);
+    EXPECT_EQ(contar("select count(*) from EXTRATOS_PDF"), 0);
+    EXPECT_EQ(contar("select count(*) from ANIMAIS"), 0);
+    EXPECT_TRUE(f.btn3Salvar->isEnabled());
+
+    // The registry is back.
+    reg.respostasFixas.clear();
+    const int antes = reg.server.requestCount();
+    clicar(f.btn2Liberacao);
+    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 30000));
+    EXPECT_EQ(reg.numerosPedidos().mid(antes), naQueda) << "only the animals that failed are asked again";
+    EXPECT_TRUE(prompts.sawText("Tudo Pronto!"));
+
+    clicar(f.btn3Salvar);   // no question: every animal has the registry's dates
+    EXPECT_TRUE(prompts.sawText("Fim das Importações!"));
+    EXPECT_EQ(contar("select count(*) from ANIMAIS where DATA_LIBERACAO = '2019-07-12' and DATA_IDENTIFICACAO = "
+                     "'2019-03-14'"),
+              40);
 }
 
 // A certifier without a login at the registry: the integration message, the default release date for every
