@@ -1,6 +1,6 @@
 // The data tools at N and 4N animals: the verdicts and save of additional data, the chip workbook save, the
-// legacy import of a whole herd and the entry type over a range, each on a fresh database. The saves and the
-// import run beside their floor: the same writes as bare statements.
+// legacy import of a whole herd and the entry type over a range, each on a fresh database. The additional-data
+// save and the import run beside their floor: the same writes as bare statements.
 #include "SisbovTeste.h"
 #include "TestDatabase.h"
 #include "bench_principal.h"
@@ -94,6 +94,38 @@ static void BM_DadosAdicionaisGravar(benchmark::State& state)
     state.counters["linhas"] = n;
 }
 BENCHMARK(BM_DadosAdicionaisGravar)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Floor of the save: the same writes as bare statements in one transaction (each animal's two dates, its chip's
+// earlier links made inactive and the new link), with nothing read or compared first.
+static void BM_DadosAdicionaisGravarPiso(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = rebanho(n);
+        const QList<DadosAdicionais::Linha> l = linhasDadosAdicionais(n);
+        FbConnection& c = db->conn();
+        state.ResumeTiming();
+        Transaction tx(c);
+        FbStatement datas(c, "update animais set data_identificacao = :i, data_liberacao = :l where nro_sisbov = :n");
+        FbStatement desativaChip(c, "update rfid_sisbov set ativo = 'N' where rfid = :r and ativo = 'S'");
+        FbStatement desativaNumero(c, "update rfid_sisbov set ativo = 'N' where nro_sisbov = :n and ativo = 'S'");
+        FbStatement vincula(c, "insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')");
+        for (const DadosAdicionais::Linha& x : l) {
+            datas.setParams({{"i", x.identificacao}, {"l", x.liberacao}, {"n", qlonglong(x.nroSisbov)}});
+            datas.execute();
+            desativaChip.setParams({{"r", x.chip}});
+            desativaChip.execute();
+            desativaNumero.setParams({{"n", qlonglong(x.nroSisbov)}});
+            desativaNumero.execute();
+            vincula.setParams({{"r", x.chip}, {"n", qlonglong(x.nroSisbov)}});
+            vincula.execute();
+        }
+        tx.commit();
+    }
+    state.counters["linhas"] = n;
+}
+BENCHMARK(BM_DadosAdicionaisGravarPiso)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static void BM_VincularChipsGravar(benchmark::State& state)
 {
