@@ -139,7 +139,7 @@ const QList<Arquivo>& arquivos()
     return lista;
 }
 
-Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset)
+Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset, const QSet<QString>& naoNulas)
 {
     Mapa m;
     for (const Coluna& c : arquivo.colunas) {
@@ -154,6 +154,7 @@ Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset)
         m.destino << QLatin1String(c.nome);
         m.origem << i;
         m.tipos << c.tipo;
+        m.exigeValor << naoNulas.contains(QLatin1String(c.nome));
     }
     return m;
 }
@@ -165,8 +166,15 @@ QVariantList converter(const Arquivo& arquivo, const Mapa& mapa, const QVariantL
     for (int k = 0; k < mapa.origem.size(); ++k) {
         const int i = mapa.origem[k];
         const QVariant v = i < linha.size() ? linha[i] : QVariant();
-        if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
+        if (v.isNull()) {
             out << QVariant();
+            continue;
+        }
+        const bool vazio = (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) ||
+                           (v.typeId() == QMetaType::QByteArray && v.toByteArray().isEmpty());
+        if (vazio) {
+            const bool exigida = mapa.tipos[k] == Tipo::Texto && k < mapa.exigeValor.size() && mapa.exigeValor[k];
+            out << (exigida ? QVariant(v.toString()) : QVariant());
             continue;
         }
         auto recusar = [&](const QString& porque) {

@@ -247,8 +247,10 @@ Gravacao gravar(FbConnection& c, const QList<Linha>& linhas, const std::function
                 a->liberacao = l.liberacao;
             mudados.insert(l.nroSisbov, true);
         }
-        if (!l.chip.isEmpty() && VinculoChip::vincular(c, l.chip, l.nroSisbov).gravado)
-            ++g.chips;
+        const bool chip = !l.chip.isEmpty() && VinculoChip::vincular(c, l.chip, l.nroSisbov).gravado;
+        g.chips += chip ? 1 : 0;
+        if (!identificacao && !liberacao && !chip)
+            ++g.semMudanca;
     }
     tx.commit();
     g.animais = int(mudados.size());

@@ -60,12 +60,15 @@ struct Gravacao {
     int liberacoes = 0;
     int chips = 0;            // chips linked anew
     int ignoradas = 0;        // accepted rows whose animal is no longer alive and applied
+    int semMudanca = 0;       // accepted rows whose dates and chip were already stored so when saving
     bool cancelada = false;
+    bool gravou() const { return animais > 0 || chips > 0; }
 };
 
 // Writes the accepted rows in one transaction, in reading order: only the dates that differ from the stored
 // ones (a date not given never replaces a stored one), then each chip made the number's active link. The
-// animals are read again first, so a row whose animal stopped being alive is passed over and counted.
+// animals are read again first, so a row whose animal stopped being alive is passed over and counted, and so
+// is a row that finds its dates and chip already stored (changed by someone since the file was judged).
 Gravacao gravar(FbConnection& c, const QList<Linha>& linhas, const std::function<void(int maximo, int posicao)>& progresso = {},
                 const std::function<bool()>& parar = {});
 

@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <new>
 
 namespace ImportacaoAntiga {
@@ -28,10 +30,8 @@ RowsetXml::Rowset lerArquivo(const QString& caminho, const QString& nome)
                           .arg(nome)
                           .arg(kTamanhoMaximo / (1024 * 1024)));
     try {
-        const QByteArray xml = f.readAll();
-        RowsetXml::ReadOptions opcoes;
-        opcoes.emptyTextAsNull = true;
-        return RowsetXml::parse(xml, opcoes);
+        // An empty text stays empty here: whether it is a value depends on the column (ArquivosAntigos).
+        return RowsetXml::parse(f.readAll());
     } catch (const RowsetXmlError& e) {
         throw DbError(QStringLiteral("O arquivo \"%1\" não pôde ser lido: %2").arg(nome, e.message()), e.engineText());
     } catch (const std::bad_alloc&) {
@@ -49,8 +49,47 @@ QString porqueRecusado(const DbError& e)
     if (tem(335544466L))                      // foreign key
         return QStringLiteral("o registro aponta para um registro que não está nos arquivos (ou ainda é usado por outro).");
     if (tem(335544347L))                      // validation: a required column without value
-        return QStringLiteral("uma coluna obrigatória está vazia.");
+        return QStringLiteral("a coluna é obrigatória e está vazia.");
     return e.message();
+}
+
+// The columns of the table a refusal is about: the value's own column, the one the engine names for a value
+// it does not accept, or those of the key whose value it names. Empty when the engine names none.
+QStringList colunasRecusadas(const DbError& e, const ArquivosAntigos::Mapa& mapa)
+{
+    const QString campo = e.field();
+    if (campo.startsWith(QLatin1Char('P'))) {
+        bool ok = false;
+        const int i = campo.mid(1).toInt(&ok);
+        if (ok && i >= 0 && i < mapa.destino.size())
+            return {mapa.destino[i]};
+    }
+    const QString texto = e.engineText();
+    // validation error for column "LOTE"."OBS", value "*** null ***"
+    static const QRegularExpression coluna(QStringLiteral(R"(for column "?[^".\s]+"?\."?([^".,\s]+))"));
+    if (const QRegularExpressionMatch m = coluna.match(texto); m.hasMatch())
+        return {m.captured(1)};
+    // Problematic key value is ("COD_PROPRIEDADE" = 12)
+    static const QRegularExpression chave(QStringLiteral(R"(Problematic key value is \((.*)\))"));
+    QStringList colunas;
+    if (const QRegularExpressionMatch m = chave.match(texto); m.hasMatch()) {
+        static const QRegularExpression nome(QStringLiteral(R"re("([^"]+)"\s*=)re"));
+        for (auto it = nome.globalMatch(m.captured(1)); it.hasNext();)
+            colunas << it.next().captured(1);
+    }
+    return colunas;
+}
+
+// The table's columns that require a value.
+QSet<QString> colunasNaoNulas(FbConnection& c, const QString& tabela)
+{
+    QSet<QString> r;
+    for (const QVariantList& l : c.rows("select trim(rf.rdb$field_name) from rdb$relation_fields rf join rdb$fields f "
+                                        "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = :T and "
+                                        "(coalesce(rf.rdb$null_flag, 0) = 1 or coalesce(f.rdb$null_flag, 0) = 1)",
+                                        {{"T", tabela}}))
+        r.insert(l.value(0).toString());
+    return r;
 }
 
 int carregar(FbConnection& c, const ArquivosAntigos::Arquivo& arquivo, const QString& caminho, int indice,
@@ -60,7 +99,8 @@ int carregar(FbConnection& c, const ArquivosAntigos::Arquivo& arquivo, const QSt
     if (progresso)
         progresso(indice, nome, 0);
     const RowsetXml::Rowset rs = lerArquivo(caminho, nome);
-    const ArquivosAntigos::Mapa mapa = ArquivosAntigos::mapear(arquivo, rs);
+    const ArquivosAntigos::Mapa mapa =
+        ArquivosAntigos::mapear(arquivo, rs, colunasNaoNulas(c, QLatin1String(arquivo.tabela)));
     QStringList marcas;
     for (int i = 0; i < mapa.destino.size(); ++i)
         marcas << QStringLiteral(":P%1").arg(i);
@@ -82,14 +122,15 @@ int carregar(FbConnection& c, const ArquivosAntigos::Arquivo& arquivo, const QSt
                 insere.setParam(QStringLiteral("P%1").arg(i), valores[i]);
             insere.execute();
         } catch (const DbError& e) {
+            const QStringList colunas = colunasRecusadas(e, mapa);
             QString porque = porqueRecusado(e);
-            const QString campo = e.field();
-            if (campo.startsWith(QLatin1Char('P'))) {
-                const int i = campo.mid(1).toInt();
-                if (i >= 0 && i < mapa.destino.size())
-                    porque = e.withFieldLabel(mapa.destino[i]).message();
-            }
-            throw DbError(QStringLiteral("Arquivo \"%1\", registro %2: %3").arg(nome).arg(r + 1).arg(porque),
+            if (!e.field().isEmpty() && colunas.size() == 1)
+                porque = e.withFieldLabel(colunas.first()).message();
+            const QString onde = colunas.isEmpty() ? QString()
+                                 : colunas.size() == 1
+                                     ? QStringLiteral(", coluna %1").arg(colunas.first())
+                                     : QStringLiteral(", colunas %1").arg(colunas.join(QStringLiteral(", ")));
+            throw DbError(QStringLiteral("Arquivo \"%1\", registro %2%3: %4").arg(nome).arg(r + 1).arg(onde, porque),
                           e.engineText());
         }
     }

@@ -249,14 +249,26 @@ void Tfrm_ImportarDadosAdicionais::btnSalvarClick()
         Prompt::information(titulo, QStringLiteral("Gravação cancelada: nada foi gravado."), this);
         return;
     }
-    QString texto = QStringLiteral("Importação de Dados Adicionais Concluída com Sucesso!\r\n\r\nAnimais atualizados: "
-                                   "%1 (identificação: %2, liberação: %3)\r\nChips vinculados: %4")
-                        .arg(g.animais)
-                        .arg(g.identificacoes)
-                        .arg(g.liberacoes)
-                        .arg(g.chips);
+    QString porque;
     if (g.ignoradas > 0)
-        texto += QStringLiteral("\r\nLinhas não gravadas (o animal já não está vivo e em uso): %1").arg(g.ignoradas);
+        porque += QStringLiteral("\r\nLinhas não gravadas (o animal já não está vivo e em uso): %1").arg(g.ignoradas);
+    if (g.semMudanca > 0)
+        porque += QStringLiteral("\r\nLinhas não gravadas (as datas e o chip já estavam gravados assim, alterados "
+                                 "depois da leitura do arquivo): %1")
+                      .arg(g.semMudanca);
+    if (!g.gravou()) {
+        Prompt::warning(titulo, QStringLiteral("Nada foi gravado: nenhuma linha com Resultado \"SIM!\" alterou um animal "
+                                               "ou um chip.\r\n") + porque,
+                        this);
+        return;
+    }
+    const QString texto = QStringLiteral("Importação de Dados Adicionais Concluída com Sucesso!\r\n\r\nAnimais "
+                                         "atualizados: %1 (identificação: %2, liberação: %3)\r\nChips vinculados: %4")
+                              .arg(g.animais)
+                              .arg(g.identificacoes)
+                              .arg(g.liberacoes)
+                              .arg(g.chips) +
+                          porque;
     Prompt::information(titulo, texto, this);
 }
 

@@ -171,10 +171,14 @@ void Tfrm_VincularChipBrinco::btn_SalvarClick()
         Prompt::information(titulo, QStringLiteral("Gravação cancelada: nenhum chip foi vinculado."), this);
         return;
     }
-    QString texto = QStringLiteral("Importação Finalizada. Chips foram vinculados com sucesso!\r\n\r\nChips vinculados: %1")
-                        .arg(g.vinculados);
+    // The headline says what happened: a save that linked nothing says so, and the lines below say why.
+    QString texto = g.vinculados > 0
+                        ? QStringLiteral("Importação Finalizada. Chips foram vinculados com sucesso!\r\n\r\nChips "
+                                         "vinculados: %1")
+                              .arg(g.vinculados)
+                        : QStringLiteral("Nenhum chip foi vinculado.\r\n");
     if (g.mantidos > 0)
-        texto += QStringLiteral("\r\nJá vinculados antes: %1").arg(g.mantidos);
+        texto += QStringLiteral("\r\nJá eram o vínculo ativo do seu número antes: %1").arg(g.mantidos);
     if (!g.naoCadastrados.isEmpty())
         texto += QStringLiteral("\r\nNão vinculados, Nº Sisbov não cadastrado (%1): %2")
                      .arg(g.naoCadastrados.size())
@@ -183,5 +187,8 @@ void Tfrm_VincularChipBrinco::btn_SalvarClick()
         texto += QStringLiteral("\r\nNão vinculados, sem número de chip válido (%1): %2")
                      .arg(g.semChip.size())
                      .arg(listados(g.semChip));
-    Prompt::information(titulo, texto, this);
+    if (g.naoCadastrados.isEmpty() && g.semChip.isEmpty())
+        Prompt::information(titulo, texto, this);
+    else
+        Prompt::warning(titulo, texto, this);
 }

@@ -148,6 +148,7 @@ TEST_F(ImportacaoAntigaTest, MalformedFileRollsEverythingBackAndNamesTheFileAndR
     const QByteArray animais = ler("Animais.xml");
     const QByteArray propriedades = ler("Propriedades.xml");
     const QByteArray chips = ler("Chips.xml");
+    const QByteArray lotes = ler("Lotes.xml");
     const struct {
         const char* nome;
         const char* arquivo;
@@ -159,13 +160,16 @@ TEST_F(ImportacaoAntigaTest, MalformedFileRollsEverythingBackAndNamesTheFileAndR
          QByteArray(coletasAnimais).replace("PESO='301'", "PESO='301.5'"), "coluna PESO"},
         {"reference to an animal not loaded", "ColetasAnimais.xml",
          QByteArray(coletasAnimais).replace(QByteArray::number(nro(3)), "105599999999990"),
-         "ColetasAnimais.xml\", registro 3: o registro aponta para um registro que não está nos arquivos"},
+         "ColetasAnimais.xml\", registro 3, coluna NRO_SISBOV: o registro aponta para um registro que não está nos "
+         "arquivos"},
         {"key repeated", "Propriedades.xml", QByteArray(propriedades).replace("COD_PROPRIEDADE='57'", "COD_PROPRIEDADE='12'"),
-         "Propriedades.xml\", registro 2: o registro repete uma chave"},
+         "Propriedades.xml\", registro 2, coluna COD_PROPRIEDADE: o registro repete uma chave"},
         {"required value missing", "Animais.xml", QByteArray(animais).replace("NRO_SISBOV=", "NUMERO="),
-         "Animais.xml\", registro 1: uma coluna obrigatória está vazia"},
+         "Animais.xml\", registro 1, coluna NRO_SISBOV: a coluna é obrigatória e está vazia"},
+        {"required text missing", "Lotes.xml", QByteArray(lotes).replace("OBS=", "OBSERVACAO="),
+         "Lotes.xml\", registro 1, coluna OBS: a coluna é obrigatória e está vazia"},
         {"text longer than its column", "Propriedades.xml", QByteArray(propriedades).replace("ESTADO_FAZ='MS'", "ESTADO_FAZ='MSX'"),
-         "Propriedades.xml\", registro 1"},
+         "Propriedades.xml\", registro 1, coluna ESTADO_FAZ"},
         {"required column missing", "Animais.xml", QByteArray(animais).replace("NRO_SISBOV", "NUMERO"),
          "não tem a coluna NRO_SISBOV"},
         {"chip that is no number", "Chips.xml", QByteArray(chips).replace("RFID='900000000000003'", "RFID='90000000000000X'"),
@@ -185,6 +189,22 @@ TEST_F(ImportacaoAntigaTest, MalformedFileRollsEverythingBackAndNamesTheFileAndR
         EXPECT_EQ(BancoCompleto::conteudo(c), antes) << caso.nome;
         escrever(caso.arquivo, original);
     }
+}
+
+// The older system stored '' in text columns that require a value (a lot without an observation): that is a
+// value and is loaded as it is. In a column that may stay empty, an empty text is no value.
+TEST_F(ImportacaoAntigaTest, EmptyTextStaysWhereTheColumnRequiresAValue)
+{
+    origem.conn().execute("update lote set obs = '', tipo = '' where id_lote = 30");
+    origem.conn().execute("update propriedades set localizador = '', nirf = '' where cod_propriedade = 12");
+    exportar(origem.conn(), pasta.path());
+    ASSERT_TRUE(ler("Lotes.xml").contains("OBS=''")) << ler("Lotes.xml").toStdString();
+
+    const ImportacaoAntiga::Resultado r = ImportacaoAntiga::importar(c, pasta.path());
+    EXPECT_EQ(r.linhas.value(3), 1);
+    EXPECT_EQ(c.rows("select obs, tipo, numero_lote from lote where id_lote = 30"), (QList<QVariantList>{{"", "", "L1"}}));
+    EXPECT_EQ(c.rows("select localizador, nirf from propriedades where cod_propriedade = 12"),
+              (QList<QVariantList>{{QVariant(), QVariant()}}));
 }
 
 TEST_F(ImportacaoAntigaTest, CancelLeavesTheDatabaseAsItWas)
@@ -234,7 +254,7 @@ TEST(ArquivosAntigos, ValuesAreConvertedToTheirColumnsKindOrRefused)
         {Tipo::DataHora, QDate(2016, 8, 25), QDateTime(QDate(2016, 8, 25), QTime(0, 0))},
     };
     for (const auto& caso : casos) {
-        const ArquivosAntigos::Mapa mapa{{"C"}, {0}, {caso.tipo}};
+        const ArquivosAntigos::Mapa mapa{{"C"}, {0}, {caso.tipo}, {}};
         const std::string nome = caso.valor.toString().toStdString() + " as kind " + std::to_string(int(caso.tipo));
         if (!caso.esperado.isValid()) {
             EXPECT_THROW(ArquivosAntigos::converter(arquivo, mapa, {caso.valor}, 1), DbError) << nome;
@@ -245,7 +265,26 @@ TEST(ArquivosAntigos, ValuesAreConvertedToTheirColumnsKindOrRefused)
         ASSERT_EQ(r.size(), 1) << nome;
         EXPECT_EQ(r[0], caso.esperado) << nome;
     }
-    // Nothing given, and empty or blank text, is no value.
-    for (const QVariant& vazio : {QVariant(), QVariant(""), QVariant("  ")})
-        EXPECT_TRUE(ArquivosAntigos::converter(arquivo, {{"C"}, {0}, {Tipo::Data}}, {vazio}, 1)[0].isNull());
+    // Nothing given, and empty or blank text, is no value; but empty text stays text where the column requires a
+    // value (nothing given stays nothing there too).
+    const struct {
+        Tipo tipo;
+        bool exigida;
+        QVariant valor;
+        QVariant esperado;
+    } vazios[] = {
+        {Tipo::Data, false, {}, {}},           {Tipo::Data, false, "", {}},          {Tipo::Data, true, "  ", {}},
+        {Tipo::Texto, false, "", {}},          {Tipo::Texto, false, "  ", {}},       {Tipo::Texto, true, "", ""},
+        {Tipo::Texto, true, "  ", "  "},       {Tipo::Texto, true, {}, {}},          {Tipo::Inteiro, true, "", {}},
+        {Tipo::Texto, false, QByteArray(), {}},
+    };
+    for (const auto& v : vazios) {
+        const QVariantList r = ArquivosAntigos::converter(arquivo, {{"C"}, {0}, {v.tipo}, {v.exigida}}, {v.valor}, 1);
+        const std::string nome = "\"" + v.valor.toString().toStdString() + "\" as kind " + std::to_string(int(v.tipo)) +
+                                 (v.exigida ? ", required" : "");
+        EXPECT_EQ(r[0].isNull(), v.esperado.isNull()) << nome;
+        if (!v.esperado.isNull()) {
+            EXPECT_EQ(r[0].toString(), v.esperado.toString()) << nome;
+        }
+    }
 }

@@ -89,6 +89,44 @@ TEST_F(ImportarDadosAdicionaisTela, TextFileRowsAreJudgedAndTheAcceptedOnesSaved
     prompts.expectAllUsed("nothing to save");
 }
 
+// Rows judged "SIM!" that find, when saved, their animal no longer alive or their dates already stored by
+// someone else: nothing is written, and the message says so and why instead of a success.
+TEST_F(ImportarDadosAdicionaisTela, SaveThatWritesNothingSaysSoAndWhy)
+{
+    const struct {
+        const char* oque;
+        const char* entretanto;   // what another user did after the file was read
+        const char* porque;
+    } casos[] = {
+        {"the animal died", "update animais set status = 3 where nro_sisbov = :n", "o animal já não está vivo e em uso): 1"},
+        {"the same dates stored", "update animais set data_identificacao = '2016-08-25', data_liberacao = '2016-11-23' "
+                                  "where nro_sisbov = :n",
+         "as datas e o chip já estavam gravados assim, alterados depois da leitura do arquivo): 1"},
+    };
+    const QString arquivo = escrever("dados.txt", {n(1) + " 25/08/2016 23/11/2016"});
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.oque);
+        const auto antes = rebanho::animais(c);
+        abrir(arquivo);
+        ASSERT_EQ(resultados(f.MemTableImportar), QStringList{"SIM!"});
+        c.execute(caso.entretanto, {{"n", numero(1)}});
+        const auto depois = rebanho::animais(c);
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Nada foi gravado");
+        clicar(f.btnSalvar);
+        prompts.expectAllUsed("save");
+        EXPECT_FALSE(prompts.sawText("Sucesso"));
+        EXPECT_TRUE(prompts.sawText(QString::fromUtf8(caso.porque))) << prompts.texts().join("|").toStdString();
+        EXPECT_EQ(prompts.shown().back().kind, Prompt::Kind::Warning);
+        EXPECT_EQ(rebanho::animais(c), depois);
+        EXPECT_EQ(rebanho::contar(c, "RFID_SISBOV"), 0);
+        c.execute("update animais set status = 1, data_identificacao = '2023-03-01', data_liberacao = null "
+                  "where nro_sisbov = :n",
+                  {{"n", numero(1)}});
+        ASSERT_EQ(rebanho::animais(c), antes);
+    }
+}
+
 TEST_F(ImportarDadosAdicionaisTela, PdfLinesAreReadLikeText)
 {
     const QString pdf = dir.filePath("dados.pdf");

@@ -76,6 +76,41 @@ TEST_F(VincularChipBrincoTela, WorkbookRowsAreShownWithTheAnimalsAndSaved)
     EXPECT_FALSE(f.btn_Salvar->isEnabled());
 }
 
+// A save that links no chip says so, and why, instead of a success.
+TEST_F(VincularChipBrincoTela, SaveThatLinksNothingSaysSoAndWhy)
+{
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov) values ('900000000000001', :n)", {{"n", numero(1)}});
+    const struct {
+        const char* oque;
+        QList<QVariantList> linhas;
+        const char* porque;
+        Prompt::Kind tipo;
+    } casos[] = {
+        {"numbers not registered", {{QString::number(numero(9)), "900000000000009"}},
+         "Nº Sisbov não cadastrado (1)", Prompt::Kind::Warning},
+        {"no chip number", {{QString::number(numero(2)), "CHIP"}}, "sem número de chip válido (1)", Prompt::Kind::Warning},
+        {"the chip already linked", {{QString::number(numero(1)), "900000000000001"}},
+         "Já eram o vínculo ativo do seu número antes: 1", Prompt::Kind::Information},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.oque);
+        FileDialogScript files;
+        files.choose(planilha("Sisbov", caso.linhas));
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Importação Finalizada.");
+        clicar(f.btn_Novo);
+        prompts.answer(Prompt::Ok, "Nenhum chip foi vinculado.");
+        clicar(f.btn_Salvar);
+        prompts.expectAllUsed("save");
+        EXPECT_FALSE(prompts.sawText("sucesso"));
+        EXPECT_TRUE(prompts.sawText(QString::fromUtf8(caso.porque))) << prompts.texts().join("|").toStdString();
+        EXPECT_EQ(prompts.shown().back().kind, caso.tipo);
+        EXPECT_EQ(c.rows("select rfid, nro_sisbov, ativo from rfid_sisbov"),
+                  (QList<QVariantList>{{"900000000000001", numero(1), "S"}}));
+        clicar(f.btn_Cancelar);
+    }
+}
+
 TEST_F(VincularChipBrincoTela, WrongTitlesAndEmptyListsAreTold)
 {
     PromptScript prompts;
