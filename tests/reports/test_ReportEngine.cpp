@@ -473,6 +473,44 @@ TEST(ReportEngine, EveryTemplateOfTheProgramReads)
     }
 }
 
+// The drawing cuts a text at its box: every fixed caption of the program's templates must fit the box it is
+// given (a turned one along the box's height), or the form prints "Inscr.Est/P" for "Inscr.Est/PR:".
+TEST(ReportEngine, EveryFixedCaptionOfTheProgramsTemplatesFitsItsBox)
+{
+    const QStringList nomes = QDir(TELVA_SOURCE_DIR "/resources/relatorios").entryList({"*.json"}, QDir::Files);
+    QStringList cortados;
+    for (const QString& arquivo : nomes) {
+        const ReportTemplate t = ReportTemplate::load(arquivo.chopped(5));
+        QList<const ReportBand*> bandas;
+        for (const QList<ReportBand>* lista : {&t.title, &t.pageHeader, &t.summary, &t.pageFooter, &t.overlay})
+            for (const ReportBand& b : *lista)
+                bandas << &b;
+        for (const ReportSection& s : t.sections)
+            for (const std::optional<ReportBand>* b : {&s.header, &s.groupHeader, &s.groupFooter, &s.footer})
+                if (*b)
+                    bandas << &**b;
+        for (const ReportSection& s : t.sections)
+            bandas << &s.detail;
+        for (const ReportBand* b : bandas)
+            for (const ReportObject& o : b->objects) {
+                if (o.kind != ReportObjectKind::Text || o.text.isEmpty() || o.text.contains('['))
+                    continue;
+                const bool girado = o.rotation != 0;
+                const double largura = girado ? o.rect.height() : o.rect.width();
+                const double altura = girado ? o.rect.width() : o.rect.height();
+                const QSizeF usado = ReportPainter::textSize(o.text, o, largura);
+                if (usado.width() > largura + 0.05 || usado.height() > altura + 0.05)
+                    cortados << QStringLiteral("%1: \"%2\" needs %3 x %4 mm in %5 x %6")
+                                    .arg(t.name, QString(o.text).replace('\n', "/"))
+                                    .arg(usado.width(), 0, 'f', 1)
+                                    .arg(usado.height(), 0, 'f', 1)
+                                    .arg(largura, 0, 'f', 1)
+                                    .arg(altura, 0, 'f', 1);
+            }
+    }
+    EXPECT_EQ(cortados, QStringList());
+}
+
 TEST(ReportEngine, PdfThatCannotBeWrittenSaysWhyAndLeavesNothing)
 {
     auto c = cabecalho();
