@@ -1,9 +1,15 @@
 // Tag insertion sheets from a range, a request and a collection, completed to whole request pages and printed in
 // the I.N. 51 layout and in a maker's layout. Request 500 (maker ALLFLEX, 20 lines a page) holds 35 numbers:
 // page 1 the first 20, page 2 the last 15; request 501 (maker "Allflex") holds 20 on page 1.
+#include "Controles.h"
 #include "RelatorioFixture.h"
 #include "data/Dataset.h"
+#include "extracts/Tfrm_PlanilhaInsercaoEletronica.h"
+#include "registers/EscolhaTeste.h"
 #include "reports/PlanilhaInsercao.h"
+#include "widgets/DBGrid.h"
+#include <QCheckBox>
+#include <QProgressBar>
 #include <QHash>
 #include <algorithm>
 #include <memory>
@@ -327,4 +333,69 @@ TEST_F(PlanilhaInsercaoTeste, AMakersHeaderIsWordedAsItsFormAndNamesTheMaker)
             caixa |= it.text == QString::fromUtf8(f.nome) && it.style->frame == FrameAll;
         EXPECT_EQ(caixa, k.caixaDoFabricante) << "a framed box with the maker's name in place of its logo";
     }
+}
+
+// The screen as a user drives it: the chooser; a range typed backwards; a request's numbers by a double click;
+// the sheet list completed to its whole page and printed blank in the maker's layout; "Limpar"; a collection.
+TEST_F(PlanilhaInsercaoTeste, TheScreenGathersNumbersAndPrintsWholeSheets)
+{
+    for (int i : {0, 1, 2})
+        c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (7, :n)", {{"n", numero(501, i)}});
+    c.execute("update coleta set qtd = 3 where id_coleta = 7");
+    Tfrm_PlanilhaInsercaoEletronica f;
+    f.show();
+    const char* const grupos[] = {"grpFaixa", "grpColeta", "grpPlanilha"};
+    for (const char* g : grupos)
+        EXPECT_FALSE(controle(&f, g)->isEnabled()) << g;
+    vis.formulario(escolherProdutorPropriedade(10, 1));
+    clicarBotaoDaCaixa(controle<QLineEdit>(&f, "edtProprietario"));
+    for (const char* g : grupos)
+        EXPECT_TRUE(controle(&f, g)->isEnabled()) << g;
+    EXPECT_EQ(controle<QLineEdit>(&f, "edtIDSisbov")->text(), "4321");
+    auto linhasDe = [&](const char* grade) { return controle<DBGrid>(&f, grade)->model()->rowCount(); };
+    ASSERT_EQ(linhasDe("GridSolicitacoes"), 2);
+
+    auto* inicial = controle<QLineEdit>(&f, "edtSisbovInicial");
+    auto* final_ = controle<QLineEdit>(&f, "edtSisbovFinal");
+    digitar(inicial, QString::number(numero(500, 22)));
+    digitar(final_, QString::number(numero(500, 20)));
+    clicar(controle(&f, "btnSelecionarFaixa"));
+    EXPECT_EQ(inicial->text(), QString::number(numero(500, 20))) << "the boxes swap a range typed backwards";
+    EXPECT_EQ(final_->text(), QString::number(numero(500, 22)));
+    EXPECT_EQ(linhasDe("GridFaixa"), 3);
+    clicar(controle(&f, "btnAdd"));
+    EXPECT_EQ(linhasDe("GridPlanilha"), 3);
+
+    clicarLinha(controle<DBGrid>(&f, "GridSolicitacoes"), 0);   // request 501, the newest
+    duploCliqueLinha(controle<DBGrid>(&f, "GridSolicitacoes"), 0);
+    EXPECT_EQ(linhasDe("GridFaixa"), 19) << "its living numbers: number 3 is dead";
+    EXPECT_EQ(inicial->text(), QString::number(numero(500, 20))) << "the range boxes keep their text";
+
+    escolherNaLista(controle<QComboBox>(&f, "BoxTipo"), "Vazia");
+    EXPECT_EQ(controle<QComboBox>(&f, "BoxTipo")->currentText(), "Vazia");
+    prompts.answer(Prompt::No, "I.N. 51");
+    clicar(controle(&f, "btnImprimir"));
+    prompts.expectAllUsed();
+    ASSERT_EQ(vis.relatorios.size(), 1u);
+    EXPECT_EQ(linhasDe("GridPlanilha"), 15) << "the page is completed with its other 12 numbers";
+    const QList<QStringList> paginas = vis.paginas();
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(temLinha(paginas[0], "Caixa 2 de 2"));
+    int comRaca = 0, linhas = 0;
+    for (const PreparedItem& it : vis.relatorios.back().pages[0].items) {
+        linhas += it.style->text == QLatin1String("[P.NRO_SISBOV]");
+        comRaca += it.style->text == QLatin1String("[P.RACA]") && it.text == "NE";
+    }
+    EXPECT_EQ(linhas, 15);
+    EXPECT_EQ(comRaca, 3) << "only the chosen numbers keep their animal's data";
+    EXPECT_EQ(controle<QProgressBar>(&f, "pbProgresso")->value(), 0);
+
+    clicar(controle(&f, "btnLimpar"));
+    EXPECT_EQ(linhasDe("GridPlanilha"), 0);
+
+    ASSERT_EQ(linhasDe("GridColetas"), 1);
+    clicarLinha(controle<DBGrid>(&f, "GridColetas"), 0);
+    EXPECT_EQ(linhasDe("GridAnimais"), 3);
+    clicar(controle(&f, "btnSelecionarColeta"));
+    EXPECT_EQ(linhasDe("GridPlanilha"), 3);
 }
