@@ -71,8 +71,9 @@ void criarTabelaPesagens(Dataset& tabela)
         tabela.addFieldDef(QString::fromLatin1(c.nome), c.tipo, c.tamanho, QString::fromUtf8(c.titulo));
     tabela.open();
     tabela.fieldByName("C_GanhoDiario").displayFormat = QStringLiteral("#,###0.000");
-    tabela.fieldByName("C_GanhoTotalEntreDias").displayFormat = QStringLiteral("#,###");
-    tabela.fieldByName("C_GanhoInicioFim").displayFormat = QStringLiteral("#,###");
+    // "#,##0", not "#,###": a gain of 0 (the list's first row, or the same weight twice) reads 0, not blank.
+    tabela.fieldByName("C_GanhoTotalEntreDias").displayFormat = QStringLiteral("#,##0");
+    tabela.fieldByName("C_GanhoInicioFim").displayFormat = QStringLiteral("#,##0");
 }
 
 void historicoPesagens(FbConnection& c, const FiltroPesagens& f, const QDate& hoje, Dataset& tabela, QString& cor)
@@ -149,6 +150,13 @@ void historicoPesagens(FbConnection& c, const FiltroPesagens& f, const QDate& ho
         const int peso = l[Peso].toInt();
         if (primeira) {
             acumulado = 0;
+            // The list's very first row reads 0 in its gains; the first rows of later animals stay empty.
+            if (tabela.isEmpty()) {
+                por("C_DIF_DIAS", 0);
+                por("C_GanhoTotalEntreDias", 0.0);
+                por("C_GanhoDiario", 0.0);
+                por("C_GanhoInicioFim", 0.0);
+            }
         } else {
             const int dias = int(dataAnterior.daysTo(data));
             const int ganho = peso - pesoAnterior;

@@ -125,7 +125,7 @@ Tfrm_PlanilhaInsercaoEletronica::Tfrm_PlanilhaInsercaoEletronica(QWidget* parent
 
     connect(cab.edtProprietario, &EditButton::buttonClicked, this, &Tfrm_PlanilhaInsercaoEletronica::edtProprietarioClickBtn);
     connect(btnSelecionarFaixa, &QPushButton::clicked, this, &Tfrm_PlanilhaInsercaoEletronica::btnSelecionarFaixaClick);
-    connect(GridSolicitacoes, &QAbstractItemView::doubleClicked, this,
+    connect(GridSolicitacoes, &DBGrid::rowDoubleClicked, this,
             &Tfrm_PlanilhaInsercaoEletronica::GridSolicitacoesDblClick);
     connect(btnAdd, &QPushButton::clicked, this, &Tfrm_PlanilhaInsercaoEletronica::btnAddClick);
     connect(btnSelecionarColeta, &QPushButton::clicked, this, &Tfrm_PlanilhaInsercaoEletronica::btnSelecionarColetaClick);

@@ -136,6 +136,7 @@ void Tfrm_RegistroEntradaSaidas::btn_BuscarClick()
 
 void Tfrm_RegistroEntradaSaidas::btn_ExcelComunicadosClick()
 {
-    DM->ExcelGrid(btn_ExcelComunicados, QStringLiteral("Registro de Entradas e Saídas.xlsx"), QString(),
+    // The export adds the spreadsheet's extension to the name itself.
+    DM->ExcelGrid(btn_ExcelComunicados, QStringLiteral("Registro de Entradas e Saídas"), QString(),
                   QStringLiteral("Erro ao Exportar!"), GridComunicados, QryMovimento_);
 }
