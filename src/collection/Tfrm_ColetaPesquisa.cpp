@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -127,6 +128,8 @@ QGroupBox* Tfrm_ColetaPesquisa::criarFiltros()
     // The boxes take a number as typed or as laid out on leaving ("105 00 000  000.002 - 8").
     FaixaSisbov::criarCaixas(grp, edtSisbovInicial, edtSisbovFinal, QStringLiteral("0123456789 .-"));
     new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::A, nullptr, grp);
+    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000 00 000  000.000 - 00")));
     dispor(g, {.duasLinhas = true, .colunasPropriedade = 1});
     Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 3);
     Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 2, 3);
