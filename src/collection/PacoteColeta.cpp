@@ -253,8 +253,10 @@ QString insercao(const QString& tabela, const QStringList& cols, const QString& 
 namespace {
 
 // Any failure of a package as the one message the user gets; nothing is ever half-imported.
+// `falha` opens the message of a database failure.
 template <class F>
-auto semMeioTermo(const QString& arquivoZip, F&& f)
+auto semMeioTermo(const QString& arquivoZip, F&& f,
+                  const QString& falha = QStringLiteral("A coleta do pacote não pôde ser gravada."))
 {
     try {
         return f();
@@ -266,7 +268,7 @@ auto semMeioTermo(const QString& arquivoZip, F&& f)
     } catch (const DbError& e) {
         if (e.message().contains(QStringLiteral("Nada foi importado")))
             throw;
-        throw DbError(QStringLiteral("A coleta do pacote não pôde ser gravada. Nada foi importado.\r\n\r\n") + e.fullText());
+        throw DbError(falha + QStringLiteral(" Nada foi importado.\r\n\r\n") + e.fullText());
     }
 }
 
@@ -358,7 +360,8 @@ QList<Copia> copias(FbConnection& c, const Pacote& p)
             l << k;
         }
         return l;
-    });
+    },
+    QStringLiteral("Não foi possível ver se a coleta do pacote já está nesta base."));
 }
 
 Importacao importar(FbConnection& c, const QString& arquivoZip, const Limites& limites)
