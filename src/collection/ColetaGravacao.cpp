@@ -226,6 +226,7 @@ LotesDaColeta lerLotes(FbConnection& conexao, int idColeta)
 
 Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos)
 {
+    DesfazerColeta::prepararTrabalho(conexao);
     Transaction tx(conexao);
     const QList<QVariantList> l =
         conexao.rows("select CADASTRO_ID, REIDENTIFICACAO_ID, ALTERACAO_ID from COLETA where ID_COLETA = :ID with lock",

@@ -64,9 +64,9 @@ struct LotesDaColeta {
 };
 LotesDaColeta lerLotes(FbConnection& conexao, int idColeta);
 
-// "Cancelar" confirmed: undoes the collection's batches, then marks a collection with animals as cancelled
-// ('C', batch keys emptied) or deletes one without animals. Refuses (DbError, nothing changed) when the
-// batches are no longer the ones the question was asked about.
+// "Cancelar" confirmed: undoes the collection's batches and its lot moves (DesfazerColeta::desfazerLotes), then
+// marks a collection with animals as cancelled ('C', batch keys emptied) or deletes one without animals.
+// Refuses (DbError, nothing changed) when the batches are no longer the ones the question was asked about.
 enum class Cancelamento { Cancelada, Excluida };
 Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos);
 

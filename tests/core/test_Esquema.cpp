@@ -438,11 +438,13 @@ TEST(EsquemaEsperado, HoldsTheDocumentedTotals)
     for (const auto& col : s.columns)
         tables.insert(col.table);
     EXPECT_EQ(tables.size(), 56);
-    // 87 indexes: the original 84, two on the ownership-change animals: by number (the animal history
+    // 90 indexes: the original 84, two on the ownership-change animals: by number (the animal history
     // and the registration undo look them up so) and by change (every change reads, rewrites or deletes
-    // its own animals), and the tag numbers by request and page (the insertion sheets read a page at a time).
+    // its own animals), the tag numbers by request and page (the insertion sheets read a page at a time),
+    // the lot moves by collection (a collection's undo and delete put its moved animals back) and the chip
+    // links by each of the two links they replaced (an undone link hands its memory on to a later one).
     const std::pair<const char*, int> totals[] = {{"generator", 61}, {"trigger", 54},    {"procedure", 1},
-                                                  {"index", 87},     {"foreign_key", 69}, {"unique", 4},
+                                                  {"index", 90},     {"foreign_key", 69}, {"unique", 4},
                                                   {"primary_key", 55}};
     for (const auto& [kind, n] : totals)
         EXPECT_EQ(s.ofKind(kind).size(), n) << kind;

@@ -81,7 +81,8 @@ constexpr std::array<Passo, 4> kPassos{{
     {"merge into COLETA_ANIMAIS x using %1 t on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV\n"
      "when matched then delete",
      Chave::Coleta},
-    {"merge into LOTE_ANIMAIS x using %1 t on x.NRO_SISBOV = t.NRO_SISBOV and x.ID_COLETA = :C\n"
+    // The collection is one key of thousands of lot moves in LOTE_ANIMAIS' collection index, as the batch above.
+    {"merge into LOTE_ANIMAIS x using %1 t on x.NRO_SISBOV = t.NRO_SISBOV and x.ID_COLETA + 0 = :C\n"
      "when matched then delete",
      Chave::Coleta},
 }};
