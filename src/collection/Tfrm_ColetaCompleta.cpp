@@ -13,6 +13,7 @@
 #include "PaginaResultado.h"
 #include "PainelDadosColeta.h"
 #include "RotuloDuploClique.h"
+#include "Speaker.h"
 #include "TDM_Coleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
@@ -26,6 +27,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -155,9 +157,16 @@ void Tfrm_ColetaCompleta::montar()
         Pages->addTab(pagina, QString::fromUtf8(titulo));
 
     painelDados = new PainelDadosColeta(m_modulo, this);
+    lblAvisos = new QLabel(this);
+    lblAvisos->setObjectName("lblAvisos");
+    lblAvisos->setWordWrap(true);
+    lblAvisos->setFrameShape(QFrame::StyledPanel);
+    lblAvisos->setStyleSheet(QStringLiteral("QLabel { background-color: #fff4c2; padding: 2px; }"));
+    lblAvisos->hide();
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Pages, 1);
     lay->addWidget(painelDados);
+    lay->addWidget(lblAvisos);
 }
 
 void Tfrm_ColetaCompleta::ligar()
@@ -173,6 +182,13 @@ void Tfrm_ColetaCompleta::ligar()
     connect(Pages, &QTabWidget::currentChanged, this, &Tfrm_ColetaCompleta::PagesChange);
     connect(m_modulo, &TDM_Coleta::statusAtualizado, p, &PainelDadosColeta::atualizar);
     connect(m_modulo, &TDM_Coleta::coletaRecarregada, p, &PainelDadosColeta::atualizar);
+    // The speech's gaps (no sound files, no audio output) are told on the status line: the operator at the chute
+    // sees them without a box to close between two animals, and the collection goes on without sound.
+    if (auto* voz = dynamic_cast<SpeakerArquivos*>(&Speaker::atual()))
+        connect(voz, &SpeakerArquivos::aviso, this, [this](const QString& texto) {
+            lblAvisos->setText(Prompt::displayText(texto));
+            lblAvisos->show();
+        });
 
     // --- page "Coleta"
     PaginaColeta* c = Page0Coleta;

@@ -14,6 +14,7 @@ class PaginaEstoque;
 class PaginaImportacao;
 class PaginaResultado;
 class PainelDadosColeta;
+class QLabel;
 class QMenu;
 class QTabWidget;
 class TDM_Coleta;
@@ -44,6 +45,8 @@ public:
     PaginaConferencia* Page8Conferencia;
     PaginaImportacao* Page9Importacao;
     PainelDadosColeta* painelDados;
+    // The status line: notices that must not stop the reading at the chute (hidden while there is none).
+    QLabel* lblAvisos;
     QMenu* popMenuReidentificacao;
 
     EntradaColeta* entrada;
