@@ -69,6 +69,8 @@ bool OperacoesColeta::buscarEstoque()
         Prompt::error(m_janela->windowTitle(), erro, m_janela);
         return false;
     }
+    // Measured again now that the numbers carry their display format (set once the search has read them).
+    e->GridEstoque->fitColumns();
     const bool temLinhas = !m->QryEstoqueBrincos->isEmpty();
     e->GridEstoque->setProperty("comMenu", temLinhas);
     e->mostrarSolicitacao();

@@ -117,6 +117,8 @@ PaginaColeta::PaginaColeta(TDM_Coleta* modulo, QWidget* pai) : QWidget(pai), m_m
     for (const QString& c : GradeColeta::colunasVisiveis())
         colunas << DatasetModel::Column(c);
     GridAnimaisColeta->setColumns(colunas);
+    // Measured on the empty grid of a new collection, the columns would stay as narrow as their titles.
+    GridAnimaisColeta->setWidenForNewRows(true);
     btnExcelAnimais = Caixas::novoBotao(this, "btnExcelAnimais", "Exportar para Excel");
     popMenuAnimaisGrid = new QMenu(this);
     popMenuAnimaisGrid->setObjectName("popMenuAnimaisGrid");

@@ -40,7 +40,7 @@ PaginaEstoque::PaginaEstoque(TDM_Coleta* modulo, QWidget* pai) : QWidget(pai), m
     GridEstoque->setObjectName("GridEstoque");
     GridEstoque->setAccessibleName("Estoque de Brincos");
     GridEstoque->setDataset(m_modulo->QryEstoqueBrincos);
-    GridEstoque->setColumns({{"NRO_SISBOV", "Nº Sisbov", 150},
+    GridEstoque->setColumns({{"NRO_SISBOV", "Nº Sisbov"},
                              {"MANEJO", "Manejo"},
                              {"SOLICITACAO", "Solicitação"},
                              {"UTILIZADO", "Utilizado"},

@@ -1,4 +1,4 @@
-#include "ColetaJanelaTeste.h"
+#include "ColetaEntradaTeste.h"
 #include "collection/ColetaGravacao.h"
 #include "collection/ComponentesColeta.h"
 #include "collection/FaixasIdades.h"
@@ -495,4 +495,30 @@ TEST_F(ColetaCompleta, EveryControlHasAName)
             semNome << QStringLiteral("%1 (%2)").arg(x->objectName(), x->metaObject()->className());
     }
     EXPECT_TRUE(semNome.isEmpty()) << semNome.join(", ").toStdString();
+}
+
+// A new collection's grid is measured while it is empty: the animals read afterwards widen the columns their
+// texts need, so the number, the age class, the sex and the breed are read whole.
+TEST_F(ColetaCompleta, TheColumnsOfANewCollectionFitTheAnimalsRead)
+{
+    animal(c, 1, [](Animal& a) {
+        a.raca = "BA";
+        a.sexo = QStringLiteral("Fêmea");
+    });
+    Gravador voz;
+    Tfrm_ColetaCompleta& w = abrir();
+    iniciarPelaJanela(w);
+    DBGrid* g = w.Page0Coleta->GridAnimaisColeta;
+    ASSERT_EQ(g->model()->rowCount(), 0);
+    digitarNumeroSisbov(w, QString::number(numero(1)));
+    QApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    for (const char* coluna : {"NRO_SISBOV", "ERA_ANIMAL", "SEXO", "RACA_NOME"}) {
+        const int k = g->datasetModel()->columnOfField(coluna);
+        ASSERT_GE(k, 0) << coluna;
+        const QModelIndex i = g->model()->index(0, k);
+        EXPECT_FALSE(g->model()->data(i).toString().isEmpty()) << coluna;
+        EXPECT_GE(g->columnWidth(k), g->sizeHintForIndex(i).width())
+            << coluna << " \"" << g->model()->data(i).toString().toStdString() << "\"";
+    }
 }
