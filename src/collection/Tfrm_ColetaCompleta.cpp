@@ -223,6 +223,9 @@ void Tfrm_ColetaCompleta::ligar()
     connect(e->btnBuscarEstoque, &QPushButton::clicked, operacoes, &O::btnBuscarEstoqueClick);
     connect(e->btnExcelEstoque, &QPushButton::clicked, operacoes, &O::btnExcelEstoqueClick);
     PaginaConferencia* k = Page8Conferencia;
+    // Every list the page takes in (after a choice of "Coletados"/"Faltam", an extract, an animal read) follows
+    // the animal selected in the collection grid.
+    connect(k, &PaginaConferencia::listasMostradas, operacoes, &O::Page8ConferenciaShow);
     connect(k->btnExcelExtratos, &QPushButton::clicked, operacoes, &O::btnExcelExtratosClick);
     connect(k->btnExcelExtratosAnimais, &QPushButton::clicked, operacoes, &O::btnExcelExtratosAnimaisClick);
     connect(k->btnExcelFaltaExtrato, &QPushButton::clicked, operacoes, &O::btnExcelFaltaExtratoClick);
@@ -558,15 +561,8 @@ void Tfrm_ColetaCompleta::PagesChange(int pagina)
     m_paginaAnterior = pagina;
     if (anterior == kConfiguracoes && pagina != kConfiguracoes)
         Page1ConfiguracoesExit();
-    if (pagina == kConferencia) {
-        try {
-            m_modulo->AbrirExtratosAnimais();
-        } catch (const DbError& e) {
-            Prompt::error(windowTitle(), e, this);
-        }
-        Page8Conferencia->mostrarSituacao();
+    if (pagina == kConferencia)
         operacoes->Page8ConferenciaShow();
-    }
     // With a collection open, "Novo!" and "Fechar" belong to the page "Coleta".
     const bool naColeta = !m_modulo->coletaAberta() || pagina == kColeta;
     painelDados->btnNovo->setVisible(naColeta);

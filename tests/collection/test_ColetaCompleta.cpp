@@ -6,6 +6,7 @@
 #include "widgets/DBGrid.h"
 #include <QAccessible>
 #include <QDateEdit>
+#include <QSignalSpy>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -521,4 +522,36 @@ TEST_F(ColetaCompleta, TheColumnsOfANewCollectionFitTheAnimalsRead)
         EXPECT_GE(g->columnWidth(k), g->sizeHintForIndex(i).width())
             << coluna << " \"" << g->model()->data(i).toString().toStdString() << "\"";
     }
+}
+
+// The reconciliation lists are made and taken in only while their page is shown; their columns are measured
+// once per showing, so a list that arrives later keeps the widths, the one the user gave included.
+TEST_F(ColetaCompleta, TheReconciliationPageIsMadeAndTakenInOnlyWhileShown)
+{
+    animais(c, 1, 4);
+    Gravador voz;
+    Tfrm_ColetaCompleta& w = abrir();
+    const int id = iniciarPelaJanela(w);
+    DBGrid* g = controle<DBGrid>(&w, "GridFaltamSistema");
+    ASSERT_TRUE(g);
+    irParaPagina(w, 6);
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }, 20000));
+    irParaPagina(w, 0);
+    QSignalSpy trocas(g->model(), &QAbstractItemModel::modelReset);
+    const quint64 execucoes = w.modulo()->ExecucoesConferencia();
+    for (int n = 1; n <= 3; ++n)
+        digitarNumeroSisbov(w, QString::number(numero(n)));
+    QTest::qWait(300);
+    EXPECT_EQ(w.modulo()->ExecucoesConferencia(), execucoes) << "nothing is made for the hidden page";
+    EXPECT_EQ(trocas.count(), 0) << "the hidden grids are not filled";
+
+    irParaPagina(w, 6);
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }, 20000));
+    EXPECT_EQ(g->model()->rowCount(), 3);
+    EXPECT_EQ(trocas.count(), 1);
+
+    g->setColumnWidth(0, 321);
+    w.modulo()->AposGravarLinha(linha(c, id, 4));
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual() && g->model()->rowCount() == 4; }, 20000));
+    EXPECT_EQ(g->columnWidth(0), 321);
 }

@@ -171,14 +171,21 @@ TEST_F(OperacoesNaJanela, ReconciliationPageFollowsTheSelectedAnimalAndRedsSyste
     c.execute("update animais set raca = 'GI' where nro_sisbov = :n", {{"n", numero(2)}});
     janela->modulo()->RecarregarColeta();
     janela->modulo()->SolicitarConferencia();
-    ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }, 20000));
-    const Dataset* lista = janela->modulo()->QryConferenciaExtrato;
-    ASSERT_EQ(lista->recordCount(), 3);
 
     selecionar(2);
     irParaPagina(*janela, 6);
+    ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }, 20000));
+    const Dataset* lista = janela->modulo()->QryConferenciaExtrato;
+    ASSERT_EQ(lista->recordCount(), 3);
     for (const Dataset* d : {janela->modulo()->QryConferenciaExtrato, janela->modulo()->QryConferenciaSistema})
         EXPECT_EQ(d->value("NRO_SISBOV").toLongLong(), numero(2));
+
+    // Each choice of "Coletados"/"Faltam" brings new lists: they follow the selected animal too.
+    for (const char* forma : {"Faltam", "Coletados"}) {
+        escolher(controle<QWidget>(janela.get(), "rgConferenciaSistema"), forma);
+        ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }, 20000)) << forma;
+    }
+    EXPECT_EQ(janela->modulo()->QryConferenciaSistema->value("NRO_SISBOV").toLongLong(), numero(2));
 
     DBGrid* g = janela->findChild<DBGrid*>("GridFaltamExtrato");
     ASSERT_TRUE(g);
