@@ -13,6 +13,7 @@
 #include "PaginaResultado.h"
 #include "PainelDadosColeta.h"
 #include "RotuloDuploClique.h"
+#include "MenusColeta.h"
 #include "TDM_Coleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
@@ -138,7 +139,7 @@ void Tfrm_ColetaCompleta::montar()
                                                m_modulo->QryReidentificadosGrid, Pages);
     popMenuReidentificacao = new QMenu(this);
     popMenuReidentificacao->setObjectName("popMenuReidentificacao");
-    popMenuReidentificacao->addAction("Cancelar esta Reidentificação")->setObjectName("mniCancelarestaReidentificao1");
+    MenusColeta::montar(popMenuReidentificacao, MenusColeta::reidentificados());
     Page5Reidentificados->definirMenu(popMenuReidentificacao);
     Page6EstoqueBrincos = new PaginaEstoque(m_modulo, Pages);
     Page6EstoqueBrincos->setObjectName("Page6EstoqueBrincos");
@@ -214,6 +215,8 @@ void Tfrm_ColetaCompleta::ligar()
     for (const auto& [nome, membro] : grade)
         for (QAction* a : findChildren<QAction*>(QString::fromLatin1(nome)))
             connect(a, &QAction::triggered, operacoes, membro);
+
+    operacoes->ligarMenus();
 
     // --- the other pages
     connect(Page3Cadastros->btnExcel, &QPushButton::clicked, operacoes, &O::btnExcelCadastrosClick);
