@@ -17,10 +17,12 @@
 #include "TDM_Coleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
+#include "platform/ProgramFolder.h"
 #include "registers/choosers/EscolhaEraProdutor.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Prompt.h"
+#include "widgets/ProportionalScaling.h"
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
@@ -37,6 +39,8 @@
 namespace {
 
 const QString kTitulo = QStringLiteral("Coleta de Números");
+// The size the window is laid out for (at 96 dpi); the scaling marker scales it from there to the screen.
+const QSize kTamanhoProjetado(1336, 662);
 
 enum Pagina { kColeta = 0, kConfiguracoes, kCadastros, kAlterados, kReidentificados, kEstoque, kConferencia, kImportacao };
 
@@ -254,13 +258,21 @@ void Tfrm_ColetaCompleta::showEvent(QShowEvent* e)
 void Tfrm_ColetaCompleta::FormShow()
 {
     IniciarTela();
-    // A marker beside the program asks for the window to fill the screen; otherwise it keeps its designed size.
-    if (QFileInfo::exists(QCoreApplication::applicationFilePath() + ".proporcional")) {
+    // A marker named like the program file with ".proporcional" appended, in the program folder (where the
+    // program keeps its marker files), asks for the window to fill the screen with its fonts and controls scaled
+    // to it; otherwise it keeps its designed size.
+    const QString marcador =
+        ProgramFolder::file(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".proporcional");
+    if (QFileInfo::exists(marcador)) {
+        if (!m_escala)
+            m_escala = new ProportionalScaling(this, kTamanhoProjetado);
         QApplication::processEvents();
         showMaximized();
+        if (const QScreen* tela = screen())
+            m_escala->apply(m_escala->factorFor(tela->availableGeometry().size()));
     } else if (const QScreen* tela = screen()) {
         const QRect livre = tela->availableGeometry();
-        resize(std::min(1336, livre.width()), std::min(662, livre.height()));
+        resize(std::min(kTamanhoProjetado.width(), livre.width()), std::min(kTamanhoProjetado.height(), livre.height()));
         move(livre.center() - rect().center());
     }
 }

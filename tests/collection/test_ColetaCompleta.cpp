@@ -3,9 +3,15 @@
 #include "collection/ComponentesColeta.h"
 #include "collection/FaixasIdades.h"
 #include "collection/PaginaConfiguracoes.h"
+#include "platform/ProgramFolder.h"
 #include "widgets/DBGrid.h"
+#include "widgets/ProportionalScaling.h"
 #include <QAccessible>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -554,4 +560,42 @@ TEST_F(ColetaCompleta, TheReconciliationPageIsMadeAndTakenInOnlyWhileShown)
     w.modulo()->AposGravarLinha(linha(c, id, 4));
     ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual() && g->model()->rowCount() == 4; }, 20000));
     EXPECT_EQ(g->columnWidth(0), 321);
+}
+
+// The scaling marker in the program folder: the window fills the screen, its fonts, controls and grid rows
+// scaled by the screen's size against the 1336 x 662 it is laid out for.
+TEST_F(ColetaCompleta, TheScalingMarkerScalesTheWindowToTheScreen)
+{
+    f.dm();
+    qreal base = 0, fonteNumero = 0;
+    int linha = 0, botao = 0;
+    {
+        Tfrm_ColetaCompleta normal;
+        normal.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(normal.isMaximized());
+        EXPECT_EQ(normal.escala(), nullptr);
+        base = normal.font().pointSizeF();
+        fonteNumero = normal.Page0Coleta->edtNumeroSisbov->font().pointSizeF();
+        linha = normal.Page0Coleta->GridAnimaisColeta->verticalHeader()->defaultSectionSize();
+        botao = normal.Page0Coleta->btnUSB->minimumHeight();
+    }
+    QFile marcador(
+        ProgramFolder::file(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".proporcional"));
+    ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
+    marcador.close();
+    Tfrm_ColetaCompleta& w = abrir();
+    QApplication::processEvents();
+    ASSERT_NE(w.escala(), nullptr);
+    EXPECT_TRUE(w.isMaximized());
+    const QSize tela = w.screen()->availableGeometry().size();
+    const qreal k = std::min(tela.width() / 1336.0, tela.height() / 662.0);
+    ASSERT_GT(std::abs(k - 1.0), 0.05) << "the screen must differ from the designed size for the test to tell";
+    EXPECT_NEAR(w.escala()->factor(), k, 0.03);
+    const qreal f = w.escala()->factor();
+    EXPECT_NEAR(w.font().pointSizeF(), base * f, 0.1);
+    EXPECT_NEAR(w.Page0Coleta->edtNumeroSisbov->font().pointSizeF(), fonteNumero * f, 0.1);
+    EXPECT_NEAR(w.Page0Coleta->GridAnimaisColeta->verticalHeader()->defaultSectionSize(), linha * f, 1);
+    EXPECT_NEAR(w.Page0Coleta->btnUSB->minimumHeight(), botao * f, 1);
+    QFile::remove(marcador.fileName());
 }
