@@ -366,12 +366,17 @@ void Tfrm_ColetaCompleta::btnNovoClick()
             const int propriedade = DM->QryConsulta->value("COD_PROPRIEDADE").toInt();
             const int proprietario = DM->QryConsulta->value("COD_PROPRIETARIO").toInt();
             DM->FecharQrys();
-            id = ColetaGravacao::iniciar(conexao, propriedade, proprietario, Clock::today());
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            // Created and opened in one step: a collection that cannot be opened is not left behind, empty.
+            id = ColetaGravacao::iniciarEAbrir(conexao, propriedade, proprietario, Clock::today(),
+                                               [this](int nova) { m_modulo->AbrirColeta(nova); });
+            // Asked for again now that the collection is committed: the worker's own connection sees it.
+            m_modulo->SolicitarConferencia();
         } else {
             ColetaGravacao::reabrir(conexao, id);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_modulo->AbrirColeta(id);
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_modulo->AbrirColeta(id);
         QApplication::restoreOverrideCursor();
     } catch (const DbError& e) {
         if (QApplication::overrideCursor())

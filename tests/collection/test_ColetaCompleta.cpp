@@ -599,3 +599,25 @@ TEST_F(ColetaCompleta, TheScalingMarkerScalesTheWindowToTheScreen)
     EXPECT_NEAR(w.Page0Coleta->btnUSB->minimumHeight(), botao * f, 1);
     QFile::remove(marcador.fileName());
 }
+
+// Opening a new collection that fails after its row was written leaves no collection behind.
+TEST_F(ColetaCompleta, ANewCollectionThatCannotBeOpenedLeavesNoRow)
+{
+    // A lot whose description cannot be read: the opening reads the farm's lots after the row is written.
+    c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+              "values (70, 10, 1, '1', 'x', 'ENGORDA')");
+    c.execute("alter table lote drop obs");
+    c.execute("alter table lote add obs computed by (cast('sem numero' as integer))");
+    Tfrm_ColetaCompleta& w = abrir();
+    const int antes = contarColetas(c);
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok);
+    iniciarPelaJanela(w);
+    prompts.expectAllUsed();
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().front().kind, Prompt::Kind::Error);
+    EXPECT_EQ(contarColetas(c), antes);
+    EXPECT_FALSE(w.modulo()->coletaAberta());
+    EXPECT_EQ(w.windowTitle(), QString("Coleta de Números"));
+    EXPECT_TRUE(controle<QPushButton>(&w, "btnNovo")->isEnabled());
+}
