@@ -182,6 +182,16 @@ int iniciar(FbConnection& conexao, int codPropriedade, int codProprietario, cons
     return id;
 }
 
+int iniciarEAbrir(FbConnection& conexao, int codPropriedade, int codProprietario, const QDate& data,
+                  const std::function<void(int)>& abrir)
+{
+    Transaction tx(conexao);
+    const int id = iniciar(conexao, codPropriedade, codProprietario, data);
+    abrir(id);
+    tx.commit();
+    return id;
+}
+
 int reabrir(FbConnection& conexao, int idColeta)
 {
     Transaction tx(conexao);

@@ -14,7 +14,7 @@ struct Campo {
     const char* rotulo;
     const char* coluna;
 };
-// In the order they are read: two per line.
+// In the order they are read: four per line, so that the whole dialog fits a laptop's screen.
 const Campo kCampos[] = {
     {"Nº Sisbov", "NRO_SISBOV"},
     {"Solicitação", "SOLICITACAO"},
@@ -71,14 +71,17 @@ Tfrm_ColetaDadosAnimal::Tfrm_ColetaDadosAnimal(TDM_Coleta* modulo, QWidget* pare
     auto* grade = new QGridLayout;
     const Dataset& b = *modulo->QryBuscaPorSisbov;
     const bool temAnimal = b.active() && !b.isEmpty();
+    // Wide enough for a whole SISBOV number as the boxes show it.
+    const int largura = fontMetrics().horizontalAdvance(QStringLiteral("00  00  0000  000000 - 0")) + 16;
     int i = 0;
     for (const Campo& c : kCampos) {
         QLineEdit* e = Caixas::novaCaixa(this, QStringLiteral("edt_") + QString::fromLatin1(c.coluna));
         e->setReadOnly(true);
+        e->setMinimumWidth(largura);
         const Field* f = temAnimal ? b.findField(QString::fromLatin1(c.coluna)) : nullptr;
         e->setText(f ? f->displayText() : QString());
         // Several boxes are captioned "#": the column tells a screen reader which one this is.
-        Caixas::rotular(grade, QString::fromUtf8(c.rotulo), e, (i / 2) * 2, (i % 2) * 2);
+        Caixas::rotular(grade, QString::fromUtf8(c.rotulo), e, i / 4, i % 4);
         if (QString::fromUtf8(c.rotulo) == QLatin1String("#"))
             Caixas::nomear(e, QStringLiteral("# ") + QString::fromLatin1(c.coluna));
         caixas.insert(QString::fromLatin1(c.coluna), e);
