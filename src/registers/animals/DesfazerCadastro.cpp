@@ -1,5 +1,6 @@
 #include "DesfazerCadastro.h"
 #include "data/FbConnection.h"
+#include "registers/VinculoChip.h"
 #include "registers/animals/PesquisaAnimais.h"
 #include <QMap>
 #include <QSet>
@@ -157,11 +158,21 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
             return Resultado{.cancelado = true};
         PesquisaAnimais::gravarLista(c, numeros);
         const QString tabela = QLatin1String(PesquisaAnimais::kTabelaLista);
+        const qint64 etapas = qint64(kPassos.size()) + 1;
         int feitos = 0;
+        const auto feito = [&] {
+            if (progresso)
+                progresso(total, int(qint64(++feitos) * total / etapas));
+        };
+        // The chip links the batch's collection made on these numbers go, and the chips they took from other
+        // animals go back to them: a number back in stock keeps no chip.
+        if (!coleta.isNull())
+            VinculoChip::desfazerDaColeta(c, tabela, coleta);
+        feito();
         for (const Passo& p : kPassos) {
             if (p.chave == Chave::Coleta && coleta.isNull())
                 continue;
-            if (feitos > 0 && parado())
+            if (parado())
                 return Resultado{.cancelado = true};
             QVariantMap params;
             if (p.chave == Chave::Coleta)
@@ -169,8 +180,7 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
             else if (p.chave == Chave::Lote)
                 params.insert("ID", idCadastro);
             c.execute(QString::fromLatin1(p.sql).arg(tabela), params);
-            if (progresso)
-                progresso(total, int(qint64(++feitos) * total / qint64(kPassos.size())));
+            feito();
         }
     }
     r.devolvidos = total;
