@@ -62,8 +62,8 @@ Tfrm_RegistroEntradaSaidas::Tfrm_RegistroEntradaSaidas(QWidget* parent) : QDialo
     auto* periodo = new QGroupBox(QStringLiteral("Período dos Comunicados Entre:"), this);
     periodo->setObjectName("grpPeriodo");
     auto* g = new QGridLayout(periodo);
-    edt_DataInicio = TelasAnimais::caixaData("edt_DataInicio", periodo);
-    edt_DataFim = TelasAnimais::caixaData("edt_DataFim", periodo);
+    edt_DataInicio = Caixas::novaData(periodo, "edt_DataInicio");
+    edt_DataFim = Caixas::novaData(periodo, "edt_DataFim");
     Caixas::rotular(g, QStringLiteral("Início"), edt_DataInicio, 0, 0);
     Caixas::rotular(g, QStringLiteral("Fim"), edt_DataFim, 0, 1);
     Box_TipoMovimentacao = Caixas::novaLista(periodo, "Box_TipoMovimentacao",

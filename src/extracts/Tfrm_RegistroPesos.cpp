@@ -26,7 +26,7 @@ Tfrm_RegistroPesos::Tfrm_RegistroPesos(QWidget* parent) : QDialog(parent)
     QGroupBox* grupo = cab.criar(this, false, false);
     auto* g = qobject_cast<QGridLayout*>(grupo->layout());
     const int coluna = g->columnCount();
-    edt_DataBase = TelasAnimais::caixaData("edt_DataBase", grupo);
+    edt_DataBase = Caixas::novaData(grupo, "edt_DataBase");
     edt_DataBase->setDate(Clock::now().date().addMonths(-36));
     Caixas::rotular(g, QStringLiteral("A Partir de"), edt_DataBase, 0, coluna);
     Box_BoxStatus = Caixas::novaLista(grupo, "Box_BoxStatus");

@@ -213,7 +213,7 @@ QWidget* Tfrm_TratoCadastro::criarProdutos()
     auto* w = new QWidget(grpAnimaisTratamento);
     auto* l = new QGridLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    edtDataTrato = TelasAnimais::caixaData("edtDataTrato", w);
+    edtDataTrato = Caixas::novaData(w, "edtDataTrato");
     Caixas::rotular(l, QStringLiteral("Data do Tratamento Sanitário"), edtDataTrato, 0, 0);
     GridTratos = new DBGrid(w);
     GridTratos->setObjectName("GridTratos");

@@ -85,8 +85,8 @@ QGroupBox* Tfrm_AnimaisCadastro::criarFaixaDados()
     edtIdadeMeses->setText("9");
     Caixas::digitos(edtIdadeMeses, 3);
     edtIdadeMeses->setMaximumWidth(50);
-    edtNascimento = caixaData("edtNascimento", g);
-    edtIdentificacao = caixaData("edtIdentificacao", g);
+    edtNascimento = Caixas::novaData(g, "edtNascimento");
+    edtIdentificacao = Caixas::novaData(g, "edtIdentificacao");
     btnAdicionar = Caixas::novoBotao(g, "btnAdicionar", "Adicionar!");
     BoxTipoEntrada = Caixas::novaLista(g, "BoxTipoEntrada", {"NASCIMENTO", "COMPRA", "REIDENTIFICAÇÃO", "ADESÃO"});
     Progresso = new QProgressBar(g);

@@ -1,14 +1,17 @@
 #include "EscolhaEraProdutor.h"
-#include "Tfrm_ConsultaERASxProdutor.h"
 #include "core/TDM.h"
+#include "widgets/FormRegistry.h"
 #include "widgets/ModalForms.h"
+#include <QDialog>
 #include <QLineEdit>
+#include <memory>
 
 bool escolherEraProdutor()
 {
     {
-        Tfrm_ConsultaERASxProdutor consulta;
-        ModalForms::exec(&consulta);
+        // By name: the report screens below the registers choose a producer and farm through this too.
+        std::unique_ptr<QDialog> consulta(FormRegistry::create(QStringLiteral("Tfrm_ConsultaERASxProdutor")));
+        ModalForms::exec(consulta.get());
     }
     const Dataset* q = DM->QryConsulta;
     return q->active() && !q->isEmpty();

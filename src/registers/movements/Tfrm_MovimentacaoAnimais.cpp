@@ -62,15 +62,6 @@ QStringList emTexto(const QList<qint64>& numeros)
     return l;
 }
 
-QDateEdit* caixaData(QWidget* pai, const char* nome)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-}
-
 MaskEdit* caixaDataDigitada(QWidget* pai, const char* nome)
 {
     MaskEdit* m = Caixas::novaMascara(pai, nome, Mascaras::Data);
@@ -256,7 +247,7 @@ Tfrm_MovimentacaoAnimais::Tfrm_MovimentacaoAnimais(QWidget* parent) : QDialog(pa
         memoLista->setTabChangesFocus(true);
         btnAdicionarLista = Caixas::novoBotao(g, "btnAdicionarLista", "Adicionar Lista");
         btnAdicionarLista->setToolTip(QStringLiteral("Acrescentar os animais da lista lidos em coletas desta propriedade"));
-        edtDataSaidaEntrada = caixaData(g, "edtDataSaidaEntrada");
+        edtDataSaidaEntrada = Caixas::novaData(g, "edtDataSaidaEntrada");
         Caixas::rotular(l, "Data da Coleta", edtDataColeta, 0, 0);
         Caixas::rotular(l, "#", edtNColeta, 0, 1);
         Caixas::nomear(edtNColeta, QStringLiteral("Nº da Coleta"));
@@ -351,7 +342,7 @@ Tfrm_MovimentacaoAnimais::Tfrm_MovimentacaoAnimais(QWidget* parent) : QDialog(pa
         edtNComunicado->setText("0");
         edtNComunicado->setMaximumWidth(80);
         btnImprimir = Caixas::novoBotao(grpDB, "btnImprimir", "Imprimir");
-        edtDataComunicado = caixaData(grpDB, "edtDataComunicado");
+        edtDataComunicado = Caixas::novaData(grpDB, "edtDataComunicado");
         btnFechar = Caixas::novoBotao(grpDB, "btnFechar", "Fechar");
         for (QPushButton* p : {btnSalvar, btnNovo, btnCancelar})
             b->addWidget(p);
