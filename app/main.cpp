@@ -13,6 +13,7 @@
 #include "registers/Formularios.h"
 #include "reports/Formularios.h"
 #include "reports/TDM_Relatorios.h"
+#include "tools/Formularios.h"
 #include "treatments/Formularios.h"
 #include <QTimer>
 #include <cstdio>
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
     registrarFormulariosColeta();
     registrarFormulariosRelatorios();
     registrarFormulariosExtratos();
+    registrarFormulariosFerramentas();
     registrarFormulariosTratamentos();
 
     new TDMUpdate(&app);

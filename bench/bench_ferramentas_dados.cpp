@@ -7,11 +7,11 @@
 #include "data/Dataset.h"
 #include "data/FbStatement.h"
 #include "data/RowsetXml.h"
-#include "extracts/ArquivosAntigos.h"
-#include "extracts/AtualizacaoTipoEntrada.h"
-#include "extracts/DadosAdicionais.h"
-#include "extracts/ImportacaoAntiga.h"
-#include "extracts/VincularChips.h"
+#include "tools/ArquivosAntigos.h"
+#include "tools/AtualizacaoTipoEntrada.h"
+#include "tools/DadosAdicionais.h"
+#include "tools/ImportacaoAntiga.h"
+#include "tools/VincularChips.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

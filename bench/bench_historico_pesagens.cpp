@@ -4,7 +4,7 @@
 #include "ProgramFixture.h"
 #include "bench_principal.h"
 #include "data/Dataset.h"
-#include "extracts/SumariosAnimais.h"
+#include "reports/SumariosAnimais.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "core/TDM.h"
 #include "data/Dataset.h"
 #include "platform/ProgramFolder.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Prompt.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "ListasTrato.h"
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "registers/TelaComAbertura.h"
 #include <QHash>
 

@@ -3,7 +3,7 @@
 #include "Controles.h"
 #include "RelatorioFixture.h"
 #include "data/Dataset.h"
-#include "extracts/Tfrm_RelatorioResumoGanhoPeso.h"
+#include "reports/Tfrm_RelatorioResumoGanhoPeso.h"
 #include "registers/EscolhaTeste.h"
 #include "reports/GanhoPeso.h"
 #include "widgets/DBGrid.h"

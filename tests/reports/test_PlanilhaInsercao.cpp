@@ -4,7 +4,7 @@
 #include "Controles.h"
 #include "RelatorioFixture.h"
 #include "data/Dataset.h"
-#include "extracts/Tfrm_PlanilhaInsercaoEletronica.h"
+#include "reports/Tfrm_PlanilhaInsercaoEletronica.h"
 #include "registers/EscolhaTeste.h"
 #include "reports/PlanilhaInsercao.h"
 #include "widgets/DBGrid.h"

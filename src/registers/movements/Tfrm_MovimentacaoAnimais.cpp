@@ -1,7 +1,7 @@
 #include "Tfrm_MovimentacaoAnimais.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "registers/choosers/Tfrm_FrigorificosConsulta.h"
 #include "reports/TDM_Relatorios.h"
 #include "widgets/Caixas.h"

@@ -3,7 +3,6 @@
 #include "core/RotinasCompartilhadas.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
-#include "registers/TelasAnimais.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"

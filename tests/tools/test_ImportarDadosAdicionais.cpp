@@ -6,7 +6,7 @@
 #include "core/SpreadsheetReader.h"
 #include "core/SpreadsheetWriter.h"
 #include "data/Dataset.h"
-#include "extracts/Tfrm_ImportarDadosAdicionais.h"
+#include "tools/Tfrm_ImportarDadosAdicionais.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "CaixasProdutor.h"
 #include "core/TDM.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/EditButton.h"
 #include "widgets/Prompt.h"

@@ -1,8 +1,8 @@
 // Chip workbooks: the titles, repeated numbers, the animals' data, and the save by the linking rule in one
 // transaction, leaving out (and listing) rows it cannot save.
 #include "registers/RebanhoTeste.h"
-#include "PlanilhaTeste.h"
-#include "extracts/VincularChips.h"
+#include "TabelaPlanilhaTeste.h"
+#include "tools/VincularChips.h"
 
 using namespace VincularChips;
 using rebanho::numero;

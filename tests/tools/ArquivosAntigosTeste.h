@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "data/RowsetXml.h"
-#include "extracts/ArquivosAntigos.h"
+#include "tools/ArquivosAntigos.h"
 #include <QDateTime>
 #include <QDir>
 

@@ -2,7 +2,7 @@
 #include "ArquivosAntigosTeste.h"
 #include "Controles.h"
 #include "ProgramFixture.h"
-#include "extracts/Tfrm_ImportarAntigo.h"
+#include "tools/Tfrm_ImportarAntigo.h"
 #include <QFile>
 #include <QProgressBar>
 #include <QPushButton>

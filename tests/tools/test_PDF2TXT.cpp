@@ -4,8 +4,8 @@
 #include "PdfFixture.h"
 #include "ProgramFixture.h"
 #include "core/PdfText.h"
-#include "extracts/TextoPdfOpcoes.h"
-#include "extracts/Tfrm_PDF2TXT.h"
+#include "tools/TextoPdfOpcoes.h"
+#include "tools/Tfrm_PDF2TXT.h"
 #include "widgets/EditButton.h"
 #include <QDir>
 #include <QPlainTextEdit>

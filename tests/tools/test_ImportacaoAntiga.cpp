@@ -3,7 +3,7 @@
 #include "ArquivosAntigosTeste.h"
 #include "BancoCompleto.h"
 #include "TestDatabase.h"
-#include "extracts/ImportacaoAntiga.h"
+#include "tools/ImportacaoAntiga.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

@@ -3,9 +3,9 @@
 #include "Controles.h"
 #include "FerramentasTeste.h"
 #include "ProgramFixture.h"
-#include "extracts/AptasColadas.h"
-#include "extracts/Tfrm_AtualizacaoAptas.h"
-#include "extracts/Tfrm_ListaAptasConsulta.h"
+#include "tools/AptasColadas.h"
+#include "tools/Tfrm_AtualizacaoAptas.h"
+#include "tools/Tfrm_ListaAptasConsulta.h"
 #include "widgets/DBGrid.h"
 #include <QKeyEvent>
 #include <QPlainTextEdit>

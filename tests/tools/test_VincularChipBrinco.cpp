@@ -4,7 +4,7 @@
 #include "registers/RebanhoTeste.h"
 #include "core/SpreadsheetWriter.h"
 #include "data/Dataset.h"
-#include "extracts/Tfrm_VincularChipBrinco.h"
+#include "tools/Tfrm_VincularChipBrinco.h"
 #include "widgets/DBGrid.h"
 #include <QPushButton>
 #include <QTemporaryDir>

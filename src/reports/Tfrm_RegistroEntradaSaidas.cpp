@@ -2,7 +2,6 @@
 #include "SumariosAnimais.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
-#include "registers/TelasAnimais.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"

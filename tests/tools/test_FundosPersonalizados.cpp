@@ -2,7 +2,7 @@
 #include "Controles.h"
 #include "ProgramFixture.h"
 #include "core/Fundos.h"
-#include "extracts/Tfrm_FundosPersonalizados.h"
+#include "tools/Tfrm_FundosPersonalizados.h"
 #include "registers/stock/FiguraLogotipo.h"
 #include <QFile>
 #include <QImage>

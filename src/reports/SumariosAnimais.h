@@ -1,7 +1,7 @@
 #pragma once
 // The reads behind the summaries of a farm's living animals, their weighing history and the animals of the
 // movement communications. Nothing here writes; each read is one query, grouped or walked in memory.
-#include "reports/SumarioFaixas.h"
+#include "SumarioFaixas.h"
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -1,8 +1,8 @@
 // Additional data (identification and release dates, chips) read from text and workbooks, judged against the
 // stored animals and saved: only changed dates written, chips linked by the linking rule, all in one piece.
 #include "registers/RebanhoTeste.h"
-#include "PlanilhaTeste.h"
-#include "extracts/DadosAdicionais.h"
+#include "TabelaPlanilhaTeste.h"
+#include "tools/DadosAdicionais.h"
 
 using namespace DadosAdicionais;
 using rebanho::numero;

@@ -1,6 +1,6 @@
 // The entry type set over a range of numbers, whatever the animals' farm, producer or state.
 #include "registers/RebanhoTeste.h"
-#include "extracts/AtualizacaoTipoEntrada.h"
+#include "tools/AtualizacaoTipoEntrada.h"
 
 using rebanho::numero;
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "registers/CaixasProdutor.h"
+#include "CaixasProdutor.h"
 
 class QGroupBox;
 class QLineEdit;

@@ -2,7 +2,7 @@
 // type list, and the save.
 #include "Controles.h"
 #include "registers/RebanhoTeste.h"
-#include "extracts/Tfrm_AtualizarTipoEntrada.h"
+#include "tools/Tfrm_AtualizarTipoEntrada.h"
 #include <QGroupBox>
 #include <QPushButton>
 
