@@ -4,6 +4,7 @@
 #include "core/TDM.h"
 #include "core/TDMUpdate.h"
 #include "core/TDM_Certificadora.h"
+#include "data/FbConnection.h"
 #include "shell/TelvaApplication.h"
 #include "shell/Tfrm_Principal.h"
 #include "extracts/Formularios.h"
@@ -12,6 +13,7 @@
 #include "registers/Formularios.h"
 #include "reports/Formularios.h"
 #include "reports/TDM_Relatorios.h"
+#include "tools/Formularios.h"
 #include "treatments/Formularios.h"
 #include <QTimer>
 #include <cstdio>
@@ -23,6 +25,7 @@ int main(int argc, char** argv)
     // A request to end (logout, kill) heard from the very start: during the first start's database
     // creation it stops the creation, which leaves nothing behind.
     bool terminar = false;
+    FbConnection::initClient();
     Sinais::instalar([&terminar] {
         terminar = true;
         PrimeiraAbertura::pararCriacao();
@@ -41,6 +44,7 @@ int main(int argc, char** argv)
     registrarFormulariosColeta();
     registrarFormulariosRelatorios();
     registrarFormulariosExtratos();
+    registrarFormulariosFerramentas();
     registrarFormulariosTratamentos();
 
     new TDMUpdate(&app);

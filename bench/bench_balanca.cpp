@@ -1,5 +1,6 @@
 // The scale's and the reader's assemblers: frames per second, far above any device's rate. Each model at N and
-// 4N frames, delivered in reads of 7 bytes so that most frames are cut.
+// 4N frames, delivered in reads of 7 bytes so that most frames are cut. The floor, in the same run, is the
+// least any assembler must do with the same bytes in the same reads: look at each byte once for a line end.
 #include "collection/LeiturasRFID.h"
 #include "collection/QuadrosBalanca.h"
 #include <benchmark/benchmark.h>
@@ -23,12 +24,53 @@ QByteArray quadro(Modelo m, int i)
     return {};
 }
 
-void BM_Quadros(benchmark::State& st, Modelo m)
+QByteArray fluxoBalanca(Modelo m, int n)
 {
-    const int n = int(st.range(0));
     QByteArray fluxo;
     for (int i = 0; i < n; ++i)
         fluxo += quadro(m, i);
+    return fluxo;
+}
+
+QByteArray fluxoRFID(int n)
+{
+    QByteArray fluxo;
+    for (int i = 0; i < n; ++i)
+        fluxo += "982" + QByteArray::number(100000000000LL + i) + "\r\n";
+    return fluxo;
+}
+
+// The line ends of the bytes, read as the assemblers get them.
+qint64 fimDeLinha(const QByteArray& fluxo)
+{
+    qint64 linhas = 0;
+    for (qsizetype i = 0; i < fluxo.size(); i += 7) {
+        const QByteArrayView leitura = QByteArrayView(fluxo).sliced(i, std::min<qsizetype>(7, fluxo.size() - i));
+        for (char ch : leitura)
+            linhas += ch == '\n';
+    }
+    return linhas;
+}
+
+void BM_Piso(benchmark::State& st, Modelo m)
+{
+    const int n = int(st.range(0));
+    const QByteArray fluxo = m == Modelo::Nenhum ? fluxoRFID(n) : fluxoBalanca(m, n);
+    qint64 linhas = 0;
+    for (auto _ : st) {
+        benchmark::DoNotOptimize(fluxo.constData());
+        linhas += fimDeLinha(fluxo);
+        benchmark::ClobberMemory();
+    }
+    if (linhas != qint64(st.iterations()) * n)
+        st.SkipWithError("line ends miscounted");
+    st.SetItemsProcessed(st.iterations() * n);
+}
+
+void BM_Quadros(benchmark::State& st, Modelo m)
+{
+    const int n = int(st.range(0));
+    const QByteArray fluxo = fluxoBalanca(m, n);
     qint64 lidas = 0;
     for (auto _ : st) {
         QuadrosBalanca::Montador mont(m);
@@ -37,6 +79,8 @@ void BM_Quadros(benchmark::State& st, Modelo m)
         if (mont.descartados() != 0)
             st.SkipWithError("frames dropped");
     }
+    if (lidas != qint64(st.iterations()) * n)
+        st.SkipWithError("frames missed");
     benchmark::DoNotOptimize(lidas);
     st.SetItemsProcessed(st.iterations() * n);
 }
@@ -44,21 +88,29 @@ void BM_Quadros(benchmark::State& st, Modelo m)
 void BM_LeiturasRFID(benchmark::State& st)
 {
     const int n = int(st.range(0));
-    QByteArray fluxo;
-    for (int i = 0; i < n; ++i)
-        fluxo += "982" + QByteArray::number(100000000000LL + i) + "\r\n";
+    const QByteArray fluxo = fluxoRFID(n);
     qint64 lidas = 0;
     for (auto _ : st) {
         LeiturasRFID r;
         for (qsizetype i = 0; i < fluxo.size(); i += 7)
             lidas += r.alimentar(QByteArrayView(fluxo).sliced(i, std::min<qsizetype>(7, fluxo.size() - i))).size();
     }
+    if (lidas != qint64(st.iterations()) * n)
+        st.SkipWithError("readings missed");
     benchmark::DoNotOptimize(lidas);
     st.SetItemsProcessed(st.iterations() * n);
 }
 
 } // namespace
 
+BENCHMARK_CAPTURE(BM_Piso, TruTest, Modelo::TruTest)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Piso, Acr1500, Modelo::Acr1500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Piso, Rud500, Modelo::Rud500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Piso, Km3, Modelo::Km3)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Piso, Mgr4000, Modelo::Mgr4000)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Piso, Beckhauser, Modelo::Beckhauser)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// The reader's bytes (no scale model).
+BENCHMARK_CAPTURE(BM_Piso, RFID, Modelo::Nenhum)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Quadros, TruTest, Modelo::TruTest)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Quadros, Acr1500, Modelo::Acr1500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Quadros, Rud500, Modelo::Rud500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 // The extract import and check at two sizes each (N and 4N), to see how the work grows:
 // - the release-date query against the loopback fake registry, each reply held back 20 ms as a distant service
-//   would, with ten calls in flight (1,250 and 5,000 animals; one call at a time 5,000 would need 100 s);
+//   would, with ten calls in flight (1,250 and 5,000 animals; one call at a time 5,000 would need 100 s),
+//   beside the bare registry client asking the same numbers;
+// - the count of the animals a save would store without the registry's dates, beside one bare counting pass;
 // - the save of an extract (12,500 and 50,000 animals) into a database that already holds as many animals of
 //   other farms, one transaction;
 // - the check of that extract against the database, each animal with a collection in its history and one in
@@ -9,6 +11,7 @@
 #include "SisbovTeste.h"
 #include "TestDatabase.h"
 #include "bench_principal.h"
+#include "core/ConsultaAnimaisRegistro.h"
 #include "core/WsSISBOV.h"
 #include "data/FbStatement.h"
 #include "extracts/ConferenciaExtrato.h"
@@ -87,44 +90,122 @@ GravacaoExtrato::Resultado gravar(FbConnection& c, ParserExtrato::ResultadoExtra
     return GravacaoExtrato::gravar(c, e, {"extrato.pdf", QStringLiteral("Usuário PDF"), {}}, o);
 }
 
-void BM_LiberacaoOnline(benchmark::State& state)
+// The fake registry knowing numbers 1 to n, each reply held back 20 ms as a distant service would.
+bool iniciarRegistro(benchmark::State& state, FakeRegistry& reg, int n)
 {
-    FakeRegistry reg;
     if (!reg.start()) {
         state.SkipWithError("the fake registry did not start (openssl?)");
-        return;
+        return false;
     }
     reg.latenciaMs = 20;
+    for (int i = 1; i <= n; ++i)
+        reg.animais.insert(QString::number(numero(i)), FakeAnimal::completo(QString::number(numero(i))));
+    return true;
+}
+
+// Runs a query, ten calls in flight, until it ends; false (the benchmark skipped) when it did not answer all.
+template <typename C, typename Iniciar, typename Feitos>
+bool rodarConsulta(benchmark::State& state, C& consulta, int n, Iniciar iniciar, Feitos feitos)
+{
+    consulta.setParalelas(10);
+    QEventLoop laco;
+    WebAccess::Falha falha;
+    QObject::connect(&consulta, &C::terminada, &laco, [&](const WebAccess::Falha& f) {
+        falha = f;
+        laco.quit();
+    });
+    iniciar();
+    laco.exec();
+    if (falha.houve() || feitos() != n) {
+        state.SkipWithError(("the query did not finish whole: " + falha.mensagem).toStdString().c_str());
+        return false;
+    }
+    state.counters["animais_por_s"] = benchmark::Counter(double(n), benchmark::Counter::kIsRate);
+    return true;
+}
+
+void BM_LiberacaoOnline(benchmark::State& state)
+{
     const int n = int(state.range(0));
+    FakeRegistry reg;
+    if (!iniciarRegistro(state, reg, n))
+        return;
     std::vector<LiberacaoOnline::Animal> animais;
     for (int i = 1; i <= n; ++i) {
         LiberacaoOnline::Animal a;
         a.nroSisbov = numero(i);
         a.inclusao = QDate(2020, 4, 3);
-        reg.animais.insert(QString::number(a.nroSisbov), FakeAnimal::completo(QString::number(a.nroSisbov)));
+        if (i % 10 == 0)
+            a.online = LiberacaoOnline::kErro;   // failed in an earlier run: asked again
         animais.push_back(a);
     }
     WsSISBOV ws(reg.configuracao());
     for (auto _ : state) {
         LiberacaoOnline::Consulta consulta(ws, {"CERTIFICADORA BRASIL LTDA", "12345678000199", "segredo"});
-        consulta.setParalelas(10);
-        QEventLoop laco;
-        WebAccess::Falha falha;
-        QObject::connect(&consulta, &LiberacaoOnline::Consulta::terminada, &laco, [&](const WebAccess::Falha& f) {
-            falha = f;
-            laco.quit();
-        });
-        consulta.iniciar(animais);
-        laco.exec();
-        if (falha.houve() || consulta.consultados() != n) {
-            state.SkipWithError(("the query did not finish whole: " + falha.mensagem).toStdString().c_str());
+        if (!rodarConsulta(state, consulta, n, [&] { consulta.iniciar(animais); }, [&] { return consulta.consultados(); }))
             return;
-        }
     }
-    state.counters["animais_por_s"] =
-        benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LiberacaoOnline)->Arg(1250)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Floor of the query: the same numbers asked through the bare registry client, with no animal kept or state
+// written.
+void BM_LiberacaoOnlinePiso(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    FakeRegistry reg;
+    if (!iniciarRegistro(state, reg, n))
+        return;
+    QStringList numeros;
+    for (int i = 1; i <= n; ++i)
+        numeros << QString::number(numero(i));
+    WsSISBOV ws(reg.configuracao());
+    for (auto _ : state) {
+        ConsultaAnimaisRegistro consulta(ws, "12345678000199", "segredo");
+        if (!rodarConsulta(state, consulta, n, [&] { consulta.iniciar(numeros); }, [&] { return consulta.respondidas(); }))
+            return;
+    }
+}
+BENCHMARK(BM_LiberacaoOnlinePiso)->Arg(1250)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// The count of animals a save would store without the registry's dates, over an extract of several producers
+// (one in ten animals "ERRO"), beside its floor: one pass counting the "ERRO" animals of every producer.
+ParserExtrato::ResultadoExtrato extratoComErros(int animais)
+{
+    ParserExtrato::ResultadoExtrato e = extrato(animais);
+    for (int p = 1; p < 20; ++p) {
+        ParserExtrato::RelacaoExtrato r = e.relacoes[0];
+        r.PROPRIETARIO_CGC = QString::number(p);
+        r.IMPORTAR = p % 2 ? "S" : "N";
+        e.relacoes.push_back(r);
+    }
+    for (size_t i = 0; i < e.animais.size(); ++i) {
+        e.animais[i].CGC = e.relacoes[i % e.relacoes.size()].PROPRIETARIO_CGC;
+        if (i % 10 == 0)
+            e.animais[i].ONLINE = "ERRO";
+    }
+    return e;
+}
+
+void BM_SemRespostaDoRegistro(benchmark::State& state)
+{
+    const ParserExtrato::ResultadoExtrato e = extratoComErros(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GravacaoExtrato::semRespostaDoRegistro(e, false));
+}
+BENCHMARK(BM_SemRespostaDoRegistro)->Arg(50000)->Arg(200000)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SemRespostaDoRegistroPiso(benchmark::State& state)
+{
+    const ParserExtrato::ResultadoExtrato e = extratoComErros(int(state.range(0)));
+    for (auto _ : state) {
+        int n = 0;
+        for (const ParserExtrato::AnimalExtrato& a : e.animais)
+            n += a.ONLINE == QLatin1String("ERRO");
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_SemRespostaDoRegistroPiso)->Arg(50000)->Arg(200000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_GravarExtrato(benchmark::State& state)
 {

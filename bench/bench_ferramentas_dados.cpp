@@ -1,17 +1,19 @@
 // The data tools at N and 4N animals: the verdicts and save of additional data, the chip workbook save, the
-// legacy import of a whole herd and the entry type over a range, each on a fresh database.
+// legacy import of a whole herd and the entry type over a range, each on a fresh database. The additional-data
+// save and the import run beside their floor: the same writes as bare statements.
 #include "SisbovTeste.h"
 #include "TestDatabase.h"
 #include "bench_principal.h"
 #include "data/Dataset.h"
 #include "data/FbStatement.h"
 #include "data/RowsetXml.h"
-#include "extracts/ArquivosAntigos.h"
-#include "extracts/AtualizacaoTipoEntrada.h"
-#include "extracts/DadosAdicionais.h"
-#include "extracts/ImportacaoAntiga.h"
-#include "extracts/VincularChips.h"
+#include "tools/ArquivosAntigos.h"
+#include "tools/AtualizacaoTipoEntrada.h"
+#include "tools/DadosAdicionais.h"
+#include "tools/ImportacaoAntiga.h"
+#include "tools/VincularChips.h"
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -93,6 +95,38 @@ static void BM_DadosAdicionaisGravar(benchmark::State& state)
 }
 BENCHMARK(BM_DadosAdicionaisGravar)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// Floor of the save: the same writes as bare statements in one transaction (each animal's two dates, its chip's
+// earlier links made inactive and the new link), with nothing read or compared first.
+static void BM_DadosAdicionaisGravarPiso(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto db = rebanho(n);
+        const QList<DadosAdicionais::Linha> l = linhasDadosAdicionais(n);
+        FbConnection& c = db->conn();
+        state.ResumeTiming();
+        Transaction tx(c);
+        FbStatement datas(c, "update animais set data_identificacao = :i, data_liberacao = :l where nro_sisbov = :n");
+        FbStatement desativaChip(c, "update rfid_sisbov set ativo = 'N' where rfid = :r and ativo = 'S'");
+        FbStatement desativaNumero(c, "update rfid_sisbov set ativo = 'N' where nro_sisbov = :n and ativo = 'S'");
+        FbStatement vincula(c, "insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')");
+        for (const DadosAdicionais::Linha& x : l) {
+            datas.setParams({{"i", x.identificacao}, {"l", x.liberacao}, {"n", qlonglong(x.nroSisbov)}});
+            datas.execute();
+            desativaChip.setParams({{"r", x.chip}});
+            desativaChip.execute();
+            desativaNumero.setParams({{"n", qlonglong(x.nroSisbov)}});
+            desativaNumero.execute();
+            vincula.setParams({{"r", x.chip}, {"n", qlonglong(x.nroSisbov)}});
+            vincula.execute();
+        }
+        tx.commit();
+    }
+    state.counters["linhas"] = n;
+}
+BENCHMARK(BM_DadosAdicionaisGravarPiso)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 static void BM_VincularChipsGravar(benchmark::State& state)
 {
     const int n = int(state.range(0));
@@ -115,31 +149,73 @@ static void BM_VincularChipsGravar(benchmark::State& state)
 }
 BENCHMARK(BM_VincularChipsGravar)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// The older system's export of the herd: every animal with a weighing and, every other one, a chip.
-static void BM_ImportacaoAntiga(benchmark::State& state)
+// The older system's export of the herd: every animal with a weighing and, every other one, a chip. Its lots
+// carry an empty observation, as the older system wrote them.
+static void exportarRebanho(int n, const QString& pasta)
+{
+    auto origem = rebanho(n);
+    origem->conn().execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+                           "values (1, 10, 1, 'L1', '', 'Pasto')");
+    for (const ArquivosAntigos::Arquivo& a : ArquivosAntigos::arquivos()) {
+        Dataset ds(&origem->conn());
+        ds.setSql(QStringLiteral("select * from %1").arg(QLatin1String(a.tabela)));
+        ds.open();
+        RowsetXml::save(ds, QDir(pasta).filePath(QLatin1String(a.nome)));
+    }
+}
+
+// Floor of the import: each file parsed and its taken columns inserted as the file gives them, with bare
+// statements in one transaction (no conversion, no checks, no chip rule, no generators or statistics). The
+// animals loaded.
+static int importarPiso(FbConnection& c, const QString& pasta)
+{
+    Transaction tx(c);
+    int animais = 0;
+    for (const ArquivosAntigos::Arquivo& a : ArquivosAntigos::arquivos()) {
+        QFile f(QDir(pasta).filePath(QLatin1String(a.nome)));
+        f.open(QIODevice::ReadOnly);
+        const RowsetXml::Rowset rs = RowsetXml::parse(f.readAll());
+        QStringList colunas, marcas;
+        QList<int> origem;
+        for (const ArquivosAntigos::Coluna& col : a.colunas)
+            if (const int i = rs.columnIndex(QLatin1String(col.nome)); i >= 0) {
+                marcas << QStringLiteral(":P%1").arg(colunas.size());
+                colunas << QLatin1String(col.nome);
+                origem << i;
+            }
+        FbStatement insere(c, QStringLiteral("insert into %1 (%2) values (%3)")
+                                  .arg(QLatin1String(a.tabela), colunas.join(", "), marcas.join(", ")));
+        for (const QVariantList& linha : rs.rows) {
+            for (int k = 0; k < origem.size(); ++k)
+                insere.setParam(QStringLiteral("P%1").arg(k), linha[origem[k]]);
+            insere.execute();
+        }
+        if (QLatin1String(a.tabela) == QLatin1String("ANIMAIS"))
+            animais = int(rs.rows.size());
+    }
+    tx.commit();
+    return animais;
+}
+
+// The import, or its floor, of the herd's export into a fresh database.
+static void BM_ImportacaoAntiga(benchmark::State& state, bool piso)
 {
     const int n = int(state.range(0));
     QTemporaryDir pasta;
-    {
-        auto origem = rebanho(n);
-        for (const ArquivosAntigos::Arquivo& a : ArquivosAntigos::arquivos()) {
-            Dataset ds(&origem->conn());
-            ds.setSql(QStringLiteral("select * from %1").arg(QLatin1String(a.tabela)));
-            ds.open();
-            RowsetXml::save(ds, QDir(pasta.path()).filePath(QLatin1String(a.nome)));
-        }
-    }
+    exportarRebanho(n, pasta.path());
     for (auto _ : state) {
         state.PauseTiming();
         TestDatabase destino;
         state.ResumeTiming();
-        const ImportacaoAntiga::Resultado r = ImportacaoAntiga::importar(destino.conn(), pasta.path());
-        if (r.linhas.value(5) != n)
+        const int animais = piso ? importarPiso(destino.conn(), pasta.path())
+                                 : ImportacaoAntiga::importar(destino.conn(), pasta.path()).linhas.value(5);
+        if (animais != n)
             state.SkipWithError("not every animal was loaded");
     }
     state.counters["animais"] = n;
 }
-BENCHMARK(BM_ImportacaoAntiga)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportacaoAntiga, rotina, false)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportacaoAntiga, piso, true)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 static void BM_TipoEntrada(benchmark::State& state)
 {

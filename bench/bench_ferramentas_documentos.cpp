@@ -7,9 +7,9 @@
 #include "bench_principal.h"
 #include "data/Dataset.h"
 #include "data/FbStatement.h"
-#include "extracts/AptasColadas.h"
+#include "tools/AptasColadas.h"
 #include "extracts/ExtratoAbatidos.h"
-#include "extracts/NumerosSisbovTexto.h"
+#include "tools/NumerosSisbovTexto.h"
 #include "extracts/PlanilhaExtratoVivos.h"
 #include "extracts/TabelasAbatidos.h"
 

@@ -192,9 +192,5 @@ TELVA_GANHO(5000);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const int rc = rodarBenchmarks(argc, argv);
-    p.reset();
-    return rc;
+    return rodarComBanco(argc, argv, [] { p.reset(); });
 }

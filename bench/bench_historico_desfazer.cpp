@@ -1,5 +1,6 @@
 // The history of one animal and the registration search on a database of 500,000 animals with their
-// operations, and the undo of a registration of 5,000 and of 20,000 animals (the growth with the batch).
+// operations, and the undo of a registration of 5,000 and of 20,000 animals with their chip links (the growth
+// with the batch), each size in the same run as its floor.
 #include "ProgramFixture.h"
 #include "bench_principal.h"
 #include "TestDatabase.h"
@@ -136,34 +137,89 @@ void BM_PesquisaLotes(benchmark::State& state)
 }
 BENCHMARK(BM_PesquisaLotes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-// A registration of `range(0)` animals, all typed here and unconfirmed, undone at once.
-void BM_DesfazerCadastro(benchmark::State& state)
+// A registration of `range(0)` animals made in a field collection, all typed here and unconfirmed, each
+// linked there to a chip: the first half took their chips from as many animals registered before, the
+// others got new chips. Undone at once: the numbers back in stock, the links deleted, the taken chips back
+// on their animals, the batch and its collection gone.
+void prepararLote(FbConnection& c, int animais)
+{
+    c.execute("insert into proprietarios (cod_proprietario, cpf_cgc, nome_pro) values (1, '111.444.777-35', 'ANA')");
+    c.execute("insert into propriedades (cod_propriedade, razao_social, tipo) values (10, 'BOA VISTA', 'PROPRIEDADE')");
+    c.execute("insert into COLETA (ID_COLETA, DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, CADASTRO_ID, STATUS) "
+              "values (1, '2024-03-01', 10, 1, 1, 'A')");
+    c.execute("insert into CADASTROS (ID, COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, ID_COLETA) values (1, 10, 1, '2024-03-01', 1)");
+    const QString n = QString("%1 + 10 * i").arg(kBase);
+    const QString antigo = QString("%1 + 10 * (%2 + i)").arg(kBase).arg(animais);
+    const int metade = animais / 2;
+    serie(c, "ANIMAIS (NRO_SISBOV, COD_PROPRIETARIO, COD_PROPRIEDADE, UTILIZADO, STATUS, ORIGEM, DATA_NASC, RACA, SEXO)",
+          n + ", 1, 10, 'USO', 1, 'S', date '2023-11-01', 'NE', 'Macho'", animais);
+    serie(c, "CADASTROS_ANIMAIS (CADASTRO_ID, NRO_SISBOV, TIPO_ENTRADA_ID)", "1, " + n + ", 1", animais);
+    serie(c, "COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, CADASTRADO)", "1, " + n + ", 'S'", animais);
+    // The animals registered before, whose chips the first half took (their links inactive since).
+    serie(c, "ANIMAIS (NRO_SISBOV, COD_PROPRIETARIO, COD_PROPRIEDADE, UTILIZADO, STATUS, ORIGEM, DATA_NASC, RACA, SEXO)",
+          antigo + ", 1, 10, 'USO', 1, 'S', date '2022-11-01', 'NE', 'Macho'", metade);
+    serie(c, "RFID_SISBOV (ID, RFID, NRO_SISBOV, ATIVO)", "i + 1, lpad(i, 15, '0'), " + antigo + ", 'N'", metade);
+    serie(c, "RFID_SISBOV (ID, RFID, NRO_SISBOV, ATIVO, ID_COLETA, ID_ANTERIOR_CHIP)",
+          QString("%1 + i + 1, lpad(iif(i < %1, i, 1000000 + i), 15, '0'), %2, 'S', 1, iif(i < %1, i + 1, null)")
+              .arg(metade)
+              .arg(n),
+          animais);
+}
+
+// The same rows as the undo writes, by bare statements keyed on the batch and its collection (the links of the
+// collection by one pass over the links, which here are only the batch's and those they replaced).
+void pisoDesfazer(FbConnection& c)
+{
+    const char* const passos[] = {
+        "merge into RFID_SISBOV o using (select d.ID_ANTERIOR_CHIP as ID from RFID_SISBOV d where d.ID_COLETA = 1\n"
+        "  and d.ID_ANTERIOR_CHIP is not null) s on o.ID = s.ID when matched then update set ATIVO = 'S'",
+        "delete from RFID_SISBOV where ID_COLETA = 1",
+        "merge into ANIMAIS a using (select NRO_SISBOV as N from CADASTROS_ANIMAIS where CADASTRO_ID = 1) s\n"
+        "on a.NRO_SISBOV = s.N when matched then update set DATA_NASC = null, DATA_INCLUSAO = null,\n"
+        "  DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null, ID_LOTE = null, ID_COLETA_ENTRADA = null, RACA = null,\n"
+        "  SEXO = null, STATUS = null, REGISTRO = null, ATUALIZOU = null, ID_TIPO_ENTRADA = null, ORIGEM = null,\n"
+        "  NRO_ANCA = null, UTILIZADO = 'CERT'",
+        "delete from COLETA_ANIMAIS where ID_COLETA = 1",
+        "delete from CADASTROS_ANIMAIS where CADASTRO_ID = 1",
+        "delete from CADASTROS where ID = 1",
+        "delete from COLETA where ID_COLETA = 1",
+    };
+    Transaction tx(c);
+    for (const char* s : passos)
+        c.execute(QString::fromLatin1(s));
+    tx.commit();
+}
+
+void desfazerLote(benchmark::State& state, bool piso)
 {
     const int animais = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
         auto db = std::make_unique<TestDatabase>();   // made and closed outside the timing
         FbConnection& c = db->conn();
-        c.execute("insert into proprietarios (cod_proprietario, cpf_cgc, nome_pro) values (1, '111.444.777-35', 'ANA')");
-        c.execute("insert into propriedades (cod_propriedade, razao_social, tipo) values (10, 'BOA VISTA', 'PROPRIEDADE')");
-        c.execute("insert into COLETA (ID_COLETA, DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, CADASTRO_ID, STATUS) "
-                  "values (1, '2024-03-01', 10, 1, 1, 'A')");
-        c.execute("insert into CADASTROS (ID, COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, ID_COLETA) values (1, 10, 1, '2024-03-01', 1)");
-        const QString n = QString("%1 + 10 * i").arg(kBase);
-        serie(c, "ANIMAIS (NRO_SISBOV, COD_PROPRIETARIO, COD_PROPRIEDADE, UTILIZADO, STATUS, ORIGEM, DATA_NASC, RACA, SEXO)",
-              n + ", 1, 10, 'USO', 1, 'S', date '2023-11-01', 'NE', 'Macho'", animais);
-        serie(c, "CADASTROS_ANIMAIS (CADASTRO_ID, NRO_SISBOV, TIPO_ENTRADA_ID)", "1, " + n + ", 1", animais);
-        serie(c, "COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, CADASTRADO)", "1, " + n + ", 'S'", animais);
+        prepararLote(c, animais);
         state.ResumeTiming();
-        const DesfazerCadastro::Resultado r = DesfazerCadastro::desfazer(c, 1);
+        if (piso) {
+            pisoDesfazer(c);
+        } else {
+            const DesfazerCadastro::Resultado r = DesfazerCadastro::desfazer(c, 1);
+            if (r.devolvidos != animais || !r.coletaApagada)
+                state.SkipWithError("the batch was not undone");
+        }
         state.PauseTiming();
-        if (r.devolvidos != animais || !r.coletaApagada)
-            state.SkipWithError("the batch was not undone");
+        if (c.scalar("select count(*) from RFID_SISBOV where ID_COLETA = 1").toInt() != 0 ||
+            c.scalar("select count(*) from RFID_SISBOV where ATIVO = 'S'").toInt() != animais / 2)
+            state.SkipWithError("the chip links were not undone");
         db.reset();
         state.ResumeTiming();
     }
+    state.counters["animais"] = double(animais);
 }
+
+void BM_DesfazerCadastro(benchmark::State& state) { desfazerLote(state, false); }
+void BM_DesfazerCadastroPiso(benchmark::State& state) { desfazerLote(state, true); }
 BENCHMARK(BM_DesfazerCadastro)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_DesfazerCadastroPiso)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "widgets/Prompt.h"
 #include <QApplication>
 #include <benchmark/benchmark.h>
+#include <functional>
 
 inline int rodarBenchmarks(int& argc, char** argv)
 {
@@ -31,5 +32,15 @@ inline int rodarComTelas(int argc, char** argv, Respostas respostas = Respostas:
         Prompt::setHandler([](Prompt::Request& r) { return r.buttons & Prompt::Yes ? Prompt::Yes : Prompt::Ok; });
     const int rc = rodarBenchmarks(argc, argv);
     Prompt::setHandler({});
+    return rc;
+}
+
+// For programs that keep a seeded program between runs: `soltar` lets it go before the application object ends.
+inline int rodarComBanco(int argc, char** argv, const std::function<void()>& soltar)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rc = rodarBenchmarks(argc, argv);
+    soltar();
     return rc;
 }

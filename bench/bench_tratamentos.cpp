@@ -1,6 +1,6 @@
 // Sanitary treatment of a farm's animals with three products, at two herd sizes: the event saved, the event
 // deleted, and the treatment form gathering the whole farm by one range and giving the products to every
-// animal, on a fresh program database.
+// animal, on a fresh program database; and a list file of numbers matched against the farm list.
 #include "ProgramFixture.h"
 #include "SisbovTeste.h"
 #include "bench_principal.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <benchmark/benchmark.h>
 #include <memory>
 
@@ -139,5 +140,61 @@ static void BM_TelaReunirFazenda(benchmark::State& state)
     state.counters["animais"] = n;
 }
 BENCHMARK(BM_TelaReunirFazenda)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A list file matched against the farm list: a farm of n animals and a file of n lines (half of them numbers of
+// the farm, a quarter management numbers of the farm, a quarter numbers of no animal of it). The floor does the
+// least the same answer needs: the lines turned into numbers in one set, the farm walked once.
+struct ArquivoEFazenda {
+    QList<qint64> fazenda;
+    QStringList linhas;
+    explicit ArquivoEFazenda(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            fazenda << sisbovCompleto(kPrimeiro14 + 2 * i);
+        for (int i = 0; i < n; ++i) {
+            const qint64 a = fazenda[(i * 7919) % n];
+            if (i % 4 < 2)
+                linhas << QString::number(a);
+            else if (i % 4 == 2)
+                linhas << QString::number(a).mid(8, 6);
+            else
+                linhas << QString::number(sisbovCompleto(kPrimeiro14 + 2 * i + 1));
+        }
+    }
+};
+
+static void BM_ArquivoNaFazenda(benchmark::State& state)
+{
+    const ArquivoEFazenda d(int(state.range(0)));
+    for (auto _ : state) {
+        const TratamentoAnimais::DoArquivo r = TratamentoAnimais::animaisDoArquivo(d.linhas, d.fazenda, {});
+        benchmark::DoNotOptimize(r.numeros.size());
+        if (r.semAnimal.size() != d.linhas.size() / 4)
+            state.SkipWithError("the file did not match as expected");
+    }
+    state.counters["linhas"] = double(d.linhas.size());
+}
+BENCHMARK(BM_ArquivoNaFazenda)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+static void BM_ArquivoNaFazendaPiso(benchmark::State& state)
+{
+    const ArquivoEFazenda d(int(state.range(0)));
+    for (auto _ : state) {
+        QSet<qint64> numeros;
+        QSet<int> manejos;
+        for (const QString& l : d.linhas) {
+            if (l.size() == 6)
+                manejos.insert(l.toInt());
+            else
+                numeros.insert(l.toLongLong());
+        }
+        int achados = 0;
+        for (qint64 a : d.fazenda)
+            achados += numeros.contains(a) || manejos.contains(int((a / 10) % 1000000));
+        benchmark::DoNotOptimize(achados);
+    }
+    state.counters["linhas"] = double(d.linhas.size());
+}
+BENCHMARK(BM_ArquivoNaFazendaPiso)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) { return rodarComTelas(argc, argv, Respostas::SimATudo); }

@@ -1,8 +1,11 @@
 #include "CamposAnimalColeta.h"
+#include "data/Dataset.h"
 #include "widgets/Caixas.h"
 #include "widgets/MaskEdit.h"
 #include "widgets/Prompt.h"
 #include <QComboBox>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <cmath>
 
@@ -125,4 +128,17 @@ bool CamposAnimalColeta::validar()
     if (cbRaca->currentIndex() < 0)
         return refusar(cbRaca, QStringLiteral("Informe a Raça!"), m_titulo);
     return true;
+}
+
+void CamposAnimalColeta::mostrarFotoRaca(QLabel* destino, const Dataset& racas, int indice)
+{
+    destino->clear();
+    QPixmap p;
+    const Field* foto = racas.active() ? racas.findField("FOTO") : nullptr;
+    if (foto && indice >= 0 && indice < racas.recordCount() &&
+        p.loadFromData(racas.valueAt(indice, foto->index()).toByteArray())) {
+        destino->setPixmap(p.scaled(destino->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        return;
+    }
+    destino->setText(indice >= 0 ? QStringLiteral("Raça sem foto") : QStringLiteral("Sem raça"));
 }

@@ -4,8 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+class Dataset;
 class MaskEdit;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QWidget;
 
@@ -26,6 +28,9 @@ public:
 
     // Whole months between a birth date and the collection's date, a month counted as 30.4375 days.
     static int meses(const QDate& nascimento, const QDate& dataColeta);
+    // The picture (FOTO) of the breed in row `indice` of the breeds (the rows of the breed box's items) in the
+    // label, fitted to it; a breed without a picture, or none chosen, says so in words.
+    static void mostrarFotoRaca(QLabel* destino, const Dataset& racas, int indice);
 
     // Birth date and age after leaving one of them ("Data" or "Idade"): the box left wins.
     void SincronizarIdade(const QString& origem);

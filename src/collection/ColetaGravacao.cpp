@@ -182,6 +182,16 @@ int iniciar(FbConnection& conexao, int codPropriedade, int codProprietario, cons
     return id;
 }
 
+int iniciarEAbrir(FbConnection& conexao, int codPropriedade, int codProprietario, const QDate& data,
+                  const std::function<void(int)>& abrir)
+{
+    Transaction tx(conexao);
+    const int id = iniciar(conexao, codPropriedade, codProprietario, data);
+    abrir(id);
+    tx.commit();
+    return id;
+}
+
 int reabrir(FbConnection& conexao, int idColeta)
 {
     Transaction tx(conexao);
@@ -226,6 +236,7 @@ LotesDaColeta lerLotes(FbConnection& conexao, int idColeta)
 
 Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos)
 {
+    DesfazerColeta::prepararTrabalho(conexao);
     Transaction tx(conexao);
     const QList<QVariantList> l =
         conexao.rows("select CADASTRO_ID, REIDENTIFICACAO_ID, ALTERACAO_ID from COLETA where ID_COLETA = :ID with lock",

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <functional>
 
 class FbConnection;
 
@@ -42,6 +43,10 @@ Gravacao gravarConfiguracoes(FbConnection& conexao, int idColeta, const Valores&
 // A new collection of a producer and farm on a date, with the table's defaults, taking the farm's newest
 // extract for its reconciliation; returns its ID_COLETA.
 int iniciar(FbConnection& conexao, int codPropriedade, int codProprietario, const QDate& data);
+// The same, and `abrir` (what reads the new collection for the screen) run in the transaction that creates it:
+// when opening it fails, the DbError reaches the caller and no collection is left behind.
+int iniciarEAbrir(FbConnection& conexao, int codPropriedade, int codProprietario, const QDate& data,
+                  const std::function<void(int idColeta)>& abrir);
 
 // What reopening a collection resets: its extract becomes the farm's newest one (0 when it has none) and the
 // days of the collected-within filter go back to 7. Returns the extract taken.
@@ -64,9 +69,9 @@ struct LotesDaColeta {
 };
 LotesDaColeta lerLotes(FbConnection& conexao, int idColeta);
 
-// "Cancelar" confirmed: undoes the collection's batches, then marks a collection with animals as cancelled
-// ('C', batch keys emptied) or deletes one without animals. Refuses (DbError, nothing changed) when the
-// batches are no longer the ones the question was asked about.
+// "Cancelar" confirmed: undoes the collection's batches and its lot moves (DesfazerColeta::desfazerLotes), then
+// marks a collection with animals as cancelled ('C', batch keys emptied) or deletes one without animals.
+// Refuses (DbError, nothing changed) when the batches are no longer the ones the question was asked about.
 enum class Cancelamento { Cancelada, Excluida };
 Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos);
 

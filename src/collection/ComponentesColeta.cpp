@@ -1,5 +1,4 @@
 #include "ComponentesColeta.h"
-#include "widgets/Prompt.h"
 #include <QAbstractButton>
 #include <QBoxLayout>
 #include <QPushButton>
@@ -38,12 +37,6 @@ QColor cor(const QAbstractButton* botao)
 bool ligado(const QAbstractButton* botao) { return cor(botao) == verde(); }
 
 void alternar(QAbstractButton* botao) { definirCor(botao, ligado(botao) ? prata() : verde()); }
-
-void naoDisponivel(QWidget* janela, const QString& operacao)
-{
-    Prompt::information(janela ? janela->window()->windowTitle() : QString(),
-                        QStringLiteral("\"%1\" ainda não está disponível nesta versão do Telva.").arg(operacao), janela);
-}
 
 Botoes botoesDialogo(QWidget* dialogo, QBoxLayout* lay, const QString& nome, const QString& texto)
 {

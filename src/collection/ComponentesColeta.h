@@ -8,7 +8,7 @@ class QPushButton;
 class QWidget;
 
 // Small pieces the collection window's pages share: the switch buttons that keep their state by colour and
-// the notice of an operation this version does not have yet.
+// the collection dialogs' row of buttons.
 namespace ComponentesColeta {
 
 // Green (32768) is on, silver (12632256) off; a button never set has neither colour.
@@ -18,9 +18,6 @@ void definirCor(QAbstractButton* botao, const QColor& cor);
 QColor cor(const QAbstractButton* botao);
 bool ligado(const QAbstractButton* botao);
 void alternar(QAbstractButton* botao);
-
-// Tells the user that the operation is not available in this version (titled with the window's caption).
-void naoDisponivel(QWidget* janela, const QString& operacao);
 
 // The collection dialogs' row of buttons at the right of `lay`: the confirming one and "Cancelar". Neither is
 // pressed by Enter, which an operator at the chute presses to go on reading.

@@ -42,7 +42,7 @@ RemocaoChip removerChip(FbConnection& c, int idColeta, qint64 n, const QString& 
                {{"N", qlonglong(n)}, {"CHIP", chip}, {"C", idColeta}});
     if (link.isEmpty())
         return r;
-    c.execute("delete from RFID_SISBOV where ID = :ID", {{"ID", link.first().value(0)}});
+    VinculoChip::excluir(c, link.first().value(0));
     r.removido = true;
     if (devolver) {
         const QList<QVariantList> resto =

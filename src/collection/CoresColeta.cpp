@@ -1,4 +1,5 @@
 #include "CoresColeta.h"
+#include "MenusColeta.h"
 #include "data/Dataset.h"
 #include <QColor>
 
@@ -88,33 +89,11 @@ QVariant celulaAlterada(const Dataset& grade, int linha, const QString& campo, i
 
 QHash<QString, bool> menu(const Dataset& g)
 {
-    QHash<QString, bool> m;
-    if (!g.active() || g.isEmpty() || g.row() < 0)
-        return m;
-    for (const char* n : {"mniRemoverPeso1", "mniRemoverChip1", "mniExcluir1", "mniCancelarCadastro1",
-                          "mniCorrigirCadastro1", "mniAlterar1", "mniCancelarAlterao1", "mniReidentificar1",
-                          "mniCancelarReidentificao1"})
-        m.insert(QString::fromLatin1(n), false);
-    m.insert("mniMaisInformaes1", true);
-    const int r = g.row();
-    const bool c = texto(g, r, "CADASTRADO") == QLatin1String("S");
-    const bool re = texto(g, r, "REIDENTIFICADO") == QLatin1String("S");
-    const bool a = texto(g, r, "ALTERADO") == QLatin1String("S");
-    if (texto(g, r, "PESO").toInt() > 0)
-        m["mniRemoverPeso1"] = true;
-    if (texto(g, r, "RFID_VINCULADO") == QLatin1String("S"))
-        m["mniRemoverChip1"] = true;
-    if (!c && !re && !a) {
-        m["mniExcluir1"] = true;
-        m["mniAlterar1"] = true;
-        m["mniReidentificar1"] = true;
-    } else if (c && !re && !a) {
-        m["mniCancelarCadastro1"] = true;
-        m["mniCorrigirCadastro1"] = true;
-    } else if (a && !c && !re) {
-        m["mniCancelarAlterao1"] = true;
-    }
-    return m;
+    if (!MenusColeta::temLinha(&g))
+        return {};
+    MenusColeta::Selecao s;
+    s.grade = &g;
+    return MenusColeta::habilitadas(MenusColeta::grade(), s);
 }
 
 } // namespace CoresColeta

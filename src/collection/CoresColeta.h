@@ -18,8 +18,8 @@ QVariant celula(const Dataset& grade, int linha, const QString& campo, int papel
 // values differ; null otherwise.
 QVariant celulaAlterada(const Dataset& grade, int linha, const QString& campo, int papel);
 
-// The entries of the grid's menu (by object name) enabled for the selected row; empty for an empty grid (the
-// grid then has no menu).
+// The entries of the grid's menu (by object name) enabled for the selected row, by the rules of
+// MenusColeta::grade(); empty for an empty grid (the grid then has no menu).
 QHash<QString, bool> menu(const Dataset& grade);
 
 } // namespace CoresColeta

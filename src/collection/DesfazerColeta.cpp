@@ -3,6 +3,8 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
+#include "registers/VinculoChip.h"
+#include "registers/animals/PesquisaAnimais.h"
 #include <QMap>
 #include <QSet>
 
@@ -34,7 +36,7 @@ const Impedimento kForaDaColeta[] = {
 // What keeps a data change from being undone: a later change, a re-identification or a death of the animal,
 // or its leaving the farm (the values printed on those records are the changed ones).
 const Impedimento kDepoisDaAlteracao[] = {
-    {"Alteração posterior", "ALTERACOES_ANIMAIS x where x.NRO_SISBOV = s.N and x.ID > s.ID"},
+    {"Alteração posterior", "ALTERACOES_ANIMAIS x where x.NRO_SISBOV = s.N and x.ID + 0 > s.ID"},
     {"Reidentificação", "REIDENTIFICACAO_ANIMAIS x where x.SISBOV_ANTIGO = s.N and x.REIDENTIFICACAO_ID is distinct "
                         "from :R"},
     {"Morte", "MORTES_ANIMAIS x where x.NRO_SISBOV = s.N"},
@@ -47,12 +49,79 @@ const Impedimento kNumeroAntigo[] = {
     {"Brinco antigo lido de novo na coleta", "COLETA_ANIMAIS x where x.NRO_SISBOV = s.N and x.ID_COLETA = :C"},
 };
 
+// The undos work on sets of numbers held in the search's work table (an IN list would stop at 1,500 numbers):
+// each step below is one statement driven by that table, reaching every row through the number's index, so a
+// batch of thousands costs a few statements. The work table comes first through an outer join: it has no
+// statistics, and the engine would otherwise read a table of the herd's history whole. A batch (or a
+// collection) is one key of thousands of entries in its index: "+ 0" keeps the engine off it, or it would walk
+// the whole batch once per number.
+QString tabelaLista() { return QString::fromLatin1(PesquisaAnimais::kTabelaLista); }
+
+// The work table holds `numeros`, and nothing else, until the transaction ends.
+void listar(FbConnection& c, const QList<qint64>& numeros)
+{
+    c.execute(QStringLiteral("delete from %1").arg(tabelaLista()));
+    PesquisaAnimais::gravarLista(c, numeros);
+}
+
+// A statement over the work table (%1 in its text).
+qint64 executar(FbConnection& c, const QString& sql, const QVariantMap& params = {})
+{
+    const auto st = c.cachedStatement(QString(sql).arg(tabelaLista()));
+    st->setParams(params);
+    return st->execute();
+}
+qint64 executar(FbConnection& c, const char* sql, const QVariantMap& params = {})
+{
+    return executar(c, QString::fromUtf8(sql), params);
+}
+
+QList<QVariantList> ler(FbConnection& c, const char* sql, const QVariantMap& params)
+{
+    return c.rows(QString::fromUtf8(sql).arg(tabelaLista()), params);
+}
+
 // Back to stock: the number keeps its request, farm, producer, page and management number and nothing else.
 const char* const kDevolverAoEstoque =
-    "update ANIMAIS set DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null,\n"
-    "  ID_LOTE = null, ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null,\n"
-    "  ATUALIZOU = null, ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'\n"
-    "where NRO_SISBOV = :N";
+    "merge into ANIMAIS a using %1 t on a.NRO_SISBOV = t.NRO_SISBOV when matched then update set\n"
+    "  DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null, ID_LOTE = null,\n"
+    "  ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null, ATUALIZOU = null,\n"
+    "  ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'";
+
+// The listed numbers' rows of the collection :C, their count and weight, and their deletion.
+const char* const kTotaisDasLinhas =
+    "select count(*), coalesce(sum(x.PESO), 0) from %1 t\n"
+    "join COLETA_ANIMAIS x on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV";
+const char* const kIdsDasLinhas =
+    "select x.ID from %1 t join COLETA_ANIMAIS x on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV";
+const char* const kApagarLinhas =
+    "merge into COLETA_ANIMAIS x using %1 t on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV\n"
+    "when matched then delete";
+// The lot moves made in the collection on the listed numbers.
+const char* const kApagarMovimentos =
+    "merge into LOTE_ANIMAIS x\n"
+    "using (select m.ID from %1 t left join LOTE_ANIMAIS m on m.NRO_SISBOV = t.NRO_SISBOV\n"
+    "       where m.ID_COLETA + 0 = :C) s\n"
+    "on x.ID = s.ID when matched then delete";
+
+void apagarLinhas(FbConnection& c, int idColeta)
+{
+    const QVariantMap p{{"C", idColeta}};
+    const QList<QVariantList> t = ler(c, kTotaisDasLinhas, p);
+    const int animais = t.isEmpty() ? 0 : t.first().value(0).toInt();
+    const int peso = t.isEmpty() ? 0 : t.first().value(1).toInt();
+    executar(c, kApagarLinhas, p);
+    if (animais || peso)
+        ColetaGravacao::ajustarTotais(c, idColeta, -animais, -peso);
+}
+
+QList<qint64> idsDasLinhas(FbConnection& c, int idColeta)
+{
+    QList<qint64> ids;
+    for (const QVariantList& l : ler(c, kIdsDasLinhas, {{"C", idColeta}}))
+        ids << l[0].toLongLong();
+    return ids;
+}
 
 // The numbers (N, with the source row's ID as ID) of `fonte` that have any of the impediments.
 void procurar(FbConnection& c, const QString& fonte, const Impedimento* lista, size_t tamanho,
@@ -116,41 +185,28 @@ Cadastro verificarCadastros(FbConnection& c, int idColeta, const QVariant& idCad
     return r;
 }
 
+// Each registered number goes back to stock with its registration row, its collection row, its lot moves and
+// its chip links of the collection; a chip it took goes back to the animal that had it.
 void aplicarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro, const QList<qint64>& numeros)
 {
-    auto estoque = c.cachedStatement(kDevolverAoEstoque);
-    auto cadastro = c.cachedStatement("delete from CADASTROS_ANIMAIS where CADASTRO_ID = :ID and NRO_SISBOV = :N");
-    auto totais = c.cachedStatement("select count(*), coalesce(sum(PESO), 0) from COLETA_ANIMAIS\n"
-                                    "where NRO_SISBOV = :N and ID_COLETA = :C");
-    auto linha = c.cachedStatement("delete from COLETA_ANIMAIS where NRO_SISBOV = :N and ID_COLETA = :C");
-    auto lote = c.cachedStatement("delete from LOTE_ANIMAIS where NRO_SISBOV = :N and ID_COLETA = :C");
-    auto chips = c.cachedStatement("delete from RFID_SISBOV where NRO_SISBOV = :N and ATIVO in ('S', 'N') "
-                                   "and ID_COLETA = :C");
-    int animais = 0, peso = 0;
-    for (qint64 n : numeros) {
-        const QVariantMap p{{"N", qlonglong(n)}, {"C", idColeta}};
-        estoque->setParams(p);
-        estoque->execute();
-        cadastro->setParams({{"ID", idCadastro}, {"N", qlonglong(n)}});
-        cadastro->execute();
-        totais->setParams(p);
-        totais->query([&](QVariantList& l) {
-            animais += l[0].toInt();
-            peso += l[1].toInt();
-            return false;
-        });
-        for (const auto& s : {linha, lote, chips}) {
-            s->setParams(p);
-            s->execute();
-        }
-    }
-    if (animais || peso)
-        ColetaGravacao::ajustarTotais(c, idColeta, -animais, -peso);
+    if (numeros.isEmpty())
+        return;
+    listar(c, numeros);
+    const QVariantMap p{{"C", idColeta}};
+    VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
+    executar(c, kDevolverAoEstoque);
+    executar(c,
+             "merge into CADASTROS_ANIMAIS ca\n"
+             "using (select y.ID from %1 t left join CADASTROS_ANIMAIS y on y.NRO_SISBOV = t.NRO_SISBOV\n"
+             "       where y.CADASTRO_ID + 0 = :ID) s\n"
+             "on ca.ID = s.ID when matched then delete",
+             {{"ID", idCadastro}});
+    apagarLinhas(c, idColeta);
+    executar(c, kApagarMovimentos, p);
 }
 
 struct Alteracao {
-    QList<QVariantList> linhas;   // ID, NRO_SISBOV, RACA, SEXO, DATA_NASC, DATA_IDENTIFICACAO, REGISTRO, N_REGISTRO,
-                                  // ID_TIPO_ENTRADA, N_ID_TIPO_ENTRADA
+    QList<qint64> numeros;
     QList<Pendencia> recusados;
 };
 
@@ -162,14 +218,13 @@ Alteracao verificarAlteracoes(FbConnection& c, int idColeta, const QVariant& idA
         return r;
     const QSet<qint64> escolha(numeros.begin(), numeros.end());
     QSet<qint64> alvo;
-    for (QVariantList& l : c.rows("select ID, NRO_SISBOV, RACA, SEXO, DATA_NASC, DATA_IDENTIFICACAO, REGISTRO,\n"
-                                  "  N_REGISTRO, ID_TIPO_ENTRADA, N_ID_TIPO_ENTRADA\n"
-                                  "from ALTERACOES_ANIMAIS where ID_ALTERACAO = :ID order by ID",
-                                  {{"ID", idAlteracao}})) {
-        const qint64 n = l[1].toLongLong();
+    for (const QVariantList& l :
+         c.rows("select distinct NRO_SISBOV from ALTERACOES_ANIMAIS where ID_ALTERACAO = :ID and NRO_SISBOV is not null",
+                {{"ID", idAlteracao}})) {
+        const qint64 n = l[0].toLongLong();
         if (escolha.isEmpty() || escolha.contains(n)) {
             alvo.insert(n);
-            r.linhas << l;
+            r.numeros << n;
         }
     }
     if (alvo.isEmpty())
@@ -184,54 +239,44 @@ Alteracao verificarAlteracoes(FbConnection& c, int idColeta, const QVariant& idA
     return r;
 }
 
-void aplicarAlteracoes(FbConnection& c, int idColeta, const QList<QVariantList>& linhas)
+// Each changed animal gets its values from before the change back (its registration number and entry type
+// only when the change altered them); the change rows go and the animals' collection rows are worked out again.
+// A number has one change row in the batch: a second one is refused as a later change.
+void aplicarAlteracoes(FbConnection& c, int idColeta, const QVariant& idAlteracao, const QList<qint64>& numeros)
 {
-    // Registration number and entry type go back only when the change altered them.
-    auto animal = c.cachedStatement(
-        "update ANIMAIS set RACA = :RACA, SEXO = :SEXO, DATA_NASC = :DATA_NASC, DATA_IDENTIFICACAO = :DATA_IDENTIFICACAO,\n"
-        "  REGISTRO = iif(cast(:MUDOU_REGISTRO as integer) = 1, :REGISTRO, REGISTRO),\n"
-        "  ID_TIPO_ENTRADA = iif(cast(:MUDOU_TIPO as integer) = 1, :ID_TIPO_ENTRADA, ID_TIPO_ENTRADA)\n"
-        "where NRO_SISBOV = :N");
-    auto apagar = c.cachedStatement("delete from ALTERACOES_ANIMAIS where ID = :ID");
-    QList<qint64> ids;
-    for (const QVariantList& l : linhas) {
-        animal->setParams({{"RACA", l[2]},
-                           {"SEXO", l[3]},
-                           {"DATA_NASC", l[4]},
-                           {"DATA_IDENTIFICACAO", l[5]},
-                           {"MUDOU_REGISTRO", l[6] != l[7] ? 1 : 0},
-                           {"REGISTRO", l[6]},
-                           {"MUDOU_TIPO", l[8] != l[9] ? 1 : 0},
-                           {"ID_TIPO_ENTRADA", l[8]},
-                           {"N", l[1]}});
-        animal->execute();
-        apagar->setParam("ID", l[0]);
-        apagar->execute();
-    }
-    // The rows of the changed animals, each once.
-    QSet<qint64> vistos;
-    auto ler = c.cachedStatement("select ID from COLETA_ANIMAIS where NRO_SISBOV = :N and ID_COLETA = :C");
-    auto flag = c.cachedStatement("update COLETA_ANIMAIS set ALTERADO = 'N' where ID = :ID");
-    for (const QVariantList& l : linhas) {
-        const qint64 n = l[1].toLongLong();
-        if (vistos.contains(n))
-            continue;
-        vistos.insert(n);
-        ler->setParams({{"N", qlonglong(n)}, {"C", idColeta}});
-        ler->query([&](QVariantList& r) {
-            ids << r[0].toLongLong();
-            return true;
-        });
-    }
-    for (qint64 id : ids) {
-        flag->setParam("ID", qlonglong(id));
-        flag->execute();
-    }
+    if (numeros.isEmpty())
+        return;
+    listar(c, numeros);
+    const QVariantMap p{{"ID", idAlteracao}};
+    executar(c,
+             "merge into ANIMAIS a\n"
+             "using (select x.NRO_SISBOV, x.RACA, x.SEXO, x.DATA_NASC, x.DATA_IDENTIFICACAO, x.REGISTRO, x.N_REGISTRO,\n"
+             "         x.ID_TIPO_ENTRADA, x.N_ID_TIPO_ENTRADA\n"
+             "       from %1 t left join ALTERACOES_ANIMAIS x on x.NRO_SISBOV = t.NRO_SISBOV\n"
+             "       where x.ID_ALTERACAO + 0 = :ID) s\n"
+             "on a.NRO_SISBOV = s.NRO_SISBOV\n"
+             "when matched then update set RACA = s.RACA, SEXO = s.SEXO, DATA_NASC = s.DATA_NASC,\n"
+             "  DATA_IDENTIFICACAO = s.DATA_IDENTIFICACAO,\n"
+             "  REGISTRO = iif(s.REGISTRO is distinct from s.N_REGISTRO, s.REGISTRO, a.REGISTRO),\n"
+             "  ID_TIPO_ENTRADA = iif(s.ID_TIPO_ENTRADA is distinct from s.N_ID_TIPO_ENTRADA, s.ID_TIPO_ENTRADA,\n"
+             "                        a.ID_TIPO_ENTRADA)",
+             p);
+    executar(c,
+             "merge into ALTERACOES_ANIMAIS x\n"
+             "using (select y.ID from %1 t left join ALTERACOES_ANIMAIS y on y.NRO_SISBOV = t.NRO_SISBOV\n"
+             "       where y.ID_ALTERACAO + 0 = :ID) s\n"
+             "on x.ID = s.ID when matched then delete",
+             p);
+    const QList<qint64> ids = idsDasLinhas(c, idColeta);
+    executar(c,
+             "merge into COLETA_ANIMAIS x using %1 t on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV\n"
+             "when matched then update set ALTERADO = 'N'",
+             {{"C", idColeta}});
     LinhaColeta::recalcular(c, idColeta, ids);
 }
 
 struct Reidentificacao {
-    QList<QVariantList> linhas;   // ID, SISBOV_ANTIGO, SISBOV_NOVO, ID_LOTE, REGISTRO, NRO_ANCA (of the new number)
+    QList<qint64> novos;
     QList<Pendencia> recusados;
 };
 
@@ -243,19 +288,17 @@ Reidentificacao verificarReidentificacoes(FbConnection& c, int idColeta, const Q
         return r;
     const QSet<qint64> escolha(novos.begin(), novos.end());
     QSet<qint64> alvoNovo, alvoAntigo;
-    for (QVariantList& l : c.rows("select x.ID, x.SISBOV_ANTIGO, x.SISBOV_NOVO, a.ID_LOTE, a.REGISTRO, a.NRO_ANCA\n"
-                                  "from REIDENTIFICACAO_ANIMAIS x\n"
-                                  "left join ANIMAIS a on a.NRO_SISBOV = x.SISBOV_NOVO\n"
-                                  "where x.REIDENTIFICACAO_ID = :ID order by x.ID",
-                                  {{"ID", idReid}})) {
-        const qint64 novo = l[2].toLongLong();
+    for (const QVariantList& l : c.rows("select x.SISBOV_ANTIGO, x.SISBOV_NOVO from REIDENTIFICACAO_ANIMAIS x\n"
+                                        "where x.REIDENTIFICACAO_ID = :ID",
+                                        {{"ID", idReid}})) {
+        const qint64 novo = l[1].toLongLong();
         if (escolha.isEmpty() || escolha.contains(novo)) {
             alvoNovo.insert(novo);
-            alvoAntigo.insert(l[1].toLongLong());
-            r.linhas << l;
+            alvoAntigo.insert(l[0].toLongLong());
+            r.novos << novo;
         }
     }
-    if (r.linhas.isEmpty())
+    if (r.novos.isEmpty())
         return r;
     QMap<qint64, QStringList> impedidos;
     const QVariantMap p{{"ID", idReid}, {"C", idColeta}};
@@ -275,75 +318,106 @@ Reidentificacao verificarReidentificacoes(FbConnection& c, int idColeta, const Q
     return r;
 }
 
-void aplicarReidentificacoes(FbConnection& c, int idColeta, const QList<QVariantList>& linhas, bool antigoVolta)
+// The re-identification rows (x) of the listed new numbers (t), through the new number's index (a number that
+// has none gives nulls, which match nothing further on).
+QString reidentificados(const char* antes, const char* depois)
 {
-    auto antigo = c.cachedStatement("update ANIMAIS set STATUS = 1, ID_LOTE = :ID_LOTE, REGISTRO = :REGISTRO,\n"
-                                    "  NRO_ANCA = :NRO_ANCA where NRO_SISBOV = :N");
-    auto estoque = c.cachedStatement(kDevolverAoEstoque);
-    auto chipsNovo = c.cachedStatement("select ID, RFID from RFID_SISBOV where ATIVO = 'S' and NRO_SISBOV = :N "
-                                       "and ID_COLETA = :C");
-    auto apagarChips = c.cachedStatement("delete from RFID_SISBOV where NRO_SISBOV = :N and ATIVO in ('S', 'N') "
-                                         "and ID_COLETA = :C");
-    auto chipAntigo = c.cachedStatement("select first 1 ID from RFID_SISBOV where ATIVO = 'N' and NRO_SISBOV = :N "
-                                        "and RFID = :RFID order by DATAHORA desc, ID desc");
-    auto ativar = c.cachedStatement("update RFID_SISBOV set ATIVO = 'S' where ID = :ID");
-    auto linhasNovo = c.cachedStatement("select ID, PESO from COLETA_ANIMAIS where NRO_SISBOV = :N and ID_COLETA = :C");
-    auto voltar = c.cachedStatement("update COLETA_ANIMAIS set NRO_SISBOV = :N, REIDENTIFICADO = 'N' where ID = :ID");
-    auto apagarLinha = c.cachedStatement("delete from COLETA_ANIMAIS where ID = :ID");
-    auto apagar = c.cachedStatement("delete from REIDENTIFICACAO_ANIMAIS where ID = :ID");
-    QList<qint64> recalcular;
-    int animais = 0, peso = 0;
-    for (const QVariantList& l : linhas) {
-        const QVariant velho = l[1], novo = l[2];
-        antigo->setParams({{"ID_LOTE", l[3]}, {"REGISTRO", l[4]}, {"NRO_ANCA", l[5]}, {"N", velho}});
-        antigo->execute();
-        // The chip the new number took goes back to the old one.
-        QList<QString> chips;
-        chipsNovo->setParams({{"N", novo}, {"C", idColeta}});
-        chipsNovo->query([&](QVariantList& r) {
-            chips << r[1].toString();
-            return true;
-        });
-        apagarChips->setParams({{"N", novo}, {"C", idColeta}});
-        apagarChips->execute();
-        for (const QString& chip : chips) {
-            QVariant id;
-            chipAntigo->setParams({{"N", velho}, {"RFID", chip}});
-            chipAntigo->query([&](QVariantList& r) {
-                id = r[0];
-                return false;
-            });
-            if (!id.isNull()) {
-                ativar->setParam("ID", id);
-                ativar->execute();
-            }
-        }
-        estoque->setParam("N", novo);
-        estoque->execute();
-        QList<std::pair<qint64, int>> doNovo;
-        linhasNovo->setParams({{"N", novo}, {"C", idColeta}});
-        linhasNovo->query([&](QVariantList& r) {
-            doNovo << std::pair{r[0].toLongLong(), r[1].toInt()};
-            return true;
-        });
-        for (const auto& [id, p] : doNovo) {
-            if (antigoVolta) {
-                voltar->setParams({{"N", velho}, {"ID", qlonglong(id)}});
-                voltar->execute();
-                recalcular << id;
-            } else {
-                apagarLinha->setParam("ID", qlonglong(id));
-                apagarLinha->execute();
-                ++animais;
-                peso += p;
-            }
-        }
-        apagar->setParam("ID", l[0]);
-        apagar->execute();
+    return QString::fromUtf8(antes) +
+           QStringLiteral("%1 t left join REIDENTIFICACAO_ANIMAIS x on x.SISBOV_NOVO = t.NRO_SISBOV\n"
+                          "  and x.REIDENTIFICACAO_ID + 0 = :R\n") +
+           QString::fromUtf8(depois);
+}
+
+// Each old number is alive again with the registration and rump numbers and the chip the new one took, in the lot
+// the animal had before the new number's first lot move in the collection (those moves are undone with it); the new
+// number goes back to stock. The collection row of the new number becomes the old number's again in place, or is
+// deleted.
+void aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReid, const QList<qint64>& novos,
+                             bool antigoVolta)
+{
+    if (novos.isEmpty())
+        return;
+    listar(c, novos);
+    const QVariantMap p{{"C", idColeta}, {"R", idReid}};
+    executar(c,
+             reidentificados("merge into ANIMAIS o\n"
+                             "using (select x.SISBOV_ANTIGO as N, n.REGISTRO, n.NRO_ANCA,\n"
+                             "         iif(m.ID is null, n.ID_LOTE, nullif(m.ID_LOTE_ORIGEM, 0)) as ID_LOTE\n"
+                             "       from ",
+                             "       join ANIMAIS n on n.NRO_SISBOV = t.NRO_SISBOV\n"
+                             "       left join LOTE_ANIMAIS m on m.ID = (select min(y.ID + 0) from LOTE_ANIMAIS y\n"
+                             "         where y.NRO_SISBOV = t.NRO_SISBOV and y.ID_COLETA + 0 = :C)) s\n"
+                             "on o.NRO_SISBOV = s.N\n"
+                             "when matched then update set STATUS = 1, ID_LOTE = s.ID_LOTE, REGISTRO = s.REGISTRO,\n"
+                             "  NRO_ANCA = s.NRO_ANCA"),
+             p);
+    // A chip link of the new number written before links remembered what they replaced: its chip goes back to
+    // the old number's newest link of that chip.
+    executar(c,
+             reidentificados("merge into RFID_SISBOV o\n"
+                             "using (select v.ID from (\n"
+                             "         select a.ID, row_number() over (partition by d.ID\n"
+                             "                                         order by a.DATAHORA desc, a.ID desc) as K\n"
+                             "         from ",
+                             "         join RFID_SISBOV d on d.NRO_SISBOV = t.NRO_SISBOV and d.ATIVO = 'S'\n"
+                             "           and d.ID_COLETA = :C and d.ID_ANTERIOR_CHIP is null\n"
+                             "         join RFID_SISBOV a on a.ATIVO = 'N' and a.NRO_SISBOV = x.SISBOV_ANTIGO\n"
+                             "           and a.RFID = d.RFID) v\n"
+                             "       where v.K = 1) s\n"
+                             "on o.ID = s.ID\n"
+                             "when matched then update set ATIVO = 'S'"),
+             p);
+    VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
+    executar(c, kApagarMovimentos, p);
+    executar(c, kDevolverAoEstoque);
+    if (antigoVolta) {
+        const QList<qint64> ids = idsDasLinhas(c, idColeta);
+        executar(c,
+                 reidentificados("merge into COLETA_ANIMAIS r\n"
+                                 "using (select x.SISBOV_ANTIGO, x.SISBOV_NOVO from ",
+                                 ") s\n"
+                                 "on r.ID_COLETA = :C and r.NRO_SISBOV = s.SISBOV_NOVO\n"
+                                 "when matched then update set NRO_SISBOV = s.SISBOV_ANTIGO, REIDENTIFICADO = 'N'"),
+                 p);
+        LinhaColeta::recalcular(c, idColeta, ids);
+    } else {
+        apagarLinhas(c, idColeta);
     }
-    LinhaColeta::recalcular(c, idColeta, recalcular);
-    if (animais || peso)
-        ColetaGravacao::ajustarTotais(c, idColeta, -animais, -peso);
+    executar(c,
+             "merge into REIDENTIFICACAO_ANIMAIS x\n"
+             "using (select y.ID from %1 t left join REIDENTIFICACAO_ANIMAIS y on y.SISBOV_NOVO = t.NRO_SISBOV\n"
+             "       where y.REIDENTIFICACAO_ID + 0 = :R) s\n"
+             "on x.ID = s.ID when matched then delete",
+             {{"R", idReid}});
+}
+
+// The animals moved in the collection that were moved again afterwards by something else: their lot cannot go
+// back.
+QList<Pendencia> verificarMovimentos(FbConnection& c, int idColeta)
+{
+    QMap<qint64, QStringList> impedidos;
+    for (const QVariantList& l :
+         c.rows("select distinct m.NRO_SISBOV from LOTE_ANIMAIS m\n"
+                "where m.ID_COLETA = :C and exists (select 1 from LOTE_ANIMAIS x where x.NRO_SISBOV = m.NRO_SISBOV\n"
+                "  and x.ID + 0 > m.ID and x.ID_COLETA is distinct from :C)",
+                {{"C", idColeta}}))
+        impedidos[l[0].toLongLong()] << QStringLiteral("Movimentação de lote");
+    return pendencias(impedidos);
+}
+
+// Each animal moved in the collection goes back to the lot it had before its first move there (a stored origin 0
+// is no lot), and the collection's moves are deleted.
+void aplicarMovimentos(FbConnection& c, int idColeta)
+{
+    const QVariantMap p{{"C", idColeta}};
+    c.execute("merge into ANIMAIS a\n"
+              "using (select m.NRO_SISBOV, m.ID_LOTE_ORIGEM from LOTE_ANIMAIS m\n"
+              "       where m.ID_COLETA = :C and not exists (select 1 from LOTE_ANIMAIS y\n"
+              "         where y.NRO_SISBOV = m.NRO_SISBOV and y.ID_COLETA + 0 = :C and y.ID + 0 < m.ID)) s\n"
+              "on a.NRO_SISBOV = s.NRO_SISBOV\n"
+              "when matched then update set ID_LOTE = nullif(s.ID_LOTE_ORIGEM, 0)",
+              p);
+    c.execute("delete from LOTE_ANIMAIS where ID_COLETA = :C", p);
 }
 
 } // namespace
@@ -357,9 +431,12 @@ QString mensagemRecusa(const QList<Pendencia>& recusados)
            linhas.join("\r\n");
 }
 
+void prepararTrabalho(FbConnection& conexao) { PesquisaAnimais::prepararTabelaLista(conexao); }
+
 QList<Pendencia> cancelarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro,
                                    const QList<qint64>& numeros)
 {
+    prepararTrabalho(c);
     Transaction tx(c);
     const Cadastro v = verificarCadastros(c, idColeta, idCadastro, numeros);
     if (!v.recusados.isEmpty())
@@ -372,12 +449,13 @@ QList<Pendencia> cancelarCadastros(FbConnection& c, int idColeta, const QVariant
 QList<Pendencia> cancelarAlteracoes(FbConnection& c, int idColeta, const QVariant& idAlteracao,
                                     const QList<qint64>& numeros)
 {
+    prepararTrabalho(c);
     Transaction tx(c);
     const QVariant reid = c.scalar("select REIDENTIFICACAO_ID from COLETA where ID_COLETA = :C", {{"C", idColeta}});
     const Alteracao v = verificarAlteracoes(c, idColeta, idAlteracao, reid, numeros);
     if (!v.recusados.isEmpty())
         return v.recusados;
-    aplicarAlteracoes(c, idColeta, v.linhas);
+    aplicarAlteracoes(c, idColeta, idAlteracao, v.numeros);
     tx.commit();
     return {};
 }
@@ -385,13 +463,24 @@ QList<Pendencia> cancelarAlteracoes(FbConnection& c, int idColeta, const QVarian
 QList<Pendencia> cancelarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReidentificacao,
                                           const QList<qint64>& novos, bool antigoVoltaParaColeta)
 {
+    prepararTrabalho(c);
     Transaction tx(c);
     const Reidentificacao v = verificarReidentificacoes(c, idColeta, idReidentificacao, novos, antigoVoltaParaColeta);
     if (!v.recusados.isEmpty())
         return v.recusados;
-    aplicarReidentificacoes(c, idColeta, v.linhas, antigoVoltaParaColeta);
+    aplicarReidentificacoes(c, idColeta, idReidentificacao, v.novos, antigoVoltaParaColeta);
     tx.commit();
     return {};
+}
+
+QList<Pendencia> desfazerMovimentosLote(FbConnection& c, int idColeta)
+{
+    Transaction tx(c);
+    const QList<Pendencia> recusados = verificarMovimentos(c, idColeta);
+    if (recusados.isEmpty())
+        aplicarMovimentos(c, idColeta);
+    tx.commit();   // nothing was written when refused
+    return recusados;
 }
 
 QStringList lotesComAnimais(FbConnection& conexao, const ColetaGravacao::LotesDaColeta& lotes)
@@ -416,13 +505,15 @@ QStringList lotesComAnimais(FbConnection& conexao, const ColetaGravacao::LotesDa
 
 void desfazerLotes(FbConnection& c, int idColeta, const ColetaGravacao::LotesDaColeta& lotes)
 {
+    prepararTrabalho(c);
     Transaction tx(c);
     // Everything is checked before anything is written, so a refusal leaves every batch as it was.
     const Reidentificacao reid = verificarReidentificacoes(c, idColeta, lotes.reidentificacao, {}, true);
     const Alteracao alt = verificarAlteracoes(c, idColeta, lotes.alteracao, lotes.reidentificacao, {});
     const Cadastro cad = verificarCadastros(c, idColeta, lotes.cadastro, {});
+    const QList<Pendencia> movimentos = verificarMovimentos(c, idColeta);
     QMap<qint64, QStringList> todos;
-    for (const QList<Pendencia>* l : {&reid.recusados, &alt.recusados, &cad.recusados})
+    for (const QList<Pendencia>* l : {&reid.recusados, &alt.recusados, &cad.recusados, &movimentos})
         for (const Pendencia& p : *l)
             for (const QString& o : p.operacoes)
                 if (!todos[p.nroSisbov].contains(o))
@@ -431,10 +522,12 @@ void desfazerLotes(FbConnection& c, int idColeta, const ColetaGravacao::LotesDaC
         throw DbError(QStringLiteral("A coleta %1 não pode ser cancelada. ").arg(idColeta) +
                       mensagemRecusa(pendencias(todos)));
     // A changed animal that was then re-identified is found by its old number once the re-identification is
-    // undone; a registered number is never re-identified or changed here.
-    aplicarReidentificacoes(c, idColeta, reid.linhas, true);
-    aplicarAlteracoes(c, idColeta, alt.linhas);
+    // undone; a registered number is never re-identified or changed here. The lot moves left once the new and the
+    // registered numbers took theirs with them are those of the animals that stay.
+    aplicarReidentificacoes(c, idColeta, lotes.reidentificacao, reid.novos, true);
+    aplicarAlteracoes(c, idColeta, lotes.alteracao, alt.numeros);
     aplicarCadastros(c, idColeta, lotes.cadastro, cad.numeros);
+    aplicarMovimentos(c, idColeta);
     c.execute("update COLETA set CADASTRO_ID = null, ALTERACAO_ID = null, REIDENTIFICACAO_ID = null "
               "where ID_COLETA = :C",
               {{"C", idColeta}});

@@ -49,17 +49,42 @@ QString mensagemPorta(const QString& porta, const QString& motivo)
     return QStringLiteral("A Porta Selecionada: %1\rNão pode ser aberta!\r\nMotivo: %2").arg(porta, motivo);
 }
 
+// Whether the bytes the system held for the port, read now, were any: then they had come before the silence
+// ended and the window, busy, had not read them yet.
+bool chegaramBytes(SerialLink* l, const qint64& recebidos)
+{
+    if (!l)
+        return false;
+    const qint64 antes = recebidos;
+    l->lerPendentes();
+    return recebidos != antes;
+}
+
+// An error box with the system's own text behind its details button.
+void erro(const QString& titulo, const QString& texto, const QString& detalhes, QWidget* janela)
+{
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Error;
+    r.title = titulo;
+    r.text = texto;
+    r.details = detalhes;
+    Prompt::show(r, janela);
+}
+
 } // namespace
 
 DispositivosColeta::DispositivosColeta(Tfrm_ColetaCompleta* janela)
-    : QObject(janela), m_janela(janela), m_silencioRFID(new QTimer(this))
+    : QObject(janela), m_janela(janela), m_silencioRFID(new QTimer(this)), m_silencioBalanca(new QTimer(this))
 {
     ComPortBalanca.porta = ConfiguracaoPorta::portaInicial();
     comRFID.porta = ConfiguracaoPorta::portaInicial();
     comRFID.dtr = true;
     m_silencioRFID->setSingleShot(true);
     m_silencioRFID->setInterval(kSilencioRFIDMs);
-    connect(m_silencioRFID, &QTimer::timeout, this, [this] { tratarLeiturasRFID(m_leitor.concluirPendente()); });
+    connect(m_silencioRFID, &QTimer::timeout, this, &DispositivosColeta::silencioRFID);
+    m_silencioBalanca->setSingleShot(true);
+    m_silencioBalanca->setInterval(kSilencioBalancaMs);
+    connect(m_silencioBalanca, &QTimer::timeout, this, &DispositivosColeta::silencioBalanca);
 }
 
 DispositivosColeta::~DispositivosColeta() = default;
@@ -86,7 +111,7 @@ bool DispositivosColeta::abrirPorta(SerialLink& l, const ConfiguracaoPorta& cfg)
     QString motivo;
     if (l.abrir(cfg, motivo))
         return true;
-    Prompt::error(titulo(), mensagemPorta(cfg.porta, motivo), m_janela);
+    erro(titulo(), mensagemPorta(cfg.porta, motivo), l.detalhes(), m_janela);
     return false;
 }
 
@@ -108,8 +133,11 @@ void DispositivosColeta::btnUSBClick()
             return;
         SerialLink& l = link(m_balanca, true);
         l.fechar();
-        limpar();
-        abrirPorta(l, ComPortBalanca);
+        limparBalanca();
+        if (abrirPorta(l, ComPortBalanca))
+            abriuBalanca();
+        else
+            balancaDesligada();
     } else if (b == Prompt::No) {
         if (!DialogoPorta::escolher(m_janela, QStringLiteral("Porta do Bastão RFID"), comRFID))
             return;
@@ -228,7 +256,8 @@ void DispositivosColeta::teclaF8()
         const QByteArray pedido = modelo == M::TruTest ? QByteArray("{RW}\r\n") : QByteArray(";peso\r\n");
         if (!m_balanca || !m_balanca->escrever(pedido))
             Prompt::error(titulo(),
-                          mensagemPorta(ComPortBalanca.porta, QStringLiteral("a porta da balança não está aberta")),
+                          QStringLiteral("A Balança não está conectada.\r\nConecte a balança e escolha a porta em "
+                                         "\"Dispositivos\"."),
                           m_janela);
         return;
     }
@@ -242,41 +271,78 @@ void DispositivosColeta::teclaF8()
 
 void DispositivosColeta::limpar()
 {
+    limparBalanca();
+    m_silencioRFID->stop();
+    m_leitor.limpar();
+}
+
+void DispositivosColeta::limparBalanca()
+{
+    m_silencioBalanca->stop();
     m_montador.limpar();
     m_janela->BufferBalanca.clear();
     m_pendente.reset();
-    m_silencioRFID->stop();
-    m_leitor.limpar();
     corDoPeso(QColor());
+}
+
+void DispositivosColeta::abriuBalanca()
+{
+    // The scale may be in the middle of a frame: its tail is not read as one. A silence from now on shows
+    // that the next byte begins a frame.
+    m_montador = QuadrosBalanca::Montador(QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca));
+    m_montador.aguardarInicio();
+    m_silencioBalanca->start();
 }
 
 // --- the scale's frames
 
 void DispositivosColeta::recebidosBalanca(const QByteArray& bytes)
 {
+    m_bytesBalanca += bytes.size();
     using M = QuadrosBalanca::Modelo;
     const M modelo = QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca);
     // While no model is chosen the scale's bytes are not read.
     if (modelo == M::Nenhum || !m_janela->modulo()->coletaAberta())
         return;
-    // Assembled as they arrive, whatever is under way: only a frame's handling waits for its turn.
-    if (m_montador.modelo() != modelo)
+    // Assembled as they arrive, whatever is under way: only a frame's handling waits for its turn, so the
+    // line's pauses are seen as they happen.
+    if (m_montador.modelo() != modelo) {
         m_montador = QuadrosBalanca::Montador(modelo);
+        m_montador.aguardarInicio();
+    }
     const int antes = m_montador.descartados();
     const QList<QuadrosBalanca::Leitura> leituras = m_montador.alimentar(bytes);
     m_janela->BufferBalanca = m_montador.pendente();
+    aposDescarte(antes);
+    // A settled weight outranks a moving one that waits; either replaces a waiting one of its rank.
     FilaLeituras* fila = m_janela->entrada->fila;
-    if (m_montador.descartados() != antes && esperaF8(modelo) && modelo != M::Beckhauser) {
-        // A broken frame takes the weight it may have replaced off the label: F8 stores no stale weight.
-        fila->executar(FilaLeituras::Tipo::Balanca, [this] {
+    for (const QuadrosBalanca::Leitura& l : leituras)
+        fila->executar(FilaLeituras::Tipo::Balanca, [this, l, modelo] { tratarLeituraBalanca(l, modelo); },
+                       l.estavel ? 1 : 0);
+    m_silencioBalanca->start();
+}
+
+void DispositivosColeta::silencioBalanca()
+{
+    if (chegaramBytes(m_balanca.get(), m_bytesBalanca))
+        return;
+    const int antes = m_montador.descartados();
+    m_montador.pausa();
+    m_janela->BufferBalanca = m_montador.pendente();
+    aposDescarte(antes);
+}
+
+void DispositivosColeta::aposDescarte(int antes)
+{
+    const QuadrosBalanca::Modelo modelo = m_montador.modelo();
+    if (m_montador.descartados() != antes && esperaF8(modelo) && modelo != QuadrosBalanca::Modelo::Beckhauser) {
+        // A broken frame takes the weight it may have replaced off the label, in its turn: F8 stores no stale
+        // weight.
+        m_janela->entrada->fila->executar(FilaLeituras::Tipo::Balanca, [this] {
             m_pendente.reset();
             mostrarPendente();
         });
     }
-    // A settled weight outranks a moving one that waits; either replaces a waiting one of its rank.
-    for (const QuadrosBalanca::Leitura& l : leituras)
-        fila->executar(FilaLeituras::Tipo::Balanca, [this, l, modelo] { tratarLeituraBalanca(l, modelo); },
-                       l.estavel ? 1 : 0);
 }
 
 void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo)
@@ -341,17 +407,32 @@ void DispositivosColeta::pesoNaLinhaSelecionada(const QString& peso)
     m_janela->entrada->InserirAnimal(QString(), peso, QString());
 }
 
-void DispositivosColeta::falhaBalanca(const QString& motivo)
+void DispositivosColeta::balancaDesligada()
 {
-    limpar();
+    PaginaColeta* p = m_janela->Page0Coleta;
+    definirCor(p->btnBalanca, prata());
+    p->edtPeso->setEnabled(false);
+    p->edtPeso->clear();
+}
+
+void DispositivosColeta::falhaBalanca()
+{
+    limparBalanca();
     mostrarPendente();
-    Prompt::error(titulo(), mensagemPorta(m_balanca ? m_balanca->porta() : ComPortBalanca.porta, motivo), m_janela);
+    balancaDesligada();
+    erro(titulo(),
+         QStringLiteral("A Balança foi desconectada da porta %1 (cabo solto ou balança desligada).\r\n"
+                        "Reconecte a balança e escolha a porta novamente em \"Dispositivos\".\r\n"
+                        "Até lá, o peso pode ser lançado à mão pelo botão \"Balança\".")
+             .arg(m_balanca ? m_balanca->porta() : ComPortBalanca.porta),
+         m_balanca ? m_balanca->detalhes() : QString(), m_janela);
 }
 
 // --- the reader's readings
 
 void DispositivosColeta::recebidosRFID(const QByteArray& bytes)
 {
+    m_bytesRFID += bytes.size();
     // Assembled as they arrive (the reader's pause ends a reading), handled in their turn.
     const QList<LeiturasRFID::Leitura> leituras = m_leitor.alimentar(bytes);
     if (m_leitor.temPendente())
@@ -359,6 +440,13 @@ void DispositivosColeta::recebidosRFID(const QByteArray& bytes)
     else
         m_silencioRFID->stop();
     tratarLeiturasRFID(leituras);
+}
+
+void DispositivosColeta::silencioRFID()
+{
+    if (chegaramBytes(m_rfid.get(), m_bytesRFID))
+        return;
+    tratarLeiturasRFID(m_leitor.concluirPendente());
 }
 
 void DispositivosColeta::tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras)
@@ -373,9 +461,13 @@ void DispositivosColeta::tratarLeituraRFID(const LeiturasRFID::Leitura& l)
         return;
     if (!l.completa()) {
         Prompt::warning(titulo(),
-                        QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
-                            .arg(l.lido)
-                            .arg(LeiturasRFID::kDigitos),
+                        l.lido.size() < LeiturasRFID::kDigitos
+                            ? QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
+                                  .arg(l.lido)
+                                  .arg(LeiturasRFID::kDigitos)
+                            : QStringLiteral("A leitura (%1) junta mais de um chip sem separação: leia os chips "
+                                             "novamente, um de cada vez.")
+                                  .arg(l.lido),
                         m_janela);
         return;
     }
@@ -420,8 +512,13 @@ void DispositivosColeta::InserirPorRFID(const QString& chip)
     p->edtRFID->clear();
 }
 
-void DispositivosColeta::falhaRFID(const QString& motivo)
+void DispositivosColeta::falhaRFID()
 {
     fecharRFID();
-    Prompt::error(titulo(), mensagemPorta(m_rfid ? m_rfid->porta() : comRFID.porta, motivo), m_janela);
+    erro(titulo(),
+         QStringLiteral("O Bastão RFID foi desconectado da porta %1 (cabo solto ou bastão desligado).\r\n"
+                        "Reconecte o bastão e escolha a porta novamente em \"Dispositivos\", ou clique em "
+                        "\"RFID\" para abrir a mesma porta.")
+             .arg(m_rfid ? m_rfid->porta() : comRFID.porta),
+         m_rfid ? m_rfid->detalhes() : QString(), m_janela);
 }

@@ -14,9 +14,11 @@ class Tfrm_ColetaCompleta;
 //
 // Bytes are assembled into frames and readings as they arrive (QuadrosBalanca, LeiturasRFID); what a frame or
 // a reading yields goes to the window's insertion (EntradaColeta::InserirAnimal) or, in the linking mode, to
-// the chip link (ChipColeta). A port that fails says which port and why, and its switch goes back to off.
-// Each frame's or reading's handling takes its turn in the window's queue (EntradaColeta::fila): one that
-// arrives while an animal is being inserted, or while a message of an earlier reading is open, waits for it.
+// the chip link (ChipColeta). A pause of the line ends a frame or reading in progress. A port that cannot be
+// opened says which port and why; a device that goes away while open says so and what to do, and its button
+// shows it off. Each frame's or reading's handling takes its turn in the window's queue (EntradaColeta::fila):
+// one that arrives while an animal is being inserted, or while a message of an earlier reading is open, waits
+// for it; bytes are still assembled as they arrive, so the line's pauses are seen when they happen.
 class DispositivosColeta : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +50,8 @@ public:
 
     // The reader's silence after which a reading without its line break counts as ended.
     static constexpr int kSilencioRFIDMs = 300;
+    // The scale's silence after which a frame in progress is dropped: the rest of it is not coming.
+    static constexpr int kSilencioBalancaMs = 300;
 
 private:
     Tfrm_ColetaCompleta* m_janela;
@@ -57,6 +61,10 @@ private:
     LeiturasRFID m_leitor;
     std::optional<int> m_pendente;
     QTimer* m_silencioRFID;
+    QTimer* m_silencioBalanca;
+    // Bytes received so far, to tell whether reading what the system held brought any.
+    qint64 m_bytesBalanca = 0;
+    qint64 m_bytesRFID = 0;
 
     QString titulo() const;
     SerialLink& link(std::unique_ptr<SerialLink>& l, bool balanca);
@@ -71,8 +79,16 @@ private:
     void tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo);
     void tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras);
     void tratarLeituraRFID(const LeiturasRFID::Leitura& l);
-    void falhaBalanca(const QString& motivo);
-    void falhaRFID(const QString& motivo);
+    void limparBalanca();
+    void abriuBalanca();
+    void silencioBalanca();
+    void silencioRFID();
+    // A frame dropped since `antes` takes the weight it may have replaced off the label.
+    void aposDescarte(int antes);
+    // The scale's button off, and with it the manual weight box (the weight shown came from the scale).
+    void balancaDesligada();
+    void falhaBalanca();
+    void falhaRFID();
     void mostrarPendente();
     void pesoNaLinhaSelecionada(const QString& peso);
     void corDoPeso(const QColor& cor);

@@ -1,4 +1,5 @@
 #include "EstoqueColeta.h"
+#include "data/FbConnection.h"
 #include <QStringList>
 
 namespace EstoqueColeta {
@@ -77,6 +78,18 @@ Consulta montar(const Filtro& f)
     l << "order by a.SOLICITACAO asc, a.NRO_SISBOV asc";
     c.sql = l.join('\n');
     return c;
+}
+
+std::optional<QString> situacao(FbConnection& c, int propriedade, int proprietario, qint64 numero)
+{
+    const QList<QVariantList> l =
+        c.rows("select a.UTILIZADO from ANIMAIS a\n"
+               "where a.NRO_SISBOV = :N and exists (select 1 from SOLICITACAO s where s.SOLICITACAO = a.SOLICITACAO\n"
+               "  and s.COD_PROPRIEDADE = :P and s.COD_PROPRIETARIO = :T)",
+               {{"N", numero}, {"P", propriedade}, {"T", proprietario}});
+    if (l.isEmpty())
+        return std::nullopt;
+    return l.first().value(0).toString().trimmed();
 }
 
 } // namespace EstoqueColeta

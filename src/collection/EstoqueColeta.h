@@ -1,6 +1,9 @@
 #pragma once
 #include <QString>
 #include <QVariantMap>
+#include <optional>
+
+class FbConnection;
 
 // The tag-number stock of a collection's farm and producer: the numbers of the requests made for that farm
 // and producer, found by number range, request and use state.
@@ -30,5 +33,9 @@ struct Consulta {
 // with the digits that end at digit 14 (the management number and the digits before it). Every typed value
 // is bound, never written into the statement.
 Consulta montar(const Filtro& filtro);
+
+// The use state ('CERT', 'USO', 'CANC') of a number of the farm and producer's stock; none when the number is
+// not theirs (or does not exist).
+std::optional<QString> situacao(FbConnection& conexao, int propriedade, int proprietario, qint64 numero);
 
 } // namespace EstoqueColeta

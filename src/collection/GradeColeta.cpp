@@ -71,6 +71,8 @@ const std::vector<Coluna> kColunas = {
     {"PESO_ULTIMOARROBA", T::Integer, 0, "Peso @Anterior"},
     {"DIAS", T::Integer, 0, "Dias Pesagem"},
     {"GANHODIARIO", T::Double, 0, "Ganho Diário"},
+    // The active chip apart from RFID, which shows the rump number when the animal has one.
+    {"CHIP_ATIVO", T::String, 20, "CHIP Ativo"},
 };
 
 // The base pass and the four passes over the same rows; %1 narrows them to one row.
@@ -302,7 +304,7 @@ std::vector<QVariantList> ler(FbConnection& conexao, int idColeta, const Consult
             l << nome(consultas.proprietarios, a.origem.at(0)) << nome(consultas.propriedades, a.origem.at(1))
               << a.origem.at(2) << a.origem.at(3);
         l << a.pesoUltimo << dataOuNulo(a.dataUltimo) << g.ganhoKg << g.ganhoArroba << g.pesoUltimoArroba
-          << (g.dias ? QVariant(*g.dias) : QVariant()) << g.ganhoDiario;
+          << (g.dias ? QVariant(*g.dias) : QVariant()) << g.ganhoDiario << textoOuNulo(a.chip);
         Q_ASSERT(l.size() == total);
     }
     std::sort(linhas.begin(), linhas.end(),

@@ -144,21 +144,27 @@ void ImportacaoColeta::btnArquivoTXTClick()
     }
     comecar();
     ListaColeta::Lista lista;
+    QString aviso;   // why nothing was read
     const QString ext = QFileInfo(arquivo).suffix().toUpper();
     try {
         if (ext == "TXT") {
             const QStringList linhas = ListaColeta::lerArquivoTexto(arquivo);
             p->MemoLista->setPlainText(linhas.join('\n'));
             ListaColeta::lerTexto(*DM->Conexao, id, linhas, lista, progresso);
+            if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
+                aviso = QStringLiteral("Nenhuma linha do arquivo traz um número Sisbov (15 dígitos começando por 105), um "
+                                       "chip (15 dígitos começando por 9) ou um número de manejo (6 dígitos) ou parte do "
+                                       "número (5 a 14 dígitos): nada foi lido.");
         } else if (ext == "XLS" || ext == "XLSX") {
             const SpreadsheetReadResult r = SpreadsheetReader::read(arquivo);
             if (!r.ok)
                 throw DbError(r.error);
             ListaColeta::Classificador k(*DM->Conexao, id);
             if (!k.planilha(r.table, lista, progresso))
-                Prompt::warning(titulo,
-                                "A planilha não tem uma coluna \"Sisbov\", \"Chip\" ou \"KG\" na primeira linha: nada foi lido.",
-                                m_janela);
+                aviso = ListaColeta::semColunas(r.table);
+            else if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
+                aviso = QStringLiteral("Nenhuma linha abaixo dos cabeçalhos da planilha traz um número nas colunas "
+                                       "\"Sisbov\", \"Manejo\" ou \"Chip\": nada foi lido.");
         }
     } catch (const DbError& e) {
         terminar();
@@ -171,6 +177,8 @@ void ImportacaoColeta::btnArquivoTXTClick()
     }
     mostrar(lista);
     terminar();
+    if (!aviso.isEmpty())
+        Prompt::warning(titulo, aviso, m_janela);
 }
 
 // Each entry marked ready goes through the number entry as if typed, with its weight; the grid and the status
@@ -209,8 +217,7 @@ void ImportacaoColeta::btnImportarClick()
             // "Importado!" only for an animal that really went in; otherwise why it did not.
             t->setRow(i);
             t->edit();
-            t->setValue("Importado", r ? ListaColeta::kImportado
-                                       : (QStringLiteral("Não importado") + (r.motivo.isEmpty() ? QString() : ": " + r.motivo)).left(100));
+            t->setValue("Importado", r ? ListaColeta::kImportado : ListaColeta::naoImportado(r.motivo));
             t->post();
         }
         barra->setValue(i + 1);

@@ -53,9 +53,23 @@ void LeiturasRFID::terminar(QList<Leitura>& saida)
         limpar();   // a bare line break, or letters only
         return;
     }
+    const qsizetype n = m_digitos.size();
+    if (n >= 2 * kDigitos && n % kDigitos == 0) {
+        // Chips read back to back with nothing between them (a reader without line breaks, two tags within its
+        // pause): one reading per fifteen digits.
+        for (qsizetype i = 0; i < n; i += kDigitos) {
+            Leitura l;
+            l.lido = l.chip = QString::fromLatin1(m_digitos.mid(i, kDigitos));
+            saida.append(l);
+        }
+        limpar();
+        return;
+    }
     Leitura l;
     l.lido = QString::fromLatin1(m_digitos);
-    if (m_digitos.size() >= kDigitos)
+    // A longer reading keeps its first fifteen digits, unless it is long enough to hold two chips: then where
+    // one ends is unknown, and no number is guessed.
+    if (n >= kDigitos && n < 2 * kDigitos)
         l.chip = l.lido.left(kDigitos);
     else
         ++m_descartadas;

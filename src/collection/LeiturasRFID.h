@@ -7,8 +7,10 @@
 // The RFID reader's chip readings assembled from the bytes as the serial port delivers them: a reading split
 // across two reads is joined, two readings in one read are both taken. A reading ends at a line break (or the
 // end-of-text byte 0x03; the start-of-text byte 0x02 starts one anew), or when the reader falls silent
-// (concluirPendente). Of a reading only its digits count, and of these the first 15; a reading with fewer
-// than 15 digits is no chip number: it is handed back as incomplete and counted, never looked up.
+// (concluirPendente). Of a reading only its digits count, and of these the first 15; a reading of 30, 45 or 60
+// digits is that many chips read back to back. A reading with fewer than 15 digits, or with more than 29 that
+// do not split into whole chips, is no chip number: it is handed back as incomplete and counted, never looked
+// up.
 class LeiturasRFID {
 public:
     static constexpr int kDigitos = 15;

@@ -6,6 +6,8 @@
 #include "data/FbStatement.h"
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringDecoder>
+#include <cstring>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -79,6 +81,36 @@ QString resultadoDe(const QString& utilizado)
 }
 
 const QString kNaoEncontrado = QStringLiteral("Não encontrado");
+const QString kJaLido = QStringLiteral("Já foi lido!");
+const QString kJaLancado = QStringLiteral("Já Lançado!");
+
+// The number columns of a sheet by their headers in row 0 (upper-cased); -1 when absent. When several columns
+// carry one header, the last counts.
+struct Colunas {
+    int numero = -1, chip = -1, manejo = -1, peso = -1;
+    bool algumNumero() const { return numero >= 0 || chip >= 0 || manejo >= 0; }
+};
+Colunas colunasDa(const SpreadsheetTable& t)
+{
+    static const QStringList numero{"SISBOV", "Nº SISBOV", "N° SISBOV", "NRO_SISBOV", "NRO SISBOV"};
+    static const QStringList chip{"CHIP", "Nº CHIP", "N° CHIP", "RFID"};
+    static const QStringList manejo{"MANEJO", "Nº MANEJO", "N° MANEJO"};
+    Colunas k;
+    for (int c = 0; c < t.columnCount(); ++c) {
+        if (t.isEmpty(0, c))
+            continue;
+        const QString h = t.text(0, c).simplified().toUpper();
+        if (numero.contains(h))
+            k.numero = c;
+        else if (chip.contains(h))
+            k.chip = c;
+        else if (manejo.contains(h))
+            k.manejo = c;
+        else if (h == "KG" || h == "PESO")
+            k.peso = c;
+    }
+    return k;
+}
 const QString kNaoPertence = QStringLiteral("Não Pertence ao Produtor e(ou) Propriedade");
 
 } // namespace
@@ -184,7 +216,9 @@ struct Classificador::Privado {
         lista.adicionar(e);
     }
 
-    void porChipLido(const QString& d, Lista& lista, bool veredito_)
+    // A chip: with `jaLido` null it only says what the tag is (a chip beside a number on a sheet), otherwise it
+    // gets the whole verdict, `jaLido` when the animal is already in the collection.
+    void porChipLido(const QString& d, Lista& lista, const QString& jaLido)
     {
         Entrada e;
         e.rfid = d;
@@ -205,10 +239,10 @@ struct Classificador::Privado {
         } else {
             e.nroSisbov = a->nro;
             e.manejo = a->manejo;
-            if (veredito_) {
+            if (!jaLido.isNull()) {
                 veredito(*a, e);
                 if (a->naColeta)
-                    e.importado = QStringLiteral("Já foi lido!");
+                    e.importado = jaLido;
             } else {
                 e.resultado = resultadoDe(a->utilizado);
             }
@@ -216,7 +250,7 @@ struct Classificador::Privado {
         lista.adicionar(e);
     }
 
-    void porManejoOuParcial(const QString& d, Lista& lista)
+    void porManejoOuParcial(const QString& d, Lista& lista, const QString& jaLido)
     {
         const QList<Animal> achados = d.size() == 6 ? ler(porManejo, "M", d) : parcial(d);
         if (achados.isEmpty()) {
@@ -245,7 +279,7 @@ struct Classificador::Privado {
             if (daFazenda > 1 && daColeta(a))
                 e.importado = QStringLiteral("Manejo Duplicado");
             else if (e.importado == kPronto && a.naColeta)
-                e.importado = QStringLiteral("Já foi lido!");
+                e.importado = jaLido;
             lista.adicionar(e);
         }
     }
@@ -259,11 +293,11 @@ void Classificador::linhaDeTexto(const QString& linha, Lista& lista)
     const QString digitos = RotinasSisbov::SoNumeros(linha);
     const int n = int(digitos.size());
     if (n == 15 && linha.startsWith("105"))
-        d->porNumeroSisbov(digitos, lista, QStringLiteral("Já foi lido!"));
+        d->porNumeroSisbov(digitos, lista, kJaLido);
     else if (n == 15 && linha.startsWith("9"))
-        d->porChipLido(digitos, lista, true);
+        d->porChipLido(digitos, lista, kJaLido);
     else if (n > 4 && n < 15)
-        d->porManejoOuParcial(digitos, lista);
+        d->porManejoOuParcial(digitos, lista, kJaLido);
 }
 
 int pesoDaCelula(const QVariant& celula)
@@ -300,27 +334,15 @@ int pesoDaCelula(const QVariant& celula)
 
 bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Progresso& progresso)
 {
-    int colNumero = -1, colChip = -1, colPeso = -1;
-    for (int k = 0; k < t.columnCount(); ++k) {
-        const QString h = t.text(0, k).trimmed().toUpper();
-        if (h == "SISBOV" || h == QStringLiteral("Nº SISBOV"))
-            colNumero = k;
-        else if (h == "CHIP")
-            colChip = k;
-        else if (h == "KG" || h == "PESO")
-            colPeso = k;
-    }
-    if (colNumero < 0 && colChip < 0 && colPeso < 0)
+    const Colunas k = colunasDa(t);
+    if (!k.algumNumero())
         return false;
     for (int linha = 1; linha < t.rowCount(); ++linha) {
         const qsizetype antes = lista.entradas.size();
-        if (colNumero >= 0 && !t.isEmpty(linha, colNumero)) {
-            const QString dg = RotinasSisbov::SoNumeros(t.text(linha, colNumero));
+        if (k.numero >= 0 && !t.isEmpty(linha, k.numero)) {
+            const QString dg = RotinasSisbov::SoNumeros(t.text(linha, k.numero));
             if (dg.size() == 15) {
-                d->porNumeroSisbov(dg, lista, QStringLiteral("Já Lançado!"));
-                Entrada& e = lista.entradas.last();
-                if (e.importado == "Desligado")
-                    e.importado = QStringLiteral("Animais Desligado");
+                d->porNumeroSisbov(dg, lista, kJaLancado);
             } else if (!dg.isEmpty()) {
                 Entrada e;
                 e.nroSisbov = dg.size() < 19 ? QVariant(dg.toLongLong()) : QVariant();
@@ -328,25 +350,71 @@ bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Prog
                 lista.adicionar(e);
             }
         }
-        if (colChip >= 0 && colNumero >= 0 && !t.isEmpty(linha, colChip)) {
-            const QString dg = RotinasSisbov::SoNumeros(t.text(linha, colChip));
+        if (k.chip >= 0 && !t.isEmpty(linha, k.chip)) {
+            const QString dg = RotinasSisbov::SoNumeros(t.text(linha, k.chip));
             if (!dg.isEmpty())
-                d->porChipLido(dg, lista, false);
+                d->porChipLido(dg, lista, k.numero >= 0 ? QString() : kJaLancado);
         }
-        // The weight belongs to the entry of its own row's number; a row without one has nothing to weigh.
-        if (colPeso >= 0 && lista.entradas.size() > antes) {
-            Entrada& e = lista.entradas[antes];
-            const int peso = pesoDaCelula(t.value(linha, colPeso));
-            if (peso < 0) {
-                e.importado = QStringLiteral("Peso inválido: ") + t.text(linha, colPeso).left(20);
-            } else {
-                e.peso = peso;
+        // The management number speaks for a row that names its animal no other way.
+        if (k.manejo >= 0 && lista.entradas.size() == antes && !t.isEmpty(linha, k.manejo)) {
+            QString dg = RotinasSisbov::SoNumeros(t.text(linha, k.manejo));
+            // A management number kept as a number loses its leading zeros ("001234" becomes 1234).
+            if (!dg.isEmpty() && dg.size() < 6)
+                dg = dg.rightJustified(6, QLatin1Char('0'));
+            if (dg.size() == 15 && dg.startsWith("105")) {
+                d->porNumeroSisbov(dg, lista, kJaLancado);
+            } else if (dg.size() >= 6 && dg.size() < 15) {
+                d->porManejoOuParcial(dg, lista, kJaLancado);
+            } else if (!dg.isEmpty()) {
+                Entrada e;
+                e.manejo = dg.left(14);
+                e.resultado = QStringLiteral("Número Incorreto");
+                lista.adicionar(e);
             }
+        }
+        for (qsizetype i = antes; i < lista.entradas.size(); ++i) {
+            Entrada& e = lista.entradas[i];
+            if (e.importado == "Desligado")
+                e.importado = QStringLiteral("Animais Desligado");
+            // The weight belongs to the entries of its own row; a row without one has nothing to weigh.
+            if (k.peso < 0)
+                continue;
+            const int peso = pesoDaCelula(t.value(linha, k.peso));
+            if (peso < 0)
+                e.importado = QStringLiteral("Peso inválido: ") + t.text(linha, k.peso).left(20);
+            else
+                e.peso = peso;
         }
         if (progresso && !progresso(linha, t.rowCount() - 1))
             break;
     }
     return true;
+}
+
+QString naoImportado(const QString& motivo)
+{
+    const QString m = motivo.simplified();   // the message's line breaks would break the grid's row
+    return (QStringLiteral("Não importado") + (m.isEmpty() ? QString() : QStringLiteral(": ") + m)).left(kTamanhoVeredito);
+}
+
+QString semColunas(const SpreadsheetTable& t)
+{
+    if (colunasDa(t).algumNumero())
+        return {};
+    QStringList achados;
+    for (int c = 0; c < t.columnCount() && achados.size() < 8; ++c)
+        if (!t.isEmpty(0, c))
+            achados << QStringLiteral("\"%1\"").arg(t.text(0, c).simplified().left(30));
+    QString texto = QStringLiteral("A primeira linha da planilha deve ter os cabeçalhos das colunas: \"Sisbov\", \"Manejo\" "
+                                   "ou \"Chip\" para os números dos animais e, se houver, \"KG\" para o peso "
+                                   "(exemplo: Sisbov | KG, ou Chip | KG).\r\n\r\n");
+    if (t.rowCount() == 0)
+        texto += QStringLiteral("A planilha está vazia.");
+    else if (achados.isEmpty())
+        texto += QStringLiteral("A primeira linha desta planilha está vazia.");
+    else
+        texto += QStringLiteral("A primeira linha desta planilha traz: %1.").arg(achados.join(", "));
+    return texto + QStringLiteral("\r\n\r\nNada foi lido.");
 }
 
 void Classificador::numeroDeColeta(qint64 nro, int peso, Lista& lista)
@@ -372,18 +440,87 @@ void Classificador::numeroDeColeta(qint64 nro, int peso, Lista& lista)
         lista.adicionar(e);
 }
 
-QStringList lerArquivoTexto(const QString& caminho, qint64 limiteBytes)
+namespace {
+
+DbError grandeDemais(const QString& nome, qint64 bytes, const LimitesTexto& limites)
+{
+    return DbError(QStringLiteral("O arquivo \"%1\" é grande demais para uma lista de números (%2 MB; o limite é %3 MB).")
+                       .arg(nome)
+                       .arg(bytes / (1024 * 1024))
+                       .arg(limites.bytes / (1024 * 1024)));
+}
+
+} // namespace
+
+QStringList linhasDoTexto(const QByteArray& dados, const QString& nome, const LimitesTexto& limites)
+{
+    if (dados.size() > limites.bytes)
+        throw grandeDemais(nome, dados.size(), limites);
+    // The encoding by the byte-order mark; a UTF-16 list without one still shows a zero byte in its first
+    // character, which no text of one byte per character has.
+    auto comeca = [&](const char* marca, int n) { return dados.size() >= n && std::memcmp(dados.constData(), marca, size_t(n)) == 0; };
+    std::optional<QStringConverter::Encoding> codificacao;
+    int pular = 0;
+    if (comeca("\xFF\xFE\x00\x00", 4))
+        codificacao = QStringConverter::Utf32LE, pular = 4;
+    else if (comeca("\x00\x00\xFE\xFF", 4))
+        codificacao = QStringConverter::Utf32BE, pular = 4;
+    else if (comeca("\xEF\xBB\xBF", 3))
+        codificacao = QStringConverter::Utf8, pular = 3;
+    else if (comeca("\xFF\xFE", 2))
+        codificacao = QStringConverter::Utf16LE, pular = 2;
+    else if (comeca("\xFE\xFF", 2))
+        codificacao = QStringConverter::Utf16BE, pular = 2;
+    else if (dados.size() >= 2 && dados.at(0) != '\0' && dados.at(1) == '\0')
+        codificacao = QStringConverter::Utf16LE;
+    else if (dados.size() >= 2 && dados.at(0) == '\0' && dados.at(1) != '\0')
+        codificacao = QStringConverter::Utf16BE;
+    const QByteArrayView corpo = QByteArrayView(dados).sliced(pular);
+    QString texto;
+    if (codificacao) {
+        QStringDecoder dec(*codificacao, QStringConverter::Flag::Stateless);
+        texto = dec.decode(corpo);
+    } else {
+        // Without a mark: UTF-8 when the bytes are, else one byte per character (digits read the same in both).
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        texto = utf8.decode(corpo);
+        if (utf8.hasError())
+            texto = QString::fromLatin1(corpo);
+    }
+
+    QStringList linhas;
+    const qsizetype n = texto.size();
+    qsizetype inicio = 0;
+    for (qsizetype i = 0; i <= n; ++i) {
+        const QChar ch = i < n ? texto.at(i) : QChar(u'\n');
+        if (ch != u'\n' && ch != u'\r')
+            continue;
+        if (i - inicio > limites.caracteresPorLinha)
+            throw DbError(QStringLiteral("A linha %1 do arquivo \"%2\" tem mais de %3 caracteres: o arquivo não parece uma "
+                                         "lista de números, e nada foi lido.")
+                              .arg(linhas.size() + 1)
+                              .arg(nome)
+                              .arg(limites.caracteresPorLinha));
+        if (linhas.size() >= limites.linhas)
+            throw DbError(QStringLiteral("O arquivo \"%1\" tem mais de %2 linhas, mais do que uma lista de números: nada foi lido.")
+                              .arg(nome)
+                              .arg(limites.linhas));
+        linhas << texto.mid(inicio, i - inicio);
+        if (ch == u'\r' && i + 1 < n && texto.at(i + 1) == u'\n')
+            ++i;
+        inicio = i + 1;
+    }
+    return linhas;
+}
+
+QStringList lerArquivoTexto(const QString& caminho, const LimitesTexto& limites)
 {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly))
         throw DbError(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(caminho), f.errorString());
-    if (f.size() > limiteBytes)
-        throw DbError(QStringLiteral("O arquivo \"%1\" é grande demais para uma lista de números (%2 MB).")
-                          .arg(caminho)
-                          .arg(f.size() / (1024 * 1024)));
-    const QByteArray dados = f.readAll();
-    // Digits read the same in any of the encodings such a list comes in.
-    return QString::fromLatin1(dados).split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
+    if (f.size() > limites.bytes)
+        throw grandeDemais(caminho, f.size(), limites);
+    return linhasDoTexto(f.read(limites.bytes + 1), caminho, limites);
 }
 
 void lerTexto(FbConnection& c, int idColeta, const QStringList& linhas, Lista& lista, const Progresso& progresso)

@@ -41,6 +41,10 @@ using Progresso = std::function<bool(int atual, int total)>;
 // The verdict words.
 inline const QString kPronto = QStringLiteral("Pronto");
 inline const QString kImportado = QStringLiteral("Importado!");
+// The verdict of an entry the insertion refused, with the reason it gave on one line, whole (the list's
+// verdict column holds kTamanhoVeredito characters).
+constexpr int kTamanhoVeredito = 250;
+QString naoImportado(const QString& motivo);
 
 // Classifies against one collection. Lookups use indexes; partial numbers use a map of number endings built once.
 class Classificador {
@@ -50,8 +54,12 @@ public:
 
     // A line of a text file (its digits decide its kind); ignored lines add nothing.
     void linhaDeTexto(const QString& linha, Lista& lista);
-    // The rows of a sheet whose row 0 holds the headers "Sisbov"/"Nº Sisbov", "Chip", "KG"/"Peso".
-    // False when none of them is there (nothing read).
+    // The rows of a sheet whose row 0 holds the headers "Sisbov"/"Nº Sisbov", "Manejo", "Chip" and "KG"/"Peso".
+    // A row is read by its number; on a sheet without a number column, by its chip; a row that gives no entry
+    // either way, by its management number (read as a line of a text list is, a short one taken with the zeros
+    // a spreadsheet drops). On a sheet with a number column a chip only informs, as it always did. Every entry a
+    // row gives takes the row's weight. False when the sheet has none of the three number columns (nothing read;
+    // see semColunas).
     bool planilha(const SpreadsheetTable& tabela, Lista& lista, const Progresso& progresso = {});
     // A number of an earlier collection, with the weight to import (0: none): an entry of the same number is
     // updated, otherwise one is added.
@@ -62,8 +70,23 @@ private:
     std::unique_ptr<Privado> d;
 };
 
-// The lines of a text file; DbError when it cannot be read or is larger than a list of numbers can be.
-QStringList lerArquivoTexto(const QString& caminho, qint64 limiteBytes = 64LL * 1024 * 1024);
+// Why a sheet gives no list, for the user: "" when its first row has a "Sisbov", "Manejo" or "Chip" column;
+// otherwise what the row should hold and what it holds.
+QString semColunas(const SpreadsheetTable& tabela);
+
+// What a text list may be: a file beyond these is refused with a message, never read in part.
+struct LimitesTexto {
+    qint64 bytes = 32LL * 1024 * 1024;
+    int linhas = 500000;
+    int caracteresPorLinha = 1000;   // a number line has a few dozen at most
+};
+
+// The lines of a text list in the encodings such a list comes in: UTF-8 with or without its signature, UTF-16
+// with its byte-order mark (little or big endian; also without a mark when its first character has a zero
+// byte), UTF-32 with its mark, or one byte per character. `nome` names the file in the messages.
+QStringList linhasDoTexto(const QByteArray& dados, const QString& nome, const LimitesTexto& limites = {});
+// The same for a file; DbError when it cannot be read or is beyond the limits.
+QStringList lerArquivoTexto(const QString& caminho, const LimitesTexto& limites = {});
 
 // Reads every line of a text file into the list (emptied first).
 void lerTexto(FbConnection& conexao, int idColeta, const QStringList& linhas, Lista& lista, const Progresso& progresso = {});

@@ -4,6 +4,7 @@
 #include "DesfazerColeta.h"
 #include "EntradaColeta.h"
 #include "EstoqueColeta.h"
+#include "MenusColeta.h"
 #include "InsercaoColeta.h"
 #include "Tfrm_ColetaCadastro.h"
 #include "Tfrm_ColetaDadosAnimal.h"
@@ -18,13 +19,16 @@
 #include "Tfrm_ColetaCompleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
+#include "data/FbConnection.h"
 #include "core/RotinasSisbov.h"
 #include "reports/TDM_Relatorios.h"
 #include "widgets/DBGrid.h"
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -69,6 +73,8 @@ bool OperacoesColeta::buscarEstoque()
         Prompt::error(m_janela->windowTitle(), erro, m_janela);
         return false;
     }
+    // Measured again now that the numbers carry their display format (set once the search has read them).
+    e->GridEstoque->fitColumns();
     const bool temLinhas = !m->QryEstoqueBrincos->isEmpty();
     e->GridEstoque->setProperty("comMenu", temLinhas);
     e->mostrarSolicitacao();
@@ -248,10 +254,25 @@ void OperacoesColeta::mniRemoverChip1Click()
 {
     TDM_Coleta* m = m_janela->modulo();
     const Selecionada s = selecionada(m);
-    const QString chip = s.valores.value("RFID").toString().trimmed();
-    if (!s.existe || chip.isEmpty())
+    if (!s.existe)
         return;
     const QString titulo = m_janela->windowTitle();
+    // The chip is the one of the newest link this collection made for the number: the grid's chip column may
+    // show the rump number instead.
+    QList<QVariantList> link;
+    if (!executar([&] {
+            link = m->Conexao->rows("select first 1 RFID from RFID_SISBOV where NRO_SISBOV = :N and ATIVO in ('S', 'N')\n"
+                                    "  and ID_COLETA = :C order by DATAHORA desc, ATIVO desc, ID desc",
+                                    {{"N", s.numero}, {"C", m->idColeta()}});
+        }))
+        return;
+    if (link.isEmpty()) {
+        Prompt::error(titulo,
+                      QStringLiteral("O animal selecionado não tem CHIP vinculado nesta coleta: não há chip a remover."),
+                      m_janela);
+        return;
+    }
+    const QString chip = link.first().value(0).toString();
     bool devolver = false;
     if (s.flag("RFID_VINCULADO") == "S") {
         if (!Prompt::yesNo(titulo, QStringLiteral("Deseja remover o CHIP do animal selecionado?\r\n"), Prompt::No, m_janela))
@@ -269,27 +290,39 @@ void OperacoesColeta::mniRemoverChip1Click()
     ContextoColeta::RemocaoChip r;
     if (!executar([&] { r = ContextoColeta::removerChip(*m->Conexao, m->idColeta(), s.numero, chip, devolver); }))
         return;
+    m->AposGravarLinha(s.id);
     if (!r.removido) {
         Prompt::information(titulo,
-                            QStringLiteral("O animal selecionado não tem vínculo com o CHIP %1 feito nesta coleta: "
-                                           "nada foi removido.")
-                                .arg(chip),
+                            QStringLiteral("O vínculo do CHIP %1 já não existia: nada foi removido.").arg(chip),
                             m_janela);
         return;
     }
-    m->AposGravarLinha(s.id);
-    Prompt::information(titulo,
-                        r.devolvidoA ? QStringLiteral("Chip Removido e Vinculado ao Antigo com Sucesso!\r\n")
-                                     : QStringLiteral("Chip Removido com Sucesso!\r\n"),
-                        m_janela);
+    QString texto = r.devolvidoA ? QStringLiteral("Chip Removido e Vinculado ao Antigo com Sucesso!\r\n")
+                                 : QStringLiteral("Chip Removido com Sucesso!\r\n");
+    if (devolver && !r.devolvidoA)
+        texto += QStringLiteral("\r\nO CHIP não tinha outro animal a que voltar.");
+    Prompt::information(titulo, texto, m_janela);
 }
 
 void OperacoesColeta::D1Click()
 {
     TDM_Coleta* m = m_janela->modulo();
     const Selecionada s = selecionada(m);
-    if (!s.existe ||
-        !Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Posso remover o CHIP do animal selecionado?\r\n"),
+    if (!s.existe)
+        return;
+    int ativos = 0;
+    if (!executar([&] {
+            ativos = m->Conexao->scalar("select count(*) from RFID_SISBOV where ATIVO = 'S' and NRO_SISBOV = :N",
+                                        {{"N", s.numero}})
+                         .toInt();
+        }))
+        return;
+    if (ativos == 0) {
+        Prompt::error(m_janela->windowTitle(),
+                      QStringLiteral("O animal selecionado não tem CHIP ativo: não há chip a desvincular."), m_janela);
+        return;
+    }
+    if (!Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Posso remover o CHIP do animal selecionado?\r\n"),
                        Prompt::No, m_janela))
         return;
     if (executar([&] { ContextoColeta::desvincularChips(*m->Conexao, s.numero); }))
@@ -352,26 +385,74 @@ void OperacoesColeta::mniCancelarAlterao1Click()
 {
     TDM_Coleta* m = m_janela->modulo();
     const Selecionada s = selecionada(m);
+    if (!s.existe)
+        return;
     const QString titulo = m_janela->windowTitle();
-    if (!s.existe || !Prompt::yesNo(titulo, QStringLiteral("Deseja Cancelar a Alteração Selecionada?"), Prompt::No, m_janela))
+    const QVariant lote = m->QryColeta->value("ALTERACAO_ID");
+    auto alteracoes = [&] {
+        return lote.toLongLong() > 0
+                   ? m->Conexao
+                         ->scalar("select count(*) from ALTERACOES_ANIMAIS where ID_ALTERACAO = :A and NRO_SISBOV = :N",
+                                  {{"A", lote}, {"N", s.numero}})
+                         .toInt()
+                   : 0;
+    };
+    int antes = 0;
+    if (!executar([&] { antes = alteracoes(); }))
+        return;
+    const QString nada =
+        QStringLiteral("O animal selecionado não tem alteração nesta coleta: nada foi cancelado.");
+    if (antes == 0) {
+        Prompt::error(titulo, nada, m_janela);
+        return;
+    }
+    if (!Prompt::yesNo(titulo, QStringLiteral("Deseja Cancelar a Alteração Selecionada?"), Prompt::No, m_janela))
         return;
     QList<DesfazerColeta::Pendencia> r;
+    bool desfeita = false;
     if (!executar([&] {
-            r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->idColeta(), m->QryColeta->value("ALTERACAO_ID"),
-                                                   {s.numero});
+            // The change rows counted before and after in one transaction: what is reported is what it undid.
+            Transaction tx(*m->Conexao);
+            const int tinha = alteracoes();
+            r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->idColeta(), lote, {s.numero});
+            desfeita = r.isEmpty() && tinha > 0 && alteracoes() == 0;
+            tx.commit();
         }) ||
         recusou(r))
         return;
     m->AposGravarLinha(s.id);
     m->LocalizarLinha(s.id);
     reler(m->QryAlteracaoAnimaisGrid);
+    if (!desfeita) {
+        Prompt::error(titulo, nada, m_janela);
+        return;
+    }
     Prompt::information(titulo, QStringLiteral("Alteração Cancelada com Sucesso!"), m_janela);
+}
+
+bool OperacoesColeta::podeReidentificarSelecionada()
+{
+    TDM_Coleta* m = m_janela->modulo();
+    const Selecionada s = selecionada(m);
+    if (!s.existe) {
+        Prompt::error(m_janela->windowTitle(),
+                      QStringLiteral("Selecione na página Coleta o animal que receberá o novo número."), m_janela);
+        return false;
+    }
+    if (!MenusColeta::podeReidentificar(m->QryAnimaisColetaGrid)) {
+        Prompt::error(m_janela->windowTitle(),
+                      QStringLiteral("O animal %1 já foi reidentificado ou cadastrado nesta coleta: não pode ser "
+                                     "reidentificado.")
+                          .arg(s.numero),
+                      m_janela);
+        return false;
+    }
+    return true;
 }
 
 void OperacoesColeta::mniReidentificar1Click()
 {
-    TDM_Coleta* m = m_janela->modulo();
-    if (!selecionada(m).existe)
+    if (!podeReidentificarSelecionada())
         return;
     QString texto;
     if (!Prompt::inputText(QStringLiteral("Nº Sisbov de Destino"), QStringLiteral("Nº Sisbov Completo"), texto, 15,
@@ -391,9 +472,7 @@ void OperacoesColeta::mniReidentificar1Click()
 void OperacoesColeta::mniReidentificarcomEstenmero1Click()
 {
     const Dataset* e = m_janela->modulo()->QryEstoqueBrincos;
-    if (!e->active() || e->isEmpty() || e->row() < 0)
-        return;
-    if (e->value("UTILIZADO").toString().trimmed() != "CERT")
+    if (!MenusColeta::temLinha(e))
         return;
     reidentificar(e->value("NRO_SISBOV").toLongLong());
 }
@@ -401,10 +480,26 @@ void OperacoesColeta::mniReidentificarcomEstenmero1Click()
 void OperacoesColeta::reidentificar(qint64 novo)
 {
     TDM_Coleta* m = m_janela->modulo();
-    const Selecionada s = selecionada(m);
-    if (!s.existe || s.flag("REIDENTIFICADO") == "S" || s.flag("CADASTRADO") == "S")
+    if (!podeReidentificarSelecionada())
         return;
+    const Selecionada s = selecionada(m);
     const QString titulo = m_janela->windowTitle();
+    // The refusals the write would give, told before the operator confirms.
+    std::optional<QString> uso;
+    if (!executar([&] {
+            uso = EstoqueColeta::situacao(*m->Conexao, m->QryColeta->value("COD_PROPRIEDADE").toInt(),
+                                          m->QryColeta->value("COD_PROPRIETARIO").toInt(), novo);
+        }))
+        return;
+    if (!uso) {
+        Prompt::error(titulo, QStringLiteral("Número Sisbov não foi encontrado no estoque!"), m_janela);
+        return;
+    }
+    if (*uso != QLatin1String("CERT")) {
+        Prompt::error(titulo, QStringLiteral("Número Sisbov para Reidentificação já está em USO ou está CANCELADO!"),
+                      m_janela);
+        return;
+    }
     if (!Prompt::yesNo(titulo,
                        QStringLiteral("Confirma a Reidentificação do Animal:\r\n\r\n%1\r\n\r\npara receber o novo "
                                       "Brinco:\r\n\r\n%2\r\n\r\n\r\n?")
@@ -447,9 +542,16 @@ void OperacoesColeta::cancelarReidentificacao(qint64 novo)
                 linha = m->Conexao->rows("select SISBOV_ANTIGO from REIDENTIFICACAO_ANIMAIS where REIDENTIFICACAO_ID = :R "
                                          "and SISBOV_NOVO = :N",
                                          {{"R", lote}, {"N", novo}});
-        }) ||
-        linha.isEmpty())
+        }))
         return;
+    if (linha.isEmpty()) {
+        Prompt::error(titulo,
+                      QStringLiteral("O número %1 não recebeu reidentificação nesta coleta: não há reidentificação a "
+                                     "cancelar.")
+                          .arg(novo),
+                      m_janela);
+        return;
+    }
     const qint64 antigo = linha.first().value(0).toLongLong();
     if (!Prompt::yesNo(titulo,
                        QStringLiteral("Confirma o Cancelamento desta reidentificação ?\r\n\r\n%1\r\n\r\npara voltar "
@@ -490,8 +592,12 @@ void OperacoesColeta::mniCancelaresteCadastro1Click()
         return;
     const qint64 n = e->value("NRO_SISBOV").toLongLong();
     Dataset* g = m->QryAnimaisColetaGrid;
-    if (!g->locate("NRO_SISBOV;CADASTRADO", {n, QStringLiteral("S")}))
+    if (!g->locate("NRO_SISBOV;CADASTRADO", {n, QStringLiteral("S")})) {
+        Prompt::error(m_janela->windowTitle(),
+                      QStringLiteral("O número %1 não foi cadastrado nesta coleta: não há cadastro a cancelar.").arg(n),
+                      m_janela);
         return;
+    }
     if (Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Deseja Remover o Cadastro do Animal Selecionado?\r\n"),
                       Prompt::No, m_janela))
         cancelarCadastro(g->value("ID").toLongLong(), n);
@@ -567,6 +673,11 @@ void OperacoesColeta::mniRemoverPeso1Click()
     const Selecionada s = selecionada(m);
     if (!s.existe)
         return;
+    if (s.valores.value("PESO").toInt() <= 0) {
+        Prompt::error(m_janela->windowTitle(), QStringLiteral("O animal selecionado não tem peso: não há peso a remover."),
+                      m_janela);
+        return;
+    }
     bool existe = false;
     if (!executar([&] { existe = InsercaoColeta::gravarPeso(*m->Conexao, m->idColeta(), s.id, 0); }))
         return;
@@ -599,8 +710,15 @@ void OperacoesColeta::mniAlterar1Click()
 void OperacoesColeta::mniCadastrarAnimalcomEsteNmerodeBrinco1Click()
 {
     const Dataset* e = m_janela->modulo()->QryEstoqueBrincos;
-    if (!e->active() || e->isEmpty() || e->row() < 0)
+    if (!MenusColeta::temLinha(e))
         return;
+    if (!MenusColeta::estoqueDisponivel(e)) {
+        Prompt::error(m_janela->windowTitle(),
+                      QStringLiteral("O número %1 não está disponível no estoque: já está em USO ou está CANCELADO.")
+                          .arg(e->value("NRO_SISBOV").toLongLong()),
+                      m_janela);
+        return;
+    }
     PaginaColeta* p = m_janela->Page0Coleta;
     p->edtNumeroSisbov->setText(e->value("NRO_SISBOV").toString());
     m_janela->Pages->setCurrentWidget(p);
@@ -621,4 +739,58 @@ void OperacoesColeta::lblLoteDblClick()
         return;
     comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaLoteTrocar>(m, m_janela); });
     depoisDoDialogo(s.id, {});
+}
+
+// ---------------------------------------------------------------- menus enabled by the selected rows
+
+namespace {
+
+MenusColeta::Selecao selecao(TDM_Coleta* m)
+{
+    MenusColeta::Selecao s;
+    s.grade = m->QryAnimaisColetaGrid;
+    s.estoque = m->QryEstoqueBrincos;
+    s.reidentificados = m->QryReidentificadosGrid;
+    return s;
+}
+
+} // namespace
+
+void OperacoesColeta::ligarMenus()
+{
+    TDM_Coleta* m = m_janela->modulo();
+    connect(m_janela->Page0Coleta->popMenuAnimaisGrid, &QMenu::aboutToShow, this, &OperacoesColeta::habilitarMenuGrade);
+    connect(m_janela->Page6EstoqueBrincos->popMenuEstoqueBrincos, &QMenu::aboutToShow, this,
+            &OperacoesColeta::habilitarMenuEstoque);
+    connect(m_janela->popMenuReidentificacao, &QMenu::aboutToShow, this, &OperacoesColeta::habilitarMenuReidentificados);
+    // The stock's entries also depend on the collection row selected (the one a stock number would re-identify).
+    for (Dataset* d : {m->QryEstoqueBrincos, m->QryAnimaisColetaGrid}) {
+        connect(d, &Dataset::currentChanged, this, &OperacoesColeta::habilitarMenuEstoque);
+        connect(d, &Dataset::rowsReset, this, &OperacoesColeta::habilitarMenuEstoque);
+        connect(d, &Dataset::rowChanged, this, &OperacoesColeta::habilitarMenuEstoque);
+    }
+    Dataset* r = m->QryReidentificadosGrid;
+    connect(r, &Dataset::currentChanged, this, &OperacoesColeta::habilitarMenuReidentificados);
+    connect(r, &Dataset::rowsReset, this, &OperacoesColeta::habilitarMenuReidentificados);
+    habilitarMenuEstoque();
+    habilitarMenuReidentificados();
+}
+
+void OperacoesColeta::habilitarMenuGrade()
+{
+    MenusColeta::habilitar(m_janela->Page0Coleta->acoesGrade, MenusColeta::grade(), selecao(m_janela->modulo()));
+}
+
+void OperacoesColeta::habilitarMenuEstoque()
+{
+    MenusColeta::habilitar(m_janela->Page6EstoqueBrincos->acoesEstoque, MenusColeta::estoque(),
+                           selecao(m_janela->modulo()));
+}
+
+void OperacoesColeta::habilitarMenuReidentificados()
+{
+    QHash<QString, QAction*> acoes;
+    for (QAction* a : m_janela->popMenuReidentificacao->actions())
+        acoes.insert(a->objectName(), a);
+    MenusColeta::habilitar(acoes, MenusColeta::reidentificados(), selecao(m_janela->modulo()));
 }

@@ -64,6 +64,12 @@ public:
     void Page8ConferenciaShow();
     // --- Annex XI of the collection numbered in the button's caption
     void btnAnexoXIClick(int idColeta);
+    // --- the menus enabled by the selected rows (their tables are MenusColeta's): each time one opens, and as
+    // the rows they follow change
+    void ligarMenus();
+    void habilitarMenuGrade();
+    void habilitarMenuEstoque();
+    void habilitarMenuReidentificados();
 
 private:
     Tfrm_ColetaCompleta* m_janela;
@@ -75,6 +81,8 @@ private:
     // Shows the animals an undo refused; true when there were any.
     bool recusou(const QList<DesfazerColeta::Pendencia>& recusados);
     void cancelarCadastro(qint64 idLinha, qint64 numero);
+    // The selected collection row may take a new number; otherwise the operator is told why.
+    bool podeReidentificarSelecionada();
     void reidentificar(qint64 novo);
     void cancelarReidentificacao(qint64 novo);
     void editarNumero(bool registro);

@@ -3,12 +3,14 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/FbStatement.h"
 #include "data/RowsetXml.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <zip.h>
 #include <memory>
 #include <new>
@@ -126,14 +128,21 @@ void exportar(FbConnection& c, int idColeta, const QString& arquivoZip)
         throw falha(QStringLiteral("O arquivo que já existia com esse nome não pôde ser substituído."));
 }
 
-namespace {
-
 // The six members read from the archive, each parsed; an absent member is an empty rowset.
 struct Pacote {
+    QString arquivo;
     QHash<const Membro*, RowsetXml::Rowset> membros;
+    const RowsetXml::Rowset& membro(const Membro& m) const
+    {
+        static const RowsetXml::Rowset vazio;
+        const auto it = membros.constFind(&m);
+        return it == membros.constEnd() ? vazio : *it;
+    }
 };
 
-Pacote ler(const QString& arquivoZip, const Limites& limites)
+namespace {
+
+void ler(const QString& arquivoZip, const Limites& limites, Pacote& p)
 {
     const QString nomeZip = local(arquivoZip);
     auto recusado = [&](const QString& motivo) {
@@ -177,7 +186,6 @@ Pacote ler(const QString& arquivoZip, const Limites& limites)
     if (!indices.contains(nome(kColeta, id)))
         throw recusado(QStringLiteral("ele não contém a coleta (Coleta_<coleta>.xml)."));
 
-    Pacote p;
     for (const Membro* m : kMembros) {
         const QString entrada = nome(*m, id);
         if (!indices.contains(entrada))
@@ -212,7 +220,6 @@ Pacote ler(const QString& arquivoZip, const Limites& limites)
             throw recusado(QStringLiteral("\"%1\" não pôde ser lido: %2").arg(entrada, e.message()));
         }
     }
-    return p;
 }
 
 // The value of a column of a row; a column absent from the file refuses the package (nothing half-imported).
@@ -222,7 +229,7 @@ QVariant valor(const RowsetXml::Rowset& r, size_t linha, const QString& coluna, 
     if (i < 0)
         throw DbError(QStringLiteral("O pacote não é válido: falta a coluna %1 em %2. Nada foi importado.")
                           .arg(coluna, QLatin1String(membro)));
-    return r.rows.at(linha).value(i);
+    return r.rows.value(linha, i);
 }
 
 QVariantMap linhaDe(const RowsetXml::Rowset& r, size_t linha, const Membro& m, const QStringList& cols)
@@ -243,20 +250,136 @@ QString insercao(const QString& tabela, const QStringList& cols, const QString& 
 
 } // namespace
 
+namespace {
+
+// Any failure of a package as the one message the user gets; nothing is ever half-imported.
+// `falha` opens the message of a database failure.
+template <class F>
+auto semMeioTermo(const QString& arquivoZip, F&& f,
+                  const QString& falha = QStringLiteral("A coleta do pacote não pôde ser gravada."))
+{
+    try {
+        return f();
+    } catch (const std::bad_alloc&) {
+        throw DbError(QStringLiteral("O arquivo \"%1\" é grande demais para ser importado. Nada foi importado.")
+                          .arg(local(arquivoZip)));
+    } catch (const RowsetXmlError& e) {
+        throw DbError(QStringLiteral("O pacote não pôde ser lido: %1\r\n\r\nNada foi importado.").arg(e.message()));
+    } catch (const DbError& e) {
+        if (e.message().contains(QStringLiteral("Nada foi importado")))
+            throw;
+        throw DbError(falha + QStringLiteral(" Nada foi importado.\r\n\r\n") + e.fullText());
+    }
+}
+
+// The package's one farm, producer and collection, or a refusal.
+void exigirUnicos(const Pacote& p)
+{
+    if (p.membro(kPropriedades).rows.size() != 1 || p.membro(kProprietarios).rows.size() != 1 ||
+        p.membro(kColeta).rows.size() != 1)
+        throw DbError(QStringLiteral("O pacote não é válido: ele deve trazer uma propriedade, um produtor e uma "
+                                     "coleta. Nada foi importado."));
+}
+
+QVariant codigoPropriedade(FbConnection& c, const QVariant& idSisbov)
+{
+    return c.scalar("select first 1 COD_PROPRIEDADE from PROPRIEDADES where ID_SISBOV = :I order by COD_PROPRIEDADE",
+                    {{"I", idSisbov}});
+}
+
+QVariant codigoProprietario(FbConnection& c, const QString& cpf)
+{
+    return c.scalar("select first 1 COD_PROPRIETARIO from PROPRIETARIOS where CPF_CGC = :C order by COD_PROPRIETARIO",
+                    {{"C", cpf}});
+}
+
+bool mesmoValor(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a.toString().trimmed() == b.toString().trimmed();
+}
+
+} // namespace
+
+std::shared_ptr<const Pacote> abrir(const QString& arquivoZip, const Limites& limites)
+{
+    return semMeioTermo(arquivoZip, [&] {
+        auto p = std::make_shared<Pacote>();
+        p->arquivo = arquivoZip;
+        ler(arquivoZip, limites, *p);
+        exigirUnicos(*p);
+        return std::shared_ptr<const Pacote>(std::move(p));
+    });
+}
+
+QList<Copia> copias(FbConnection& c, const Pacote& p)
+{
+    return semMeioTermo(p.arquivo, [&] {
+        QList<Copia> l;
+        const QVariant idSisbov = valor(p.membro(kPropriedades), 0, "ID_SISBOV", kPropriedades.prefixo);
+        const QString cpf = valor(p.membro(kProprietarios), 0, "CPF_CGC", kProprietarios.prefixo).toString().trimmed();
+        const RowsetXml::Rowset& col = p.membro(kColeta);
+        const QVariant data = valor(col, 0, "DATA", kColeta.prefixo);
+        const QVariant criada = valor(col, 0, "DATA_HORA", kColeta.prefixo);
+        if (idSisbov.isNull() || idSisbov.toString().trimmed().isEmpty() || cpf.isEmpty() || data.isNull())
+            return l;
+        const QVariant propriedade = codigoPropriedade(c, idSisbov);
+        const QVariant proprietario = codigoProprietario(c, cpf);
+        if (propriedade.isNull() || proprietario.isNull())
+            return l;
+        QVariantMap v{{"P", propriedade}, {"T", proprietario}, {"D", data}};
+        QString quando = QStringLiteral("0 = 0");
+        if (!criada.isNull()) {
+            quando = QStringLiteral("datediff(millisecond from c.DATA_HORA to cast(:H as timestamp)) = 0");
+            v.insert("H", criada);
+        }
+        const QList<QVariantList> achadas = c.rows(
+            QStringLiteral("select c.ID_COLETA, c.DATA, (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = "
+                           "c.ID_COLETA)\nfrom COLETA c\nwhere c.COD_PROPRIEDADE = :P and c.COD_PROPRIETARIO = :T "
+                           "and c.DATA = :D and %1\norder by c.ID_COLETA")
+                .arg(quando),
+            v);
+        const RowsetXml::Rowset& linhas = p.membro(kColetaAnimais);
+        for (const QVariantList& a : achadas) {
+            const Copia k{a.at(0).toInt(), a.at(1).toDate(), a.at(2).toInt()};
+            if (criada.isNull()) {
+                // Without the moment of creation only the same animals tell the collection.
+                if (k.animais != int(linhas.rows.size()))
+                    continue;
+                QSet<qint64> aqui;
+                for (const QVariantList& r : c.rows("select NRO_SISBOV from COLETA_ANIMAIS where ID_COLETA = :ID",
+                                                    {{"ID", k.idColeta}}))
+                    aqui.insert(r.at(0).toLongLong());
+                bool todos = true;
+                for (size_t i = 0; i < linhas.rows.size() && todos; ++i)
+                    todos = aqui.contains(valor(linhas, i, "NRO_SISBOV", kColetaAnimais.prefixo).toLongLong());
+                if (!todos)
+                    continue;
+            }
+            l << k;
+        }
+        return l;
+    },
+    QStringLiteral("Não foi possível ver se a coleta do pacote já está nesta base."));
+}
+
 Importacao importar(FbConnection& c, const QString& arquivoZip, const Limites& limites)
 {
-    Importacao r;
-    try {
-        Pacote p = ler(arquivoZip, limites);
-        const RowsetXml::Rowset& prop = p.membros[&kPropriedades];
-        const RowsetXml::Rowset& pro = p.membros[&kProprietarios];
-        const RowsetXml::Rowset& insc = p.membros[&kInscricoes];
-        const RowsetXml::Rowset& ani = p.membros[&kAnimais];
-        const RowsetXml::Rowset& col = p.membros[&kColeta];
-        const RowsetXml::Rowset& colAni = p.membros[&kColetaAnimais];
-        if (prop.rows.size() != 1 || pro.rows.size() != 1 || col.rows.size() != 1)
-            throw DbError(QStringLiteral("O pacote não é válido: ele deve trazer uma propriedade, um produtor e uma "
-                                         "coleta. Nada foi importado."));
+    return importar(c, *abrir(arquivoZip, limites));
+}
+
+Importacao importar(FbConnection& c, const Pacote& p)
+{
+    return semMeioTermo(p.arquivo, [&] {
+        Importacao r;
+        exigirUnicos(p);
+        const RowsetXml::Rowset& prop = p.membro(kPropriedades);
+        const RowsetXml::Rowset& pro = p.membro(kProprietarios);
+        const RowsetXml::Rowset& insc = p.membro(kInscricoes);
+        const RowsetXml::Rowset& ani = p.membro(kAnimais);
+        const RowsetXml::Rowset& col = p.membro(kColeta);
+        const RowsetXml::Rowset& colAni = p.membro(kColetaAnimais);
 
         Transaction tx(c);
         // Farm: the local one of the same registry identifier, kept as it is.
@@ -264,9 +387,7 @@ Importacao importar(FbConnection& c, const QString& arquivoZip, const Limites& l
         if (idSisbov.isNull() || idSisbov.toString().trimmed().isEmpty())
             throw DbError(QStringLiteral("A propriedade do pacote não tem ID Sisbov, e sem ele não se sabe a qual "
                                          "propriedade desta instalação ela corresponde. Nada foi importado."));
-        QVariant codPropriedade =
-            c.scalar("select first 1 COD_PROPRIEDADE from PROPRIEDADES where ID_SISBOV = :I order by COD_PROPRIEDADE",
-                     {{"I", idSisbov}});
+        QVariant codPropriedade = codigoPropriedade(c, idSisbov);
         if (codPropriedade.isNull()) {
             codPropriedade = c.scalar(insercao("PROPRIEDADES", colunas(kPropriedades), "COD_PROPRIEDADE"),
                                       linhaDe(prop, 0, kPropriedades, colunas(kPropriedades)));
@@ -281,8 +402,7 @@ Importacao importar(FbConnection& c, const QString& arquivoZip, const Limites& l
                                          "produtor desta instalação ele corresponde. Informe o CPF/CNPJ no cadastro do "
                                          "produtor na instalação de origem e exporte a coleta novamente. Nada foi importado.")
                               .arg(produtor.value("NOME_PRO").toString()));
-        QVariant codProprietario = c.scalar(
-            "select first 1 COD_PROPRIETARIO from PROPRIETARIOS where CPF_CGC = :C order by COD_PROPRIETARIO", {{"C", cpf}});
+        QVariant codProprietario = codigoProprietario(c, cpf);
         if (codProprietario.isNull()) {
             if (produtor.value("NOME_PRO").toString().trimmed().isEmpty())
                 throw DbError(QStringLiteral("O produtor do pacote não tem nome. Nada foi importado."));
@@ -309,14 +429,30 @@ Importacao importar(FbConnection& c, const QString& arquivoZip, const Limites& l
         const QString insere = QStringLiteral("insert into ANIMAIS (COD_PROPRIEDADE, COD_PROPRIETARIO, %1) values "
                                               "(:COD_PROPRIEDADE, :COD_PROPRIETARIO, :%2)")
                                    .arg(colAnimais.join(", ").toUpper(), colAnimais.join(", :").toUpper());
+        // What the animal was here comes back from its update, to say what the package changed.
+        FbStatement atualizacao(c, atualiza + QStringLiteral(" returning old.COD_PROPRIEDADE, old.COD_PROPRIETARIO, old.STATUS"));
+        FbStatement insercaoAnimal(c, insere);
         for (size_t i = 0; i < ani.rows.size(); ++i) {
             QVariantMap v = linhaDe(ani, i, kAnimais, colAnimais);
             if (v.value("NRO_SISBOV").isNull())
                 throw DbError(QStringLiteral("O pacote não é válido: um animal veio sem número Sisbov. Nada foi importado."));
             v.insert("COD_PROPRIEDADE", codPropriedade);
             v.insert("COD_PROPRIETARIO", codProprietario);
-            if (c.execute(atualiza, v) == 0)
-                c.execute(insere, v);
+            atualizacao.clearParams();
+            atualizacao.setParams(v);
+            if (atualizacao.execute() == 0) {
+                insercaoAnimal.clearParams();
+                insercaoAnimal.setParams(v);
+                insercaoAnimal.execute();
+                ++r.animaisNovos;
+            } else {
+                const QVariantList& antes = atualizacao.returned();
+                ++r.atualizados;
+                if (!mesmoValor(antes.value(0), codPropriedade) || !mesmoValor(antes.value(1), codProprietario))
+                    ++r.mudaramFazenda;
+                if (!mesmoValor(antes.value(2), v.value("STATUS")))
+                    ++r.mudaramStatus;
+            }
             ++r.animais;
         }
 
@@ -346,7 +482,7 @@ Importacao importar(FbConnection& c, const QString& arquivoZip, const Limites& l
             QVariantMap v = linhaDe(colAni, i, kColetaAnimais, semLote);
             for (const char* lote : {"ID_LOTE_ANTIGO", "ID_LOTE", "ID_LOTE_NOVO"}) {
                 const int k = colAni.columnIndex(QLatin1String(lote));
-                if (k >= 0 && !colAni.rows.at(i).value(k).isNull()) {
+                if (k >= 0 && !colAni.rows.value(i, k).isNull()) {
                     ++lotesDescartados;
                     break;
                 }
@@ -363,17 +499,8 @@ Importacao importar(FbConnection& c, const QString& arquivoZip, const Limites& l
                                        "importados: esses animais ficaram sem lote nesta coleta.")
                             .arg(lotesDescartados);
         tx.commit();
-    } catch (const std::bad_alloc&) {
-        throw DbError(QStringLiteral("O arquivo \"%1\" é grande demais para ser importado. Nada foi importado.")
-                          .arg(local(arquivoZip)));
-    } catch (const RowsetXmlError& e) {
-        throw DbError(QStringLiteral("O pacote não pôde ser lido: %1\r\n\r\nNada foi importado.").arg(e.message()));
-    } catch (const DbError& e) {
-        if (e.message().contains(QStringLiteral("Nada foi importado")))
-            throw;
-        throw DbError(QStringLiteral("A coleta do pacote não pôde ser gravada. Nada foi importado.\r\n\r\n") + e.fullText());
-    }
-    return r;
+        return r;
+    });
 }
 
 } // namespace PacoteColeta

@@ -1,5 +1,6 @@
 #include "PaginaColeta.h"
 #include "GradeColeta.h"
+#include "MenusColeta.h"
 #include "PainelEstatisticas.h"
 #include "RotuloDuploClique.h"
 #include "TDM_Coleta.h"
@@ -40,23 +41,7 @@ QPixmap brinco(const QColor& cor)
     return p;
 }
 
-const QList<QPair<const char*, const char*>> kEntradasGrade = {
-    {"mniMaisInformaes1", "Mais Informações"},
-    {"mniRemoverPeso1", "Remover Peso"},
-    {"mniRemoverChip1", "Remover Chip"},
-    {"D1", "Desvincular Chip"},
-    {"mniExcluir1", "Excluir"},
-    {"mniCancelarCadastro1", "Cancelar Cadastro"},
-    {"mniCorrigirCadastro1", "Corrigir Cadastro"},
-    {"mniAlterar1", "Alterar"},
-    {"mniCancelarAlterao1", "Cancelar Alteração"},
-    {"mniReidentificar1", "Reidentificar"},
-    {"mniCancelarReidentificao1", "Cancelar Reidentificação"},
-};
-
 } // namespace
-
-const QList<QPair<const char*, const char*>>& PaginaColeta::entradasMenuGrade() { return kEntradasGrade; }
 
 PaginaColeta::PaginaColeta(TDM_Coleta* modulo, QWidget* pai) : QWidget(pai), m_modulo(modulo)
 {
@@ -117,14 +102,12 @@ PaginaColeta::PaginaColeta(TDM_Coleta* modulo, QWidget* pai) : QWidget(pai), m_m
     for (const QString& c : GradeColeta::colunasVisiveis())
         colunas << DatasetModel::Column(c);
     GridAnimaisColeta->setColumns(colunas);
+    // Measured on the empty grid of a new collection, the columns would stay as narrow as their titles.
+    GridAnimaisColeta->setWidenForNewRows(true);
     btnExcelAnimais = Caixas::novoBotao(this, "btnExcelAnimais", "Exportar para Excel");
     popMenuAnimaisGrid = new QMenu(this);
     popMenuAnimaisGrid->setObjectName("popMenuAnimaisGrid");
-    for (const auto& [nome, texto] : kEntradasGrade) {
-        QAction* a = popMenuAnimaisGrid->addAction(QString::fromUtf8(texto));
-        a->setObjectName(nome);
-        acoesGrade.insert(QString::fromLatin1(nome), a);
-    }
+    acoesGrade = MenusColeta::montar(popMenuAnimaisGrid, MenusColeta::grade());
     GridAnimaisColeta->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GridAnimaisColeta, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         // The grid has its menu only while it shows rows.

@@ -52,9 +52,6 @@ public:
     RotuloDuploClique* lblLoteValor;
     PainelEstatisticas* painelEstatisticas;
 
-    // The grid menu's entries in the order they are shown: object name and caption.
-    static const QList<QPair<const char*, const char*>>& entradasMenuGrade();
-
     // The selected animal's data and tag picture (the grid moved, a row changed).
     void mostrarAnimal();
     // The tag picture of the selected row: yellow when its 90-day period is over, red while it is blocked,

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -119,8 +120,55 @@ PaginaConferencia::PaginaConferencia(TDM_Coleta* modulo, QWidget* pai) : QWidget
     connect(rgConferenciaExtratos, &GrupoOpcoes::escolhido, this, &PaginaConferencia::rgConferenciaExtratosClick);
     connect(rgConferenciaSistema, &GrupoOpcoes::escolhido, this, &PaginaConferencia::rgConferenciaSistemaClick);
     connect(GridExtratos, &DBGrid::rowDoubleClicked, this, &PaginaConferencia::GridExtratosDblClick);
-    connect(m_modulo, &TDM_Coleta::conferenciaAtualizada, this, &PaginaConferencia::mostrarSituacao);
+    for (DBGrid* g : {GridFaltamExtrato, GridFaltamSistema})
+        g->setColumnFit(DBGrid::ColumnFit::OnRequest);
+    connect(m_modulo, &TDM_Coleta::conferenciaAtualizada, this, &PaginaConferencia::listasAtualizadas);
+    // Built hidden: nothing is made for it until it is shown.
+    m_modulo->DefinirConferenciaVisivel(false);
     limpar();
+}
+
+void PaginaConferencia::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The extract's animals are read when first shown; their display formats come with the read, after the grid
+    // measured the rows unformatted.
+    try {
+        m_modulo->AbrirExtratosAnimais();
+    } catch (const DbError& erro) {
+        Prompt::error(window()->windowTitle(), erro, this);
+    }
+    for (DBGrid* g : {GridExtratos, GridExtrato})
+        g->fitColumns();
+    m_medir = true;
+    // Takes in what arrived while hidden, or asks for what was marked out of date meanwhile.
+    m_modulo->DefinirConferenciaVisivel(true);
+    if (m_medir && m_modulo->ConferenciaAtual())
+        medirColunas();
+    mostrarSituacao();
+}
+
+void PaginaConferencia::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    m_modulo->DefinirConferenciaVisivel(false);
+}
+
+void PaginaConferencia::listasAtualizadas()
+{
+    mostrarSituacao();
+    if (!isVisible())
+        return;
+    if (m_medir && m_modulo->ConferenciaAtual())
+        medirColunas();
+    Q_EMIT listasMostradas();
+}
+
+void PaginaConferencia::medirColunas()
+{
+    m_medir = false;
+    for (DBGrid* g : {GridFaltamExtrato, GridFaltamSistema})
+        g->fitColumns();
 }
 
 void PaginaConferencia::rgConferenciaExtratosClick()

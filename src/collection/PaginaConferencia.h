@@ -11,6 +11,10 @@ class TDM_Coleta;
 // reconciliation lists (the collection against the chosen extract, the collection against the system), each
 // for the animals collected or for those missing. The lists come from a worker: the page says when they are
 // being made again and when the last run failed, so a stale list never passes for a current one.
+//
+// The lists are made and taken in only while the page is shown; their columns are measured once per showing,
+// on the first lists it shows, so a new result neither costs the window a measure of every column nor undoes a
+// width the user chose.
 class PaginaConferencia : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +41,17 @@ public:
     void mostrarSituacao();
     void limpar();
 
+Q_SIGNALS:
+    // New lists were taken in while the page is shown (the window then follows the selected animal in them).
+    void listasMostradas();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
 private:
     TDM_Coleta* m_modulo;
+    bool m_medir = false;   // the columns wait for the first lists of this showing
+    void listasAtualizadas();
+    void medirColunas();
 };

@@ -1,4 +1,5 @@
 #include "PaginaEstoque.h"
+#include "MenusColeta.h"
 #include "TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "widgets/Caixas.h"
@@ -12,18 +13,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-const QList<QPair<const char*, const char*>> kEntradas = {
-    {"mniCadastrarAnimalcomEsteNmerodeBrinco1", "Cadastrar Animal com Este Número de Brinco"},
-    {"mniReidentificarcomEstenmero1", "Reidentificar com Este número!"},
-    {"mniCancelaresteCadastro1", "Cancelar este Cadastro"},
-};
-
-} // namespace
-
-const QList<QPair<const char*, const char*>>& PaginaEstoque::entradasMenu() { return kEntradas; }
 
 PaginaEstoque::PaginaEstoque(TDM_Coleta* modulo, QWidget* pai) : QWidget(pai), m_modulo(modulo)
 {
@@ -40,7 +29,7 @@ PaginaEstoque::PaginaEstoque(TDM_Coleta* modulo, QWidget* pai) : QWidget(pai), m
     GridEstoque->setObjectName("GridEstoque");
     GridEstoque->setAccessibleName("Estoque de Brincos");
     GridEstoque->setDataset(m_modulo->QryEstoqueBrincos);
-    GridEstoque->setColumns({{"NRO_SISBOV", "Nº Sisbov", 150},
+    GridEstoque->setColumns({{"NRO_SISBOV", "Nº Sisbov"},
                              {"MANEJO", "Manejo"},
                              {"SOLICITACAO", "Solicitação"},
                              {"UTILIZADO", "Utilizado"},
@@ -53,11 +42,7 @@ PaginaEstoque::PaginaEstoque(TDM_Coleta* modulo, QWidget* pai) : QWidget(pai), m
     btnExcelEstoque = Caixas::novoBotao(this, "btnExcelEstoque", "Exportar para Excel");
     popMenuEstoqueBrincos = new QMenu(this);
     popMenuEstoqueBrincos->setObjectName("popMenuEstoqueBrincos");
-    for (const auto& [nome, texto] : kEntradas) {
-        QAction* a = popMenuEstoqueBrincos->addAction(QString::fromUtf8(texto));
-        a->setObjectName(nome);
-        acoesEstoque.insert(QString::fromLatin1(nome), a);
-    }
+    acoesEstoque = MenusColeta::montar(popMenuEstoqueBrincos, MenusColeta::estoque());
     GridEstoque->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GridEstoque, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         if (GridEstoque->property("comMenu").toBool())

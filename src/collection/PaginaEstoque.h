@@ -28,7 +28,6 @@ public:
     QMenu* popMenuEstoqueBrincos;
     QHash<QString, QAction*> acoesEstoque;   // by object name
 
-    static const QList<QPair<const char*, const char*>>& entradasMenu();
     // The request of the selected stock number, as it is now.
     void mostrarSolicitacao();
     void limpar();

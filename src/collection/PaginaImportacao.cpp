@@ -1,4 +1,5 @@
 #include "PaginaImportacao.h"
+#include "ListaColeta.h"
 #include "data/Dataset.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
@@ -45,7 +46,7 @@ PaginaImportacao::PaginaImportacao(QWidget* pai) : QWidget(pai)
     MemTableLista->addFieldDef("RFID", FieldType::String, 20, "Nº Chip");
     MemTableLista->addFieldDef("RESULTADO", FieldType::String, 50, "Resultado");
     MemTableLista->addFieldDef("Peso", FieldType::Integer, 0, "Peso", 0);
-    MemTableLista->addFieldDef("Importado", FieldType::String, 100, "Importado");
+    MemTableLista->addFieldDef("Importado", FieldType::String, ListaColeta::kTamanhoVeredito, "Importado");
     MemTableLista->open();
     MemTableLista->fieldByName("NRO_SISBOV").displayFormat = QStringLiteral("00  00  0000  000000 - 0");
 

@@ -1,4 +1,5 @@
 #include "PesquisaColeta.h"
+#include "DesfazerColeta.h"
 #include "data/DbError.h"
 #include "registers/FaixaSisbov.h"
 #include "data/FbConnection.h"
@@ -169,6 +170,11 @@ void excluir(FbConnection& c, int idColeta)
     const QString recusa = recusaExclusao(c, idColeta);
     if (!recusa.isEmpty())
         throw DbError(recusa);
+    // The animals moved to other lots in the collection go back to theirs: no move may outlive its collection.
+    const QList<DesfazerColeta::Pendencia> movidos = DesfazerColeta::desfazerMovimentosLote(c, idColeta);
+    if (!movidos.isEmpty())
+        throw DbError(QStringLiteral("A coleta %1 não pode ser excluída. ").arg(idColeta) +
+                      DesfazerColeta::mensagemRecusa(movidos));
     try {
         c.execute("delete from COLETA_ANIMAIS where ID_COLETA = :ID", {{"ID", idColeta}});
         c.execute("delete from COLETA where ID_COLETA = :ID", {{"ID", idColeta}});

@@ -38,7 +38,9 @@ QString sqlAnimais();
 QString recusaExclusao(FbConnection& conexao, int idColeta);
 
 // Deletes a collection and its rows, after checking again, inside the transaction, that no communication,
-// registration, alteration or re-identification holds it (the refusal's text is the DbError's message).
+// registration, alteration or re-identification holds it (the refusal's text is the DbError's message). The
+// animals it moved to other lots go back to the lots they had before (DesfazerColeta::desfazerMovimentosLote),
+// and are named in the refusal when they were moved again since.
 void excluir(FbConnection& conexao, int idColeta);
 
 // The collection's purpose (at most 20 characters: a longer one is refused, not cut).

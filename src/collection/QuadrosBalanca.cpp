@@ -15,44 +15,50 @@ constexpr Nome kNomes[] = {{Modelo::Beckhauser, "BECKHAUSER"}, {Modelo::TruTest,
 
 bool branco(char ch) { return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == '\0'; }
 bool fimDeLinha(char ch) { return ch == '\r' || ch == '\n'; }
+bool digito(char ch) { return ch >= '0' && ch <= '9'; }
+bool letra(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
-// The text before the first "." (all of it when there is none).
-QByteArray antesDoPonto(const QByteArray& t)
-{
-    const qsizetype p = t.indexOf('.');
-    return p < 0 ? t : t.left(p);
-}
+enum class Ponto { Proibido, Permitido, Exigido };
 
-// The digits of a text as a weight: the other characters (blanks, a unit, a sign "+") are left out as the
-// scales pad their figures with them; a "-" is a negative reading, which is no weighing.
-std::optional<int> digitosComoPeso(const QByteArray& t)
+// The weight of a text that holds one figure: digits, then (where the model sends them) a point and decimals,
+// which are cut. What lies around the figure is padding (blanks, a "+", a label, a unit) and holds no digit,
+// no point and no "-": a negative reading is no weighing, and a second figure means two frames ran together.
+std::optional<int> umaFigura(QByteArrayView t, Ponto ponto)
 {
-    if (t.contains('-'))
-        return std::nullopt;
-    QByteArray d;
-    for (char ch : t)
-        if (ch >= '0' && ch <= '9')
-            d.append(ch);
-    // Leading zeros do not count against the six digits of the box.
-    while (d.size() > 1 && d.front() == '0')
-        d.remove(0, 1);
-    if (d.isEmpty() || d.size() > kMaxDigitosPeso)
-        return std::nullopt;
-    return d.toInt();
-}
-
-// A text that must be a whole number but for blanks around it and a sign "+" (ACR 1500, MGR4000, BECKHAUSER).
-std::optional<int> inteiro(QByteArray t)
-{
-    t = t.trimmed();
-    if (t.startsWith('+'))
-        t = t.mid(1).trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    for (char ch : t)
-        if (ch < '0' || ch > '9')
+    const auto enchimento = [](char ch) { return !digito(ch) && ch != '.' && ch != '-'; };
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    for (; i < n && !digito(t[i]); ++i)
+        if (!enchimento(t[i]))
             return std::nullopt;
-    return digitosComoPeso(t);
+    qsizetype inicio = i;
+    while (i < n && digito(t[i]))
+        ++i;
+    const qsizetype fim = i;
+    if (fim == inicio)
+        return std::nullopt;
+    bool comPonto = false;
+    if (i < n && t[i] == '.') {
+        if (ponto == Ponto::Proibido)
+            return std::nullopt;
+        comPonto = true;
+        for (++i; i < n && digito(t[i]); ++i) {
+        }
+    }
+    if (ponto == Ponto::Exigido && !comPonto)
+        return std::nullopt;
+    for (; i < n; ++i)
+        if (!enchimento(t[i]))
+            return std::nullopt;
+    // Leading zeros do not count against the six digits of the box.
+    while (fim - inicio > 1 && t[inicio] == '0')
+        ++inicio;
+    if (fim - inicio > kMaxDigitosPeso)
+        return std::nullopt;
+    int peso = 0;
+    for (qsizetype k = inicio; k < fim; ++k)
+        peso = peso * 10 + (t[k] - '0');
+    return peso;
 }
 
 } // namespace
@@ -83,18 +89,36 @@ QList<Leitura> Montador::alimentar(QByteArrayView bytes)
     return saida;
 }
 
+void Montador::pausa()
+{
+    // Skipped bytes and trailing fields were never a frame of their own.
+    if (m_estado == Estado::Pulando || m_estado == Estado::AposStatus)
+        limpar();
+    else
+        descartar();
+}
+
+void Montador::aguardarInicio()
+{
+    limpar();
+    if (m_modelo != Modelo::Nenhum)
+        m_estado = Estado::Pulando;
+}
+
 void Montador::limpar()
 {
     m_quadro.clear();
     m_separadores = 0;
-    m_estado = Estado::Fora;
+    m_dentro = false;
+    m_estado = Estado::Livre;
 }
 
-void Montador::comecar()
+void Montador::comecar(bool dentro)
 {
     m_quadro.clear();
     m_separadores = 0;
-    m_estado = Estado::Dentro;
+    m_dentro = dentro;
+    m_estado = Estado::Quadro;
 }
 
 void Montador::descartar()
@@ -107,149 +131,171 @@ void Montador::descartar()
     limpar();
 }
 
-void Montador::concluir(const std::optional<Leitura>& l, QList<Leitura>& saida)
+void Montador::concluir(const std::optional<int>& peso, bool estavel, QList<Leitura>& saida)
 {
-    if (l)
-        saida.append(*l);
+    if (peso)
+        saida.append(Leitura{*peso, estavel});
     else
         ++m_descartados;
     limpar();
 }
 
-// KM3 and MGR4000 end their frames with "kg".
-void Montador::terminouEmKg(QList<Leitura>& saida)
-{
-    const QByteArray t = m_quadro.chopped(2);
-    std::optional<int> peso;
-    if (m_modelo == Modelo::Km3) {
-        // A figure without its decimal point is not a weight this scale sends.
-        if (t.contains('.'))
-            peso = digitosComoPeso(antesDoPonto(t));
-    } else {
-        // The figure follows a run of four blanks (the whole text when there is none).
-        const qsizetype p = t.indexOf("    ");
-        peso = inteiro(antesDoPonto(p < 0 ? t : t.mid(p + 4)));
-    }
-    concluir(peso ? std::optional<Leitura>(Leitura{*peso, true}) : std::nullopt, saida);
-}
-
 void Montador::passo(char ch, QList<Leitura>& saida)
 {
-    // After a frame too long to be one, the rest of it is skipped up to where a frame can start again: its
-    // tail is no frame of its own.
-    if (m_estado == Estado::Pulando && m_modelo != Modelo::Beckhauser) {
-        if (m_modelo == Modelo::Rud500 && ch == '(') {
-            m_estado = Estado::Fora;
-        } else {
-            if (fimDeLinha(ch) || (m_modelo == Modelo::Rud500 && ch == ')'))
-                m_estado = Estado::Fora;
-            return;
-        }
-    }
     switch (m_modelo) {
     case Modelo::Nenhum: return;
-
-    case Modelo::TruTest:
-        // "[123.5]": the figure between brackets, read before its point.
-        if (ch == '[') {
-            if (m_estado == Estado::Dentro)
-                ++m_descartados;   // a frame cut by the next one
-            comecar();
-        } else if (ch == ']') {
-            if (m_estado == Estado::Dentro) {
-                const auto peso = digitosComoPeso(antesDoPonto(m_quadro));
-                concluir(peso ? std::optional<Leitura>(Leitura{*peso, true}) : std::nullopt, saida);
-            } else {
-                ++m_descartados;   // the tail of a frame whose start was missed
-            }
-        } else if (m_estado == Estado::Dentro) {
-            m_quadro.append(ch);
-        }
-        break;
-
-    case Modelo::Rud500:
-        // Everything up to ")" is the frame; a "(" starts it anew.
-        if (ch == '(') {
-            descartar();
-            m_estado = Estado::Dentro;
-        } else if (ch == ')') {
-            const auto peso = digitosComoPeso(antesDoPonto(m_quadro));
-            concluir(peso ? std::optional<Leitura>(Leitura{*peso, true}) : std::nullopt, saida);
-        } else {
-            m_quadro.append(ch);
-        }
-        break;
-
+    case Modelo::TruTest: passoEntre(ch, '[', ']', true, saida); break;
+    case Modelo::Acr1500: passoAcr(ch, saida); break;
+    case Modelo::Rud500: passoEntre(ch, '(', ')', false, saida); break;
     case Modelo::Km3:
-    case Modelo::Mgr4000:
-        // One line per reading, ending in "kg".
-        if (fimDeLinha(ch)) {
-            descartar();
-            break;
-        }
-        m_quadro.append(ch);
-        if (ch == 'g' && m_quadro.endsWith("kg"))
-            terminouEmKg(saida);
-        break;
-
-    case Modelo::Acr1500:
-        // ">>> +00123.5;E": the figure after ">>>", then ";" and the state, "E" when settled.
-        if (m_estado == Estado::AposStatus) {
-            const auto peso = inteiro(antesDoPonto(m_quadro.chopped(1)));
-            concluir(peso ? std::optional<Leitura>(Leitura{*peso, ch == 'E'}) : std::nullopt, saida);
-            break;
-        }
-        m_quadro.append(ch);
-        if (m_quadro.endsWith(">>>")) {
-            // What came before the start is a frame cut by this one (or the tail of one whose start was missed).
-            m_quadro.chop(3);
-            descartar();
-            comecar();
-        } else if (m_estado == Estado::Dentro && ch == ';') {
-            m_estado = Estado::AposStatus;
-        }
-        break;
-
-    case Modelo::Beckhauser:
-        // "0450;x;y;E": the weight, two fields, then the state after the third ";" ("E" when settled). A line
-        // break also ends the frame, then without a state: not settled.
-        if (m_estado == Estado::Pulando) {
-            if (fimDeLinha(ch))
-                m_estado = Estado::Fora;
-            break;
-        }
-        if (m_estado == Estado::AposStatus) {
-            if (ch == ';') {
-                m_estado = Estado::Pulando;   // further fields of the same line
-                break;
-            }
-            m_estado = Estado::Fora;
-        }
-        if (m_estado == Estado::Fora) {
-            if (branco(ch))
-                break;
-            comecar();
-        }
-        if (fimDeLinha(ch) || m_separadores == 3) {
-            const bool estavel = !fimDeLinha(ch) && ch == 'E';
-            const QByteArray campo = m_quadro.left(m_quadro.indexOf(';'));
-            const auto peso = inteiro(m_quadro.contains(';') ? campo : m_quadro);
-            const bool comStatus = !fimDeLinha(ch);
-            concluir(peso ? std::optional<Leitura>(Leitura{*peso, estavel}) : std::nullopt, saida);
-            if (comStatus)
-                m_estado = Estado::AposStatus;
-            break;
-        }
-        m_quadro.append(ch);
-        if (ch == ';')
-            ++m_separadores;
-        break;
+    case Modelo::Mgr4000: passoKg(ch, saida); break;
+    case Modelo::Beckhauser: passoBeckhauser(ch, saida); break;
     }
     if (m_quadro.size() > kMaxQuadro) {
+        // Too long to be a frame: the rest of it, up to the next boundary, is no frame of its own either.
         descartar();
-        if (m_modelo != Modelo::TruTest && m_modelo != Modelo::Acr1500)
-            m_estado = Estado::Pulando;
+        m_estado = Estado::Pulando;
     }
+}
+
+// TRUTEST "[123.5]" and RUD500 "(  0345.0)": one figure between the brackets. TRUTEST's frame needs its "[":
+// what lies outside brackets is gathered only to be counted. RUD500's "(" may be missing: a line break or ")"
+// then ends the frame before.
+void Montador::passoEntre(char ch, char abre, char fecha, bool comAbertura, QList<Leitura>& saida)
+{
+    if (ch == abre) {
+        descartar();
+        comecar(true);
+        return;
+    }
+    if (fimDeLinha(ch)) {
+        descartar();
+        return;
+    }
+    if (m_estado == Estado::Pulando) {
+        if (ch == fecha)
+            limpar();
+        return;
+    }
+    if (ch == fecha && (m_dentro || !comAbertura)) {
+        concluir(umaFigura(m_quadro, Ponto::Permitido), true, saida);
+        return;
+    }
+    if (m_estado == Estado::Livre)
+        comecar(false);
+    m_quadro.append(ch);
+    if (ch == fecha)
+        descartar();   // the tail of a frame whose start was missed
+}
+
+// ">>> +00123.5;E": ">>>", one figure, ";" and the state letter, "E" when settled.
+void Montador::passoAcr(char ch, QList<Leitura>& saida)
+{
+    if (ch == '>') {
+        if (m_estado != Estado::Marca) {
+            descartar();
+            m_estado = Estado::Marca;
+        }
+        m_quadro.append(ch);
+        if (m_quadro.size() == 3)
+            comecar(true);
+        return;
+    }
+    if (fimDeLinha(ch)) {
+        descartar();
+        return;
+    }
+    switch (m_estado) {
+    case Estado::Pulando: return;
+    case Estado::Status:
+        if (letra(ch)) {
+            concluir(umaFigura(QByteArrayView(m_quadro).chopped(1), Ponto::Permitido), ch == 'E', saida);
+            return;
+        }
+        // No state after ";": the frame was cut there, and this is no state of it.
+        descartar();
+        comecar(false);
+        break;
+    case Estado::Marca:   // fewer than three ">": not a start
+        m_estado = Estado::Quadro;
+        break;
+    case Estado::Livre: comecar(false); break;
+    default: break;
+    }
+    m_quadro.append(ch);
+    if (m_dentro && ch == ';')
+        m_estado = Estado::Status;
+}
+
+// KM3 and MGR4000: one line per reading, ending in "kg".
+void Montador::passoKg(char ch, QList<Leitura>& saida)
+{
+    if (fimDeLinha(ch)) {
+        descartar();
+        return;
+    }
+    if (m_estado == Estado::Pulando)
+        return;
+    if (m_estado == Estado::Livre)
+        comecar(false);
+    m_quadro.append(ch);
+    if (ch == 'g' && m_quadro.endsWith("kg"))
+        terminouEmKg(saida);
+}
+
+void Montador::terminouEmKg(QList<Leitura>& saida)
+{
+    const QByteArrayView t = QByteArrayView(m_quadro).chopped(2);
+    if (m_modelo == Modelo::Km3) {
+        // A figure without its decimal point is not a weight this scale sends.
+        concluir(umaFigura(t, Ponto::Exigido), true, saida);
+        return;
+    }
+    // The figure follows a run of four blanks (the whole text when there is none).
+    const qsizetype p = t.indexOf("    ");
+    concluir(umaFigura(p < 0 ? t : t.sliced(p + 4), Ponto::Permitido), true, saida);
+}
+
+// "0450;x;y;E": the weight, two fields, ";" and the state letter ("E" when settled). Fields after the state
+// run to the line break; a line break before the state leaves the frame without its shape.
+void Montador::passoBeckhauser(char ch, QList<Leitura>& saida)
+{
+    if (fimDeLinha(ch)) {
+        descartar();
+        return;
+    }
+    switch (m_estado) {
+    case Estado::Pulando: return;
+    case Estado::AposStatus:
+        if (ch == ';') {
+            m_estado = Estado::Pulando;
+            return;
+        }
+        m_estado = Estado::Livre;
+        [[fallthrough]];
+    case Estado::Livre:
+        if (branco(ch))
+            return;
+        comecar(false);
+        break;
+    default: break;
+    }
+    if (m_separadores == 3) {
+        if (letra(ch)) {
+            concluir(umaFigura(QByteArrayView(m_quadro).first(m_quadro.indexOf(';')), Ponto::Proibido), ch == 'E',
+                     saida);
+            m_estado = Estado::AposStatus;
+            return;
+        }
+        // No state after the third ";": the frame was cut there; what follows may begin the next one.
+        descartar();
+        if (branco(ch))
+            return;
+        comecar(false);
+    }
+    m_quadro.append(ch);
+    if (ch == ';')
+        ++m_separadores;
 }
 
 } // namespace QuadrosBalanca

@@ -6,9 +6,13 @@
 #include <optional>
 
 // The output of the six scale models the collection reads, assembled into frames from the bytes as the serial
-// port delivers them: a read may end in the middle of a frame or hold several. A frame is parsed only when it
-// is complete; a frame that cannot be read as a weight (cut by a new frame, too long, no digits, a negative or
-// non-integer weight) is dropped and counted, never taken as a weight.
+// port delivers them: a read may end in the middle of a frame or hold several. A frame counts only when it has
+// its model's whole shape; a scrap is never joined to what comes after it:
+// - a model's start marker ("[", ">>>", "(") always begins a new frame, dropping what was gathered;
+// - a line break ends whatever was gathered (only BECKHAUSER's trailing fields run up to it);
+// - a pause of the line (pausa) drops the frame in progress: the rest of it is not coming.
+// A frame that cannot be read as a weight (cut, too long, two figures, a negative or non-integer weight) is
+// dropped and counted, never taken as a weight.
 namespace QuadrosBalanca {
 
 enum class Modelo { Nenhum, Beckhauser, TruTest, Rud500, Km3, Mgr4000, Acr1500 };
@@ -35,6 +39,12 @@ public:
     Modelo modelo() const { return m_modelo; }
     // The readings of the frames these bytes complete, in order of arrival.
     QList<Leitura> alimentar(QByteArrayView bytes);
+    // The line fell silent: the frame in progress is dropped (counted when it held more than blanks), and the
+    // next byte begins a frame.
+    void pausa();
+    // The line may be in the middle of a frame (the port has just opened, the model was changed): what comes
+    // before the first start marker, line break or pause is the tail of a frame, not a frame.
+    void aguardarInicio();
     // Frames dropped so far.
     int descartados() const { return m_descartados; }
     // What was gathered of the frame in progress.
@@ -43,19 +53,31 @@ public:
     void limpar();
 
 private:
-    enum class Estado { Fora, Dentro, AposStatus, Pulando };
+    enum class Estado {
+        Livre,       // at a frame boundary, nothing gathered
+        Quadro,      // gathering a frame (or, for the models with a start marker, what lies outside one)
+        Marca,       // ACR 1500: part of ">>>"
+        Status,      // ACR 1500: after ";", the state letter comes next
+        AposStatus,  // BECKHAUSER: after the state letter; a ";" there opens trailing fields
+        Pulando      // skipping to the next boundary: the rest of a broken frame, trailing fields, a tail
+    };
 
     Modelo m_modelo;
-    Estado m_estado = Estado::Fora;
+    Estado m_estado = Estado::Livre;
     QByteArray m_quadro;
+    bool m_dentro = false;   // TRUTEST, RUD500: after the start marker; ACR 1500: after ">>>"
     int m_separadores = 0;
     int m_descartados = 0;
 
     void passo(char ch, QList<Leitura>& saida);
-    void comecar();
-    // Drops the frame in progress, counting it when it held more than blanks and line breaks.
+    void passoEntre(char ch, char abre, char fecha, bool comAbertura, QList<Leitura>& saida);
+    void passoAcr(char ch, QList<Leitura>& saida);
+    void passoKg(char ch, QList<Leitura>& saida);
+    void passoBeckhauser(char ch, QList<Leitura>& saida);
+    void comecar(bool dentro);
+    // Drops what was gathered, counting it when it held more than blanks and line breaks.
     void descartar();
-    void concluir(const std::optional<Leitura>& l, QList<Leitura>& saida);
+    void concluir(const std::optional<int>& peso, bool estavel, QList<Leitura>& saida);
     void terminouEmKg(QList<Leitura>& saida);
 };
 

@@ -55,7 +55,8 @@ bool PortaSerial::abrir(const ConfiguracaoPorta& cfg, QString& motivo)
     // Errors while opening are reported through `motivo`, not as a failure of an open port.
     const QSignalBlocker semAviso(&m_porta);
     if (!m_porta.open(QIODevice::ReadWrite)) {
-        motivo = motivoDoErro(m_porta.error(), m_porta.errorString());
+        motivo = motivoDoErro(m_porta.error());
+        m_detalhes = m_porta.errorString();
         m_porta.clearError();
         return false;
     }
@@ -74,6 +75,13 @@ void PortaSerial::fechar()
 
 bool PortaSerial::aberto() const { return m_porta.isOpen(); }
 
+void PortaSerial::lerPendentes()
+{
+    // Without waiting: what the system holds comes through readyRead now.
+    if (m_porta.isOpen() && !m_porta.waitForReadyRead(0) && m_porta.error() == QSerialPort::TimeoutError)
+        m_porta.clearError();   // nothing was waiting
+}
+
 bool PortaSerial::escrever(const QByteArray& bytes)
 {
     return m_porta.isOpen() && m_porta.write(bytes) == bytes.size();
@@ -83,13 +91,13 @@ void PortaSerial::erro(QSerialPort::SerialPortError e)
 {
     if (e == QSerialPort::NoError || e == QSerialPort::TimeoutError || !m_porta.isOpen())
         return;
-    const QString motivo = motivoDoErro(e, m_porta.errorString());
+    m_detalhes = m_porta.errorString();
     // Closed at once: a vanished device keeps raising errors while its port stays open.
     fechar();
-    Q_EMIT falhou(motivo);
+    Q_EMIT falhou();
 }
 
-QString PortaSerial::motivoDoErro(QSerialPort::SerialPortError erro, const QString& textoDoSistema)
+QString PortaSerial::motivoDoErro(QSerialPort::SerialPortError erro)
 {
     QString motivo;
     switch (erro) {
@@ -106,7 +114,5 @@ QString PortaSerial::motivoDoErro(QSerialPort::SerialPortError erro, const QStri
         break;
     default: motivo = QStringLiteral("erro da porta"); break;
     }
-    if (!textoDoSistema.isEmpty())
-        motivo += QStringLiteral(" (%1)").arg(textoDoSistema);
     return motivo;
 }

@@ -28,8 +28,8 @@ public:
     using QObject::QObject;
     ~SerialLink() override = default;
 
-    // Opens the port with these settings; on failure the port stays closed and `motivo` says why in
-    // Portuguese.
+    // Opens the port with these settings; on failure the port stays closed, `motivo` says why in Portuguese
+    // and detalhes() holds the system's own text.
     virtual bool abrir(const ConfiguracaoPorta& cfg, QString& motivo) = 0;
     virtual void fechar() = 0;
     virtual bool aberto() const = 0;
@@ -37,6 +37,11 @@ public:
     virtual QString porta() const = 0;
     // Queues the bytes for sending; false when the port is not open.
     virtual bool escrever(const QByteArray& bytes) = 0;
+    // Reads at once what the system already holds for the port (handed on through `recebidos`): a window that
+    // was busy must not take bytes it has not read yet for a pause of the line.
+    virtual void lerPendentes() {}
+    // The system's own text of the last failure (English on most systems: for the details of a message only).
+    virtual QString detalhes() const { return {}; }
 
     // A link to a real port, or what the factory a test installed makes.
     static std::unique_ptr<SerialLink> criar(QObject* pai = nullptr);
@@ -45,8 +50,9 @@ public:
 
 Q_SIGNALS:
     void recebidos(const QByteArray& bytes);
-    // The port failed while open (the device was unplugged, a read or write failed): it is closed already.
-    void falhou(const QString& motivo);
+    // The port failed while open (the device was unplugged or switched off, a read or write failed): it is
+    // closed already.
+    void falhou();
 };
 
 // The link over QSerialPort.
@@ -61,13 +67,16 @@ public:
     bool aberto() const override;
     QString porta() const override { return m_nome; }
     bool escrever(const QByteArray& bytes) override;
+    void lerPendentes() override;
+    QString detalhes() const override { return m_detalhes; }
 
-    // The reason of a port error in Portuguese.
-    static QString motivoDoErro(QSerialPort::SerialPortError erro, const QString& textoDoSistema);
+    // Why a port could not be opened, in Portuguese.
+    static QString motivoDoErro(QSerialPort::SerialPortError erro);
 
 private:
     QSerialPort m_porta;
     QString m_nome;
+    QString m_detalhes;
 
     void erro(QSerialPort::SerialPortError e);
 };

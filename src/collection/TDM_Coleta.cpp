@@ -203,6 +203,8 @@ void TDM_Coleta::FecharColeta()
     contarGrade();
     m_conferenciaAtual = false;
     m_motivoConferencia.clear();
+    m_conferenciaPendente = false;
+    m_conferenciaGuardada.reset();
 }
 
 void TDM_Coleta::RecarregarColeta()
@@ -413,7 +415,28 @@ quint64 TDM_Coleta::SolicitarConferencia()
         return 0;
     m_conferenciaAtual = false;
     m_motivoConferencia.clear();
+    m_conferenciaGuardada.reset();
+    if (!m_conferenciaVisivel) {
+        // Nobody looks at the lists: running them after every animal read would only compete with the reading.
+        m_conferenciaPendente = true;
+        return 0;
+    }
+    m_conferenciaPendente = false;
     return m_conferencia->solicitar({idColeta(), FormaExtrato, FormaSistema});
+}
+
+void TDM_Coleta::DefinirConferenciaVisivel(bool visivel)
+{
+    m_conferenciaVisivel = visivel;
+    if (!visivel)
+        return;
+    if (m_conferenciaGuardada) {
+        const ConferenciaColeta::Resultado r = std::move(*m_conferenciaGuardada);
+        m_conferenciaGuardada.reset();
+        mostrarConferencia(r);
+    }
+    if (m_conferenciaPendente)
+        SolicitarConferencia();
 }
 
 quint64 TDM_Coleta::ExecucoesConferencia() const { return m_conferencia ? m_conferencia->execucoes() : 0; }
@@ -423,6 +446,18 @@ void TDM_Coleta::receberConferencia(const ConferenciaColeta::Resultado& r)
     // A run for another collection, or with forms the page no longer shows, is no answer to what is shown.
     if (r.pedido.idColeta != idColeta() || r.pedido.extrato != FormaExtrato || r.pedido.sistema != FormaSistema)
         return;
+    if (!m_conferenciaVisivel) {
+        // Kept as values, unless the lists were marked out of date after its request: filling hidden grids
+        // costs the window a reset of their rows at every animal read.
+        if (!m_conferenciaPendente)
+            m_conferenciaGuardada = r;
+        return;
+    }
+    mostrarConferencia(r);
+}
+
+void TDM_Coleta::mostrarConferencia(const ConferenciaColeta::Resultado& r)
+{
     if (r.ok) {
         QryConferenciaExtrato->setRows(r.extrato);
         QryConferenciaSistema->setRows(r.sistema);

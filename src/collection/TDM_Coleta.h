@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class Dataset;
 class FbConnection;
@@ -123,9 +124,15 @@ public:
     // --- reconciliation: the lists re-run on a worker with a connection of its own
     ConferenciaColeta::Forma FormaExtrato = ConferenciaColeta::Forma::Coletados;
     ConferenciaColeta::Forma FormaSistema = ConferenciaColeta::Forma::Coletados;
-    // Asks for both lists with the current forms; the newest request wins. Returns its number (0 when no
-    // collection is open).
+    // Asks for both lists with the current forms; the newest request wins. While the lists are not looked at
+    // nothing runs: they are only marked out of date, and made again when they are shown. Returns the number of
+    // the request handed to the worker (0 when none was: no collection open, or the lists hidden).
     quint64 SolicitarConferencia();
+    // Whether the lists are looked at (the page "Conferência" is shown). A result that arrives while they are
+    // not is kept as values, and taken into the lists when they are shown again; lists marked out of date
+    // meanwhile are asked for then. A module without a window shows them.
+    void DefinirConferenciaVisivel(bool visivel);
+    bool ConferenciaVisivel() const { return m_conferenciaVisivel; }
     // Whether the lists shown answer the newest request, and why not when a run failed ("" while one runs).
     bool ConferenciaAtual() const { return m_conferenciaAtual; }
     QString MotivoConferencia() const { return m_motivoConferencia; }
@@ -148,6 +155,7 @@ private:
     void DataModuleCreate();
     void formatar(Dataset& d);
     void receberConferencia(const ConferenciaColeta::Resultado& r);
+    void mostrarConferencia(const ConferenciaColeta::Resultado& r);
     void atualizarTotaisDaColeta();
 
     GradeColeta::Consultas m_consultas;
@@ -160,6 +168,9 @@ private:
     std::unique_ptr<ConferenciaEmSegundoPlano> m_conferencia;
     bool m_conferenciaAtual = false;
     QString m_motivoConferencia;
+    bool m_conferenciaVisivel = true;
+    bool m_conferenciaPendente = false;   // asked for while hidden: runs when shown
+    std::optional<ConferenciaColeta::Resultado> m_conferenciaGuardada;   // arrived while hidden
 };
 
 extern TDM_Coleta* DM_Coleta;

@@ -13,19 +13,24 @@
 #include "PaginaResultado.h"
 #include "PainelDadosColeta.h"
 #include "RotuloDuploClique.h"
+#include "Speaker.h"
+#include "MenusColeta.h"
 #include "TDM_Coleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "platform/ProgramFolder.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/Prompt.h"
+#include "widgets/ProportionalScaling.h"
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -36,6 +41,8 @@
 namespace {
 
 const QString kTitulo = QStringLiteral("Coleta de Números");
+// The size the window is laid out for (at 96 dpi); the scaling marker scales it from there to the screen.
+const QSize kTamanhoProjetado(1336, 662);
 
 enum Pagina { kColeta = 0, kConfiguracoes, kCadastros, kAlterados, kReidentificados, kEstoque, kConferencia, kImportacao };
 
@@ -138,7 +145,7 @@ void Tfrm_ColetaCompleta::montar()
                                                m_modulo->QryReidentificadosGrid, Pages);
     popMenuReidentificacao = new QMenu(this);
     popMenuReidentificacao->setObjectName("popMenuReidentificacao");
-    popMenuReidentificacao->addAction("Cancelar esta Reidentificação")->setObjectName("mniCancelarestaReidentificao1");
+    MenusColeta::montar(popMenuReidentificacao, MenusColeta::reidentificados());
     Page5Reidentificados->definirMenu(popMenuReidentificacao);
     Page6EstoqueBrincos = new PaginaEstoque(m_modulo, Pages);
     Page6EstoqueBrincos->setObjectName("Page6EstoqueBrincos");
@@ -155,9 +162,16 @@ void Tfrm_ColetaCompleta::montar()
         Pages->addTab(pagina, QString::fromUtf8(titulo));
 
     painelDados = new PainelDadosColeta(m_modulo, this);
+    lblAvisos = new QLabel(this);
+    lblAvisos->setObjectName("lblAvisos");
+    lblAvisos->setWordWrap(true);
+    lblAvisos->setFrameShape(QFrame::StyledPanel);
+    lblAvisos->setStyleSheet(QStringLiteral("QLabel { background-color: #fff4c2; padding: 2px; }"));
+    lblAvisos->hide();
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(Pages, 1);
     lay->addWidget(painelDados);
+    lay->addWidget(lblAvisos);
 }
 
 void Tfrm_ColetaCompleta::ligar()
@@ -173,6 +187,13 @@ void Tfrm_ColetaCompleta::ligar()
     connect(Pages, &QTabWidget::currentChanged, this, &Tfrm_ColetaCompleta::PagesChange);
     connect(m_modulo, &TDM_Coleta::statusAtualizado, p, &PainelDadosColeta::atualizar);
     connect(m_modulo, &TDM_Coleta::coletaRecarregada, p, &PainelDadosColeta::atualizar);
+    // The speech's gaps (no sound files, no audio output) are told on the status line: the operator at the chute
+    // sees them without a box to close between two animals, and the collection goes on without sound.
+    if (auto* voz = dynamic_cast<SpeakerArquivos*>(&Speaker::atual()))
+        connect(voz, &SpeakerArquivos::aviso, this, [this](const QString& texto) {
+            lblAvisos->setText(Prompt::displayText(texto));
+            lblAvisos->show();
+        });
 
     // --- page "Coleta"
     PaginaColeta* c = Page0Coleta;
@@ -215,6 +236,8 @@ void Tfrm_ColetaCompleta::ligar()
         for (QAction* a : findChildren<QAction*>(QString::fromLatin1(nome)))
             connect(a, &QAction::triggered, operacoes, membro);
 
+    operacoes->ligarMenus();
+
     // --- the other pages
     connect(Page3Cadastros->btnExcel, &QPushButton::clicked, operacoes, &O::btnExcelCadastrosClick);
     connect(Page4Alterados->btnExcel, &QPushButton::clicked, operacoes, &O::btnExcelAlteradosClick);
@@ -223,6 +246,9 @@ void Tfrm_ColetaCompleta::ligar()
     connect(e->btnBuscarEstoque, &QPushButton::clicked, operacoes, &O::btnBuscarEstoqueClick);
     connect(e->btnExcelEstoque, &QPushButton::clicked, operacoes, &O::btnExcelEstoqueClick);
     PaginaConferencia* k = Page8Conferencia;
+    // Every list the page takes in (after a choice of "Coletados"/"Faltam", an extract, an animal read) follows
+    // the animal selected in the collection grid.
+    connect(k, &PaginaConferencia::listasMostradas, operacoes, &O::Page8ConferenciaShow);
     connect(k->btnExcelExtratos, &QPushButton::clicked, operacoes, &O::btnExcelExtratosClick);
     connect(k->btnExcelExtratosAnimais, &QPushButton::clicked, operacoes, &O::btnExcelExtratosAnimaisClick);
     connect(k->btnExcelFaltaExtrato, &QPushButton::clicked, operacoes, &O::btnExcelFaltaExtratoClick);
@@ -248,13 +274,21 @@ void Tfrm_ColetaCompleta::showEvent(QShowEvent* e)
 void Tfrm_ColetaCompleta::FormShow()
 {
     IniciarTela();
-    // A marker beside the program asks for the window to fill the screen; otherwise it keeps its designed size.
-    if (QFileInfo::exists(QCoreApplication::applicationFilePath() + ".proporcional")) {
+    // A marker named like the program file with ".proporcional" appended, in the program folder (where the
+    // program keeps its marker files), asks for the window to fill the screen with its fonts and controls scaled
+    // to it; otherwise it keeps its designed size.
+    const QString marcador =
+        ProgramFolder::file(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".proporcional");
+    if (QFileInfo::exists(marcador)) {
+        if (!m_escala)
+            m_escala = new ProportionalScaling(this, kTamanhoProjetado);
         QApplication::processEvents();
         showMaximized();
+        if (const QScreen* tela = screen())
+            m_escala->apply(m_escala->factorFor(tela->availableGeometry().size()));
     } else if (const QScreen* tela = screen()) {
         const QRect livre = tela->availableGeometry();
-        resize(std::min(1336, livre.width()), std::min(662, livre.height()));
+        resize(std::min(kTamanhoProjetado.width(), livre.width()), std::min(kTamanhoProjetado.height(), livre.height()));
         move(livre.center() - rect().center());
     }
 }
@@ -348,12 +382,17 @@ void Tfrm_ColetaCompleta::btnNovoClick()
             const int propriedade = DM->QryConsulta->value("COD_PROPRIEDADE").toInt();
             const int proprietario = DM->QryConsulta->value("COD_PROPRIETARIO").toInt();
             DM->FecharQrys();
-            id = ColetaGravacao::iniciar(conexao, propriedade, proprietario, Clock::today());
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            // Created and opened in one step: a collection that cannot be opened is not left behind, empty.
+            id = ColetaGravacao::iniciarEAbrir(conexao, propriedade, proprietario, Clock::today(),
+                                               [this](int nova) { m_modulo->AbrirColeta(nova); });
+            // Asked for again now that the collection is committed: the worker's own connection sees it.
+            m_modulo->SolicitarConferencia();
         } else {
             ColetaGravacao::reabrir(conexao, id);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            m_modulo->AbrirColeta(id);
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_modulo->AbrirColeta(id);
         QApplication::restoreOverrideCursor();
     } catch (const DbError& e) {
         if (QApplication::overrideCursor())
@@ -558,15 +597,8 @@ void Tfrm_ColetaCompleta::PagesChange(int pagina)
     m_paginaAnterior = pagina;
     if (anterior == kConfiguracoes && pagina != kConfiguracoes)
         Page1ConfiguracoesExit();
-    if (pagina == kConferencia) {
-        try {
-            m_modulo->AbrirExtratosAnimais();
-        } catch (const DbError& e) {
-            Prompt::error(windowTitle(), e, this);
-        }
-        Page8Conferencia->mostrarSituacao();
+    if (pagina == kConferencia)
         operacoes->Page8ConferenciaShow();
-    }
     // With a collection open, "Novo!" and "Fechar" belong to the page "Coleta".
     const bool naColeta = !m_modulo->coletaAberta() || pagina == kColeta;
     painelDados->btnNovo->setVisible(naColeta);

@@ -14,6 +14,8 @@ class PaginaEstoque;
 class PaginaImportacao;
 class PaginaResultado;
 class PainelDadosColeta;
+class QLabel;
+class ProportionalScaling;
 class QMenu;
 class QTabWidget;
 class TDM_Coleta;
@@ -44,6 +46,8 @@ public:
     PaginaConferencia* Page8Conferencia;
     PaginaImportacao* Page9Importacao;
     PainelDadosColeta* painelDados;
+    // The status line: notices that must not stop the reading at the chute (hidden while there is none).
+    QLabel* lblAvisos;
     QMenu* popMenuReidentificacao;
 
     EntradaColeta* entrada;
@@ -79,6 +83,8 @@ public:
     void atualizarBotoesFiltroSom();
     // Whether the window was opened by the collection search on one collection.
     bool abertaPelaPesquisa() const { return m_pelaPesquisa; }
+    // The scaling of the window's fonts and controls to the screen (null unless the scaling marker is there).
+    ProportionalScaling* escala() const { return m_escala; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -93,6 +99,7 @@ private:
     bool m_pelaPesquisa = false;
     int m_paginaAnterior = 0;
     bool m_trocandoPagina = false;
+    ProportionalScaling* m_escala = nullptr;   // while the scaling marker asks for it
 
     void montar();
     void ligar();

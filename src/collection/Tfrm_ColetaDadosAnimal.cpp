@@ -14,7 +14,7 @@ struct Campo {
     const char* rotulo;
     const char* coluna;
 };
-// In the order they are read, four per line: the dialog stays shorter than the screens at the chute.
+// In the order they are read: four per line, so that the whole dialog fits a laptop's screen.
 const Campo kCampos[] = {
     {"Nº Sisbov", "NRO_SISBOV"},
     {"Solicitação", "SOLICITACAO"},
@@ -73,10 +73,13 @@ Tfrm_ColetaDadosAnimal::Tfrm_ColetaDadosAnimal(TDM_Coleta* modulo, QWidget* pare
     auto* grade = new QGridLayout;
     const Dataset& b = *modulo->QryBuscaPorSisbov;
     const bool temAnimal = b.active() && !b.isEmpty();
+    // Wide enough for a whole SISBOV number as the boxes show it.
+    const int largura = fontMetrics().horizontalAdvance(QStringLiteral("00  00  0000  000000 - 0")) + 16;
     int i = 0;
     for (const Campo& c : kCampos) {
         QLineEdit* e = Caixas::novaCaixa(this, QStringLiteral("edt_") + QString::fromLatin1(c.coluna));
         e->setReadOnly(true);
+        e->setMinimumWidth(largura);
         const Field* f = temAnimal ? b.findField(QString::fromLatin1(c.coluna)) : nullptr;
         e->setText(f ? f->displayText() : QString());
         e->setCursorPosition(0);   // a text longer than its box shows its beginning

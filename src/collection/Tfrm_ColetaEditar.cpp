@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,7 +21,7 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Editar Animal");
 
-QGroupBox* coluna(QWidget* pai, const QString& titulo, CamposAnimalColeta* c, QLineEdit* sisbov)
+QGroupBox* coluna(QWidget* pai, const QString& titulo, CamposAnimalColeta* c, QLineEdit* sisbov, QLabel* foto)
 {
     auto* g = new QGroupBox(titulo, pai);
     auto* l = new QGridLayout(g);
@@ -32,6 +33,7 @@ QGroupBox* coluna(QWidget* pai, const QString& titulo, CamposAnimalColeta* c, QL
     Caixas::rotular(l, "DT Brincagem", c->edtIdentificacao, i++ * 2, 0);
     Caixas::rotular(l, "Sexo", c->cbSexo, i++ * 2, 0);
     Caixas::rotular(l, "Raça", c->cbRaca, i++ * 2, 0);
+    l->addWidget(foto, i * 4, 0, Qt::AlignLeft);   // below the breed (the label rows count twice)
     return g;
 }
 
@@ -62,8 +64,18 @@ Tfrm_ColetaEditar::Tfrm_ColetaEditar(TDM_Coleta* modulo, QWidget* parent) : QDia
         w->setEnabled(false);
     auto* lay = new QVBoxLayout(this);
     auto* colunas = new QHBoxLayout;
-    colunas->addWidget(coluna(this, "Novos Dados", novos, edtSisbov));
-    colunas->addWidget(coluna(this, "Dados Antigos", antigos, nullptr));
+    auto foto = [this](const char* nome) {
+        auto* l = new QLabel(this);
+        l->setObjectName(nome);
+        l->setFixedSize(128, 96);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::StyledPanel);
+        return l;
+    };
+    imgRacaNovo = foto("imgRacaNovo");
+    imgRacaAntigo = foto("imgRacaAntigo");
+    colunas->addWidget(coluna(this, "Novos Dados", novos, edtSisbov, imgRacaNovo));
+    colunas->addWidget(coluna(this, "Dados Antigos", antigos, nullptr, imgRacaAntigo));
     lay->addLayout(colunas);
     const ComponentesColeta::Botoes botoes = ComponentesColeta::botoesDialogo(this, lay, "btnSalvar", "Salvar");
     btnSalvar = botoes.confirmar;
@@ -86,6 +98,14 @@ Tfrm_ColetaEditar::Tfrm_ColetaEditar(TDM_Coleta* modulo, QWidget* parent) : QDia
         for (CamposAnimalColeta* c : {novos, antigos})
             preencher(c, g.value("DATA_NASC"), g.value("IDADE"), g.value("DATA_IDENTIFICACAO"), g.value("SEXO").toString(),
                       g.value("RACA_NOME").toString());
+    }
+    // Each breed box shows its breed's picture, the new one following the choice.
+    const Dataset& racas = *modulo->QryNovoRaca;
+    for (const auto& [campos, imagem] : {std::pair{novos, imgRacaNovo}, std::pair{antigos, imgRacaAntigo}}) {
+        QLabel* destino = imagem;
+        connect(campos->cbRaca, &QComboBox::currentIndexChanged, destino,
+                [destino, &racas](int i) { CamposAnimalColeta::mostrarFotoRaca(destino, racas, i); });
+        CamposAnimalColeta::mostrarFotoRaca(destino, racas, campos->cbRaca->currentIndex());
     }
     novos->edtNascimento->setFocus();
 }

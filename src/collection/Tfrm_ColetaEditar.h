@@ -18,6 +18,8 @@ public:
     QLineEdit* edtSisbov;
     CamposAnimalColeta* novos;    // the new values
     CamposAnimalColeta* antigos;  // the values before (read only)
+    QLabel* imgRacaNovo;          // the pictures of the new and of the old breed
+    QLabel* imgRacaAntigo;
     QPushButton* btnSalvar;
     QPushButton* btnCancelar;
 

@@ -24,6 +24,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -124,7 +125,11 @@ QGroupBox* Tfrm_ColetaPesquisa::criarFiltros()
     grp->setObjectName("grpFiltros");
     auto* g = new QGridLayout(grp);
     criarCaixasFiltro(grp, false);
-    FaixaSisbov::criarCaixas(grp, edtSisbovInicial, edtSisbovFinal);
+    // The boxes take a number as typed or as laid out on leaving ("105 00 000  000.002 - 8").
+    FaixaSisbov::criarCaixas(grp, edtSisbovInicial, edtSisbovFinal, QStringLiteral("0123456789 .-"));
+    new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, FaixaSisbov::Variante::A, nullptr, grp);
+    for (QLineEdit* e : {edtSisbovInicial, edtSisbovFinal})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000 00 000  000.000 - 00")));
     dispor(g, {.duasLinhas = true, .colunasPropriedade = 1});
     Caixas::rotular(g, "Sisbov/Manejo Inicial", edtSisbovInicial, 0, 3);
     Caixas::rotular(g, "Sisbov/Manejo Final", edtSisbovFinal, 2, 3);
@@ -371,14 +376,45 @@ void Tfrm_ColetaPesquisa::btnImportarClick()
         FileDialogs::openFile("Importar Coleta de outro PC", {}, "Arquivo Compactado com Extrato Importado (*.zip)", this);
     if (arquivo.isEmpty())
         return;
+    std::shared_ptr<const PacoteColeta::Pacote> pacote;
+    QList<PacoteColeta::Copia> copias;
+    try {
+        pacote = PacoteColeta::abrir(arquivo);
+        copias = PacoteColeta::copias(*DM->Conexao, *pacote);
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+        return;
+    }
+    // Asked before anything is written: the import's transaction never waits on the operator.
+    if (!copias.isEmpty()) {
+        QStringList quais;
+        for (const PacoteColeta::Copia& k : copias)
+            quais << QStringLiteral("Nº %1 de %2, com %3 animais")
+                         .arg(k.idColeta)
+                         .arg(k.data.toString(QStringLiteral("dd/MM/yyyy")))
+                         .arg(k.animais);
+        const QString texto = QStringLiteral("A coleta deste pacote já está nesta base: coleta %1.\r\n\r\n"
+                                             "Importar de novo cria outra cópia da mesma coleta, com os mesmos animais.\r\n\r\n"
+                                             "Deseja importar mesmo assim?")
+                                  .arg(quais.join(QStringLiteral("; coleta ")));
+        if (!Prompt::yesNo(windowTitle(), texto, Prompt::No, this))
+            return;
+    }
     PacoteColeta::Importacao r;
     try {
-        r = PacoteColeta::importar(*DM->Conexao, arquivo);
+        r = PacoteColeta::importar(*DM->Conexao, *pacote);
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
         return;
     }
     QString texto = QStringLiteral("Coleta importada com o número %1: %2 animais.").arg(r.idColeta).arg(r.linhas);
+    texto += QStringLiteral("\r\n\r\nAnimais novos nesta base: %1.").arg(r.animaisNovos);
+    texto += QStringLiteral("\r\nAnimais que já estavam nesta base, atualizados: %1").arg(r.atualizados);
+    if (r.atualizados > 0)
+        texto += QStringLiteral(" (%1 mudaram de propriedade ou produtor; %2 mudaram de status)")
+                     .arg(r.mudaramFazenda)
+                     .arg(r.mudaramStatus);
+    texto += QLatin1Char('.');
     if (!r.avisos.isEmpty())
         texto += "\r\n\r\n" + r.avisos.join("\r\n\r\n");
     Prompt::information(windowTitle(), texto, this);

@@ -1,5 +1,5 @@
 #pragma once
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include <QDialog>
 
 class DBGrid;

@@ -1,6 +1,6 @@
 #pragma once
 #include "UnificacaoColetas.h"
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include <QDialog>
 
 class DBGrid;

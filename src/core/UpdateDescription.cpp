@@ -1,6 +1,7 @@
 #include "UpdateDescription.h"
 #include <QDir>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -149,14 +150,23 @@ bool UpdateDescription::ler(const QByteArray& bruto, const QUrl& endereco, Updat
     return true;
 }
 
+QString UpdateDescription::comandoInstalacao(const QString& pacote)
+{
+    static const QRegularExpression simples(QStringLiteral("^[A-Za-z0-9_./+,:@%=-]+$"));
+    const QString caminho = simples.match(pacote).hasMatch()
+                                ? pacote
+                                : u'\'' + QString(pacote).replace(u'\'', QLatin1String("'\\''")) + u'\'';
+    return QStringLiteral("sudo apt-get install -y ") + caminho;
+}
+
 QString UpdateDescription::instrucoes(const QString& arquivoBaixado) const
 {
     const QString caminho = QDir::toNativeSeparators(arquivoBaixado);
     QString passo;
     if (!instalacao.isEmpty())
         passo = instalacao;
-    else if (caminho.endsWith(".deb", Qt::CaseInsensitive))
-        passo = QString("Instale o pacote com o comando:\r\n    sudo apt install \"%1\"").arg(caminho);
+    else if (pacoteDebian(caminho))
+        passo = QString("Instale o pacote num terminal com o comando:\r\n    %1").arg(comandoInstalacao(caminho));
     else
         passo = QString("Instale o pacote conforme as instruções do fornecedor do Telva.");
     return QString("O pacote da versão %1 foi baixado e conferido:\r\n    %2\r\n\r\n"

@@ -14,7 +14,7 @@
 //   SHA256=<64 hexadecimal digits>
 //   [Novidades]      free text: what is new
 //   [Licenca]        free text (optional): a licence the user must accept
-//   [Instalacao]     free text (optional): how to install the package
+//   [Instalacao]     free text (optional): notes on installing the package
 //
 // The file comes from outside: its size, its lines and every value are bounded, and a package is only
 // downloaded when its size and digest are given.
@@ -37,6 +37,9 @@ struct UpdateDescription {
     // *ok is false when either text is not a version.
     static int compararVersoes(const QString& a, const QString& b, bool* ok = nullptr);
     static bool versaoValida(const QString& v);
-    // How to install the downloaded package on this computer: the program never replaces itself.
+    // How to install the downloaded package by hand (where the wizard cannot hand it to the installer).
     QString instrucoes(const QString& arquivoBaixado) const;
+    // The command that installs a .deb package as administrator, its path quoted for a terminal's shell.
+    static QString comandoInstalacao(const QString& pacote);
+    static bool pacoteDebian(const QString& arquivo) { return arquivo.endsWith(QLatin1String(".deb"), Qt::CaseInsensitive); }
 };

@@ -87,6 +87,21 @@ IMaster* FbConnection::master()
     return m;
 }
 
+void FbConnection::initClient()
+{
+    // An attach to no file fails at once, but only after the library has set itself up, signal handlers
+    // included (a dozen milliseconds).
+    fbi::Status s;
+    IProvider* prov = master()->getDispatcher();
+    try {
+        IAttachment* att = prov->attachDatabase(&s, "", 0, nullptr);
+        if (att)
+            att->detach(&s);
+    } catch (...) {
+    }
+    prov->release();
+}
+
 void FbConnection::rethrow(const QString& what)
 {
     try {

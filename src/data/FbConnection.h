@@ -53,6 +53,10 @@ public:
     // Stores in the database's header whether every page write goes to the disk before the engine goes on.
     // Needs the owner or SYSDBA; the database must not be open in this process.
     static void setForcedWrites(const ConnectionParams& p, bool on);
+    // The client library takes SIGINT and SIGTERM for itself the first time anything is attached or created,
+    // and then shuts itself down on a thread of its own while the program ends, which can crash the exit.
+    // Called once before the program installs its own handlers, so that later opens never take them again.
+    static void initClient();
 
     // Single statements with named parameters. execute returns the rows affected.
     qint64 execute(const QString& sql, const QVariantMap& params = {});

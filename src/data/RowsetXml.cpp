@@ -1,4 +1,5 @@
 #include "RowsetXml.h"
+#include "Cp1252.h"
 #include "Dataset.h"
 #include <QDate>
 #include <QDateTime>
@@ -9,8 +10,10 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QTime>
-#include <QXmlStreamReader>
 #include <algorithm>
+#include <cstring>
+#include <exception>
+#include <expat.h>
 #include <cmath>
 #include <limits>
 #include <functional>
@@ -288,7 +291,6 @@ QString spelled(const QString& name, const QStringList& spelling)
 // ---------------------------------------------------------------------------------------------------------
 // Reading
 
-bool sameUri(QStringView a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 bool isTrue(QStringView s) { return s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || s == u"1"; }
 
@@ -333,6 +335,20 @@ FieldType typeOf(const QString& dtType, const QString& dbType, bool isLong, bool
 // "yyyy-mm-dd" with whatever follows (a time, a zone) ignored; day/month/year text accepted as well.
 QDate dateOf(const QString& s)
 {
+    // "yyyy-mm-dd" read by hand: the format parser costs more than the rest of a row.
+    if (s.size() >= 10 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')) {
+        int v[3] = {0, 0, 0};
+        const int from[3] = {0, 5, 8}, len[3] = {4, 2, 2};
+        bool digits = true;
+        for (int k = 0; k < 3 && digits; ++k)
+            for (int i = from[k]; i < from[k] + len[k] && digits; ++i) {
+                const char16_t u = s.at(i).unicode();
+                digits = u >= '0' && u <= '9';
+                v[k] = v[k] * 10 + (u - '0');
+            }
+        if (digits)
+            return QDate(v[0], v[1], v[2]);   // invalid when the day or month is impossible
+    }
     QDate d = QDate::fromString(s.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!d.isValid())
         d = QDate::fromString(s.left(10), QStringLiteral("dd/MM/yyyy"));
@@ -342,7 +358,8 @@ QDate dateOf(const QString& s)
 // "hh:mm[:ss[.fraction]]", a zone after it ignored.
 QTime timeOf(QString s)
 {
-    const qsizetype zone = s.indexOf(QRegularExpression(QStringLiteral("[Zz+-]")));
+    static const QRegularExpression zoneStart(QStringLiteral("[Zz+-]"));
+    const qsizetype zone = s.indexOf(zoneStart);
     if (zone >= 0)
         s.truncate(zone);
     int msec = 0;
@@ -506,10 +523,7 @@ int Rowset::columnIndex(const QString& name) const
 
 QByteArray write(const Rowset& rowset)
 {
-    return writeRows(rowset.columns, int(rowset.rows.size()), [&](int r, int c) {
-        const QVariantList& row = rowset.rows[size_t(r)];
-        return c < row.size() ? row[c] : QVariant();
-    });
+    return writeRows(rowset.columns, int(rowset.rows.size()), [&](int r, int c) { return rowset.rows.value(size_t(r), c); });
 }
 
 QByteArray write(const Dataset& table, const WriteOptions& options)
@@ -541,168 +555,502 @@ void save(const Dataset& table, const QString& path, const WriteOptions& options
         throw RowsetXmlError(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path), file.errorString());
 }
 
-Rowset parse(const QByteArray& xml, const ReadOptions& options)
-{
-    QXmlStreamReader x(xml);
+// -------------------------------------------------------------------------------------------------------------
+// Reading: expat, fed in slices, hands each element with its attributes; the values go straight into one block
+// of texts, the names are matched against the columns and never kept per row.
+
+// The values' texts, in blocks of 4 MB that never move: growing copies nothing and leaves no old block behind.
+// A text's place counts as if the blocks lay end to end; a text longer than a block gets a block of its own that
+// takes as many places.
+class Blocks {
+public:
+    static constexpr quint32 kBits = 22;
+    static constexpr quint32 kSize = 1u << kBits;
+
+    // Keeps the text with a NUL after it; its place.
+    quint32 keep(const char* text, size_t length)
+    {
+        const size_t need = length + 1;
+        if (need > m_free) {
+            const size_t ranges = (need + kSize - 1) / kSize;
+            if ((m_ranges.size() + ranges) >= (size_t(1) << (32 - kBits)))
+                throw std::bad_alloc();
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(ranges * kSize));
+            char* b = m_blocks.back().get();
+            m_base = quint32(m_ranges.size()) << kBits;
+            for (size_t r = 0; r < ranges; ++r)
+                m_ranges.push_back(b + r * kSize);
+            m_used = 0;
+            m_free = ranges * kSize;
+        }
+        const quint32 place = m_base + quint32(m_used);
+        char* to = m_ranges[m_base >> kBits] + m_used;
+        std::memcpy(to, text, length);
+        to[length] = '\0';
+        m_used += need;
+        m_free -= need;
+        return place;
+    }
+    const char* text(quint32 place) const { return m_ranges[place >> kBits] + (place & (kSize - 1)); }
+
+private:
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::vector<char*> m_ranges;   // per range of kSize places, where it lies
+    quint32 m_base = 0;            // the place of the last block's first byte
+    size_t m_used = 0, m_free = 0;
+};
+
+struct Rows::Texts {
+    QList<SchemaColumn> columns;   // how each column's text becomes a value
+    bool emptyTextAsNull = false;
+    Blocks pool;                   // every value's text in UTF-8
+    QList<quint32> cells;          // per row and column: 1 + the place of its text in `pool`, or 0 for a null
+    QList<quint32> rowStart;       // where each row's cells begin, and one more after the last row
+};
+
+struct Reader {
+    static constexpr char kSep = '\x01';   // between a namespace URI and a local name, as expat gives them
+    // A start tag is never longer than the distance between two '<' (a value holds none); past this a file is
+    // refused before expat would hold the tag's attributes.
+    static constexpr qsizetype kMaxElementBytes = qsizetype(16) * 1024 * 1024;
+    static constexpr qsizetype kSlice = 1 << 20;
+
+    XML_Parser parser = nullptr;
+    ReadOptions options;
     QList<SchemaColumn> schema;
     bool sawSchema = false, sawData = false;
-    int dataDepth = 0;       // inside rs:data (counting nested rs:insert / rs:update)
-    int skipDepth = 0;       // inside rs:delete or rs:original
+    bool columnsFixed = false;   // the schema was put in order at the first row; from then on it cannot change
+    bool loose = false;          // rows without a schema: each new attribute name is a text column
+    int dataDepth = 0;           // inside rs:data (counting nested rs:insert / rs:update)
+    int skipDepth = 0;           // inside rs:delete or rs:original
     SchemaColumn* current = nullptr;
-    QHash<QString, int> byXmlName;
-    QList<QList<std::pair<QString, QString>>> rawRows;   // attributes of each row, in document order
-    QSet<QString> looseNames;                            // attribute names of a file without schema
+    QHash<QByteArray, int> byXmlName;
+    QList<QByteArray> names;     // the columns' names in the file, in UTF-8
+    std::shared_ptr<Rows::Texts> texts = std::make_shared<Rows::Texts>();
+    qint64 rowCount = 0;
+    std::exception_ptr failure;
+    QString refusal;             // why the parser was stopped without an exception (a document type)
 
-    while (!x.atEnd()) {
-        const QXmlStreamReader::TokenType tok = x.readNext();
-        if (tok == QXmlStreamReader::StartElement) {
-            const QStringView ns = x.namespaceUri();
-            const QStringView name = x.name();
-            const QXmlStreamAttributes attrs = x.attributes();
-            auto attr = [&](const QString& uri, const char* local) -> QString {
-                for (const QXmlStreamAttribute& a : attrs)
-                    if (a.name() == QLatin1String(local) && sameUri(a.namespaceUri(), uri))
-                        return a.value().toString();
-                return {};
-            };
-            auto plainAttr = [&](const char* local) -> QString {
-                for (const QXmlStreamAttribute& a : attrs)
-                    if (a.name() == QLatin1String(local) && a.namespaceUri().isEmpty())
-                        return a.value().toString();
-                return {};
-            };
-            if (sameUri(ns, kNsS) && name == QLatin1String("Schema")) {
-                sawSchema = true;
-            } else if (sameUri(ns, kNsS) && name == QLatin1String("AttributeType")) {
-                if (schema.size() >= kMaxColumns)
-                    throw colunasDemais();
-                SchemaColumn sc;
-                sc.xmlName = plainAttr("name");
-                const QString realName = attr(kNsRs, "name");
-                sc.column.name = realName.isEmpty() ? sc.xmlName : realName;
-                sc.number = attr(kNsRs, "number").toInt();
-                sc.order = int(schema.size());
-                const QString nullable = attr(kNsRs, "nullable");
-                const QString maybeNull = attr(kNsRs, "maybenull");
-                sc.column.nullable = !(nullable.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
-                                       maybeNull.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
-                // The type may sit on the attribute itself instead of an s:datatype child.
-                sc.column.type = FieldType::Unknown;
-                schema.append(sc);
-                current = &schema.last();
-                const QString dtType = attr(kNsDt, "type");
-                if (!dtType.isEmpty()) {
-                    int scale = attr(kNsRs, "scale").toInt();
-                    const int maxLength = attr(kNsDt, "maxLength").toInt();
-                    current->column.type = typeOf(dtType, attr(kNsRs, "dbtype"), isTrue(attr(kNsRs, "long")),
-                                                  isTrue(attr(kNsRs, "fixedlength")), maxLength, scale);
-                    current->column.size = isTextType(current->column.type) && maxLength < kLongLength ? maxLength : 0;
-                    current->column.scale = current->column.type == FieldType::Numeric ? scale : 0;
-                    current->base64 = dtType.compare(QLatin1String("bin.base64"), Qt::CaseInsensitive) == 0;
+    ~Reader()
+    {
+        if (parser)
+            XML_ParserFree(parser);
+    }
+
+    // The namespace and local name of an expanded name.
+    static std::pair<QByteArrayView, QByteArrayView> split(const char* name)
+    {
+        const char* sep = std::strchr(name, kSep);
+        if (!sep)
+            return {{}, QByteArrayView(name)};
+        return {QByteArrayView(name, sep - name), QByteArrayView(sep + 1)};
+    }
+    static bool sameUri(QByteArrayView a, const QString& b)
+    {
+        return QString::fromUtf8(a).compare(b, Qt::CaseInsensitive) == 0;
+    }
+    static bool is(const char* name, const QString& uri, const char* local)
+    {
+        const auto [ns, l] = split(name);
+        return !ns.isEmpty() && l == QByteArrayView(local) && sameUri(ns, uri);
+    }
+    static QString attr(const char** atts, const QString& uri, const char* local)
+    {
+        for (int i = 0; atts[i]; i += 2)
+            if (is(atts[i], uri, local))
+                return QString::fromUtf8(atts[i + 1]);
+        return {};
+    }
+    static QString plainAttr(const char** atts, const char* local)
+    {
+        for (int i = 0; atts[i]; i += 2)
+            if (std::strcmp(atts[i], local) == 0)
+                return QString::fromUtf8(atts[i + 1]);
+        return {};
+    }
+
+    void attributeType(const char** atts)
+    {
+        if (columnsFixed)
+            throw RowsetXmlError(QStringLiteral("O arquivo XML está danificado: a descrição das colunas vem depois das linhas."));
+        if (schema.size() >= kMaxColumns)
+            throw colunasDemais();
+        SchemaColumn sc;
+        sc.xmlName = plainAttr(atts, "name");
+        const QString realName = attr(atts, kNsRs, "name");
+        sc.column.name = realName.isEmpty() ? sc.xmlName : realName;
+        sc.number = attr(atts, kNsRs, "number").toInt();
+        sc.order = int(schema.size());
+        const QString nullable = attr(atts, kNsRs, "nullable");
+        const QString maybeNull = attr(atts, kNsRs, "maybenull");
+        sc.column.nullable = !(nullable.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 ||
+                               maybeNull.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+        // The type may sit on the attribute itself instead of an s:datatype child.
+        sc.column.type = FieldType::Unknown;
+        schema.append(sc);
+        current = &schema.last();
+        const QString dtType = attr(atts, kNsDt, "type");
+        if (!dtType.isEmpty()) {
+            int scale = attr(atts, kNsRs, "scale").toInt();
+            const int maxLength = attr(atts, kNsDt, "maxLength").toInt();
+            current->column.type = typeOf(dtType, attr(atts, kNsRs, "dbtype"), isTrue(attr(atts, kNsRs, "long")),
+                                          isTrue(attr(atts, kNsRs, "fixedlength")), maxLength, scale);
+            current->column.size = isTextType(current->column.type) && maxLength < kLongLength ? maxLength : 0;
+            current->column.scale = current->column.type == FieldType::Numeric ? scale : 0;
+            current->base64 = dtType.compare(QLatin1String("bin.base64"), Qt::CaseInsensitive) == 0;
+        }
+    }
+
+    void datatype(const char** atts)
+    {
+        int scale = attr(atts, kNsRs, "scale").toInt();
+        const int maxLength = attr(atts, kNsDt, "maxLength").toInt();
+        const QString dtType = attr(atts, kNsDt, "type");
+        current->column.type = typeOf(dtType, attr(atts, kNsRs, "dbtype"), isTrue(attr(atts, kNsRs, "long")),
+                                      isTrue(attr(atts, kNsRs, "fixedlength")), maxLength, scale);
+        current->column.size = maxLength >= kLongLength ? 0 : maxLength;
+        current->column.scale = scale;
+        current->column.precision = attr(atts, kNsRs, "precision").toInt();
+        current->base64 = dtType.compare(QLatin1String("bin.base64"), Qt::CaseInsensitive) == 0;
+        if (!isTextType(current->column.type) && current->column.type != FieldType::Blob)
+            current->column.size = 0;
+        if (current->column.type != FieldType::Numeric)
+            current->column.scale = current->column.precision = 0;
+    }
+
+    // At the first row the declared columns are put in their order (rs:number, else the document's).
+    void fixColumns()
+    {
+        columnsFixed = true;
+        current = nullptr;
+        std::stable_sort(schema.begin(), schema.end(), [](const SchemaColumn& a, const SchemaColumn& b) {
+            const int na = a.number > 0 ? a.number : 1000000 + a.order;
+            const int nb = b.number > 0 ? b.number : 1000000 + b.order;
+            return na < nb;
+        });
+        for (SchemaColumn& sc : schema)
+            if (sc.column.type == FieldType::Unknown)
+                sc.column.type = FieldType::String;
+        loose = schema.isEmpty();
+        // Every row is a tag: sized once, the cells never move while the rows come (never past the value limit).
+        const qint64 rows = std::min(tags, kMaxValues);
+        texts->rowStart.reserve(qsizetype(rows) + 1);
+        if (!loose)
+            texts->cells.reserve(qsizetype(std::min(rows * schema.size(), kMaxValues + schema.size())));
+        for (int i = 0; i < schema.size(); ++i) {
+            names.append(schema[i].xmlName.toUtf8());
+            byXmlName.insert(names.last(), i);
+        }
+    }
+
+    // A value's text into the block; its cell.
+    quint32 keep(const char* value, size_t length)
+    {
+        return texts->pool.keep(value, length) + 1;
+    }
+
+    // Checks a value as its column's type takes it: a file with a value that does not fit is refused whole.
+    void check(const char* value, size_t length, const SchemaColumn& sc)
+    {
+        const FieldType t = sc.column.type;
+        if (isTextType(t))
+            return;
+        if (t == FieldType::BigInt || t == FieldType::Integer || t == FieldType::SmallInt) {
+            // The common case, plain digits that fit, without building a text.
+            size_t i = (length > 0 && value[0] == '-') ? 1 : 0;
+            bool digits = length > i && length - i <= 9;
+            for (size_t k = i; digits && k < length; ++k)
+                digits = value[k] >= '0' && value[k] <= '9';
+            if (digits && t != FieldType::SmallInt)
+                return;
+        } else if ((t == FieldType::Date && length >= 10) ||
+                   (t == FieldType::DateTime && (length == 10 || (length == 19 && value[10] == 'T')))) {
+            // "yyyy-mm-dd", and for a date-time "Thh:mm:ss" after it, the forms this program writes.
+            auto n = [&](int from, int count) {
+                int v = 0;
+                for (int i = from; i < from + count; ++i) {
+                    if (value[i] < '0' || value[i] > '9')
+                        return -1;
+                    v = v * 10 + (value[i] - '0');
                 }
-            } else if (sameUri(ns, kNsS) && name == QLatin1String("datatype") && current) {
-                int scale = attr(kNsRs, "scale").toInt();
-                const int maxLength = attr(kNsDt, "maxLength").toInt();
-                const QString dtType = attr(kNsDt, "type");
-                current->column.type = typeOf(dtType, attr(kNsRs, "dbtype"), isTrue(attr(kNsRs, "long")),
-                                              isTrue(attr(kNsRs, "fixedlength")), maxLength, scale);
-                current->column.size = maxLength >= kLongLength ? 0 : maxLength;
-                current->column.scale = scale;
-                current->column.precision = attr(kNsRs, "precision").toInt();
-                current->base64 = dtType.compare(QLatin1String("bin.base64"), Qt::CaseInsensitive) == 0;
-                if (!isTextType(current->column.type) && current->column.type != FieldType::Blob)
-                    current->column.size = 0;
-                if (current->column.type != FieldType::Numeric)
-                    current->column.scale = current->column.precision = 0;
-            } else if (sameUri(ns, kNsRs) && name == QLatin1String("data")) {
+                return v;
+            };
+            const bool date = value[4] == '-' && value[7] == '-' && QDate::isValid(n(0, 4), n(5, 2), n(8, 2));
+            if (date && (length == 10 || t == FieldType::Date))
+                return;
+            if (date && value[13] == ':' && value[16] == ':' && QTime::isValid(n(11, 2), n(14, 2), n(17, 2)))
+                return;
+        }
+        convert(QString::fromUtf8(value, qsizetype(length)), sc, options, rowCount + 1);
+    }
+
+    void row(const char** atts)
+    {
+        if (!columnsFixed)
+            fixColumns();
+        Rows::Texts& x = *texts;
+        const qsizetype first = x.cells.size();
+        x.rowStart.append(quint32(first));
+        x.cells.resize(first + schema.size());   // nulls
+        int next = 0;                            // attributes usually come in the columns' order
+        for (int i = 0; atts[i]; i += 2) {
+            const char* name = atts[i];
+            if (std::strchr(name, kSep))
+                continue;   // a namespaced attribute is no value
+            int k = -1;
+            if (next < names.size() && std::strcmp(names[next].constData(), name) == 0)
+                k = next;
+            else {
+                const auto it = byXmlName.constFind(QByteArray::fromRawData(name, qsizetype(std::strlen(name))));
+                if (it != byXmlName.constEnd())
+                    k = *it;
+                else if (loose) {
+                    if (schema.size() >= kMaxColumns)
+                        throw colunasDemais();
+                    SchemaColumn sc;
+                    sc.xmlName = sc.column.name = QString::fromUtf8(name);
+                    sc.column.type = FieldType::String;
+                    schema.append(sc);
+                    names.append(QByteArray(name));
+                    byXmlName.insert(names.last(), int(schema.size()) - 1);
+                    k = int(schema.size()) - 1;
+                    x.cells.resize(first + schema.size());
+                }
+            }
+            if (k < 0)
+                continue;   // an attribute the schema does not declare
+            next = k + 1;
+            const char* value = atts[i + 1];
+            const size_t length = std::strlen(value);
+            const SchemaColumn& sc = schema[k];
+            if (length == 0 && options.emptyTextAsNull && isTextType(sc.column.type))
+                continue;
+            check(value, length, sc);
+            x.cells[first + k] = keep(value, length);
+        }
+        ++rowCount;
+        if (rowCount * std::max<qint64>(1, schema.size()) > kMaxValues)
+            throw valoresDemais(rowCount, schema.size());
+    }
+
+    void start(const char* name, const char** atts)
+    {
+        const auto [ns, local] = split(name);
+        if (ns.isEmpty())
+            return;
+        if (sameUri(ns, kNsS)) {
+            if (local == "Schema")
+                sawSchema = true;
+            else if (local == "AttributeType")
+                attributeType(atts);
+            else if (local == "datatype" && current)
+                datatype(atts);
+        } else if (sameUri(ns, kNsRs)) {
+            if (local == "data") {
                 sawData = true;
                 ++dataDepth;
-            } else if (sameUri(ns, kNsRs) && dataDepth > 0 &&
-                       (name == QLatin1String("insert") || name == QLatin1String("update"))) {
+            } else if (dataDepth > 0 && (local == "insert" || local == "update")) {
                 ++dataDepth;
-            } else if (sameUri(ns, kNsRs) && dataDepth > 0 &&
-                       (name == QLatin1String("delete") || name == QLatin1String("original"))) {
+            } else if (dataDepth > 0 && (local == "delete" || local == "original")) {
                 ++skipDepth;
-            } else if (sameUri(ns, kNsZ) && name == QLatin1String("row") && dataDepth > 0 && skipDepth == 0) {
-                QList<std::pair<QString, QString>> values;
-                for (const QXmlStreamAttribute& a : attrs) {
-                    if (!a.namespaceUri().isEmpty())
-                        continue;
-                    values.append({a.name().toString(), a.value().toString()});
-                }
-                rawRows.append(values);
-                if (qint64(rawRows.size()) * std::max<qint64>(1, schema.size()) > kMaxValues)
-                    throw valoresDemais(rawRows.size(), schema.size());
             }
-        } else if (tok == QXmlStreamReader::EndElement) {
-            const QStringView ns = x.namespaceUri();
-            const QStringView name = x.name();
-            if (sameUri(ns, kNsS) && name == QLatin1String("AttributeType")) {
-                current = nullptr;
-            } else if (sameUri(ns, kNsRs) &&
-                       (name == QLatin1String("data") || name == QLatin1String("insert") || name == QLatin1String("update"))) {
+        } else if (local == "row" && dataDepth > 0 && skipDepth == 0 && sameUri(ns, kNsZ)) {
+            row(atts);
+        }
+    }
+
+    void end(const char* name)
+    {
+        const auto [ns, local] = split(name);
+        if (ns.isEmpty())
+            return;
+        if (local == "AttributeType" && sameUri(ns, kNsS)) {
+            current = nullptr;
+        } else if (sameUri(ns, kNsRs)) {
+            if (local == "data" || local == "insert" || local == "update") {
                 if (dataDepth > 0)
                     --dataDepth;
-            } else if (sameUri(ns, kNsRs) && (name == QLatin1String("delete") || name == QLatin1String("original"))) {
+            } else if (local == "delete" || local == "original") {
                 if (skipDepth > 0)
                     --skipDepth;
             }
         }
     }
-    if (x.hasError())
-        throw RowsetXmlError(QStringLiteral("O arquivo XML está danificado (linha %1, coluna %2).")
-                                 .arg(x.lineNumber())
-                                 .arg(x.columnNumber()),
-                             x.errorString());
-    if (!sawSchema && !sawData)
-        throw RowsetXmlError(QStringLiteral("O arquivo não contém uma tabela em XML."));
 
-    // Columns in their declared order (rs:number), else in document order.
-    std::stable_sort(schema.begin(), schema.end(), [](const SchemaColumn& a, const SchemaColumn& b) {
-        const int na = a.number > 0 ? a.number : 1000000 + a.order;
-        const int nb = b.number > 0 ? b.number : 1000000 + b.order;
-        return na < nb;
-    });
-    for (SchemaColumn& sc : schema)
-        if (sc.column.type == FieldType::Unknown)
-            sc.column.type = FieldType::String;
-
-    // Without a schema every attribute is a text column, in the order first seen.
-    if (schema.isEmpty()) {
-        for (const auto& row : rawRows)
-            for (const auto& [n, v] : row)
-                if (!looseNames.contains(n)) {
-                    if (schema.size() >= kMaxColumns)
-                        throw colunasDemais();
-                    looseNames.insert(n);
-                    SchemaColumn sc;
-                    sc.xmlName = sc.column.name = n;
-                    schema.append(sc);
-                }
-    }
-    if (qint64(rawRows.size()) * schema.size() > kMaxValues)
-        throw valoresDemais(rawRows.size(), schema.size());
-    for (int i = 0; i < schema.size(); ++i)
-        byXmlName.insert(schema[i].xmlName, i);
-
-    Rowset out;
-    for (const SchemaColumn& sc : schema)
-        out.columns.append(sc.column);
-    out.rows.reserve(size_t(rawRows.size()));
-    qint64 rowNumber = 0;
-    for (const auto& raw : rawRows) {
-        ++rowNumber;
-        QVariantList values;
-        values.resize(schema.size());
-        for (const auto& [n, v] : raw) {
-            const auto it = byXmlName.constFind(n);
-            if (it == byXmlName.constEnd())
-                continue;
-            values[*it] = convert(v, schema[*it], options, rowNumber);
+    // Exceptions never cross expat: the first one stops the parser and is thrown again after it.
+    template <class F>
+    static void guarded(void* data, F&& f)
+    {
+        auto* r = static_cast<Reader*>(data);
+        if (r->failure)
+            return;
+        try {
+            f(*r);
+        } catch (...) {
+            r->failure = std::current_exception();
+            XML_StopParser(r->parser, XML_FALSE);
         }
-        out.rows.push_back(std::move(values));
     }
-    return out;
+    static void onStart(void* data, const XML_Char* name, const XML_Char** atts)
+    {
+        guarded(data, [&](Reader& r) { r.start(name, atts); });
+    }
+    static void onEnd(void* data, const XML_Char* name)
+    {
+        guarded(data, [&](Reader& r) { r.end(name); });
+    }
+    static void onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
+    {
+        // No table file declares a document type; refusing it keeps entity tricks out.
+        auto* r = static_cast<Reader*>(data);
+        r->refusal = QStringLiteral("O arquivo XML traz uma declaração de tipo de documento, que uma tabela não tem.");
+        XML_StopParser(r->parser, XML_FALSE);
+    }
+    // Windows-1252, which some writers declare; the other encodings expat knows itself.
+    static int onUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
+    {
+        const QByteArray n = QByteArray(name).toLower();
+        if (n != "windows-1252" && n != "cp1252" && n != "x-cp1252")
+            return XML_STATUS_ERROR;
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QString s = Cp1252::decode(&c, 1);
+            info->map[b] = s.size() == 1 ? int(s.at(0).unicode()) : b;
+        }
+        info->data = nullptr;
+        info->convert = nullptr;
+        info->release = nullptr;
+        return XML_STATUS_OK;
+    }
+
+    qint64 tags = 0;   // '<' in the document: a bound on its rows, to size the cells once
+
+    void checkElementSizes(const QByteArray& xml)
+    {
+        const char* p = xml.constData();
+        const char* const end = p + xml.size();
+        while (p < end) {
+            ++tags;
+            const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
+            const char* stop = lt ? lt : end;
+            if (stop - p > kMaxElementBytes)
+                throw RowsetXmlError(QStringLiteral("O arquivo tem um trecho de mais de %1 MB sem marcação: não é uma "
+                                                    "tabela do programa.")
+                                         .arg(kMaxElementBytes / (1024 * 1024)));
+            p = lt ? lt + 1 : end;
+        }
+    }
+
+    Rowset parse(const QByteArray& xml)
+    {
+        if (xml.size() > kMaxFileBytes)
+            throw RowsetXmlError(QStringLiteral("O arquivo passa de %1 MB e é grande demais para ser lido.")
+                                     .arg(kMaxFileBytes / (1024 * 1024)));
+        checkElementSizes(xml);
+        texts->emptyTextAsNull = options.emptyTextAsNull;
+        parser = XML_ParserCreateNS(nullptr, kSep);
+        if (!parser)
+            throw std::bad_alloc();
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(parser, &Reader::onStart, &Reader::onEnd);
+        XML_SetStartDoctypeDeclHandler(parser, &Reader::onDoctype);
+        XML_SetUnknownEncodingHandler(parser, &Reader::onUnknownEncoding, nullptr);
+        qsizetype at = 0;
+        bool ok = true;
+        do {
+            const qsizetype n = std::min(kSlice, xml.size() - at);
+            const bool last = at + n >= xml.size();
+            ok = XML_Parse(parser, xml.constData() + at, int(n), last) == XML_STATUS_OK;
+            at += n;
+        } while (ok && at < xml.size());
+        if (failure)
+            std::rethrow_exception(failure);
+        if (!refusal.isEmpty())
+            throw RowsetXmlError(refusal);
+        if (!ok) {
+            const XML_Error e = XML_GetErrorCode(parser);
+            if (e == XML_ERROR_NO_MEMORY)
+                throw std::bad_alloc();
+            throw RowsetXmlError(QStringLiteral("O arquivo XML está danificado (linha %1, coluna %2).")
+                                     .arg(qulonglong(XML_GetCurrentLineNumber(parser)))
+                                     .arg(qulonglong(XML_GetCurrentColumnNumber(parser))),
+                                 QString::fromUtf8(XML_ErrorString(e)));
+        }
+        if (!sawSchema && !sawData)
+            throw RowsetXmlError(QStringLiteral("O arquivo não contém uma tabela em XML."));
+        if (!columnsFixed)
+            fixColumns();
+        if (rowCount * schema.size() > kMaxValues)
+            throw valoresDemais(rowCount, schema.size());
+
+        Rows::Texts& x = *texts;
+        x.rowStart.append(quint32(x.cells.size()));
+        x.columns = schema;
+        Rowset out;
+        for (const SchemaColumn& sc : schema)
+            out.columns.append(sc.column);
+        out.rows.m_texts = std::move(texts);
+        return out;
+    }
+};
+
+size_t Rows::readCount() const { return m_texts ? size_t(m_texts->rowStart.size() - 1) : 0; }
+
+size_t Rows::size() const { return readCount() + m_built.size(); }
+
+Rows& Rows::operator=(std::initializer_list<QVariantList> rows)
+{
+    m_texts.reset();
+    m_built = rows;
+    return *this;
+}
+
+void Rows::clear()
+{
+    m_texts.reset();
+    m_built.clear();
+}
+
+QVariant Rows::value(size_t row, int column) const
+{
+    const size_t read = readCount();
+    if (row >= read) {
+        if (row - read >= m_built.size())
+            return {};
+        const QVariantList& r = m_built[row - read];
+        return column >= 0 && column < r.size() ? r[column] : QVariant();
+    }
+    const Texts& x = *m_texts;
+    const quint32 first = x.rowStart[qsizetype(row)];
+    const quint32 count = x.rowStart[qsizetype(row) + 1] - first;
+    if (column < 0 || quint32(column) >= count)
+        return {};
+    const quint32 cell = x.cells[first + column];
+    if (cell == 0)
+        return {};
+    ReadOptions o;
+    o.emptyTextAsNull = x.emptyTextAsNull;
+    return convert(QString::fromUtf8(x.pool.text(cell - 1)), x.columns[column], o, qint64(row) + 1);
+}
+
+QVariantList Rows::operator[](size_t row) const
+{
+    const size_t read = readCount();
+    if (row >= read)
+        return row - read < m_built.size() ? m_built[row - read] : QVariantList();
+    QVariantList l;
+    const qsizetype n = m_texts->columns.size();
+    l.reserve(n);
+    for (int c = 0; c < n; ++c)
+        l.append(value(row, c));
+    return l;
+}
+
+Rowset parse(const QByteArray& xml, const ReadOptions& options)
+{
+    Reader r;
+    r.options = options;
+    return r.parse(xml);
 }
 
 void fill(Dataset& table, const Rowset& rowset)

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 class Dataset;
@@ -40,9 +43,64 @@ struct Column {
     bool nullable = true;
 };
 
+// The rows of a rowset, one value per column (a null QVariant for a missing value). Rows read from a file keep
+// the file's texts, each value once in one block, and turn a text into its column's type when it is asked for
+// (every value was checked when the file was read, so the answer never fails): a big file costs about what its
+// values take, not a QVariant and an allocation per value. Rows added by hand are kept as given, after them.
+class Rows {
+public:
+    Rows() = default;
+    Rows(std::initializer_list<QVariantList> rows) : m_built(rows) {}
+    Rows& operator=(std::initializer_list<QVariantList> rows);
+
+    size_t size() const;
+    bool empty() const { return size() == 0; }
+    // One value; null outside the rows or the row's columns.
+    QVariant value(size_t row, int column) const;
+    // A whole row, built on each call.
+    QVariantList operator[](size_t row) const;
+    QVariantList at(size_t row) const { return (*this)[row]; }
+
+    void push_back(QVariantList row) { m_built.push_back(std::move(row)); }
+    void reserve(size_t n) { m_built.reserve(n); }
+    void clear();
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = QVariantList;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = QVariantList;
+        const_iterator(const Rows* rows, size_t i) : m_rows(rows), m_i(i) {}
+        QVariantList operator*() const { return (*m_rows)[m_i]; }
+        const_iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator==(const const_iterator& o) const { return m_i == o.m_i; }
+        bool operator!=(const const_iterator& o) const { return m_i != o.m_i; }
+
+    private:
+        const Rows* m_rows;
+        size_t m_i;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    struct Texts;   // the rows read from a file
+
+private:
+    friend struct Reader;
+    std::shared_ptr<const Texts> m_texts;
+    std::vector<QVariantList> m_built;
+    size_t readCount() const;
+};
+
 struct Rowset {
     QList<Column> columns;
-    std::vector<QVariantList> rows;   // one value per column; a null QVariant for a missing value
+    Rows rows;
     // Position of a column by name, ignoring case; -1 when absent.
     int columnIndex(const QString& name) const;
 };
@@ -64,7 +122,9 @@ QByteArray write(const Rowset& rowset);
 void save(const Dataset& table, const QString& path, const WriteOptions& options = {});
 
 // RowsetXmlError for a document that is not well-formed, holds no rowset, or has a value that does not
-// fit its column's type.
+// fit its column's type; also for what no table file holds and only costs memory: a document type
+// declaration, a tag of more than 16 MB, more than 1,024 columns or 10 million values, more than 512 MB.
+// Holds about the size of the values (see Rows), read in slices: never a second copy of the document.
 Rowset parse(const QByteArray& xml, const ReadOptions& options = {});
 
 // Gives an in-memory table the rowset's columns and rows (the table's earlier rows are dropped). Labels,

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the screens of the registry extracts and imports with the form registry.
+// Registers the screens of the registry extracts with the form registry.
 void registrarFormulariosExtratos();

@@ -130,6 +130,16 @@ Chaves gravarCadastros(FbConnection& c, const RelacaoExtrato& r)
     return k;
 }
 
+// The farm and producer of each producer row a save takes, as its animals name them.
+QSet<QPair<qint32, QString>> produtoresQualificados(const ResultadoExtrato& extrato, bool liberacaoPadrao)
+{
+    QSet<QPair<qint32, QString>> r;
+    for (const RelacaoExtrato& rel : extrato.relacoes)
+        if (qualifica(rel, liberacaoPadrao))
+            r.insert({rel.PROPRIEDADE_IDSISBOV, rel.PROPRIETARIO_CGC});
+    return r;
+}
+
 } // namespace
 
 QString origemDe(const QString& arquivo, const QString& idSisbov)
@@ -147,6 +157,16 @@ QString origemDe(const QString& arquivo, const QString& idSisbov)
 bool qualifica(const RelacaoExtrato& r, bool liberacaoPadrao)
 {
     return (r.PROCESSADO == u"S" || liberacaoPadrao) && r.IMPORTADO == u"N" && r.IMPORTAR.compare(u"S", Qt::CaseInsensitive) == 0;
+}
+
+int semRespostaDoRegistro(const ResultadoExtrato& extrato, bool liberacaoPadrao)
+{
+    const QSet<QPair<qint32, QString>> qualificados = produtoresQualificados(extrato, liberacaoPadrao);
+    int n = 0;
+    for (const AnimalExtrato& a : extrato.animais)
+        if (a.ONLINE.compare(LiberacaoOnline::kErro, Qt::CaseInsensitive) == 0 && qualificados.contains({a.IDSISBOV, a.CGC}))
+            ++n;
+    return n;
 }
 
 QString sexoGravado(const QString& sexo)
@@ -168,10 +188,7 @@ QString sexoGravado(const QString& sexo)
 
 QString conferir(const ResultadoExtrato& extrato, const Opcoes& opcoes)
 {
-    QSet<QPair<qint32, QString>> qualificados;
-    for (const RelacaoExtrato& r : extrato.relacoes)
-        if (qualifica(r, opcoes.liberacaoPadrao))
-            qualificados.insert({r.PROPRIEDADE_IDSISBOV, r.PROPRIETARIO_CGC});
+    const QSet<QPair<qint32, QString>> qualificados = produtoresQualificados(extrato, opcoes.liberacaoPadrao);
     QStringList problemas;
     int total = 0;
     for (const AnimalExtrato& a : extrato.animais) {

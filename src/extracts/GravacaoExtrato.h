@@ -32,6 +32,10 @@ struct Opcoes {
 // query (or the default release date was chosen).
 bool qualifica(const ParserExtrato::RelacaoExtrato& r, bool liberacaoPadrao);
 
+// The animals of the producers a save would take whose query failed ("ERRO"): they would be stored without
+// the registry's identification and release dates, which a slaughter exit needs.
+int semRespostaDoRegistro(const ParserExtrato::ResultadoExtrato& extrato, bool liberacaoPadrao);
+
 struct ProdutorGravado {
     size_t relacao = 0;            // index in the extract's producer rows
     int codPropriedade = 0;

@@ -50,7 +50,10 @@ std::optional<Credencial> credencialDe(const QList<Credencial>& tabela, const QS
     return std::nullopt;
 }
 
-bool aConsultar(const Animal& a) { return a.online.compare(kNaoConsultado, Qt::CaseInsensitive) == 0; }
+bool aConsultar(const Animal& a)
+{
+    return a.online.compare(kNaoConsultado, Qt::CaseInsensitive) == 0 || a.online.compare(kErro, Qt::CaseInsensitive) == 0;
+}
 
 QDate liberacaoPadrao(const QDate& inclusao) { return inclusao.isValid() ? inclusao.addDays(90) : QDate(); }
 

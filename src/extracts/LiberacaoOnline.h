@@ -52,8 +52,9 @@ struct Animal {
     QString numero;                       // NUMERO
 };
 
-// Not asked yet ("NÃO" in any letter case): the only animals a run queries. Package rows ("S"), answered and
-// failed animals are left alone.
+// Not asked yet ("NÃO") or failed ("ERRO"), in any letter case: the animals a run queries, so a run after an
+// outage asks again those the registry could not answer. Package rows ("S") and answered animals ("SIM") are
+// left alone.
 bool aConsultar(const Animal& a);
 
 // The default release date: the inclusion date plus 90 days (none without an inclusion date).
@@ -74,7 +75,8 @@ void aplicarFalha(Animal& a);
 // once (1 for the plain pass, 10 for the multi-call pass), each number tried again after a failure without a
 // reply. The window stays responsive; cancel stops after the calls in flight. A failure that every call
 // would meet (settings, certificate, proxy) stops the run, and so do `falhasSeguidas` numbers failing one
-// after the other (the service is down): the animals not reached stay "NÃO", so a later run asks them.
+// after the other (the service is down): the animals not reached stay "NÃO", and those that failed "ERRO";
+// a later run asks both.
 class Consulta : public QObject {
     Q_OBJECT
 public:

@@ -142,8 +142,7 @@ private:
         const int c = it.value();
         if (c < 0)
             return {};
-        const QVariantList& linha = m_r.rows[size_t(m_linha)];
-        return c < linha.size() ? linha[c] : QVariant();
+        return m_r.rows.value(size_t(m_linha), c);
     }
 };
 

@@ -164,7 +164,8 @@ void Tfrm_ConferirExtratoVivos_e_Sistema::Bloquear()
 
 void Tfrm_ConferirExtratoVivos_e_Sistema::Desbloquear()
 {
-    btnCancelar->setEnabled(false);
+    // "Cancelar" stays at hand while the window holds an extract: it is how the window is cleared.
+    btnCancelar->setEnabled(!m_extrato.relacoes.empty());
     grpRelacoes->setEnabled(true);
     grpAnimais->setEnabled(true);
     btnExcel->setEnabled(!MemTableAnimais->isEmpty() || !m_resultado.animais.empty());
@@ -208,6 +209,11 @@ void Tfrm_ConferirExtratoVivos_e_Sistema::btnEditarClick()
         Prompt::error(windowTitle(), QStringLiteral("O arquivo \"%1\" não foi encontrado.").arg(arquivo), this);
         return;
     }
+    // Each conversion checks one extract: what an earlier one left goes first.
+    m_extrato = {};
+    m_resultado = {};
+    MemTableAnimais->emptyTable();
+    MemTableRelacoes->emptyTable();
     m_cancelar = false;
     m_ocupado = true;
     Bloquear();
@@ -222,10 +228,7 @@ void Tfrm_ConferirExtratoVivos_e_Sistema::btnEditarClick()
         Prompt::error(windowTitle(), DM->ErroDocumento, this);
         return;
     }
-    // A second conversion adds its producers and animals to those already here.
-    const ParserExtrato::ResultadoExtrato novo = TabelasExtrato::ler(*DM->MemTableRelacoes, *DM->MemTableAnimais);
-    m_extrato.relacoes.insert(m_extrato.relacoes.end(), novo.relacoes.begin(), novo.relacoes.end());
-    m_extrato.animais.insert(m_extrato.animais.end(), novo.animais.begin(), novo.animais.end());
+    m_extrato = TabelasExtrato::ler(*DM->MemTableRelacoes, *DM->MemTableAnimais);
     m_resultado = ConferenciaExtrato::semConferencia(m_extrato);
     preencher();
     Desbloquear();

@@ -48,7 +48,7 @@ public:
     void done(int r) override;
 
 private:
-    ParserExtrato::ResultadoExtrato m_extrato;   // every conversion since the last "Cancelar"
+    ParserExtrato::ResultadoExtrato m_extrato;   // the extract of the last conversion
     ConferenciaExtrato::Resultado m_resultado;   // what the tables show
     bool m_cancelar = false;
     bool m_ocupado = false;

@@ -73,8 +73,8 @@ Tfrm_ExtratosImportados::Tfrm_ExtratosImportados(QWidget* parent) : TelaComAbert
     for (QLineEdit* e : {edtNProprietario, edtNPropriedade})
         e->setMaximumWidth(70);
     edtIDSisbov->setMaximumWidth(100);
-    edtDataInicio = TelasAnimais::caixaData("edtDataInicio", grpFiltros);
-    edtDataFim = TelasAnimais::caixaData("edtDataFim", grpFiltros);
+    edtDataInicio = Caixas::novaData(grpFiltros, "edtDataInicio");
+    edtDataFim = Caixas::novaData(grpFiltros, "edtDataFim");
     btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", QStringLiteral("Buscar..."));
     btnBuscar->setDefault(true);
     dispor(gf, {});
@@ -102,7 +102,7 @@ Tfrm_ExtratosImportados::Tfrm_ExtratosImportados(QWidget* parent) : TelaComAbert
     edtIdadeAtual = Caixas::novaCaixa(grpComparativo, "edtIdadeAtual");
     Caixas::digitos(edtIdadeAtual, 3);
     edtIdadeAtual->setText("24");
-    edtDataBase = TelasAnimais::caixaData("edtDataBase", grpComparativo);
+    edtDataBase = Caixas::novaData(grpComparativo, "edtDataBase");
     gc->addWidget(lblOrigem, 0, 0, 2, 1);
     gc->addWidget(lblDestino, 2, 0, 2, 1);
     Caixas::rotular(gc, QStringLiteral("Identificado com:"), edtIdadeIdentificado, 0, 1);

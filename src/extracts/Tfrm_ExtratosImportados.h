@@ -1,6 +1,6 @@
 #pragma once
 #include "ExtratosImportados.h"
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "registers/TelaComAbertura.h"
 
 class DBGrid;

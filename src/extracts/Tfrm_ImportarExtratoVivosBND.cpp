@@ -52,6 +52,12 @@ private:
     std::function<void()> m_acao;
 };
 
+// "1 animal", "4 animais".
+QString quantosAnimais(int n)
+{
+    return n == 1 ? QStringLiteral("1 animal") : QStringLiteral("%1 animais").arg(n);
+}
+
 QString duracao(qint64 segundos)
 {
     return QStringLiteral("%1:%2:%3")
@@ -533,6 +539,27 @@ void Tfrm_ImportarExtratoVivosBND::terminarLiberacao(const QString& erro)
         ani.first();
         Prompt::information(QStringLiteral("Telva Informa:"),
                             erro.isEmpty() ? kErrosEtapa2 : erro + QStringLiteral("\r\n\r\n") + kErrosEtapa2, this);
+    } else if (const int semResposta = GravacaoExtrato::semRespostaDoRegistro(TabelasExtrato::ler(rel, ani),
+                                                                               chkDataLiberacaoPadrao->isChecked());
+               semResposta > 0) {
+        // Not ready: the registry did not answer for some animals, and a slaughter exit needs their dates.
+        mostrarPrimeiroErro();
+        grpOperacao->setEnabled(true);
+        btn2Liberacao->setEnabled(!chkDataLiberacaoPadrao->isChecked());
+        btn3Salvar->setEnabled(true);
+        btn2Liberacao->setFocus();
+        grpRelacoes->setEnabled(false);
+        const bool um = semResposta == 1;
+        Prompt::warning(QStringLiteral("Telva Informa:"),
+                        QStringLiteral("O registro não respondeu a consulta de %1 (Consulta \"ERRO\"): %2 ainda não %3 a "
+                                       "data de identificação nem a data de liberação de abate, que as saídas para abate "
+                                       "exigem.\r\n\r\nClique de novo em \"2-Liberaçao OnLine\" para consultar só %4 "
+                                       "outra vez, ou em \"3-Salvar\" para %5 sem as datas do registro.")
+                            .arg(quantosAnimais(semResposta), um ? QStringLiteral("ele") : QStringLiteral("eles"),
+                                 um ? QStringLiteral("tem") : QStringLiteral("têm"),
+                                 um ? QStringLiteral("esse animal") : QStringLiteral("esses animais"),
+                                 um ? QStringLiteral("gravá-lo") : QStringLiteral("gravá-los")),
+                        this);
     } else {
         const int sim = TabelasExtrato::primeira(ani, "ONLINE", LiberacaoOnline::kRespondido);
         if (sim >= 0)
@@ -552,6 +579,23 @@ void Tfrm_ImportarExtratoVivosBND::terminarLiberacao(const QString& erro)
     DM->ProgressoPosicao(0);
 }
 
+void Tfrm_ImportarExtratoVivosBND::mostrarPrimeiroErro()
+{
+    Dataset& rel = *DM->MemTableRelacoes;
+    Dataset& ani = *DM->MemTableAnimais;
+    const int importar = rel.fieldByName("IMPORTAR").index();
+    for (int i = 0; i < rel.recordCount(); ++i) {
+        if (rel.valueAt(i, importar).toString().compare(u"S", Qt::CaseInsensitive))
+            continue;
+        rel.setRow(i);
+        if (const int erro = TabelasExtrato::primeira(ani, "ONLINE", LiberacaoOnline::kErro); erro >= 0) {
+            ani.setRow(erro);
+            return;
+        }
+    }
+    rel.first();
+}
+
 void Tfrm_ImportarExtratoVivosBND::mostrarTempo()
 {
     const QDateTime fim = Clock::now();
@@ -568,15 +612,40 @@ void Tfrm_ImportarExtratoVivosBND::btn3SalvarClick()
     if (!DM || m_ocupado || liberando())
         return;
     const QDateTime inicio = Clock::now();
-    EtapaImportacao = 3;
-    CancelarGravacao = false;
     Dataset& rel = *DM->MemTableRelacoes;
     Dataset& ani = *DM->MemTableAnimais;
-    if (ani.isEmpty() || rel.isEmpty())
+    if (rel.isEmpty())
         return;
-    btn3Salvar->setEnabled(false);
-
+    // Every producer's animals, whichever producer the grid shows (it may be one without animal lines). The
+    // checks below change nothing, so the step counts as started only after them.
     ParserExtrato::ResultadoExtrato extrato = TabelasExtrato::ler(rel, ani);
+    if (extrato.animais.empty()) {
+        Prompt::error(titulo(), QStringLiteral("Nada foi gravado: nenhum produtor deste extrato tem linhas de animais."),
+                      this);
+        return;
+    }
+    if (const int semResposta = GravacaoExtrato::semRespostaDoRegistro(extrato, chkDataLiberacaoPadrao->isChecked());
+        semResposta > 0) {
+        Prompt::Request q;
+        q.kind = Prompt::Kind::Question;
+        q.title = titulo();
+        const bool um = semResposta == 1;
+        q.text = QStringLiteral("%1 dos produtores marcados %2 sem resposta do registro (Consulta \"ERRO\") e %3 sem a "
+                                "data de identificação e sem a data de liberação de abate do registro%4.\r\n\r\n"
+                                "Gravar assim mesmo?")
+                     .arg(quantosAnimais(semResposta), um ? QStringLiteral("ficou") : QStringLiteral("ficaram"),
+                          um ? QStringLiteral("será gravado") : QStringLiteral("serão gravados"))
+                     .arg(chkDataLiberacaoPadrao->isChecked()
+                              ? QStringLiteral(" (a liberação será a padrão: inclusão + 90 dias)")
+                              : QStringLiteral(", que as saídas para abate exigem"));
+        q.buttons = Prompt::Yes | Prompt::No;
+        q.defaultButton = Prompt::No;
+        if (Prompt::show(q, this) != Prompt::Yes)
+            return;
+    }
+    EtapaImportacao = 3;
+    CancelarGravacao = false;
+    btn3Salvar->setEnabled(false);
     GravacaoExtrato::Fonte fonte;
     fonte.nomeArquivo = edtArquivo->text();
     fonte.origem = GravacaoExtrato::origemDe(edtArquivo->text(), edtIDSisbov->text().trimmed());

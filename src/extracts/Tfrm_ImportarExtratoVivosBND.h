@@ -92,6 +92,8 @@ private:
     void liberarProximoProdutor();
     void produtorLiberado(const WebAccess::Falha& falha);
     void terminarLiberacao(const QString& erro);
+    // Shows the first marked producer with an animal the registry did not answer, on that animal.
+    void mostrarPrimeiroErro();
     void mostrarTempo();
     void voltarAoInicio();
     QString titulo() const { return windowTitle(); }

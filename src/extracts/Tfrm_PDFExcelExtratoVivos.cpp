@@ -1,7 +1,6 @@
 #include "Tfrm_PDFExcelExtratoVivos.h"
 #include "FonteExtrato.h"
 #include "PlanilhaExtratoVivos.h"
-#include "Tfrm_ListaAptasConsulta.h"
 #include "core/TDM.h"
 #include "platform/SpecialFolders.h"
 #include "widgets/Caixas.h"
@@ -192,8 +191,8 @@ void Tfrm_PDFExcelExtratoVivos::edtIDSisbovClickBtn()
     LimparTudo();
     const bool aptas = Prompt::yesNo(windowTitle(), QStringLiteral("Pesquisar na Lista de Aptas?"), Prompt::Yes, this);
     DM->FecharQrys();
-    std::unique_ptr<QDialog> escolha(aptas ? new Tfrm_ListaAptasConsulta
-                                           : FormRegistry::create(QStringLiteral("Tfrm_PropriedadesConsulta")));
+    std::unique_ptr<QDialog> escolha(FormRegistry::create(aptas ? QStringLiteral("Tfrm_ListaAptasConsulta")
+                                                                : QStringLiteral("Tfrm_PropriedadesConsulta")));
     ModalForms::exec(escolha.get());
     const Dataset* q = DM->QryConsulta;
     if (q->active() && !q->isEmpty() && !q->value(QStringLiteral("ID_SISBOV")).isNull())

@@ -1,5 +1,5 @@
 #include "FiltrosPesquisa.h"
-#include "CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "FaixaSisbov.h"
 #include "data/Dataset.h"
 #include "widgets/Caixas.h"

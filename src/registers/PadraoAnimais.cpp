@@ -119,7 +119,10 @@ void PadraoAnimais::ligarComuns()
     connect(btnAdicionar, &QPushButton::clicked, this, &PadraoAnimais::btnAdicionarClick);
     connect(btnAplicar, &QPushButton::clicked, this, &PadraoAnimais::btnAplicarClick);
     connect(btnExcel, &QPushButton::clicked, this, &PadraoAnimais::btnExcelClick);
+    // A double click anywhere on a row applies the ticked values: the grid reports one on a cell that cannot be
+    // typed into as rowDoubleClicked, and one on a cell that can as the view's own doubleClicked (never both).
     connect(GridAnimais, &DBGrid::rowDoubleClicked, this, &PadraoAnimais::GridAnimaisDblClick);
+    connect(GridAnimais, &QAbstractItemView::doubleClicked, this, &PadraoAnimais::GridAnimaisDblClick);
     if (sTitleBarItems1)
         connect(sTitleBarItems1, &QToolButton::clicked, this, &PadraoAnimais::sTitleBarItems1Click);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "TelaComAbertura.h"
 #include "TelasAnimais.h"
 #include "core/SpreadsheetReader.h"

@@ -125,13 +125,37 @@ void PadraoCadastro::FormShow()
     q->addSql("order by " + m_ordem);
     q->setParam("CODIGO", DM->QryPesquisa->fieldByName(m_colunaCodigo).value());
     q->open();
-    if (!q->isEmpty())
-        carregar(*q);
-    btnSalvar->setEnabled(true);
-    btnCancelar->setEnabled(true);
     btnNovo->setVisible(false);
     btnFechar->setVisible(false);
+    btnCancelar->setEnabled(true);
+    if (q->isEmpty()) {
+        // Gone since the search: there is nothing to edit, and "Cancelar" closes the form.
+        btnSalvar->setEnabled(false);
+        grpDados->setEnabled(false);
+        registroExcluido(QStringLiteral("Este registro não existe mais: outro usuário o excluiu."));
+        return;
+    }
+    carregar(*q);
+    btnSalvar->setEnabled(true);
     grpDados->setEnabled(true);
+}
+
+const QString& PadraoCadastro::textoRegistroExcluido()
+{
+    static const QString t =
+        QStringLiteral("Este registro não existe mais: outro usuário o excluiu.\r\nNada foi gravado.");
+    return t;
+}
+
+void PadraoCadastro::registroExcluido(const QString& texto)
+{
+    mostrarErro(texto);
+    // The search still lists the row: read it again, as after any edit.
+    try {
+        DM->QryPesquisa->refresh();
+    } catch (const DbError& e) {
+        Prompt::error(windowTitle(), e, this);
+    }
 }
 
 void PadraoCadastro::carregar(Dataset& q)
@@ -225,6 +249,11 @@ bool PadraoCadastro::ValidaCampos()
     else if (q->paramNames().contains("CHAVE"))
         q->setParam("CHAVE", Caixas::texto(m_caixaChave));
     q->open();
+    // An edit whose row another user deleted would otherwise be saved as a new record with a new code.
+    if ((m_modoEdicao && codigo.isEmpty()) || (!codigo.isEmpty() && q->isEmpty())) {
+        registroExcluido(textoRegistroExcluido());
+        return false;
+    }
     if (!codigo.isEmpty())
         return true;
     if (!q->isEmpty()) {

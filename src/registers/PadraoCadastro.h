@@ -38,6 +38,8 @@ public:
     static bool haLinhaDaPesquisa();
     bool modoEdicao() const { return m_modoEdicao; }
     static QString tituloMensagens() { return QStringLiteral("Telva Tagmora Informa:"); }
+    // What a save says when the record being edited was deleted by another user meanwhile.
+    static const QString& textoRegistroExcluido();
     // The bottom panel of an edit form: "Novo!", "Salvar", "Cancelar", "Fechar" on the right.
     static QWidget* criarPainelBotoes(QWidget* pai, QPushButton*& novo, QPushButton*& salvar, QPushButton*& cancelar,
                                       QPushButton*& fechar);
@@ -81,6 +83,8 @@ protected:
     void montarSelect(Dataset& q) const;
     QString codigoDaPesquisa() const;
     void mostrarErro(const QString& texto);
+    // The record being edited is gone: says so and reads the search again.
+    void registroExcluido(const QString& texto);
 
     void showEvent(QShowEvent* e) override;
 

@@ -20,8 +20,8 @@ PesquisaPeriodo::PesquisaPeriodo(const Definicao& definicao, QWidget* parent)
     layoutFiltros = new QGridLayout(grpFiltros);
     criarCaixasFiltro(grpFiltros, false);
     FaixaSisbov::criarCaixas(grpFiltros, edtSisbovInicial, edtSisbovFinal);
-    edtDataInicio = TelasAnimais::caixaData("edtDataInicio", grpFiltros);
-    edtDataFim = TelasAnimais::caixaData("edtDataFim", grpFiltros);
+    edtDataInicio = Caixas::novaData(grpFiltros, "edtDataInicio");
+    edtDataFim = Caixas::novaData(grpFiltros, "edtDataFim");
     btnBuscar = Caixas::novoBotao(grpFiltros, "btnBuscar", "Buscar...");
     btnBuscar->setDefault(true);
     faixaSisbov = new CaixasFaixaSisbov(edtSisbovInicial, edtSisbovFinal, m_def.variante, nullptr, this);

@@ -1,5 +1,5 @@
 #pragma once
-#include "CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "FaixaSisbov.h"
 #include "TelaComAbertura.h"
 #include <QDate>

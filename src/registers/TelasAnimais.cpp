@@ -154,15 +154,6 @@ QGridLayout* grade(QGroupBox* g)
     return l;
 }
 
-QDateEdit* caixaData(const QString& nome, QWidget* pai)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-}
-
 QCheckBox* novaMarca(QWidget* pai, const QString& nome, const QString& texto, QWidget* caixa)
 {
     auto* c = new QCheckBox(texto, pai);

@@ -95,7 +95,6 @@ bool confirmarGravacao(QWidget* tela, int aptas, const QString& nenhuma, const Q
 
 // --- layout
 QGridLayout* grade(QGroupBox* g);
-QDateEdit* caixaData(const QString& nome, QWidget* pai);
 // A tick box that applies the value of `caixa`; the box is called by the tick box's text.
 QCheckBox* novaMarca(QWidget* pai, const QString& nome, const QString& texto, QWidget* caixa);
 

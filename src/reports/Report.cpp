@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <limits>
 
 Report::Report(const QString& templateName) : m_templateName(templateName) {}
 
@@ -326,6 +327,20 @@ private:
 
     void place(const ReportBand& b) { placeInstance(make(b)); }
 
+    // The rows of records a page of the section holds, as the record `r` gives it when the template reads
+    // the count from the records; no limit when none is given.
+    int rowsPerPage(const ReportSection& s, int r)
+    {
+        int n = s.maxRowsPerPage;
+        if (!s.maxRowsPerPageFrom.isEmpty()) {
+            const int keep = m_row;
+            m_row = r;
+            n = evaluate(s.maxRowsPerPageFrom).trimmed().toInt();
+            m_row = keep;
+        }
+        return n > 0 ? n : std::numeric_limits<int>::max();
+    }
+
     void section(const ReportSection& s)
     {
         const Dataset* d = dataset(s.dataset);
@@ -380,7 +395,7 @@ private:
                 height = std::max(height, cells.last().height);
                 ++taken;
             }
-            if ((s.maxRowsPerPage > 0 && m_rowsOnPage >= s.maxRowsPerPage) ||
+            if ((m_rowsOnPage > 0 && m_rowsOnPage >= rowsPerPage(s, r)) ||
                 (m_y + height > m_limit + kEpsilon && m_bodyOnPage))
                 newPage();
             for (int c = 0; c < cells.size(); ++c) {
@@ -413,6 +428,8 @@ private:
                 put(inst, m_t.margins.left(), y);
                 y += inst.height;
             }
+            for (const ReportBand& b : m_t.overlay)
+                put(make(b), m_t.margins.left(), m_t.margins.top());
         }
         const QString count = QString::number(total);
         for (PreparedPage& p : m_out.pages)

@@ -60,7 +60,7 @@ void drawFrame(QPainter& p, const QRectF& r, int sides, double widthPx, const QC
 
 } // namespace
 
-double textHeight(const QString& text, const ReportObject& style, double widthMm)
+QSizeF textSize(const QString& text, const ReportObject& style, double widthMm)
 {
     static const QImage reference = [] {
         QImage img(1, 1, QImage::Format_ARGB32);
@@ -73,7 +73,12 @@ double textHeight(const QString& text, const ReportObject& style, double widthMm
     const QFontMetricsF fm(style.font.toFont(), &reference);
     const QRectF box = textBox(QRectF(0, 0, widthMm, 1e5));
     const QRectF used = fm.boundingRect(toDevice(box, k), textFlags(style), text);
-    return used.height() / k + 2 * kInsetY;
+    return QSizeF(used.width() / k + 2 * kInsetX, used.height() / k + 2 * kInsetY);
+}
+
+double textHeight(const QString& text, const ReportObject& style, double widthMm)
+{
+    return textSize(text, style, widthMm).height();
 }
 
 void paintPage(QPainter& p, const PreparedPage& page, double k)
@@ -96,7 +101,18 @@ void paintPage(QPainter& p, const PreparedPage& page, double k)
                 // Text takes only the pen's colour: a frame's pen of that colour serves as it is.
                 if (p.pen().color() != o.color)
                     usePen(p, o.color, 0);
-                p.drawText(toDevice(textBox(it.rect), k), drawFlags(o, it.text), it.text);
+                if (o.rotation == 0) {
+                    p.drawText(toDevice(textBox(it.rect), k), drawFlags(o, it.text), it.text);
+                } else {
+                    // Turned about the box's centre: the text runs along the box's height and wraps across
+                    // its width.
+                    const QRectF turned(-it.rect.height() / 2, -it.rect.width() / 2, it.rect.height(), it.rect.width());
+                    p.save();
+                    p.translate(r.center());
+                    p.rotate(-o.rotation);
+                    p.drawText(toDevice(textBox(turned), k), drawFlags(o, it.text), it.text);
+                    p.restore();
+                }
             }
             break;
         case ReportObjectKind::Line:

@@ -1,6 +1,7 @@
 #pragma once
 // Draws prepared pages on any device (screen picture, printer, PDF) and measures texts for the layout.
 #include "PreparedReport.h"
+#include <QSizeF>
 
 class QPainter;
 
@@ -12,6 +13,9 @@ void paintPage(QPainter& painter, const PreparedPage& page, double pixelsPerMm);
 
 // Height in millimetres that the text needs in a box of the object's width, font and wrapping.
 double textHeight(const QString& text, const ReportObject& style, double widthMm);
+// Width and height in millimetres that the text takes in a box `widthMm` wide (a word longer than the box
+// makes it wider): a box smaller than this cuts the text. A turned text's box is measured along its height.
+QSizeF textSize(const QString& text, const ReportObject& style, double widthMm);
 
 // The page drawn on a picture of `dpi` dots per inch, white behind.
 QImage renderPage(const PreparedReport& report, int page, double dpi);

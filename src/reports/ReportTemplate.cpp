@@ -134,7 +134,7 @@ public:
     {
         ReportTemplate t;
         checkKeys(root, {"nome", "pagina", "margens", "fonte", "titulo", "cabecalhoPagina", "secoes", "sumario", "rodapePagina",
-                         "planilha"},
+                         "sobreposicao", "planilha"},
                   "modelo");
         t.name = root.value("nome").toString();
         if (root.contains("pagina")) {
@@ -157,6 +157,7 @@ public:
         t.pageHeader = bands(root.value("cabecalhoPagina"), t.name + "/cabecalhoPagina");
         t.summary = bands(root.value("sumario"), t.name + "/sumario");
         t.pageFooter = bands(root.value("rodapePagina"), t.name + "/rodapePagina");
+        t.overlay = bands(root.value("sobreposicao"), t.name + "/sobreposicao");
         for (const QJsonValue& s : root.value("secoes").toArray())
             t.sections << section(s.toObject(), t.name + "/secoes");
         if (root.contains("planilha")) {
@@ -219,7 +220,14 @@ private:
         s.repeatHeader = o.value("repetirCabecalho").toBool(true);
         s.detail = band(o.value("detalhe").toObject(), here + "/detalhe");
         s.columns = o.value("colunas").toInt(1);
-        s.maxRowsPerPage = o.value("linhasPorPagina").toInt(0);
+        // A number, or an expression whose value each record gives (the lines per page of the request's maker).
+        const QJsonValue linhas = o.value("linhasPorPagina");
+        if (linhas.isString())
+            s.maxRowsPerPageFrom = linhas.toString();
+        else if (!linhas.isUndefined() && !linhas.isDouble())
+            fail(here, "\"linhasPorPagina\" é um número ou uma expressão");
+        else
+            s.maxRowsPerPage = linhas.toInt(0);
         s.groupBy = o.value("agruparPor").toString();
         s.pagePerGroup = o.value("paginaPorGrupo").toBool(false);
         if (s.pagePerGroup && s.groupBy.isEmpty())
@@ -275,7 +283,8 @@ private:
                                                                {"imagem", ReportObjectKind::Picture},
                                                                {"codigoBarras", ReportObjectKind::Barcode}};
         checkKeys(o, {"tipo", "nome", "x", "y", "largura", "altura", "texto", "dados", "fonte", "cor", "fundo",
-                      "alinhamento", "vertical", "moldura", "espessura", "quebrarLinhas", "expandir", "oculto", "formato"},
+                      "alinhamento", "vertical", "moldura", "espessura", "quebrarLinhas", "expandir", "oculto", "formato",
+                      "rotacao"},
                   where);
         const QString kind = o.value("tipo").toString("texto");
         if (!kinds.contains(kind))
@@ -305,6 +314,13 @@ private:
         r.format = o.value("formato").toString();
         if (r.rect.width() < 0 || r.rect.height() < 0)
             fail(here, "largura e altura não podem ser negativas");
+        const double rotacao = number(o, "rotacao", 0, here);
+        if (rotacao != 0 && rotacao != 90 && rotacao != 270)
+            fail(here, QStringLiteral("\"rotacao\" é 0, 90 ou 270, não %1").arg(rotacao));
+        r.rotation = int(rotacao);
+        // A turned text keeps its box: growing it would push the objects below by its length.
+        if (r.rotation != 0 && (r.kind != ReportObjectKind::Text || r.stretch == ReportStretch::Text))
+            fail(here, "só um texto que não se expande pode ter \"rotacao\"");
         return r;
     }
 };

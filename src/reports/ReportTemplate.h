@@ -61,6 +61,7 @@ struct ReportObject {
     ReportStretch stretch = ReportStretch::None;
     bool hidden = false;          // hidden unless a run shows it
     QString format;               // display format of the fields in the text ("#,##0.00", "dd/mm/yyyy"); none: as stored
+    int rotation = 0;             // text turned by 90 (reading upwards) or 270 degrees (downwards) inside its box
 };
 
 struct ReportBand {
@@ -78,6 +79,8 @@ struct ReportSection {
     ReportBand detail;
     int columns = 1;                       // records side by side, filled left to right
     int maxRowsPerPage = 0;                // rows of records on one page (0: as many as fit)
+    QString maxRowsPerPageFrom;            // or an expression read from each record (a form's lines per page);
+                                           // empty or not above 0: as many as fit
     QString groupBy;                       // expression: a record whose value differs opens a new group
     bool pagePerGroup = false;             // and each group after the first starts on a new page
     std::optional<ReportBand> groupHeader;
@@ -101,6 +104,8 @@ struct ReportTemplate {
     QList<ReportSection> sections;         // one after the other
     QList<ReportBand> summary;             // once, after the last section
     QList<ReportBand> pageFooter;          // bottom of every page
+    QList<ReportBand> overlay;             // over every page from its top margin, taking no room (a form's side
+                                           // column beside the rows); reads the first record, as the footer does
     std::optional<ReportSheet> sheet;
 
     double contentWidth() const { return pageSize.width() - margins.left() - margins.right(); }

@@ -531,6 +531,9 @@ void Tfrm_Principal::mni_VerificarAtualizacoesClick()
 {
     UpdateWizard WebUpdateWizard1(this);
     ModalForms::exec(&WebUpdateWizard1);
+    // The updated program was started: this one gives way to it.
+    if (WebUpdateWizard1.reiniciar())
+        close();
 }
 
 QString Tfrm_Principal::enderecoManual()

@@ -4,17 +4,21 @@
 #include "core/TDM.h"
 #include "core/VersaoPrograma.h"
 #include "core/WebAccess.h"
+#include "data/FbConnection.h"
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -48,6 +52,7 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
     MemoTexto->setObjectName("MemoTexto");
     MemoTexto->setReadOnly(true);
     MemoTexto->setAccessibleName(QString("Texto da atualização"));
+    MemoTexto->setMaximumBlockCount(20000);   // an installer's output streams in: only its last lines are kept
     auto* licenca = new QWidget(Paginas);
     {
         MemoLicenca = new QPlainTextEdit(licenca);
@@ -91,11 +96,13 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
     btnIniciar = botaoPadrao(this, QString("Iniciar"), "btnIniciar");
     btnObter = botaoPadrao(this, QString("Obter atualização"), "btnObter");
     btnProximo = botaoPadrao(this, QString("Próximo"), "btnProximo");
+    btnInstalar = botaoPadrao(this, QString("Instalar"), "btnInstalar");
+    btnReiniciar = botaoPadrao(this, QString("Reiniciar"), "btnReiniciar");
     btnCancelar = botaoPadrao(this, QString("Cancelar"), "btnCancelar");
     btnSair = botaoPadrao(this, QString("Sair"), "btnSair");
     auto* botoes = new QHBoxLayout;
     botoes->addStretch(1);
-    for (QPushButton* b : {btnIniciar, btnObter, btnProximo, btnCancelar, btnSair})
+    for (QPushButton* b : {btnIniciar, btnObter, btnProximo, btnInstalar, btnReiniciar, btnCancelar, btnSair})
         botoes->addWidget(b);
 
     auto* lay = new QVBoxLayout(this);
@@ -107,9 +114,22 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
     connect(btnIniciar, &QPushButton::clicked, this, &UpdateWizard::Iniciar);
     connect(btnObter, &QPushButton::clicked, this, &UpdateWizard::ObterAtualizacao);
     connect(btnProximo, &QPushButton::clicked, this, &UpdateWizard::Proximo);
+    connect(btnInstalar, &QPushButton::clicked, this, &UpdateWizard::Instalar);
+    connect(btnReiniciar, &QPushButton::clicked, this, &UpdateWizard::Reiniciar);
     connect(btnCancelar, &QPushButton::clicked, this, &UpdateWizard::Cancelar);
     connect(btnSair, &QPushButton::clicked, this, &QDialog::reject);
     connect(rbAceito, &QRadioButton::toggled, btnProximo, &QWidget::setEnabled);
+
+    m_instalacao = new InstalacaoPacote(this);
+    connect(m_instalacao, &InstalacaoPacote::saida, this, [this](const QString& texto) {
+        MemoTexto->moveCursor(QTextCursor::End);
+        MemoTexto->insertPlainText(texto);
+        MemoTexto->moveCursor(QTextCursor::End);
+    });
+    connect(m_instalacao, &InstalacaoPacote::concluida, this, &UpdateWizard::instalacaoTerminada);
+    // The program as it is now: once the package is installed, the file it ran from may be another.
+    m_programa = QCoreApplication::applicationFilePath();
+    m_argumentosPrograma = QCoreApplication::arguments().mid(1);
 
     mostrar(Pagina::BoasVindas, QString("Verificar Atualizações"),
             QString("Clique iniciar para verificar se há novas atualizações..."));
@@ -117,6 +137,14 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
 }
 
 UpdateWizard::~UpdateWizard() { delete m_download; }
+
+void UpdateWizard::setProgramaReiniciar(const QString& programa, const QStringList& argumentos)
+{
+    m_programa = programa;
+    m_argumentosPrograma = argumentos;
+}
+
+void UpdateWizard::setTempoLimiteInstalacaoMs(int ms) { m_instalacao->setTempoLimiteMs(ms); }
 
 void UpdateWizard::showEvent(QShowEvent* e)
 {
@@ -136,21 +164,23 @@ void UpdateWizard::mostrar(Pagina p, const QString& titulo, const QString& texto
     MemoTexto->setPlainText(QString(memo).replace("\r\n", "\n"));
     int indice = 0;
     switch (p) {
-    case Pagina::NovaVersao:
-    case Pagina::Concluida:
-    case Pagina::Falha: indice = memo.isEmpty() ? 0 : 1; break;
     case Pagina::Licenca: indice = 2; break;
     case Pagina::Download: indice = 3; break;
-    default: indice = 0; break;
+    case Pagina::Instalando: indice = 1; break;   // the installer's output comes into the text
+    default: indice = memo.isEmpty() ? 0 : 1; break;
     }
     Paginas->setCurrentIndex(indice);
+    const bool ocupado = p == Pagina::Verificando || p == Pagina::Download || p == Pagina::Instalando;
     btnIniciar->setVisible(p == Pagina::BoasVindas);
     btnIniciar->setEnabled(p == Pagina::BoasVindas);
     btnObter->setVisible(p == Pagina::NovaVersao);
     btnProximo->setVisible(p == Pagina::Licenca);
     btnProximo->setEnabled(p == Pagina::Licenca && rbAceito->isChecked());
+    btnInstalar->setVisible((p == Pagina::Baixada || p == Pagina::FalhaInstalacao) && instalavel());
+    btnReiniciar->setVisible(p == Pagina::Concluida);
+    // The installer is not stopped half-way: a package half-installed is worse than a slow one.
     btnCancelar->setVisible(p == Pagina::Verificando || p == Pagina::Download);
-    btnSair->setVisible(p != Pagina::Verificando && p != Pagina::Download);
+    btnSair->setVisible(!ocupado);
 }
 
 void UpdateWizard::falhou(const QString& titulo, const QString& texto, const QString& detalhes)
@@ -289,13 +319,161 @@ void UpdateWizard::baixarPacote()
             falhou(QString("Falha no download da atualização"), r.falha.mensagem, r.falha.detalhes);
             return;
         }
-        m_arquivo = r.arquivo;
+        m_arquivo = QFileInfo(r.arquivo).absoluteFilePath();
         BarraArquivo->setValue(100);
         BarraTotal->setValue(100);
-        mostrar(Pagina::Concluida, QString("Atualização concluída..."),
-                QString("Nova versão: %1").arg(m_descricao.versao), m_descricao.instrucoes(r.arquivo));
+        mostrarBaixada();
     });
     m_download->iniciar();
+}
+
+bool UpdateWizard::instalavel() const
+{
+    return !m_arquivo.isEmpty() && UpdateDescription::pacoteDebian(m_arquivo) && !InstalacaoPacote::pkexec().isEmpty();
+}
+
+void UpdateWizard::mostrarBaixada()
+{
+    QString texto = QString("Nova versão: %1\n\nO pacote foi baixado e conferido (tamanho e resumo SHA-256).")
+                        .arg(m_descricao.versao);
+    if (!instalavel()) {
+        // No pkexec to ask for the administrator's password (or a package apt does not take): by hand.
+        if (UpdateDescription::pacoteDebian(m_arquivo))
+            texto += QString("\n\nEste computador não tem o pkexec, que pede a senha de administrador para instalar: "
+                             "instale o pacote com o comando abaixo.");
+        mostrar(Pagina::Baixada, QString("Pronto para instalar"), texto, m_descricao.instrucoes(m_arquivo));
+        return;
+    }
+    texto += QString("\n\nClique Instalar para instalar a nova versão: o sistema pedirá a senha de administrador.");
+    QString memo = QDir::toNativeSeparators(m_arquivo);
+    if (!m_descricao.instalacao.isEmpty())
+        memo += "\r\n\r\n" + m_descricao.instalacao;
+    mostrar(Pagina::Baixada, QString("Pronto para instalar"), texto, memo);
+}
+
+bool UpdateWizard::pacoteConfere(QString* erro) const
+{
+    QFile f(m_arquivo);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *erro = QString("O pacote baixado não está mais em %1.").arg(QDir::toNativeSeparators(m_arquivo));
+        return false;
+    }
+    if (f.size() != m_descricao.tamanho) {
+        *erro = QString("O pacote baixado mudou de tamanho desde que foi conferido.");
+        return false;
+    }
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    if (!h.addData(&f) || h.result().toHex() != m_descricao.sha256) {
+        *erro = QString("O pacote baixado não confere mais com o resumo SHA-256 da descrição.");
+        return false;
+    }
+    return true;
+}
+
+void UpdateWizard::Instalar()
+{
+    if (m_pagina != Pagina::Baixada && m_pagina != Pagina::FalhaInstalacao)
+        return;
+    const QString pkexec = InstalacaoPacote::pkexec();
+    if (pkexec.isEmpty() || !UpdateDescription::pacoteDebian(m_arquivo)) {
+        mostrarBaixada();
+        return;
+    }
+    // What the installer gets must still be what was checked.
+    QString erro;
+    if (!pacoteConfere(&erro)) {
+        m_arquivo.clear();
+        mostrar(Pagina::FalhaInstalacao, QString("Falha na instalação da atualização"),
+                erro + QString("\n\nNada foi instalado: obtenha a atualização novamente."));
+        return;
+    }
+    const QString comando =
+        "pkexec " + InstalacaoPacote::argumentos(QDir::toNativeSeparators(m_arquivo)).join(u' ');
+    mostrar(Pagina::Instalando, QString("Instalando a atualização"),
+            QString("%1\n\nConfirme com a senha de administrador na janela que o sistema abrir. A instalação pode "
+                    "levar alguns minutos.")
+                .arg(comando));
+    m_instalacao->iniciar(pkexec, m_arquivo);
+}
+
+void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
+{
+    using Fim = InstalacaoPacote::Fim;
+    // What the installer wrote stays in view, followed by how it ended.
+    QString memo = r.saida;
+    if (!memo.isEmpty() && !memo.endsWith(u'\n'))
+        memo += u'\n';
+    QString titulo = QString("Falha na instalação da atualização");
+    QString texto;
+    switch (r.fim) {
+    case Fim::Instalado:
+        memo += QString("[apt-get terminou com o código 0]");
+        mostrar(Pagina::Concluida, QString("Atualização concluída..."),
+                QString("Nova versão: %1 instalada.\n\nClique reiniciar para iniciar a aplicação atualizada.")
+                    .arg(m_descricao.versao),
+                memo);
+        return;
+    case Fim::Recusada:
+        memo += QString("[pkexec terminou com o código %1]").arg(r.codigo);
+        titulo = QString("Instalação não autorizada");
+        texto = QString("A senha de administrador não foi confirmada (a janela de senha foi fechada ou a autorização "
+                        "foi recusada): nada foi instalado.\n\nClique Instalar para tentar de novo.");
+        break;
+    case Fim::Falhou:
+        if (r.codigo < 0) {
+            memo += QString("[o instalador terminou de forma anormal]");
+            texto = QString("O instalador terminou de forma anormal e a nova versão não foi instalada.");
+        } else {
+            memo += QString("[apt-get terminou com o código %1]").arg(r.codigo);
+            texto = QString("O instalador terminou com o código %1 e a nova versão não foi instalada. Veja abaixo o que "
+                            "ele informou.")
+                        .arg(r.codigo);
+        }
+        break;
+    case Fim::TempoEsgotado: {
+        const int ms = m_instalacao->tempoLimiteMs();
+        const QString limite = ms >= 60000 ? QString("%1 min").arg((ms + 59999) / 60000) : QString("%1 s").arg((ms + 999) / 1000);
+        if (r.continua) {
+            m_arquivo.clear();   // no second installer beside the first
+            memo += QString("[passou do tempo limite de %1 e continua em execução]").arg(limite);
+            texto = QString("O instalador passou do tempo limite (%1) e não pôde ser interrompido: ele continua em "
+                            "execução como administrador. Aguarde o fim da instalação antes de abrir o Telva novamente.")
+                        .arg(limite);
+        } else {
+            memo += QString("[interrompido: passou do tempo limite de %1]").arg(limite);
+            texto = QString("O instalador não terminou no tempo limite (%1) e foi interrompido. Confira a instalação "
+                            "antes de abrir o Telva novamente.")
+                        .arg(limite);
+        }
+        break;
+    }
+    case Fim::NaoIniciou:
+        texto = QString("Não foi possível iniciar o pkexec: nada foi instalado.");
+        break;
+    }
+    mostrar(Pagina::FalhaInstalacao, titulo, texto, memo);
+}
+
+void UpdateWizard::Reiniciar()
+{
+    if (m_pagina != Pagina::Concluida)
+        return;
+    // The updated program opens the database as it starts, and the engine lets one program at a time hold the
+    // file: this one lets it go first, so the new one does not find it taken.
+    const bool conectado = DM && DM->Conexao->isOpen();
+    if (conectado) {
+        DM->FecharQrys();
+        DM->Conexao->close();
+    }
+    if (!QProcess::startDetached(m_programa, m_argumentosPrograma)) {
+        if (conectado)
+            DM->TimerConectar->start();   // this program goes on: it connects again as at its start
+        lblTexto->setText(QString("Não foi possível iniciar %1. Abra o Telva novamente.")
+                              .arg(QDir::toNativeSeparators(m_programa)));
+        return;
+    }
+    m_reiniciar = true;
+    accept();
 }
 
 void UpdateWizard::Cancelar()
@@ -308,6 +486,9 @@ void UpdateWizard::Cancelar()
 
 void UpdateWizard::reject()
 {
+    // Not while the installer runs: the window waits, responsive, for it to end.
+    if (m_instalacao->emAndamento())
+        return;
     // Closing the window stops a transfer: nothing half-downloaded is kept.
     if (m_download && m_download->emAndamento()) {
         m_download->cancelar();

@@ -27,6 +27,7 @@ PesquisaTrato::Definicao pesquisaDe(const CadastrosAuxiliares::Definicao& d)
     if (d.comSigla)
         p.colunas.append({"UND", "Unidade", 90});
     p.tabela = d.tabela;
+    p.colunaTexto = d.coluna;
     p.classeCadastro = d.classeCadastro();
     p.colunaBusca = d.comSigla ? 2 : 1;
     return p;
@@ -40,6 +41,7 @@ PesquisaTrato::Definicao pesquisaProdutos()
     p.sql = ProdutosTrato::sqlLista();
     p.colunas = ProdutosTrato::colunas();
     p.tabela = "TRAT_PRODUTO";
+    p.colunaTexto = "NOME";
     p.classeCadastro = "Tfrm_TratoProdutoCadastro";
     p.colunaBusca = 1;
     return p;

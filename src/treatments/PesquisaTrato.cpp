@@ -90,12 +90,27 @@ void PesquisaTrato::btnExcluirClick()
     r.defaultButton = Prompt::No;
     if (Prompt::show(r, this) != Prompt::Yes)
         return;
+    const qint64 id = q->fieldByName("ID").asLargeInt();
+    const QString texto = q->fieldByName(m_def.colunaTexto).asString();
+    bool excluido = false;
     try {
-        RegistrosTrato::excluir(*DM->Conexao, m_def.tabela, q->fieldByName("ID").asLargeInt());
+        excluido = RegistrosTrato::excluir(*DM->Conexao, m_def.tabela, id);
         q->refresh();
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
         return;
     }
-    Prompt::information(windowTitle(), CadastrosAuxiliares::kExcluido, this);
+    if (!excluido) {
+        Prompt::warning(windowTitle(),
+                        QStringLiteral("Nada foi excluído: o registro de código %1 (%2) não existe mais, outro usuário já "
+                                       "o excluiu.")
+                            .arg(id)
+                            .arg(texto),
+                        this);
+        return;
+    }
+    Prompt::information(windowTitle(),
+                        QString::fromUtf8(CadastrosAuxiliares::kExcluido) +
+                            QStringLiteral("\r\n\r\nCódigo %1 (%2) excluído.").arg(id).arg(texto),
+                        this);
 }

@@ -19,6 +19,7 @@ public:
         QStringList sql;                           // the list's statement
         QList<DatasetModel::Column> colunas;
         QString tabela;                            // where "Excluir" deletes
+        QString colunaTexto;                       // what a row is known by (its description or name)
         QString classeCadastro;                    // the edit form "Editar" opens
         int colunaBusca = 1;                       // the column the search line looks at first
     };

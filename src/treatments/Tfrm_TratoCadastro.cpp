@@ -1,14 +1,17 @@
 #include "Tfrm_TratoCadastro.h"
 #include "core/TDM.h"
+#include "platform/SpecialFolders.h"
 #include "registers/CaixasColeta.h"
 #include "registers/FaixaSisbov.h"
 #include "registers/PadraoCadastro.h"
 #include "registers/TelasAnimais.h"
+#include "registers/animals/ListaNumeros.h"
 #include "registers/deaths/ComponentesMortes.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/FormRegistry.h"
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
@@ -151,7 +154,7 @@ QWidget* Tfrm_TratoCadastro::criarFazenda()
     btnAdicionar = Caixas::novoBotao(w, "btnAdicionar", QStringLiteral("Adicionar!"));
     btnExcluir = botaoIcone(w, "btnExcluir", QStyle::SP_DialogDiscardButton, QStringLiteral("Remover a Faixa da Lista"));
     btnBuscar = Caixas::novoBotao(w, "btnBuscar", QStringLiteral("Buscar..."));
-    btnBuscar->setToolTip(QStringLiteral("Animais de uma Coleta ou de um Lote"));
+    btnBuscar->setToolTip(QStringLiteral("Animais de uma Coleta, de um Lote ou de um Arquivo"));
     l->addWidget(btnAdicionar, 6, 0);
     l->addWidget(btnExcluir, 6, 1);
     l->addWidget(btnBuscar, 6, 2);
@@ -210,7 +213,7 @@ QWidget* Tfrm_TratoCadastro::criarProdutos()
     auto* w = new QWidget(grpAnimaisTratamento);
     auto* l = new QGridLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
-    edtDataTrato = TelasAnimais::caixaData("edtDataTrato", w);
+    edtDataTrato = Caixas::novaData(w, "edtDataTrato");
     Caixas::rotular(l, QStringLiteral("Data do Tratamento Sanitário"), edtDataTrato, 0, 0);
     GridTratos = new DBGrid(w);
     GridTratos->setObjectName("GridTratos");
@@ -557,6 +560,9 @@ void Tfrm_TratoCadastro::btnBuscarClick()
                 return;
             numeros = TratamentoAnimais::numerosDoLote(*DM->Conexao, q->fieldByName("ID_LOTE").asLargeInt(),
                                                        codPropriedade(), codProprietario());
+        } else if (Prompt::yesNo(titulo(), QStringLiteral("Filtrar Animais de um Arquivo?"), Prompt::Yes, this)) {
+            adicionarDoArquivo();
+            return;
         } else {
             return;
         }
@@ -565,6 +571,56 @@ void Tfrm_TratoCadastro::btnBuscarClick()
         return;
     }
     adicionarNumeros(numeros);
+}
+
+void Tfrm_TratoCadastro::adicionarDoArquivo()
+{
+    const QString arquivo = FileDialogs::openFile(QStringLiteral("Filtrar Animais de um Arquivo"), SpecialFolders::desktop(),
+                                                  QStringLiteral("Arquivo de Texto (*.txt);;Todos os Arquivos (*)"), this);
+    if (arquivo.isEmpty())
+        return;
+    const ListaNumeros::Leitura lida = ListaNumeros::lerArquivo(arquivo);
+    if (!lida.ok) {
+        Prompt::error(titulo(), lida.erro, this);
+        return;
+    }
+    TratamentoAnimais::DoArquivo achados;
+    try {
+        achados = TratamentoAnimais::animaisDoArquivo(lida.linhas, m_numerosFazenda, [this] {
+            return TratamentoAnimais::chipsDaFazenda(*DM->Conexao, codPropriedade(), codProprietario());
+        });
+    } catch (const DbError& e) {
+        Prompt::error(titulo(), e, this);
+        return;
+    }
+    const int antes = m_listas.quantidadeAnimais();
+    adicionarNumeros(achados.numeros);
+    const int novos = m_listas.quantidadeAnimais() - antes;
+
+    // What the file gave, and every line that gave nothing.
+    Prompt::Request r;
+    r.title = titulo();
+    r.text = QStringLiteral("Animais da propriedade adicionados do arquivo: %1").arg(novos);
+    if (achados.numeros.size() > novos)
+        r.text += QStringLiteral("\r\nJá estavam na lista: %1").arg(achados.numeros.size() - novos);
+    if (!achados.semAnimal.isEmpty())
+        r.text += QStringLiteral("\r\nLinhas sem animal vivo desta propriedade: %1").arg(achados.semAnimal.size());
+    if (!achados.naoReconhecidas.isEmpty())
+        r.text += QStringLiteral("\r\nLinhas que não são Nº Sisbov, Manejo ou Chip: %1").arg(achados.naoReconhecidas.size());
+    QStringList detalhes;
+    constexpr int kLinhasMostradas = 1000;
+    for (const QString& l : achados.semAnimal)
+        if (detalhes.size() < kLinhasMostradas)
+            detalhes << QStringLiteral("Sem animal vivo desta propriedade: ") + l.trimmed();
+    for (const QString& l : achados.naoReconhecidas)
+        if (detalhes.size() < kLinhasMostradas)
+            detalhes << QStringLiteral("Não é Nº Sisbov, Manejo ou Chip: ") + l.trimmed().left(60);
+    const qsizetype deFora = achados.semAnimal.size() + achados.naoReconhecidas.size();
+    if (deFora > detalhes.size())
+        detalhes << QStringLiteral("... e mais %1 linhas.").arg(deFora - detalhes.size());
+    r.details = detalhes.join(u'\n');
+    r.kind = deFora == 0 && !achados.numeros.isEmpty() ? Prompt::Kind::Information : Prompt::Kind::Warning;
+    Prompt::show(r, this);
 }
 
 void Tfrm_TratoCadastro::btnRemoverClick()

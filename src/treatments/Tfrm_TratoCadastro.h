@@ -1,6 +1,6 @@
 #pragma once
 #include "ListasTrato.h"
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "registers/TelaComAbertura.h"
 #include <QHash>
 
@@ -16,8 +16,9 @@ class QPushButton;
 class QToolButton;
 
 // "Trato Sanitário": one treatment event. The user picks the producer and farm, gathers animals from the
-// farm's living animals (one by one, by a range of numbers, from a collection or a lot), lists the products,
-// gives them to the animals and saves the event; opened from the treatment search, it edits that event.
+// farm's living animals (one by one, by a range of numbers, from a collection, a lot or a text file of
+// numbers), lists the products, gives them to the animals and saves the event; opened from the treatment
+// search, it edits that event.
 // The lists' rules live in ListasTrato and the reads and the save in TratamentoAnimais; this window gathers
 // the user's choices and shows the lists.
 class Tfrm_TratoCadastro : public TelaComAbertura, public CaixasProdutor {
@@ -111,6 +112,8 @@ private:
     // Reads the farm's living animals into the farm list; false (and nothing listed) when it has none.
     bool abrirFazenda();
     void adicionarNumeros(const QList<qint64>& numeros);
+    // "Filtrar Animais de um Arquivo?": the farm's animals a text file of numbers names.
+    void adicionarDoArquivo();
     bool somenteListados() const;
     QString titulo() const { return windowTitle(); }
     qint64 animalAtual() const;

@@ -236,13 +236,29 @@ void Tfrm_TratoPesquisa::btnExcluirClick()
         return;
     if (!Prompt::yesNo(windowTitle(), QStringLiteral("Deseja Excluir o Lote de Trato Sanitário?"), Prompt::No, this))
         return;
+    const qint64 id = q->fieldByName("ID").asLargeInt();
+    TratamentoAnimais::Exclusao feita;
     try {
-        TratamentoAnimais::excluir(*DM->Conexao, q->fieldByName("ID").asLargeInt());
+        feita = TratamentoAnimais::excluir(*DM->Conexao, id);
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
         return;
     }
-    Prompt::information(windowTitle(), QStringLiteral("Lote de Trato Sanitário Excluído com Sucesso!"), this);
+    if (!feita.existia)
+        Prompt::warning(windowTitle(),
+                        QStringLiteral("Nada foi excluído: o Lote de Trato Sanitário Nº %1 não existe mais, outro usuário "
+                                       "já o excluiu.")
+                            .arg(id),
+                        this);
+    else
+        Prompt::information(windowTitle(),
+                            QStringLiteral("Lote de Trato Sanitário Excluído com Sucesso!\r\n\r\nLote Nº %1\r\n"
+                                           "Tratos excluídos: %2\r\nAnimais tratados no lote: %3")
+                                .arg(id)
+                                .arg(feita.linhas)
+                                .arg(feita.animais),
+                            this);
+    // Either way the list shows what the database now holds.
     btnBuscarClick();
 }
 

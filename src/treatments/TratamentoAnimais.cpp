@@ -4,6 +4,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
+#include "registers/animals/ListaNumeros.h"
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -252,14 +253,112 @@ qint64 salvar(FbConnection& c, const Evento& e, const std::function<void(int)>& 
     return id;
 }
 
-bool excluir(FbConnection& c, qint64 idEvento)
+Exclusao excluir(FbConnection& c, qint64 idEvento)
 {
     Transaction tx(c);
     const QVariantMap id{{"ID", idEvento}};
-    c.execute("delete from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :ID", id);
-    const bool havia = c.execute("delete from TRAT_LOTES where ID = :ID", id) > 0;
+    Exclusao r;
+    r.animais = c.scalar("select count(distinct NRO_SISBOV) from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :ID", id)
+                    .toInt();
+    r.linhas = int(c.execute("delete from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :ID", id));
+    r.existia = c.execute("delete from TRAT_LOTES where ID = :ID", id) > 0;
+    if (!r.existia)
+        return {};   // another user deleted it first: rolled back, nothing done
     tx.commit();
-    return havia;
+    return r;
+}
+
+// ---- a list file -------------------------------------------------------------------------------------
+
+QHash<QString, qint64> chipsDaFazenda(FbConnection& c, qint64 codPropriedade, qint64 codProprietario)
+{
+    QHash<QString, qint64> out;
+    // Latest link first: should old data keep two active links for a chip, the newer one counts.
+    for (const QVariantList& r : c.rows("select r.RFID, r.NRO_SISBOV from RFID_SISBOV r\n"
+                                        "join ANIMAIS a on a.NRO_SISBOV = r.NRO_SISBOV\n"
+                                        "where r.ATIVO = 'S' and a.COD_PROPRIEDADE = :COD_PROPRIEDADE and\n"
+                                        "      a.COD_PROPRIETARIO = :COD_PROPRIETARIO and a.STATUS = 1\n"
+                                        "order by r.ID desc",
+                                        {{"COD_PROPRIEDADE", codPropriedade}, {"COD_PROPRIETARIO", codProprietario}})) {
+        const QString chip = r.value(0).toString().trimmed();
+        if (!out.contains(chip))
+            out.insert(chip, r.value(1).toLongLong());
+    }
+    return out;
+}
+
+DoArquivo animaisDoArquivo(const QStringList& linhas, const QList<qint64>& fazenda,
+                           const std::function<QHash<QString, qint64>()>& chipsDaFazenda)
+{
+    DoArquivo r;
+    using ListaNumeros::Tipo;
+    struct Lida {
+        Tipo tipo;
+        qint64 valor;   // the number, the management number or the chip, as a number
+        const QString* linha;
+    };
+    QList<Lida> lidas;
+    QSet<qint64> sisbovs;
+    QSet<int> manejos;
+    QSet<qint64> chips;
+    for (const QString& l : linhas) {
+        const Tipo t = ListaNumeros::tipoDaLinha(l);
+        if (t == Tipo::Vazia || t == Tipo::Parte) {
+            if (!l.trimmed().isEmpty())
+                r.naoReconhecidas << l;
+            continue;
+        }
+        const qint64 v = RotinasSisbov::SoNumeros(l).toLongLong();
+        lidas.append({t, v, &l});
+        if (t == Tipo::Sisbov)
+            sisbovs.insert(v);
+        else if (t == Tipo::Manejo)
+            manejos.insert(int(v));
+        else
+            chips.insert(v);
+    }
+    r.linhasComNumero = int(lidas.size());
+
+    // Chips are stored as text; a file's chip is matched by its digits.
+    QHash<qint64, qint64> numeroDoChip;
+    if (!chips.isEmpty() && chipsDaFazenda) {
+        const QHash<QString, qint64> ligados = chipsDaFazenda();
+        for (auto it = ligados.cbegin(); it != ligados.cend(); ++it) {
+            bool ok = false;
+            const qint64 chip = it.key().toLongLong(&ok);
+            if (ok && chips.contains(chip) && !numeroDoChip.contains(chip))
+                numeroDoChip.insert(chip, it.value());
+        }
+    }
+
+    // One walk over the farm: every animal named by its number, its management number or its chip.
+    QSet<qint64> daFazenda;
+    QSet<int> manejosAchados;
+    QSet<qint64> peloChip;
+    for (auto it = numeroDoChip.cbegin(); it != numeroDoChip.cend(); ++it)
+        peloChip.insert(it.value());
+    for (qint64 n : fazenda) {
+        const int m = manejoDe(n);
+        const bool porManejo = manejos.contains(m);
+        if (porManejo)
+            manejosAchados.insert(m);
+        if (porManejo || sisbovs.contains(n) || peloChip.contains(n)) {
+            daFazenda.insert(n);
+            r.numeros << n;   // the farm list is ascending, so this is too
+        }
+    }
+    for (const Lida& l : lidas) {
+        bool achou = false;
+        switch (l.tipo) {
+        case Tipo::Sisbov: achou = daFazenda.contains(l.valor); break;
+        case Tipo::Manejo: achou = manejosAchados.contains(int(l.valor)); break;
+        case Tipo::Chip: achou = daFazenda.contains(numeroDoChip.value(l.valor, 0)); break;
+        default: break;
+        }
+        if (!achou)
+            r.semAnimal << *l.linha;
+    }
+    return r;
 }
 
 } // namespace TratamentoAnimais

@@ -1,7 +1,9 @@
 #pragma once
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <optional>
@@ -66,6 +68,26 @@ Conteudo carregar(FbConnection& conexao, qint64 idEvento);
 // from `data`.
 Produto produtoEscolhido(const Dataset& consulta, const QDate& data);
 
+// ---- a list file of numbers ------------------------------------------------------------------------------
+
+// The farm's animals that the lines of a list file name (the text file the animal search reads, with its
+// bounds): a 15-digit SISBOV number, a 6-digit management number (every animal of the farm that carries it)
+// or a 15-digit chip linked to one of the farm's animals. The lines are gathered into sets and the farm list
+// is walked once: the work grows with the file and the farm, never one lookup per line.
+struct DoArquivo {
+    QList<qint64> numeros;         // the farm's animals named, ascending, each once
+    int linhasComNumero = 0;       // lines that held a number of one of the three kinds
+    QStringList semAnimal;         // such lines that name no living animal of the farm, as written
+    QStringList naoReconhecidas;   // lines with something that is none of the three kinds, as written
+};
+// `fazenda`: the farm's living animals, ascending. `chipsDaFazenda` is asked (once) only when a line is a
+// chip: the active chips of the farm's animals, chip to number.
+DoArquivo animaisDoArquivo(const QStringList& linhas, const QList<qint64>& fazenda,
+                           const std::function<QHash<QString, qint64>()>& chipsDaFazenda);
+
+// The active chips of the living animals of a producer on a farm, chip to number.
+QHash<QString, qint64> chipsDaFazenda(FbConnection& conexao, qint64 codPropriedade, qint64 codProprietario);
+
 // ---- the number range of the range boxes ----------------------------------------------------------------
 
 // Two 15-character texts make a SISBOV range: every number whose first 14 digits lie between the first 14
@@ -105,7 +127,13 @@ struct Evento {
 // written so far.
 qint64 salvar(FbConnection& conexao, const Evento& evento, const std::function<void(int feitos)>& progresso = {});
 
-// Deletes the event and its rows in one transaction; false when it was no longer there.
-bool excluir(FbConnection& conexao, qint64 idEvento);
+// What a deletion did.
+struct Exclusao {
+    bool existia = false;   // false: no event had that number (another user deleted it first): nothing was done
+    int animais = 0;        // the animals whose rows went
+    int linhas = 0;         // the animal-and-product rows deleted
+};
+// Deletes the event and its rows in one transaction.
+Exclusao excluir(FbConnection& conexao, qint64 idEvento);
 
 } // namespace TratamentoAnimais

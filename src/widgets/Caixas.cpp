@@ -155,6 +155,15 @@ MaskEdit* novaMascara(QWidget* pai, const QString& nome, const QString& mascara)
     return m;
 }
 
+QDateEdit* novaData(QWidget* pai, const QString& nome)
+{
+    auto* d = new QDateEdit(pai);
+    d->setObjectName(nome);
+    d->setDisplayFormat("dd/MM/yyyy");
+    d->setCalendarPopup(true);
+    return d;
+}
+
 QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens)
 {
     auto* b = new QComboBox(pai);

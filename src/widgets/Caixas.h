@@ -6,6 +6,7 @@
 
 class MaskEdit;
 class QComboBox;
+class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -36,6 +37,8 @@ QLineEdit* novaCaixa(QWidget* pai, const QString& nome, int maxLength = 0);
 QLineEdit* novaMaiuscula(QWidget* pai, const QString& nome, int maxLength = 0);
 QLineEdit* novaMinuscula(QWidget* pai, const QString& nome, int maxLength = 0);
 MaskEdit* novaMascara(QWidget* pai, const QString& nome, const QString& mascara);
+// A date box (dd/mm/yyyy) with its calendar.
+QDateEdit* novaData(QWidget* pai, const QString& nome);
 QComboBox* novaLista(QWidget* pai, const QString& nome, const QStringList& itens = {});
 // A button that Enter in a box does not press (the screens choose their default button themselves).
 QPushButton* novoBotao(QWidget* pai, const QString& nome, const QString& texto);

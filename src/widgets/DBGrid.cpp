@@ -1,11 +1,20 @@
 #include "DBGrid.h"
 #include "data/Dataset.h"
 #include <QHeaderView>
+#include <algorithm>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kMeasuredRows = 200;
+constexpr int kMinWidth = 40;
+constexpr int kMaxWidth = 360;
+
+} // namespace
 
 DBGrid::DBGrid(QWidget* parent) : QTableView(parent)
 {
@@ -16,7 +25,8 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent)
     verticalHeader()->setDefaultSectionSize(20);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
-    horizontalHeader()->setResizeContentsPrecision(200);
+    // Measuring a column visits this many rows (the vertical header's setting is the one a column's width reads).
+    verticalHeader()->setResizeContentsPrecision(kMeasuredRows);
     horizontalHeader()->setStretchLastSection(true);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (!m_sortOnClick || !m_ds || !m_model)
@@ -54,9 +64,23 @@ void DBGrid::setDataset(Dataset* ds)
     m_model->editable = editTriggers() != QAbstractItemView::NoEditTriggers;
     connect(ds, &Dataset::currentChanged, this, &DBGrid::followDataset);
     connect(m_model.get(), &QAbstractItemModel::modelReset, this, [this] {
-        applyWidths();
+        m_widenFirst = m_widenLast = -1;
+        applyWidths(m_fit == ColumnFit::OnReset);
         followDataset(m_ds->row());
     });
+    auto widen = [this](int first, int last) {
+        if (!m_widen)
+            return;
+        const bool scheduled = m_widenFirst >= 0;
+        m_widenFirst = scheduled ? std::min(m_widenFirst, first) : first;
+        m_widenLast = scheduled ? std::max(m_widenLast, last) : last;
+        if (!scheduled)
+            QMetaObject::invokeMethod(this, &DBGrid::widenPending, Qt::QueuedConnection);
+    };
+    connect(m_model.get(), &QAbstractItemModel::rowsInserted, this,
+            [widen](const QModelIndex&, int first, int last) { widen(first, last); });
+    connect(m_model.get(), &QAbstractItemModel::dataChanged, this,
+            [widen](const QModelIndex& a, const QModelIndex& b) { widen(a.row(), b.row()); });
     // Rows appended one after another (a screen filling the grid in a loop) are followed once, when the
     // loop lets the window's messages through: moving and scrolling to every new row costs far more
     // than appending it.
@@ -77,7 +101,7 @@ void DBGrid::setDataset(Dataset* ds)
         followDataset(m_ds->row());
         Q_EMIT resumed();
     });
-    applyWidths();
+    applyWidths(true);
     followDataset(ds->row());
 }
 
@@ -86,7 +110,7 @@ void DBGrid::setColumns(const QList<DatasetModel::Column>& columns)
     m_columns = columns;
     if (m_model)
         m_model->setColumns(columns);
-    applyWidths();
+    applyWidths(true);
 }
 
 QList<DatasetModel::Column> DBGrid::columns() const { return m_model ? m_model->columns() : QList<DatasetModel::Column>(); }
@@ -132,7 +156,16 @@ void DBGrid::setCellStyle(DatasetModel::CellStyle style)
         m_model->setCellStyle(std::move(style));
 }
 
-void DBGrid::applyWidths()
+bool DBGrid::hasFixedWidth(int c) const
+{
+    const auto& cols = m_model->columns();
+    if (c < cols.size() && cols[c].width > 0)
+        return true;
+    const Field* f = m_model->fieldOfColumn(c);
+    return f && f->displayWidth > 0;
+}
+
+void DBGrid::applyWidths(bool measure)
 {
     if (!m_model)
         return;
@@ -143,12 +176,46 @@ void DBGrid::applyWidths()
             if (Field* f = m_model->fieldOfColumn(c))
                 w = f->displayWidth > 0 ? f->displayWidth * 8 : 0;
         if (w > 0) {
-            setColumnWidth(c, w);
-        } else {
+            setColumnWidth(c, qRound(w * m_widthScale));
+        } else if (measure) {
             // Wide enough for the title and the first rows, within reason.
             resizeColumnToContents(c);
-            setColumnWidth(c, std::clamp(columnWidth(c) + 8, 40, 360));
+            setColumnWidth(c, std::clamp(columnWidth(c) + 8, kMinWidth, kMaxWidth));
         }
+    }
+}
+
+void DBGrid::fitColumns() { applyWidths(true); }
+
+void DBGrid::setWidthScale(qreal scale)
+{
+    m_widthScale = scale > 0 ? scale : 1.0;
+    applyWidths(true);
+}
+
+void DBGrid::setWidenForNewRows(bool on)
+{
+    m_widen = on;
+    if (!on)
+        m_widenFirst = m_widenLast = -1;
+}
+
+void DBGrid::widenPending()
+{
+    const int first = m_widenFirst, rows = m_model ? m_model->rowCount() : 0;
+    // A long burst of rows is measured as a reset measures: its first rows only.
+    const int last = std::min({m_widenLast, rows - 1, first + kMeasuredRows - 1});
+    m_widenFirst = m_widenLast = -1;
+    if (!m_model || !m_widen || first < 0 || first > last)
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        if (isColumnHidden(c) || hasFixedWidth(c))
+            continue;
+        int w = columnWidth(c);
+        for (int r = first; r <= last; ++r)
+            w = std::max(w, std::min(sizeHintForIndex(m_model->index(r, c)).width() + (showGrid() ? 1 : 0) + 8, kMaxWidth));
+        if (w > columnWidth(c))
+            setColumnWidth(c, w);
     }
 }
 

@@ -29,6 +29,21 @@ public:
     // Clicking a title orders the rows by that column (again: descending).
     void setSortOnTitleClick(bool on) { m_sortOnClick = on; }
 
+    // How the widths of the columns without a fixed width follow the rows. OnReset (the default): measured
+    // again whenever all the rows are replaced. OnRequest: kept as they are until fitColumns(); for grids
+    // whose rows are replaced often, measured once when they are shown.
+    enum class ColumnFit { OnReset, OnRequest };
+    void setColumnFit(ColumnFit fit) { m_fit = fit; }
+    // Measures the columns without a fixed width over the title and the first rows.
+    void fitColumns();
+    // Rows appended or changed one at a time widen the columns their cells no longer fit (never narrower),
+    // measuring those rows only: a grid that starts empty and grows row by row keeps readable columns.
+    void setWidenForNewRows(bool on);
+    // Fixed column widths (given with the columns or by the fields) are multiplied by this factor: a window
+    // scaled to the screen scales its grids' columns with its fonts. 1 by default.
+    void setWidthScale(qreal scale);
+    qreal widthScale() const { return m_widthScale; }
+
 Q_SIGNALS:
     void rowDoubleClicked();
     void enterPressed();
@@ -52,8 +67,15 @@ private:
     bool m_followScheduled = false;
     QString m_sortField;
     bool m_sortDesc = false;
+    ColumnFit m_fit = ColumnFit::OnReset;
+    bool m_widen = false;
+    qreal m_widthScale = 1.0;
+    int m_widenFirst = -1;   // rows waiting to be measured (coalesced until the window's messages run)
+    int m_widenLast = -1;
     void followDataset(int row);
-    void applyWidths();
+    void applyWidths(bool measure);
+    bool hasFixedWidth(int column) const;
+    void widenPending();
 };
 
 // A grid with a search line above it and the number of rows below it (the choosers' grid).

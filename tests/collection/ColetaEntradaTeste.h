@@ -73,6 +73,14 @@ protected:
         id = iniciarPelaJanela(*janela);
         return *janela;
     }
+    // The window on a new collection holding animals de..ate, read through the number box.
+    Tfrm_ColetaCompleta& abrirCom(int de, int ate)
+    {
+        abrir();
+        for (int n = de; n <= ate; ++n)
+            digitarNumeroSisbov(*janela, QString::number(numero(n)));
+        return *janela;
+    }
     // The numbers of the collection's rows in the order they were written.
     QList<qint64> numerosNaColeta() { return coleta::numerosNaColeta(c, id); }
 };

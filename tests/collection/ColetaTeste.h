@@ -4,7 +4,9 @@
 // their rows, all written straight into the tables so that the fixture does not lean on the code under test.
 #include "ProgramFixture.h"
 #include "SisbovTeste.h"
+#include "collection/GradeColeta.h"
 #include "collection/TDM_Coleta.h"
+#include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "registers/RebanhoTeste.h"
 #include "widgets/Clock.h"
@@ -142,6 +144,20 @@ inline int extrato(FbConnection& c, const QList<int>& ns, const QDateTime& impor
                   "from animais a where a.nro_sisbov = :n",
                   {{"e", id}, {"p", propriedade}, {"t", proprietario}, {"n", numero(n)}});
     return id;
+}
+
+// The collection grid's memory table with one row per map (every other column empty).
+inline void gradeComLinhas(Dataset& g, const QList<QVariantMap>& linhas)
+{
+    GradeColeta::definirTabela(g);
+    std::vector<QVariantList> rows;
+    for (const QVariantMap& m : linhas) {
+        QVariantList r;
+        for (const GradeColeta::Coluna& c : GradeColeta::colunas())
+            r << m.value(QString::fromLatin1(c.nome));
+        rows.push_back(r);
+    }
+    g.setRows(rows);
 }
 
 // The program with the register tests' producers and farms, today fixed, and the collection data module.

@@ -1,11 +1,18 @@
-#include "ColetaJanelaTeste.h"
+#include "ColetaEntradaTeste.h"
 #include "collection/ColetaGravacao.h"
 #include "collection/ComponentesColeta.h"
 #include "collection/FaixasIdades.h"
 #include "collection/PaginaConfiguracoes.h"
+#include "platform/ProgramFolder.h"
 #include "widgets/DBGrid.h"
+#include "widgets/ProportionalScaling.h"
 #include <QAccessible>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QLabel>
 #include <gtest/gtest.h>
 
@@ -495,4 +502,122 @@ TEST_F(ColetaCompleta, EveryControlHasAName)
             semNome << QStringLiteral("%1 (%2)").arg(x->objectName(), x->metaObject()->className());
     }
     EXPECT_TRUE(semNome.isEmpty()) << semNome.join(", ").toStdString();
+}
+
+// A new collection's grid is measured while it is empty: the animals read afterwards widen the columns their
+// texts need, so the number, the age class, the sex and the breed are read whole.
+TEST_F(ColetaCompleta, TheColumnsOfANewCollectionFitTheAnimalsRead)
+{
+    animal(c, 1, [](Animal& a) {
+        a.raca = "BA";
+        a.sexo = QStringLiteral("Fêmea");
+    });
+    Gravador voz;
+    Tfrm_ColetaCompleta& w = abrir();
+    iniciarPelaJanela(w);
+    DBGrid* g = w.Page0Coleta->GridAnimaisColeta;
+    ASSERT_EQ(g->model()->rowCount(), 0);
+    digitarNumeroSisbov(w, QString::number(numero(1)));
+    QApplication::processEvents();
+    ASSERT_EQ(g->model()->rowCount(), 1);
+    for (const char* coluna : {"NRO_SISBOV", "ERA_ANIMAL", "SEXO", "RACA_NOME"}) {
+        const int k = g->datasetModel()->columnOfField(coluna);
+        ASSERT_GE(k, 0) << coluna;
+        const QModelIndex i = g->model()->index(0, k);
+        EXPECT_FALSE(g->model()->data(i).toString().isEmpty()) << coluna;
+        EXPECT_GE(g->columnWidth(k), g->sizeHintForIndex(i).width())
+            << coluna << " \"" << g->model()->data(i).toString().toStdString() << "\"";
+    }
+}
+
+// The reconciliation lists are made and taken in only while their page is shown; their columns are measured
+// once per showing, so a list that arrives later keeps the widths, the one the user gave included.
+TEST_F(ColetaCompleta, TheReconciliationPageIsMadeAndTakenInOnlyWhileShown)
+{
+    animais(c, 1, 4);
+    Gravador voz;
+    Tfrm_ColetaCompleta& w = abrir();
+    const int id = iniciarPelaJanela(w);
+    DBGrid* g = controle<DBGrid>(&w, "GridFaltamSistema");
+    ASSERT_TRUE(g);
+    irParaPagina(w, 6);
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }, 20000));
+    irParaPagina(w, 0);
+    QSignalSpy trocas(g->model(), &QAbstractItemModel::modelReset);
+    const quint64 execucoes = w.modulo()->ExecucoesConferencia();
+    for (int n = 1; n <= 3; ++n)
+        digitarNumeroSisbov(w, QString::number(numero(n)));
+    QTest::qWait(300);
+    EXPECT_EQ(w.modulo()->ExecucoesConferencia(), execucoes) << "nothing is made for the hidden page";
+    EXPECT_EQ(trocas.count(), 0) << "the hidden grids are not filled";
+
+    irParaPagina(w, 6);
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }, 20000));
+    EXPECT_EQ(g->model()->rowCount(), 3);
+    EXPECT_EQ(trocas.count(), 1);
+
+    g->setColumnWidth(0, 321);
+    w.modulo()->AposGravarLinha(linha(c, id, 4));
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual() && g->model()->rowCount() == 4; }, 20000));
+    EXPECT_EQ(g->columnWidth(0), 321);
+}
+
+// The scaling marker in the program folder: the window fills the screen, its fonts, controls and grid rows
+// scaled by the screen's size against the 1336 x 662 it is laid out for.
+TEST_F(ColetaCompleta, TheScalingMarkerScalesTheWindowToTheScreen)
+{
+    f.dm();
+    qreal base = 0, fonteNumero = 0;
+    int linha = 0, botao = 0;
+    {
+        Tfrm_ColetaCompleta normal;
+        normal.show();
+        QApplication::processEvents();
+        EXPECT_FALSE(normal.isMaximized());
+        EXPECT_EQ(normal.escala(), nullptr);
+        base = normal.font().pointSizeF();
+        fonteNumero = normal.Page0Coleta->edtNumeroSisbov->font().pointSizeF();
+        linha = normal.Page0Coleta->GridAnimaisColeta->verticalHeader()->defaultSectionSize();
+        botao = normal.Page0Coleta->btnUSB->minimumHeight();
+    }
+    QFile marcador(
+        ProgramFolder::file(QFileInfo(QCoreApplication::applicationFilePath()).fileName() + ".proporcional"));
+    ASSERT_TRUE(marcador.open(QIODevice::WriteOnly));
+    marcador.close();
+    Tfrm_ColetaCompleta& w = abrir();
+    QApplication::processEvents();
+    ASSERT_NE(w.escala(), nullptr);
+    EXPECT_TRUE(w.isMaximized());
+    const QSize tela = w.screen()->availableGeometry().size();
+    const qreal k = std::min(tela.width() / 1336.0, tela.height() / 662.0);
+    ASSERT_GT(std::abs(k - 1.0), 0.05) << "the screen must differ from the designed size for the test to tell";
+    EXPECT_NEAR(w.escala()->factor(), k, 0.03);
+    const qreal f = w.escala()->factor();
+    EXPECT_NEAR(w.font().pointSizeF(), base * f, 0.1);
+    EXPECT_NEAR(w.Page0Coleta->edtNumeroSisbov->font().pointSizeF(), fonteNumero * f, 0.1);
+    EXPECT_NEAR(w.Page0Coleta->GridAnimaisColeta->verticalHeader()->defaultSectionSize(), linha * f, 1);
+    EXPECT_NEAR(w.Page0Coleta->btnUSB->minimumHeight(), botao * f, 1);
+    QFile::remove(marcador.fileName());
+}
+
+// Opening a new collection that fails after its row was written leaves no collection behind.
+TEST_F(ColetaCompleta, ANewCollectionThatCannotBeOpenedLeavesNoRow)
+{
+    // A lot whose description cannot be read: the opening reads the farm's lots after the row is written.
+    c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+              "values (70, 10, 1, '1', 'x', 'ENGORDA')");
+    c.execute("alter table lote drop obs");
+    c.execute("alter table lote add obs computed by (cast('sem numero' as integer))");
+    Tfrm_ColetaCompleta& w = abrir();
+    const int antes = contarColetas(c);
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok);
+    iniciarPelaJanela(w);
+    prompts.expectAllUsed();
+    ASSERT_FALSE(prompts.shown().empty());
+    EXPECT_EQ(prompts.shown().front().kind, Prompt::Kind::Error);
+    EXPECT_EQ(contarColetas(c), antes);
+    EXPECT_FALSE(w.modulo()->coletaAberta());
+    EXPECT_EQ(w.windowTitle(), QString("Coleta de Números"));
+    EXPECT_TRUE(controle<QPushButton>(&w, "btnNovo")->isEnabled());
 }

@@ -40,6 +40,28 @@ TEST(ColetaGravacao, StartingTakesTheTableDefaultsAndTheFarmsNewestExtract)
     EXPECT_EQ(contarColetas(c), antes);
 }
 
+// Created and opened in one step: the opening sees the new row; when it fails, no row is left.
+TEST(ColetaGravacao, ANewCollectionWhoseOpeningFailsLeavesNothing)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    const int antes = contarColetas(c);
+    int vista = 0;
+    EXPECT_THROW(CG::iniciarEAbrir(c, 10, 1, QDate(2024, 3, 10),
+                                   [&](int id) {
+                                       vista = c.scalar("select count(*) from coleta where id_coleta = :i", {{"i", id}})
+                                                   .toInt();
+                                       throw DbError("a leitura da coleta falhou");
+                                   }),
+                 DbError);
+    EXPECT_EQ(vista, 1) << "the opening reads the new row inside the step";
+    EXPECT_EQ(contarColetas(c), antes);
+    EXPECT_FALSE(c.inTransaction());
+
+    const int id = CG::iniciarEAbrir(c, 10, 1, QDate(2024, 3, 10), [](int) {});
+    EXPECT_EQ(linhaColeta(c, id, "cod_propriedade, cod_proprietario"), (QVariantList{10, 1}));
+}
+
 TEST(ColetaGravacao, ReopeningResetsTheExtractAndTheCollectedWithinDays)
 {
     coleta::Fixture f;

@@ -96,20 +96,65 @@ TEST_F(ConferenciaColetaBanco, ExtractAndSystemValuesAreWorkedOutSideBySide)
     EXPECT_THROW(ConferenciaColeta::executar(f.conn(), {id + 100}), DbError);
 }
 
-// Requests made while a run is under way collapse into the newest: only its answer is delivered.
-TEST_F(ConferenciaColetaBanco, OnlyTheNewestRequestIsAnswered)
+// A burst of requests runs at most twice (the one under way and the newest waiting one) and answers the last.
+TEST_F(ConferenciaColetaBanco, ABurstOfRequestsRunsAtMostTwiceAndAnswersTheLast)
 {
     ConferenciaEmSegundoPlano worker(f.conn().params());
-    QList<quint64> entregues;
+    std::vector<ConferenciaColeta::Resultado> entregues;
     QObject::connect(&worker, &ConferenciaEmSegundoPlano::concluida,
-                     [&](const ConferenciaColeta::Resultado& r) { entregues << r.numero; });
+                     [&](const ConferenciaColeta::Resultado& r) { entregues.push_back(r); });
     quint64 ultimo = 0;
-    for (int i = 0; i < 20; ++i)
-        ultimo = worker.solicitar({id, i % 2 ? Forma::Faltam : Forma::Coletados, Forma::Coletados});
-    ASSERT_TRUE(waitUntil([&] { return !entregues.isEmpty(); }, 20000));
+    ConferenciaColeta::Pedido pedido;
+    for (int i = 0; i < 20; ++i) {
+        pedido = {id, i % 2 ? Forma::Faltam : Forma::Coletados, i % 3 ? Forma::Faltam : Forma::Coletados};
+        ultimo = worker.solicitar(pedido);
+    }
+    ASSERT_TRUE(waitUntil([&] { return !entregues.empty(); }, 20000));
     QTest::qWait(200);
-    EXPECT_EQ(entregues, QList<quint64>{ultimo});
-    EXPECT_LT(worker.execucoes(), 20u);
+    EXPECT_LE(worker.execucoes(), 2u);
+    ASSERT_EQ(entregues.size(), 1u);
+    const ConferenciaColeta::Resultado& r = entregues.front();
+    EXPECT_EQ(r.numero, ultimo);
+    const ConferenciaColeta::Resultado esperado = ConferenciaColeta::executar(f.conn(), pedido);
+    EXPECT_EQ(r.extrato, esperado.extrato);
+    EXPECT_EQ(r.sistema, esperado.sistema);
+}
+
+// Lists nobody looks at are neither made nor taken in: the rows read meanwhile are in them once they are shown.
+TEST_F(ConferenciaColetaBanco, HiddenListsAreMadeAndTakenInWhenShown)
+{
+    FbConnection& c = f.conn();
+    TDM_Coleta& dm = f.dm();
+    dm.AbrirColeta(id);
+    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }, 20000));
+    dm.DefinirConferenciaVisivel(false);
+    QSignalSpy trocas(dm.QryConferenciaSistema, &Dataset::rowsReset);
+    const quint64 execucoes = dm.ExecucoesConferencia();
+    for (int n : {3, 4, 6}) {
+        dm.AposGravarLinha(coleta::linha(c, id, n));
+        QApplication::processEvents();
+    }
+    QTest::qWait(200);
+    EXPECT_EQ(dm.ExecucoesConferencia(), execucoes) << "nothing runs for hidden lists";
+    EXPECT_EQ(trocas.count(), 0);
+    EXPECT_FALSE(dm.ConferenciaAtual());
+
+    dm.DefinirConferenciaVisivel(true);
+    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }, 20000));
+    EXPECT_EQ(dm.QryConferenciaSistema->recordCount(), 6);   // 1, 2, 3, 4, 6, 7
+    EXPECT_EQ(trocas.count(), 1);
+    EXPECT_EQ(dm.ExecucoesConferencia(), execucoes + 1);
+
+    // A run under way when the lists are hidden: its answer is kept and taken in when they are shown.
+    dm.AposGravarLinha(coleta::linha(c, id, 8));
+    dm.DefinirConferenciaVisivel(false);
+    ASSERT_TRUE(waitUntil([&] { return dm.ExecucoesConferencia() == execucoes + 2; }, 20000));
+    QTest::qWait(100);
+    EXPECT_EQ(trocas.count(), 1);
+    dm.DefinirConferenciaVisivel(true);
+    EXPECT_TRUE(dm.ConferenciaAtual());
+    EXPECT_EQ(trocas.count(), 2);
+    EXPECT_EQ(dm.ExecucoesConferencia(), execucoes + 2) << "the kept answer needs no new run";
 }
 
 // Rows posted while the lists are being made again: the lists shown at the end answer the last change.

@@ -5,28 +5,12 @@
 #include <QColor>
 #include <gtest/gtest.h>
 
-namespace {
-
-// A grid of one row per case, every column empty but those given.
-void preencher(Dataset& g, const QList<QVariantMap>& linhas)
-{
-    GradeColeta::definirTabela(g);
-    std::vector<QVariantList> rows;
-    for (const QVariantMap& m : linhas) {
-        QVariantList r;
-        for (const GradeColeta::Coluna& c : GradeColeta::colunas())
-            r << m.value(QString::fromLatin1(c.nome));
-        rows.push_back(r);
-    }
-    g.setRows(rows);
-}
-
-} // namespace
+using coleta::gradeComLinhas;
 
 TEST(CoresColeta, TheMenuFollowsWhatTheCollectionDidToTheSelectedAnimal)
 {
     Dataset g;
-    preencher(g, {});
+    gradeComLinhas(g, {});
     EXPECT_TRUE(CoresColeta::menu(g).isEmpty());
 
     struct Caso {
@@ -40,11 +24,17 @@ TEST(CoresColeta, TheMenuFollowsWhatTheCollectionDidToTheSelectedAnimal)
          {"mniMaisInformaes1", "mniRemoverPeso1", "mniRemoverChip1", "mniExcluir1", "mniAlterar1", "mniReidentificar1"}},
         {"registered", {{"CADASTRADO", "S"}}, {"mniMaisInformaes1", "mniCancelarCadastro1", "mniCorrigirCadastro1"}},
         {"changed", {{"ALTERADO", "S"}}, {"mniMaisInformaes1", "mniCancelarAlterao1"}},
-        {"re-identified", {{"REIDENTIFICADO", "S"}}, {"mniMaisInformaes1"}},
+        {"re-identified", {{"REIDENTIFICADO", "S"}}, {"mniMaisInformaes1", "mniCancelarReidentificao1"}},
+        // The chip the re-identification carried to the new number was linked in this collection.
+        {"re-identified, chip carried", {{"REIDENTIFICADO", "S"}, {"CHIP_ATIVO", "982000000000001"}},
+         {"mniMaisInformaes1", "mniCancelarReidentificao1", "mniRemoverChip1", "D1"}},
+        // A chip linked before this collection can be unlinked, not removed from it.
+        {"chip of an earlier collection", {{"CHIP_ATIVO", "982000000000002"}},
+         {"mniMaisInformaes1", "D1", "mniExcluir1", "mniAlterar1", "mniReidentificar1"}},
         {"registered and changed", {{"CADASTRADO", "S"}, {"ALTERADO", "S"}}, {"mniMaisInformaes1"}},
     };
     for (const Caso& k : casos) {
-        preencher(g, {k.linha});
+        gradeComLinhas(g, {k.linha});
         g.first();
         QStringList ligadas;
         const QHash<QString, bool> m = CoresColeta::menu(g);
@@ -74,7 +64,7 @@ TEST(CoresColeta, ChangedValuesAreRedInBothColumnsOfTheirPair)
 TEST(CoresColeta, CellColours)
 {
     Dataset g;
-    preencher(g, {{{"PESO", 250}, {"CADASTRADO", "S"}, {"SEXO", "Fêmea"}, {"NOVENTENA", "LIBERADA"}},
+    gradeComLinhas(g, {{{"PESO", 250}, {"CADASTRADO", "S"}, {"SEXO", "Fêmea"}, {"NOVENTENA", "LIBERADA"}},
                   {{"PESO", 350}, {"REIDENTIFICADO", "S"}, {"HILTON", "NÃO"}, {"TRATO_SANITARIO", "ATIVO"}}});
     const auto texto = [&](int r, const char* c) { return CoresColeta::celula(g, r, c, Qt::ForegroundRole, 300).value<QColor>(); };
     const auto fundo = [&](int r, const char* c) { return CoresColeta::celula(g, r, c, Qt::BackgroundRole, 300); };

@@ -1,13 +1,23 @@
 // Undoing what a collection did: the whole collection when it is cancelled, and each registration, data change
 // and re-identification on its own; the forward re-identification and the chip and row operations around them.
 #include "ColetaTeste.h"
+#include "collection/CadastroColeta.h"
+#include "collection/ChipColeta.h"
 #include "collection/ColetaGravacao.h"
 #include "collection/ContextoColeta.h"
 #include "collection/DesfazerColeta.h"
 #include "collection/LinhaColeta.h"
+#include "collection/PesquisaColeta.h"
 #include "data/DbError.h"
 #include "registers/VinculoChip.h"
+#include "registers/lots/Lotes.h"
 #include <gtest/gtest.h>
+
+// Rows read back print as their values in a failure.
+static void PrintTo(const QVariant& v, std::ostream* os)
+{
+    *os << (v.isNull() ? std::string("null") : v.toString().toStdString());
+}
 
 namespace {
 
@@ -32,6 +42,8 @@ QMap<QString, QList<QVariantList>> retrato(FbConnection& c, int idColeta)
         {"REIDENTIFICACAO_ANIMAIS", "select * from REIDENTIFICACAO_ANIMAIS order by ID"},
         {"LOTE_ANIMAIS", "select * from LOTE_ANIMAIS order by ID"},
         {"COLETA_ANIMAIS", QStringLiteral("select * from COLETA_ANIMAIS where ID_COLETA = %1 order by ID").arg(idColeta)},
+        {"COLETA", "select ID_COLETA, STATUS, QTD, PESOTOTAL, CADASTRO_ID, ALTERACAO_ID, REIDENTIFICACAO_ID from COLETA "
+                   "order by ID_COLETA"},
     };
     QMap<QString, QList<QVariantList>> r;
     for (const auto& [nome, sql] : tabelas)
@@ -352,4 +364,166 @@ TEST_F(DesfazerColetaBanco, ExcludingARowAndWritingTheNumbersOfTheAnimal)
     ContextoColeta::gravarNumero(c, numero(2), ContextoColeta::Campo::Anca, "");
     EXPECT_TRUE(c.scalar("select nro_anca from animais where nro_sisbov = :n", {{"n", numero(2)}}).isNull());
     EXPECT_THROW(ContextoColeta::gravarNumero(c, numero(99), ContextoColeta::Campo::Registro, "1"), DbError);
+}
+
+// A registration whose chip was read at the chute: the chip was animal 4's (or animal 5's), and undoing the
+// registration, alone or with the whole collection, gives it back; every row is as before the registration.
+TEST_F(DesfazerColetaBanco, UndoingARegistrationGivesItsChipBackToTheAnimalItWasTakenFrom)
+{
+    const QString chip5 = QStringLiteral("982000000000555");
+    ler(1, 300);
+    ler(5, 310);
+    VinculoChip::vincular(c, chip5, numero(5));
+    const auto antes = retrato(c, id);
+
+    cadastrar(101, 280);
+    ChipColeta::vincularNaLinha(c, linhaDe(101), kChip);
+    cadastrar(103, 290);
+    ChipColeta::vincularNaLinha(c, linhaDe(103), chip5);
+    EXPECT_EQ(c.rows("select nro_sisbov from rfid_sisbov where ativo = 'S' order by nro_sisbov"),
+              (QList<QVariantList>{{numero(101)}, {numero(103)}}))
+        << "animals 4 and 5 lost their chips to the new registrations";
+
+    EXPECT_TRUE(DC::cancelarCadastros(c, id, lotes().cadastro, {numero(101)}).isEmpty());
+    EXPECT_EQ(c.rows("select nro_sisbov, rfid from rfid_sisbov where ativo = 'S' order by nro_sisbov"),
+              (QList<QVariantList>{{numero(4), kChip}, {numero(103), chip5}}));
+
+    EXPECT_EQ(CG::cancelar(c, id, lotes()), CG::Cancelamento::Cancelada);
+    const auto depois = retrato(c, id);
+    compararRetratos(antes, depois, {"ANIMAIS", "RFID_SISBOV", "CADASTROS_ANIMAIS", "LOTE_ANIMAIS", "COLETA_ANIMAIS"});
+    EXPECT_EQ(depois["COLETA"], (QList<QVariantList>{{id, "C", 2, 610, QVariant(), QVariant(), QVariant()}}));
+}
+
+// Undoing a re-identification takes with it the lot moves made on the new number in the collection, and the
+// old number is back in the lot it had: a later registration of the new number elsewhere can then be undone.
+TEST_F(DesfazerColetaBanco, UndoingAReidentificationTakesTheNewNumbersLotMovesWithIt)
+{
+    c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+              "values (51, 10, 1, '51', 'CURRAL', 'ENGORDA')");
+    ler(4, 410);
+    const auto antes = retrato(c, id);
+    ContextoColeta::reidentificar(c, id, linhaDe(4), numero(102));
+    CadastroColeta::trocarLote(c, id, numero(102), 51);
+    ASSERT_EQ(c.rows("select nro_sisbov, id_lote_origem, id_lote_destino, id_coleta from lote_animais"),
+              (QList<QVariantList>{{numero(102), 50, 51, id}}));
+
+    EXPECT_TRUE(DC::cancelarReidentificacoes(c, id, lotes().reidentificacao, {numero(102)}, true).isEmpty());
+    compararRetratos(antes, retrato(c, id), {"ANIMAIS", "RFID_SISBOV", "LOTE_ANIMAIS", "COLETA_ANIMAIS"});
+
+    // The number, back in stock, is registered in a later collection and that registration undone.
+    const int depois = coleta::novaColeta(c, QDate(2024, 3, 20));
+    CadastroColeta::registrar(c, depois, {numero(102), QDate(2023, 12, 1), QDate(2024, 3, 20), "Macho", "NE", 1, 51});
+    const QVariant cadastro = c.scalar("select cadastro_id from coleta where id_coleta = :c", {{"c", depois}});
+    const QList<DC::Pendencia> r = DC::cancelarCadastros(c, depois, cadastro, {numero(102)});
+    EXPECT_TRUE(r.isEmpty()) << DC::mensagemRecusa(r).toStdString();
+    EXPECT_EQ(c.rows("select utilizado, id_lote from animais where nro_sisbov = :n", {{"n", numero(102)}}),
+              (QList<QVariantList>{{"CERT", QVariant()}}));
+    EXPECT_EQ(c.scalar("select count(*) from lote_animais").toInt(), 0);
+}
+
+// "Trocar Lote" in a collection: cancelling it puts each moved animal back in the lot it had before its first
+// move there, unless the animal was moved again afterwards outside the collection: then nothing changes and
+// the animal is named. Earlier moves outside the collection stay.
+TEST_F(DesfazerColetaBanco, CancellingPutsEachMovedAnimalBackInItsLotOrNamesThoseMovedAgain)
+{
+    for (int l : {51, 52})
+        c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+                  "values (:l, 10, 1, :l, 'PASTO', 'ENGORDA')",
+                  {{"l", l}});
+    ASSERT_TRUE(Lotes::vincular(c, 50, {numero(2)}, QDate(2024, 2, 1)).gravado);   // before the collection
+    for (int n = 1; n <= 4; ++n)
+        ler(n, 300 + n);
+    const auto antes = retrato(c, id);
+    CadastroColeta::trocarLote(c, id, numero(1), 51);   // from no lot, twice
+    CadastroColeta::trocarLote(c, id, numero(1), 52);
+    CadastroColeta::trocarLote(c, id, numero(2), 51);
+    CadastroColeta::trocarLote(c, id, numero(4), 51);
+    ASSERT_TRUE(Lotes::mover(c, {{numero(4), 51, 52}}, QDate(2024, 3, 12)).gravado);   // afterwards, elsewhere
+    const auto movidos = retrato(c, id);
+
+    try {
+        CG::cancelar(c, id, lotes());
+        ADD_FAILURE() << "put back an animal moved again since";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("%1: Movimentação de lote").arg(numero(4))))
+            << e.message().toStdString();
+        for (int n : {1, 2})
+            EXPECT_FALSE(e.message().contains(QString::number(numero(n)))) << e.message().toStdString();
+    }
+    compararRetratos(movidos, retrato(c, id));
+
+    // The later move undone by hand: the collection is cancelled and every lot is as before it.
+    c.execute("delete from lote_animais where id_coleta is null and nro_sisbov = :n", {{"n", numero(4)}});
+    c.execute("update animais set id_lote = 51 where nro_sisbov = :n", {{"n", numero(4)}});
+    EXPECT_EQ(CG::cancelar(c, id, lotes()), CG::Cancelamento::Cancelada);
+    compararRetratos(antes, retrato(c, id), {"ANIMAIS", "LOTE_ANIMAIS", "COLETA_ANIMAIS"});
+}
+
+// A collection whose animals were moved to other lots and then taken out of it, deleted by "Cancelar" or by the
+// collection search: the animals go back to their lots and no move keeps the deleted collection's number; an
+// animal moved again since stops the delete and is named.
+TEST_F(DesfazerColetaBanco, DeletingAnEmptiedCollectionPutsItsMovedAnimalsBack)
+{
+    c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+              "values (51, 10, 1, '51', 'CURRAL', 'ENGORDA')");
+    const struct {
+        const char* nome;
+        bool pelaPesquisa;
+        bool movidoDepois;
+    } casos[] = {
+        {"Cancelar", false, false},
+        {"the collection search", true, false},
+        {"Cancelar, the animal moved again", false, true},
+        {"the collection search, the animal moved again", true, true},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const int coleta = coleta::novaColeta(c, QDate(2024, 3, 11));
+        const qint64 linha = coleta::linha(c, coleta, 4, 0);
+        CG::ajustarTotais(c, coleta, 1, 0);
+        const auto antes = retrato(c, coleta);
+        CadastroColeta::trocarLote(c, coleta, numero(4), 51);
+        ASSERT_TRUE(ContextoColeta::excluir(c, coleta, linha));
+        if (k.movidoDepois)
+            ASSERT_TRUE(Lotes::mover(c, {{numero(4), 51, 50}}, QDate(2024, 3, 12)).gravado);
+        const auto movido = retrato(c, coleta);
+        try {
+            if (k.pelaPesquisa)
+                PesquisaColeta::excluir(c, coleta);
+            else
+                EXPECT_EQ(CG::cancelar(c, coleta, CG::lerLotes(c, coleta)), CG::Cancelamento::Excluida);
+            EXPECT_FALSE(k.movidoDepois) << "deleted a collection whose animal was moved again since";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(k.movidoDepois) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("%1: Movimentação de lote").arg(numero(4))))
+                << e.message().toStdString();
+        }
+        if (k.movidoDepois) {
+            compararRetratos(movido, retrato(c, coleta));
+            c.execute("delete from lote_animais");
+            c.execute("update animais set id_lote = 50 where nro_sisbov = :n", {{"n", numero(4)}});
+            c.execute("delete from coleta where id_coleta = :c", {{"c", coleta}});
+            continue;
+        }
+        compararRetratos(antes, retrato(c, coleta), {"ANIMAIS", "LOTE_ANIMAIS"});
+        EXPECT_EQ(c.scalar("select count(*) from coleta where id_coleta = :c", {{"c", coleta}}).toInt(), 0);
+    }
+}
+
+// Links written by a version that did not remember what they replaced: a re-identification's undo gives the
+// chip back to the old number as it always did, and a registration's undo only deletes its link.
+TEST_F(DesfazerColetaBanco, LinksWrittenBeforeTheyRememberedAnythingAreUndoneAsBefore)
+{
+    const QString chip5 = QStringLiteral("982000000000555");
+    VinculoChip::vincular(c, chip5, numero(5));
+    ler(4, 410);
+    ContextoColeta::reidentificar(c, id, linhaDe(4), numero(102));
+    cadastrar(101, 280);
+    ChipColeta::vincularNaLinha(c, linhaDe(101), chip5);
+    c.execute("update rfid_sisbov set id_anterior_chip = null, id_anterior_numero = null");
+
+    EXPECT_TRUE(DC::cancelarReidentificacoes(c, id, lotes().reidentificacao, {numero(102)}, true).isEmpty());
+    EXPECT_TRUE(DC::cancelarCadastros(c, id, lotes().cadastro, {numero(101)}).isEmpty());
+    EXPECT_EQ(c.rows("select rfid, nro_sisbov, ativo, id_coleta from rfid_sisbov order by id"),
+              (QList<QVariantList>{{kChip, numero(4), "S", QVariant()}, {chip5, numero(5), "N", QVariant()}}));
 }

@@ -16,14 +16,6 @@ namespace {
 
 class DialogosColeta : public JanelaComColeta {
 protected:
-    // The window on a new collection holding animals de..ate, read through the number box.
-    Tfrm_ColetaCompleta& abrirCom(int de, int ate)
-    {
-        abrir();
-        for (int n = de; n <= ate; ++n)
-            digitarNumeroSisbov(*janela, QString::number(numero(n)));
-        return *janela;
-    }
     // The grid and the lookup on animal n, as the grid's operations leave them before opening a dialog.
     void posicionar(int n)
     {

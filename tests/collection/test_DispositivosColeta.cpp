@@ -14,6 +14,8 @@
 #include "collection/Tfrm_Coleta_ListagemEncontrados.h"
 #include "widgets/DBGrid.h"
 #include <QLabel>
+#include <chrono>
+#include <thread>
 #include <gtest/gtest.h>
 
 using namespace coleta;
@@ -79,6 +81,8 @@ protected:
         forms.then(naPorta(porta));
         clicar(pagina()->btnUSB);
         p.expectAllUsed("scale setup");
+        // What the scale sends first after the opening may be the tail of a frame: a silence ends it.
+        QTest::qWait(DispositivosColeta::kSilencioBalancaMs + 100);
     }
     // "Dispositivos": the reader on this port, staying in query mode.
     void ligarLeitor(const QString& porta, bool vincular = false)
@@ -192,6 +196,23 @@ TEST_F(Dispositivos, WeightWaitsForF8AcrossCutReads)
     }
 }
 
+// The window busy for longer than the pause while the rest of a frame arrives (a long insertion, a loaded
+// machine): the bytes it had not read yet are no pause of the line, and the frame is read whole. Taken for a
+// pause, "041" would be dropped and its tail "2.5kg" read as 2 kg.
+TEST_F(Dispositivos, ABusyWindowDoesNotTakeUnreadBytesForAPause)
+{
+    abrir();
+    ParPty pty;
+    ligarBalanca("KM3", pty.porta());
+    pty.enviar("041");
+    QTest::qWait(50);
+    pty.enviar("2.5kg\r\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(DispositivosColeta::kSilencioBalancaMs + 200));
+    ASSERT_TRUE(waitUntil([&] { return janela->dispositivos->pesoPendente().has_value(); }));
+    EXPECT_EQ(rotuloPeso()->text(), QString("412"));
+    EXPECT_EQ(janela->dispositivos->quadrosDescartados(), 0);
+}
+
 // BeckHauser: the box follows the scale, green when settled and red while it moves; F8 stores the last settled
 // weight, not the moving one.
 TEST_F(Dispositivos, BeckhauserShowsStabilityAndKeepsTheSettledWeight)
@@ -245,6 +266,43 @@ TEST_F(Dispositivos, TruTestAndAcrAnswerF8AndStoreAtOnce)
     selecionar(l2);
     pty.enviar(">>> +00400.0;M\r\n>>> +00401.0;E\r\n");
     EXPECT_TRUE(waitUntil([&] { return pesoDaLinha(l2) == 401; })) << pesoDaLinha(l2);
+    // A frame cut after its ";": the next frame's ">" is no state, and the next settled weight is stored.
+    pty.enviar(">>> +00123.5;");
+    QTest::qWait(50);
+    pty.enviar(">>> +00124.0;E\r\n");
+    EXPECT_TRUE(waitUntil([&] { return pesoDaLinha(l2) == 124; })) << pesoDaLinha(l2);
+}
+
+// A scrap of a frame without its line end, then a pause of the line, then a whole frame: the weight is the whole
+// frame's, never the scrap's digits joined to it (KM3 "41" then "409.0kg" was 41,409 kg).
+TEST_F(Dispositivos, AScrapBeforeAPauseIsNotJoinedToTheNextFrame)
+{
+    const struct {
+        const char* modelo;
+        QByteArray pedaco, quadro;
+        int peso;
+    } casos[] = {
+        {"KM3", "41", "409.0kg\r\n", 409},
+        {"BECKHAUSER", "04", "0415;0;0;E\r\n", 415},
+        {"RUD500", "04", "0416.0)\r\n", 416},
+        {"MGR4000", "P:    04", "P:    0417.0kg\r\n", 417},
+    };
+    abrir();
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.modelo);
+        selecionar(l1);
+        ParPty pty;
+        ligarBalanca(caso.modelo, pty.porta());
+        pty.enviar(caso.pedaco);
+        QTest::qWait(DispositivosColeta::kSilencioBalancaMs + 200);
+        pty.enviar(caso.quadro);
+        ASSERT_TRUE(waitUntil([&] { return janela->dispositivos->pesoPendente().has_value(); }));
+        EXPECT_EQ(rotuloPeso()->text(), QString::number(caso.peso));
+        EXPECT_EQ(janela->dispositivos->quadrosDescartados(), 1);
+        QTest::keyClick(janela.get(), Qt::Key_F8);
+        EXPECT_EQ(pesoDaLinha(l1), caso.peso);
+        janela->dispositivos->portaBalanca()->fechar();   // before its cable goes
+    }
 }
 
 // Answering No to every model question keeps the model chosen before.
@@ -378,6 +436,26 @@ TEST_F(Dispositivos, QueryModeInsertsTheChipsAnimalWithTheWeightShown)
     EXPECT_EQ(pagina()->edtRFID->text(), QString());
 }
 
+// A reader that sends no line break, two tags read within its pause: two readings, each looked up (the first
+// inserts its animal, the second has no link), not one reading of the first fifteen digits.
+TEST_F(Dispositivos, TwoChipsBackToBackInOneReadingAreTwoReadings)
+{
+    abrir();
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')",
+              {{"r", kChipA}, {"n", numero(3)}});
+    ParPty pty;
+    ligarLeitor(pty.porta());
+    PromptScript p;
+    p.answer(Prompt::Ok, "Não foi possível Localizar um Número Sisbov com o RFID lido.");
+    pty.enviar((kChipA + kChipB).toLatin1());
+    EXPECT_TRUE(waitUntil([&] { return p.pending() == 0; }));
+    EXPECT_EQ(c.scalar("select count(*) from coleta_animais where id_coleta = :c and nro_sisbov = :n",
+                       {{"c", id}, {"n", numero(3)}})
+                  .toInt(),
+              1);
+    EXPECT_EQ(janela->dispositivos->leiturasDescartadas(), 0);
+}
+
 // The mode button asks before switching, both ways.
 TEST_F(Dispositivos, ModeSwitchAsksBothWays)
 {
@@ -398,8 +476,9 @@ TEST_F(Dispositivos, ModeSwitchAsksBothWays)
     p.expectAllUsed();
 }
 
-// A port that cannot be opened, and a port that vanishes while open: the message names the port and the
-// reason, the switch goes back to off, and the window goes on.
+// A port that cannot be opened names the port and the reason. A device that goes away mid-collection says in
+// Portuguese that it was disconnected and what to do (the system's own text only behind the details button);
+// its button shows it off, and the window goes on.
 TEST_F(Dispositivos, PortErrorsNameThePortAndSwitchOff)
 {
     abrir();
@@ -410,7 +489,9 @@ TEST_F(Dispositivos, PortErrorsNameThePortAndSwitchOff)
         clicar(pagina()->btnRFID);
         p.expectAllUsed();
         ASSERT_EQ(p.shown().size(), 1u);
-        EXPECT_TRUE(p.shown().front().text.contains("Motivo: a porta não existe")) << p.texts().join("|").toStdString();
+        EXPECT_EQ(p.shown().front().text,
+                  QString("A Porta Selecionada: /dev/telva-nao-existe\rNão pode ser aberta!\r\nMotivo: a porta não existe"));
+        EXPECT_FALSE(p.shown().front().details.isEmpty());
         EXPECT_FALSE(ligado(pagina()->btnRFID));
     }
     ParPty pty;
@@ -420,27 +501,86 @@ TEST_F(Dispositivos, PortErrorsNameThePortAndSwitchOff)
     pty.enviar(kChipA.left(5).toLatin1());
     {
         PromptScript p;
-        p.answer(Prompt::Ok, "A Porta Selecionada: " + pty.porta());
+        p.answer(Prompt::Ok, "O Bastão RFID foi desconectado da porta " + pty.porta());
         pty.parar();
         EXPECT_TRUE(waitUntil([&] { return p.pending() == 0; }));
-        EXPECT_TRUE(p.sawText("Motivo: ")) << p.texts().join("|").toStdString();
+        ASSERT_EQ(p.shown().size(), 1u);
+        EXPECT_EQ(p.shown().front().text,
+                  "O Bastão RFID foi desconectado da porta " + pty.porta() +
+                      " (cabo solto ou bastão desligado).\r\nReconecte o bastão e escolha a porta novamente em "
+                      "\"Dispositivos\", ou clique em \"RFID\" para abrir a mesma porta.");
+        EXPECT_EQ(p.shown().front().kind, Prompt::Kind::Error);
     }
     EXPECT_FALSE(ligado(pagina()->btnRFID));
     EXPECT_FALSE(pagina()->btnRFIDAdicionarConsultar->isVisible());
     EXPECT_FALSE(janela->dispositivos->portaRFID()->aberto());
 
-    // The scale's port vanishing: the same message, its frame in progress forgotten.
+    // The scale goes away while manual weight is on and a BeckHauser weight waits: its button and the weight box
+    // go off, the weight it showed goes with it, its frame in progress is forgotten.
     ParPty balanca;
-    ligarBalanca("RUD500", balanca.porta());
-    balanca.enviar("(03");
+    ligarBalanca("BECKHAUSER", balanca.porta());
     {
         PromptScript p;
-        p.answer(Prompt::Ok, "A Porta Selecionada: " + balanca.porta());
+        p.answer(Prompt::Yes, "Liberar Lançamento do Peso Manual?");
+        clicar(pagina()->btnBalanca);
+    }
+    ASSERT_TRUE(ligado(pagina()->btnBalanca));
+    balanca.enviar("0450;x;y;E\r\n04");
+    ASSERT_TRUE(waitUntil([&] { return rotuloPeso()->text() == "450"; }));
+    {
+        PromptScript p;
+        p.answer(Prompt::Ok, "A Balança foi desconectada da porta " + balanca.porta());
         balanca.parar();
         EXPECT_TRUE(waitUntil([&] { return p.pending() == 0; }));
+        ASSERT_EQ(p.shown().size(), 1u);
+        EXPECT_EQ(p.shown().front().text,
+                  "A Balança foi desconectada da porta " + balanca.porta() +
+                      " (cabo solto ou balança desligada).\r\nReconecte a balança e escolha a porta novamente em "
+                      "\"Dispositivos\".\r\nAté lá, o peso pode ser lançado à mão pelo botão \"Balança\".");
     }
     EXPECT_FALSE(janela->dispositivos->portaBalanca()->aberto());
     EXPECT_TRUE(janela->BufferBalanca.isEmpty());
+    EXPECT_EQ(ComponentesColeta::cor(pagina()->btnBalanca), ComponentesColeta::prata());
+    EXPECT_FALSE(pagina()->edtPeso->isEnabled());
+    EXPECT_EQ(pagina()->edtPeso->text(), QString());
+    EXPECT_EQ(rotuloPeso()->text(), QString());
+    EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value());
+    // F8 has nothing to store, and says nothing.
+    {
+        PromptScript nada;
+        QTest::keyClick(janela.get(), Qt::Key_F8);
+    }
+    EXPECT_EQ(pesoDaLinha(l1) + pesoDaLinha(l2), 0);
+
+    // Reconnected and chosen again in "Dispositivos": the scale is read again.
+    ParPty outra;
+    ligarBalanca("BECKHAUSER", outra.porta());
+    selecionar(l2);
+    outra.enviar("0460;x;y;E\r\n");
+    ASSERT_TRUE(waitUntil([&] { return rotuloPeso()->text() == "460"; }));
+    QTest::keyClick(janela.get(), Qt::Key_F8);
+    EXPECT_EQ(pesoDaLinha(l2), 460);
+    janela->dispositivos->portaBalanca()->fechar();   // before its cable goes
+
+    // A scale port that cannot be opened shows the scale's button off too.
+    {
+        PromptScript p;
+        p.answer(Prompt::Yes, "Liberar Lançamento do Peso Manual?");
+        clicar(pagina()->btnBalanca);
+        ASSERT_TRUE(ligado(pagina()->btnBalanca));
+    }
+    {
+        PromptScript p;
+        p.answer(Prompt::Yes, "Clique Sim para Ajustar uma Balança.")
+            .answer(Prompt::Yes, "O Modelo da Balança é BeckHauser 3?")
+            .answer(Prompt::Ok, "A Porta Selecionada: /dev/telva-nao-existe");
+        FormScript forms;
+        forms.then(naPorta("/dev/telva-nao-existe"));
+        clicar(pagina()->btnUSB);
+        p.expectAllUsed();
+    }
+    EXPECT_EQ(ComponentesColeta::cor(pagina()->btnBalanca), ComponentesColeta::prata());
+    EXPECT_FALSE(pagina()->edtPeso->isEnabled());
     // The window still answers the user.
     PromptScript p;
     p.answer(Prompt::No, "Liberar Lançamento do Peso Manual?");

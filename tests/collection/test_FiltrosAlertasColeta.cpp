@@ -193,7 +193,7 @@ TEST(Speaker, FilesMatchWithoutCaseAndAGapIsToldOnce)
     }
     SpeakerArquivos s(pasta.path());
     QStringList avisos;
-    s.aviso = [&](const QString& t) { avisos << t; };
+    QObject::connect(&s, &SpeakerArquivos::aviso, [&](const QString& t) { avisos << t; });
     EXPECT_EQ(s.arquivo("OK"), pasta.filePath("ok.wav"));
     EXPECT_EQ(s.arquivo("cargacompleta"), pasta.filePath("CargaCompleta.WAV"));
     EXPECT_EQ(s.arquivo("leiame"), QString());
@@ -205,7 +205,7 @@ TEST(Speaker, FilesMatchWithoutCaseAndAGapIsToldOnce)
     QTemporaryDir vazia;
     SpeakerArquivos sem(vazia.path());
     QStringList avisosSem;
-    sem.aviso = [&](const QString& t) { avisosSem << t; };
+    QObject::connect(&sem, &SpeakerArquivos::aviso, [&](const QString& t) { avisosSem << t; });
     for (int i = 0; i < 3; ++i)
         sem.falar("OK");
     ASSERT_EQ(avisosSem.size(), 1);

@@ -133,6 +133,9 @@ TEST_F(GradeColetaBanco, RowsCarryTheirPreviousWeighingChipWithdrawalAndOrigin)
     EXPECT_EQ(a3.value("RFID").toString(), QString("982000000000009"));
 
     EXPECT_EQ(a4.value("RFID").toString(), QString("AB12"));
+    EXPECT_EQ(a4.value("CHIP_ATIVO").toString(), QString("982000000000004")) << "the chip apart from the rump number";
+    EXPECT_EQ(a3.value("CHIP_ATIVO").toString(), QString("982000000000009"));
+    EXPECT_TRUE(a1.value("CHIP_ATIVO").isNull());
     EXPECT_EQ(a4.value("FIM_TRATO").toDate(), QDate(2024, 3, 31));
     EXPECT_EQ(a4.value("TRATO_SANITARIO").toString(), QString("ATIVO"));
     EXPECT_EQ(a4.value("ORIGEM_PRODUTOR").toString(), QString("JOSE"));

@@ -1,7 +1,12 @@
 #include "ColetaJanelaTeste.h"
+#include "collection/ComponentesColeta.h"
+#include "collection/PaginaColeta.h"
+#include "collection/PaginaConfiguracoes.h"
 #include "collection/PaginaImportacao.h"
+#include "core/SpreadsheetWriter.h"
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -105,4 +110,129 @@ TEST(ImportacaoColeta, EarlierCollectionImportedWithItsWeights)
 
     QTest::mouseClick(p->btnImportar, Qt::LeftButton);
     EXPECT_EQ(c.scalar("select count(*) from coleta_animais where id_coleta = :C", {{"C", id}}).toInt(), 2);
+}
+
+namespace {
+
+QString planilha(const QString& caminho, const QStringList& cabecalhos, const QList<QVariantList>& linhas)
+{
+    SpreadsheetMemorySource s;
+    for (const QString& c : cabecalhos)
+        s.addColumn(c, SpreadsheetSource::Kind::Auto);
+    for (const QVariantList& l : linhas)
+        s.addRow(l);
+    EXPECT_TRUE(SpreadsheetWriter::write(s, caminho).ok()) << caminho.toStdString();
+    return caminho;
+}
+
+// Reads a file through "Arquivo TXT, Excel ou Coleta Já Realizada"; the prompts shown.
+QStringList lerPelaPagina(PaginaImportacao* p, const QString& arquivo)
+{
+    PromptScript perguntas;
+    perguntas.answer(Prompt::No, "Deseja Aproveitar dados de uma coleta?").autoOk();
+    FileDialogScript arquivos;
+    arquivos.choose(arquivo);
+    QTest::mouseClick(p->btnArquivoTXT, Qt::LeftButton);
+    QStringList vistos = perguntas.texts();
+    vistos.removeFirst();
+    return vistos;
+}
+
+QStringList veredictos(const Dataset* t)
+{
+    QStringList l;
+    for (int i = 0; i < t->recordCount(); ++i)
+        l << t->valueAt(i, 5).toString();
+    return l;
+}
+
+} // namespace
+
+// The sheets the page's help shows, and a list saved as UTF-16, read through the page: a "Chip | KG" sheet and a
+// "Unicode" text list used to give an empty list; a sheet without number columns says why nothing was read.
+TEST(ImportacaoColeta, SheetsOfChipsAndUnicodeListsReadThroughThePage)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 3);
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values ('982000000000002', :N, 'S')",
+              {{"N", coleta::numero(2)}});
+    QTemporaryDir pasta;
+    const QString chips = planilha(pasta.filePath("chips.xlsx"), {"Chip", "KG"}, {{"982000000000002", 455}});
+    const QString pesos = planilha(pasta.filePath("pesos.xlsx"), {"Animal", "KG"}, {{QString::number(coleta::numero(1)), 400}});
+    QFile unicode(pasta.filePath("unicode.txt"));
+    ASSERT_TRUE(unicode.open(QIODevice::WriteOnly));
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    unicode.write(utf16.encode(QString("%1\r\n%2\r\n").arg(coleta::numero(1)).arg(coleta::numero(3))));
+    unicode.close();
+
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    ASSERT_GT(coleta::iniciarPelaJanela(w), 0);
+    PaginaImportacao* p = w.Page9Importacao;
+
+    EXPECT_EQ(lerPelaPagina(p, chips), QStringList());
+    ASSERT_EQ(p->MemTableLista->recordCount(), 1);
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 0).toLongLong(), coleta::numero(2));
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 4).toInt(), 455);
+    EXPECT_EQ(veredictos(p->MemTableLista), QStringList{"Pronto"});
+
+    const QStringList avisos = lerPelaPagina(p, pesos);
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_TRUE(avisos.first().contains("\"Animal\", \"KG\"")) << avisos.first().toStdString();
+    EXPECT_EQ(p->MemTableLista->recordCount(), 0);
+    EXPECT_TRUE(p->btnArquivoTXT->isEnabled());
+
+    EXPECT_EQ(lerPelaPagina(p, unicode.fileName()), QStringList());
+    ASSERT_EQ(p->MemTableLista->recordCount(), 2);
+    EXPECT_EQ(p->MemTableLista->valueAt(1, 0).toLongLong(), coleta::numero(3));
+    EXPECT_EQ(veredictos(p->MemTableLista), (QStringList{"Pronto", "Pronto"}));
+}
+
+// An entry the insertion refuses shows why in the list, on one line: the reason it gives (here a dead animal),
+// and an entry a filter refused (the sex filter, answered "Não" while importing) is marked not imported.
+TEST(ImportacaoColeta, ARefusedEntryShowsTheInsertionsReason)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 2);
+    coleta::animal(c, 3, [](coleta::Animal& a) { a.sexo = "Fêmea"; });
+    QTemporaryDir pasta;
+    QFile arquivo(pasta.filePath("lista.txt"));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.write(QString("%1\r\n%2\r\n%3\r\n").arg(coleta::numero(1)).arg(coleta::numero(2)).arg(coleta::numero(3)).toLatin1());
+    arquivo.close();
+
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    const int id = coleta::iniciarPelaJanela(w);
+    ASSERT_GT(id, 0);
+    coleta::irParaPagina(w, 1);
+    coleta::clicarCaixa(w.Page1Configuracoes->rgSexo->caixa());
+    coleta::escolher(w.Page1Configuracoes->rgSexo, "Machos");
+    coleta::irParaPagina(w, 0);
+    if (!ComponentesColeta::ligado(w.Page0Coleta->btnFiltros))
+        clicar(w.Page0Coleta->btnFiltros);
+    PaginaImportacao* p = w.Page9Importacao;
+    EXPECT_EQ(lerPelaPagina(p, arquivo.fileName()), QStringList());
+    ASSERT_EQ(veredictos(p->MemTableLista), (QStringList{"Pronto", "Pronto", "Pronto"}));
+
+    // Between the reading and "Importar" the second animal died.
+    c.execute("update animais set status = 3 where nro_sisbov = :N", {{"N", coleta::numero(2)}});
+    {
+        PromptScript perguntas;
+        perguntas.answer(Prompt::No, "Este é uma femea");
+        QTest::mouseClick(p->btnImportar, Qt::LeftButton);
+        perguntas.expectAllUsed();
+    }
+    const QStringList v = veredictos(p->MemTableLista);
+    ASSERT_EQ(v.size(), 3);
+    EXPECT_EQ(v.at(0), "Importado!");
+    EXPECT_EQ(v.at(1), "Não importado: Animal não está VIVO!");
+    EXPECT_TRUE(v.at(2).startsWith("Não importado")) << v.at(2).toStdString();
+    for (const QString& t : v)
+        EXPECT_FALSE(t.contains('\r') || t.contains('\n')) << t.toStdString();
+    EXPECT_EQ(c.scalar("select count(*) from coleta_animais where id_coleta = :C", {{"C", id}}).toInt(), 1);
 }

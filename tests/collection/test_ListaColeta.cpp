@@ -2,6 +2,8 @@
 #include "collection/ListaColeta.h"
 #include "core/SpreadsheetReader.h"
 #include "data/DbError.h"
+#include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,6 +35,16 @@ QStringList textos(const LC::Lista& l)
     for (const LC::Entrada& e : l.entradas)
         s << texto(e);
     return s;
+}
+
+// A sheet of these rows, row 0 first.
+SpreadsheetTable tabela(const QList<QVariantList>& linhas)
+{
+    SpreadsheetTable t;
+    for (int i = 0; i < linhas.size(); ++i)
+        for (int k = 0; k < linhas.at(i).size(); ++k)
+            t.setValue(i, k, linhas.at(i).at(k));
+    return t;
 }
 
 // Animals of farm 10 / producer 1 unless said: 1 ready; 2 already in the collection; 3 dead; 4 of another farm;
@@ -122,8 +134,7 @@ TEST(ListaColeta, ReadingStopsWhenTheProgressSaysSo)
 TEST(ListaColeta, SpreadsheetWeightsGoWithTheirOwnRowAndReadAsNumbers)
 {
     Rebanho r;
-    SpreadsheetTable t;
-    const QList<QVariantList> linhas = {
+    const SpreadsheetTable t = tabela({
         {"Kg", "Nº Sisbov", "Chip"},
         {450.5, n(1), QVariant()},
         {"450,5", n(2), QVariant()},
@@ -132,10 +143,7 @@ TEST(ListaColeta, SpreadsheetWeightsGoWithTheirOwnRowAndReadAsNumbers)
         {QVariant(), n(3), QVariant()},
         {"1.234,5", n(4), QVariant()},
         {"450.4", errado(1), QVariant()},
-    };
-    for (int i = 0; i < linhas.size(); ++i)
-        for (int k = 0; k < linhas.at(i).size(); ++k)
-            t.setValue(i, k, linhas.at(i).at(k));
+    });
     LC::Lista l;
     LC::Classificador cl(r.f.conn(), r.id);
     ASSERT_TRUE(cl.planilha(t, l));
@@ -203,6 +211,158 @@ TEST(ListaColeta, TextFilesBeyondTheLimitAreRefused)
     f.write("105\r\n\r\n777777\n");
     f.close();
     EXPECT_EQ(LC::lerArquivoTexto(f.fileName()), (QStringList{"105", "", "777777", ""}));
-    EXPECT_THROW(LC::lerArquivoTexto(f.fileName(), 4), DbError);
+    EXPECT_THROW(LC::lerArquivoTexto(f.fileName(), {.bytes = 4}), DbError);
     EXPECT_THROW(LC::lerArquivoTexto(d.filePath("nao-existe.txt")), DbError);
+
+    // Every count a hostile file could inflate is bounded, with a message that says which.
+    struct Caso {
+        const char* oque;
+        QByteArray dados;
+        LC::LimitesTexto limites;
+        const char* mensagem;   // null: read
+    };
+    const QList<Caso> casos = {
+        {"at the byte limit", QByteArray(16, '1'), {.bytes = 16}, nullptr},
+        {"a byte more", QByteArray(17, '1'), {.bytes = 16}, "grande demais"},
+        {"at the line limit", "1\n2\n3", {.linhas = 3}, nullptr},
+        {"a line more", "1\n2\n3\n", {.linhas = 3}, "mais de 3 linhas"},
+        {"only line breaks", QByteArray(100, '\n'), {.linhas = 50}, "mais de 50 linhas"},
+        {"a line at its limit", QByteArray(20, '7'), {.caracteresPorLinha = 20}, nullptr},
+        {"a line too long", "1\r\n" + QByteArray(21, '7'), {.caracteresPorLinha = 20}, "A linha 2"},
+    };
+    for (const Caso& c : casos) {
+        try {
+            const QStringList l = LC::linhasDoTexto(c.dados, "lista.txt", c.limites);
+            EXPECT_EQ(c.mensagem, nullptr) << c.oque << ": read " << l.size() << " lines";
+        } catch (const DbError& e) {
+            ASSERT_NE(c.mensagem, nullptr) << c.oque << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << c.oque << ": " << e.message().toStdString();
+        }
+    }
+}
+
+// A list saved by Notepad or a spreadsheet as "Unicode" (UTF-16 with its byte-order mark) used to read as an
+// empty list: every line began with a zero byte, so no number began a line.
+TEST(ListaColeta, TextListsInEveryEncodingReadTheSameLines)
+{
+    const QString texto = QString::fromUtf8("105000000000028\r\n777777\r\n982000000000006 José\r\n");
+    const QStringList esperado{"105000000000028", "777777", QString::fromUtf8("982000000000006 José"), ""};
+    auto codificado = [&](QStringConverter::Encoding e, bool marca) {
+        QStringEncoder enc(e, marca ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(enc.encode(texto));
+    };
+    struct Caso {
+        const char* oque;
+        QByteArray bytes;
+    };
+    const QList<Caso> casos = {
+        {"UTF-8", codificado(QStringConverter::Utf8, false)},
+        {"UTF-8 with its signature", codificado(QStringConverter::Utf8, true)},
+        {"UTF-16 little endian with its mark", codificado(QStringConverter::Utf16LE, true)},
+        {"UTF-16 big endian with its mark", codificado(QStringConverter::Utf16BE, true)},
+        {"UTF-16 little endian without a mark", codificado(QStringConverter::Utf16LE, false)},
+        {"UTF-16 big endian without a mark", codificado(QStringConverter::Utf16BE, false)},
+        {"UTF-32 little endian with its mark", codificado(QStringConverter::Utf32LE, true)},
+        {"one byte per character", codificado(QStringConverter::Latin1, false)},
+    };
+    QTemporaryDir d;
+    for (const Caso& c : casos) {
+        QFile f(d.filePath("lista.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(LC::lerArquivoTexto(f.fileName()), esperado) << c.oque;
+    }
+}
+
+// The verdict of a refused entry carries the insertion's reason on one line, whole up to the column's size.
+TEST(ListaColeta, ARefusalNamesItsReasonOnOneLine)
+{
+    const QList<std::pair<QString, QString>> casos = {
+        {"", "Não importado"},
+        {"Animal não está VIVO!", "Não importado: Animal não está VIVO!"},
+        {"Este Número não pertence:\rPropriedade : 11\r\nProprietário : 3", "Não importado: Este Número não pertence: "
+                                                                           "Propriedade : 11 Proprietário : 3"},
+    };
+    for (const auto& [motivo, veredito] : casos)
+        EXPECT_EQ(LC::naoImportado(motivo), veredito) << motivo.toStdString();
+    EXPECT_EQ(LC::naoImportado(QString(400, 'x')).size(), LC::kTamanhoVeredito);
+}
+
+// The page's help shows sheets headed "Chip | KG" and names a "Manejo" column: such sheets used to read as an
+// empty list with no message, since only a sheet with a "Sisbov" column was read.
+TEST(ListaColeta, SheetsLaidOutAsTheHelpShowsAreRead)
+{
+    Rebanho r;
+    r.f.conn().execute("update animais set manejo = '004567' where nro_sisbov = :N", {{"N", coleta::numero(1)}});
+    struct Caso {
+        const char* oque;
+        QList<QVariantList> linhas;   // row 0: the headers
+        QStringList esperado;
+    };
+    const QString m6 = n(6).mid(8, 6);
+    const QList<Caso> casos = {
+        {"Chip | KG",
+         {{"Chip", "KG"}, {kChip6, 300}, {"982000000000099", 10}},
+         {"#6|" + m6 + "|" + kChip6 + "|Brinco Utilizado|Pronto|300", "-||982000000000099|Não encontrado||10"}},
+        {"Manejo | Kg, the leading zeros lost by a number cell",
+         {{"Manejo", "Kg"}, {4567.0, "451"}, {"888888", 390}, {"123456", 1}},
+         {"#1|004567||Brinco Utilizado|Pronto|451", "#10|888888||Brinco Utilizado|Pronto|390",
+          "#11|888888||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|390",
+          "-|123456||Nenhum SISBOV encontrado com esse MANEJO||1"}},
+        {"the weight left of the chip",
+         {{"Peso", "Chip"}, {280, kChip6}},
+         {"#6|" + m6 + "|" + kChip6 + "|Brinco Utilizado|Pronto|280"}},
+        {"Sisbov, Manejo: the management number only where the number is missing",
+         {{"Sisbov", "Manejo"}, {n(2), "888888"}, {QVariant(), "888888"}},
+         {"#2|" + n(2).mid(8, 6) + "||Brinco Utilizado|Já Lançado!|0", "#10|888888||Brinco Utilizado|Pronto|0",
+          "#11|888888||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|0"}},
+        {"a dead animal by its chip", {{"CHIP"}, {"982000000000033"}}, {"#3|" + n(3).mid(8, 6) + "|982000000000033|Brinco Utilizado|Animais Desligado|0"}},
+    };
+    r.f.conn().execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values ('982000000000033', :N, 'S')",
+                       {{"N", coleta::numero(3)}});
+    LC::Classificador cl(r.f.conn(), r.id);
+    for (const Caso& c : casos) {
+        const SpreadsheetTable t = tabela(c.linhas);
+        LC::Lista l;
+        EXPECT_TRUE(cl.planilha(t, l)) << c.oque;
+        EXPECT_EQ(textos(l), c.esperado) << c.oque;
+        EXPECT_EQ(LC::semColunas(t), QString()) << c.oque;
+    }
+    r.f.conn().execute("insert into coleta_animais (id_coleta, nro_sisbov) values (:C, :N)",
+                       {{"C", r.id}, {"N", coleta::numero(6)}});
+    SpreadsheetTable chip;
+    chip.setValue(0, 0, "Chip");
+    chip.setValue(1, 0, kChip6);
+    LC::Lista l;
+    ASSERT_TRUE(cl.planilha(chip, l));
+    EXPECT_EQ(textos(l), QStringList{"#6|" + m6 + "|" + kChip6 + "|Brinco Utilizado|Já Lançado!|0"});
+}
+
+// A sheet without a number column is explained: what the first row should hold and what it holds.
+TEST(ListaColeta, ASheetWithoutNumberColumnsIsExplained)
+{
+    Rebanho r;
+    LC::Classificador cl(r.f.conn(), r.id);
+    struct Caso {
+        const char* oque;
+        QList<QVariantList> linhas;
+        QString traz;
+    };
+    const QList<Caso> casos = {
+        {"only a weight column", {{"KG", "Obs"}, {"450", "x"}}, "traz: \"KG\", \"Obs\"."},
+        {"the numbers without headers", {{n(1), 450}, {n(2), 460}}, "traz: \"" + n(1) + "\", \"450\"."},
+        {"a first row left empty", {{QVariant()}, {"Sisbov"}, {n(1)}}, "primeira linha desta planilha está vazia"},
+        {"an empty sheet", {}, "A planilha está vazia"},
+    };
+    for (const Caso& c : casos) {
+        const SpreadsheetTable t = tabela(c.linhas);
+        LC::Lista l;
+        EXPECT_FALSE(cl.planilha(t, l)) << c.oque;
+        EXPECT_TRUE(l.entradas.isEmpty()) << c.oque;
+        const QString porque = LC::semColunas(t);
+        EXPECT_TRUE(porque.contains("\"Sisbov\", \"Manejo\" ou \"Chip\"")) << porque.toStdString();
+        EXPECT_TRUE(porque.contains(c.traz)) << c.oque << ": " << porque.toStdString();
+        EXPECT_TRUE(porque.endsWith("Nada foi lido.")) << c.oque;
+    }
 }

@@ -189,3 +189,73 @@ TEST(PacoteColeta, HostilePackagesAreRefusedWithNothingWritten)
         EXPECT_EQ(d.scalar("select count(*) from PROPRIEDADES").toInt(), antes) << k.nome;
     }
 }
+
+// The result tells how many animals were new here, how many of those already here were written over, and of
+// these how many changed farm or producer and how many changed status (the import used to say only the total).
+TEST(PacoteColeta, TheResultCountsTheAnimalsUpdatedAndWhatChanged)
+{
+    Origem o;
+    PK::exportar(o.f.conn(), o.id, o.zip);
+    TestDatabase outro;
+    FbConnection& d = outro.conn();
+    rebanho::cadastrar(d);   // the same farms and producers, by registry identifier and CPF/CNPJ
+    coleta::animal(d, 1, [](coleta::Animal& a) { a.status = 3; });
+    coleta::animal(d, 2, [](coleta::Animal& a) {
+        a.propriedade = 11;
+        a.proprietario = 3;
+    });
+    const PK::Importacao r = PK::importar(d, o.zip);
+    EXPECT_EQ(r.animais, 3);
+    EXPECT_EQ(r.animaisNovos, 1);
+    EXPECT_EQ(r.atualizados, 2);
+    EXPECT_EQ(r.mudaramFazenda, 1);
+    EXPECT_EQ(r.mudaramStatus, 1);
+    EXPECT_EQ(linhas(d, "select status, cod_propriedade, cod_proprietario from animais order by nro_sisbov"),
+              (QList<QVariantList>{{1, 10, 1}, {1, 10, 1}, {1, 10, 1}}));
+
+    // Again: nothing changes any more.
+    const PK::Importacao r2 = PK::importar(d, o.zip);
+    EXPECT_EQ(r2.animaisNovos, 0);
+    EXPECT_EQ(r2.atualizados, 3);
+    EXPECT_EQ(r2.mudaramFazenda, 0);
+    EXPECT_EQ(r2.mudaramStatus, 0);
+}
+
+// A collection already here is told from what the package carries: its farm, producer, date and the moment it
+// was created; a package without that moment by its animals. Looking writes nothing.
+TEST(PacoteColeta, ACollectionAlreadyHereIsRecognised)
+{
+    Origem o;
+    FbConnection& c = o.f.conn();
+    PK::exportar(c, o.id, o.zip);
+    const auto pacote = PK::abrir(o.zip);
+    ASSERT_EQ(PK::copias(c, *pacote).size(), 1);   // made here: the collection itself
+    EXPECT_EQ(PK::copias(c, *pacote).first().idColeta, o.id);
+    EXPECT_EQ(PK::copias(c, *pacote).first().animais, 3);
+
+    TestDatabase outro;
+    FbConnection& d = outro.conn();
+    EXPECT_TRUE(PK::copias(d, *pacote).isEmpty());   // neither the farm nor the producer is here yet
+    const PK::Importacao r = PK::importar(d, *pacote);
+    // Same farm, producer and date, created at another moment: another collection.
+    d.execute("insert into coleta (data, data_hora, cod_propriedade, cod_proprietario, status) "
+              "select data, dateadd(1 second to data_hora), cod_propriedade, cod_proprietario, status from coleta");
+    QList<int> achadas;
+    for (const PK::Copia& k : PK::copias(d, *pacote))
+        achadas << k.idColeta;
+    EXPECT_EQ(achadas, QList<int>{r.idColeta});
+    EXPECT_EQ(d.scalar("select count(*) from coleta").toInt(), 2);
+
+    // Without the moment of creation, the same animals tell it; one animal fewer here, and it is another.
+    c.execute("update coleta set data_hora = null where id_coleta = :ID", {{"ID", o.id}});
+    const QString semMomento = o.pasta.filePath("sem_momento.zip");
+    PK::exportar(c, o.id, semMomento);
+    const auto sem = PK::abrir(semMomento);
+    achadas.clear();
+    for (const PK::Copia& k : PK::copias(d, *sem))
+        achadas << k.idColeta;
+    EXPECT_EQ(achadas, QList<int>{r.idColeta});
+    d.execute("delete from coleta_animais where id_coleta = :ID and nro_sisbov = :N",
+              {{"ID", r.idColeta}, {"N", coleta::numero(3)}});
+    EXPECT_TRUE(PK::copias(d, *sem).isEmpty());
+}

@@ -45,9 +45,10 @@ struct EsquemaAntigo {
 };
 
 // An older database: no table LOTE_FAIXAPESOS (nor its generator, key, foreign key, index, trigger),
-// three columns fewer (one of them NOT NULL with a default, one with an index), no generator for
-// LOG_BACKUP and no trigger for LOG_BACKUP and PROXY, neither the unnamed key of LOG_BACKUP nor the unique
-// CPF of producers nor a foreign key of ANIMAIS, and no procedure.
+// five columns fewer (one of them NOT NULL with a default, three with an index: the chip links' memory of
+// the links they replaced among them), no index of lot moves by collection, no generator for LOG_BACKUP and
+// no trigger for LOG_BACKUP and PROXY, neither the unnamed key of LOG_BACKUP nor the unique CPF of producers
+// nor a foreign key of ANIMAIS, and no procedure.
 QString esquemaAntigo()
 {
     EsquemaAntigo e;
@@ -58,6 +59,10 @@ QString esquemaAntigo()
     e.cortarLinha("ANIMAIS_IDX1 ON ANIMAIS (MANEJO)");
     e.cortarLinha("    ALERTA_SEM_FILTRO ");
     e.cortarLinha("    MACHOS                INTEGER DEFAULT 0 NOT NULL,");
+    e.trocar("    MANEJO      VARCHAR(6),\n    ID_ANTERIOR_CHIP    INTEGER,\n    ID_ANTERIOR_NUMERO  INTEGER\n",
+             "    MANEJO      VARCHAR(6)\n");
+    e.cortarLinha("ON RFID_SISBOV (ID_ANTERIOR_");
+    e.cortarLinha("ON LOTE_ANIMAIS (ID_COLETA)");
     e.cortarLinha("CREATE GENERATOR LOG_BACKUP_ID_G;");
     e.cortarGatilho("LOG_BACKUP_ID");
     e.cortarGatilho("PROXY_ID");
@@ -231,6 +236,7 @@ TEST(AtualizacaoEsquema, AnOldDatabaseReachesTheTargetSchemaAndKeepsItsRows)
     c.execute("insert into extratos (id, id_pdf, cod_propriedade, cod_proprietario, total, femeas, liberacao_padrao) "
               "values (1, 1, 1, 1, 10, 4, 'SIM')");
     c.execute("insert into coleta (id_coleta, data, cod_propriedade, cod_proprietario) values (7, '2020-01-01', 1, 1)");
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, id_coleta) values ('982000000000001', 105000000000010, 7)");
     // Three backups logged by the old version, which numbered them itself.
     for (int id : {1, 2, 3})
         c.execute("insert into log_backup (id, destino) values (:id, 'a.zip')", {{"id", id}});
@@ -253,6 +259,9 @@ TEST(AtualizacaoEsquema, AnOldDatabaseReachesTheTargetSchemaAndKeepsItsRows)
     EXPECT_EQ(c.rows("select total, machos, femeas from extratos"), QList<QVariantList>({{10, 0, 4}}))
         << "a NOT NULL column added with its default fills the rows already there";
     EXPECT_EQ(c.scalar("select alerta_sem_filtro from coleta where id_coleta = 7").toString(), QString("Não"));
+    EXPECT_EQ(c.rows("select rfid, ativo, id_anterior_chip, id_anterior_numero from rfid_sisbov"),
+              QList<QVariantList>({{"982000000000001", "S", QVariant(), QVariant()}}))
+        << "a link of the old version remembers nothing it replaced";
     EXPECT_EQ(c.scalar("select count(*) from log_backup").toInt(), 3);
 
     // Keys from the new generators and triggers never collide with the rows already stored.

@@ -53,8 +53,21 @@ TEST(UpdateDescription, ReadsEveryPart)
     EXPECT_EQ(d.licenca, "Uso restrito.");
     EXPECT_EQ(d.instalacao, "");
     const QString instr = d.instrucoes("/home/u/Varnel/Atualizacoes/telva-3.0.52.0.deb");
-    EXPECT_TRUE(instr.contains("sudo apt install \"/home/u/Varnel/Atualizacoes/telva-3.0.52.0.deb\"")) << instr.toStdString();
+    EXPECT_TRUE(instr.contains("sudo apt-get install -y /home/u/Varnel/Atualizacoes/telva-3.0.52.0.deb")) << instr.toStdString();
     EXPECT_TRUE(instr.contains("feche o Telva"));
+}
+
+// The command shown for a terminal keeps a path with blanks, quotes or shell signs as one word the shell
+// runs nothing from.
+TEST(UpdateDescription, InstallCommandQuotesThePath)
+{
+    const std::pair<const char*, const char*> casos[] = {
+        {"/home/u/Varnel/Atualizacoes/telva_3.0.52.0_amd64.deb", "sudo apt-get install -y /home/u/Varnel/Atualizacoes/telva_3.0.52.0_amd64.deb"},
+        {"/home/u/Meus Arquivos/telva.deb", "sudo apt-get install -y '/home/u/Meus Arquivos/telva.deb'"},
+        {"/tmp/d'Ávila;$(id).deb", "sudo apt-get install -y '/tmp/d'\\''Ávila;$(id).deb'"},
+    };
+    for (const auto& [caminho, comando] : casos)
+        EXPECT_EQ(UpdateDescription::comandoInstalacao(QString::fromUtf8(caminho)), QString::fromUtf8(comando)) << caminho;
 }
 
 // A description that cannot be trusted to fetch and check a package is refused with its reason.

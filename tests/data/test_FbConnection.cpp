@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 
 TEST(SqlText, NamedParametersOutsideQuotesAndComments)
@@ -446,4 +447,37 @@ TEST(FbConnectionErros, ADuplicateFromAGeneratorBehindItsRowsNamesTheTable)
         EXPECT_FALSE(c.inTransaction());
     }
     EXPECT_EQ(c.scalar("select count(*) from PESAGENS").toInt(), 1);
+}
+
+// The client library installs its own SIGTERM handler the first time it attaches anything, and then shuts
+// itself down on its own thread while the program ends (seen as a crash at exit when the request came during
+// the first start's database creation). Once the client is set up first, a handler installed afterwards
+// stays in place through creating and opening databases.
+static void manipuladorTeste(int) {}
+
+TEST(FbSignals, AHandlerInstalledAfterTheClientIsSetUpIsNeverTakenBack)
+{
+    FbConnection::initClient();
+    struct sigaction nosso = {};
+    nosso.sa_handler = manipuladorTeste;
+    sigemptyset(&nosso.sa_mask);
+    struct sigaction antes = {};
+    ASSERT_EQ(sigaction(SIGTERM, &nosso, &antes), 0);
+    auto atual = [] {
+        struct sigaction sa = {};
+        sigaction(SIGTERM, nullptr, &sa);
+        return sa.sa_handler;
+    };
+    QTemporaryDir dir;
+    ConnectionParams p;
+    p.database = dir.filePath("sinais.fdb");
+    FbConnection::createDatabase(p, 4096, false);
+    EXPECT_EQ(atual(), &manipuladorTeste) << "creating a database took the signal";
+    {
+        FbConnection c;
+        c.setParams(p);
+        c.open();
+        EXPECT_EQ(atual(), &manipuladorTeste) << "opening a database took the signal";
+    }
+    sigaction(SIGTERM, &antes, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "data/Dataset.h"
 #include "data/RowsetXml.h"
+#include "MembroGrande.h"
+#include "MemoriaPico.h"
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -411,4 +413,91 @@ TEST(RowsetXml, ATextWithAControlCharacterIsRefusedAndTheOldFileKept)
     EXPECT_THROW(RowsetXml::save(t, arquivo), RowsetXmlError);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), antes);
+}
+
+// A package's animals as a big member: read, it is held in less than its own size (values kept once, without a
+// QVariant or a name per row), so the document and its rows together stay under twice the document. The reader
+// held fifteen times the member before.
+TEST(RowsetXml, ALargeMemberIsHeldInLessThanItsOwnSize)
+{
+    const int linhas = 250000;
+    const QByteArray xml = MembroGrande::animais(linhas);
+    size_t lidas = 0;
+    QVariantList primeira, ultima;
+    const qint64 pico = MemoriaPico::acima([&] {
+        const RowsetXml::Rowset r = RowsetXml::parse(xml);
+        lidas = r.rows.size();
+        primeira = r.rows[0];
+        ultima = r.rows[size_t(linhas - 1)];
+    });
+    if (pico < 0)
+        GTEST_SKIP() << "this system cannot reset the peak of resident memory";
+    ASSERT_EQ(lidas, size_t(linhas));
+    EXPECT_EQ(primeira.value(0), QVariant(MembroGrande::numero(0)));
+    EXPECT_EQ(primeira.value(1), QVariant(QDate(2022, 1, 10)));
+    EXPECT_EQ(ultima.value(0), QVariant(MembroGrande::numero(linhas - 1)));
+    EXPECT_EQ(ultima.value(17), QVariant(QString::number(MembroGrande::numero(linhas - 1)).mid(8, 6)));
+    EXPECT_TRUE(ultima.value(5).isNull());   // data_ocorrencia is left out of every row
+    EXPECT_LE(xml.size() + pico, 2 * xml.size()) << "member " << xml.size() / 1048576 << " MB, peak above it "
+                                                 << pico / 1048576 << " MB";
+}
+
+// Rows added by hand follow the rows read, and a value is asked for by its row and column.
+TEST(RowsetXml, RowsReadAndRowsAddedByHandTogether)
+{
+    RowsetXml::Rowset r = RowsetXml::parse(RowsetXml::write(*faixasIdades()));
+    r.rows.push_back({40, 50});
+    ASSERT_EQ(r.rows.size(), 4u);
+    EXPECT_EQ(r.rows.value(2, 1), QVariant());
+    EXPECT_EQ(r.rows.value(3, 0), QVariant(40));
+    EXPECT_EQ(r.rows.value(3, 7), QVariant());
+    EXPECT_EQ(r.rows.value(9, 0), QVariant());
+    QList<QVariantList> todas;
+    for (const QVariantList& l : r.rows)
+        todas << l;
+    EXPECT_EQ(todas, (QList<QVariantList>{{0, 12}, {13, 24}, {25, QVariant()}, {40, 50}}));
+    const RowsetXml::Rowset copia = r;   // the texts are shared, not copied
+    EXPECT_EQ(copia.rows.value(1, 0), QVariant(13));
+    r.rows.clear();
+    EXPECT_TRUE(r.rows.empty());
+    EXPECT_EQ(copia.rows.size(), 4u);
+}
+
+// What no table file holds is refused before it can cost memory or expand: a document type (with entities), a
+// single tag of more than 16 MB. A file in Windows-1252 is read.
+TEST(RowsetXml, DocumentTypesAndHugeTagsAreRefusedWindows1252IsRead)
+{
+    const QByteArray cabeca = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                              "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                              "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+                              "<s:Schema id='RowsetSchema'><s:ElementType name='row'><s:AttributeType name='N'/>"
+                              "</s:ElementType></s:Schema><rs:data>";
+    const QByteArray doctype = "<?xml version='1.0'?><!DOCTYPE xml [<!ENTITY a 'aaaaaaaaaa'><!ENTITY b '&a;&a;&a;'>]>" +
+                               cabeca + "<z:row N='&b;'/></rs:data></xml>";
+    const QByteArray enorme = cabeca + "<z:row N='" + QByteArray(17 * 1024 * 1024, 'x') + "'/></rs:data></xml>";
+    const QByteArray depois = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                              "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><rs:data><z:row N='1'/>"
+                              "</rs:data><s:Schema id='RowsetSchema'><s:ElementType name='row'>"
+                              "<s:AttributeType name='N'/></s:ElementType></s:Schema></xml>";
+    struct Caso {
+        const char* oque;
+        QByteArray xml;
+        const char* mensagem;
+    } casos[] = {
+        {"a document type", doctype, "tipo de documento"},
+        {"a tag of 17 MB", enorme, "mais de 16 MB"},
+        {"the columns after the rows", depois, "depois das linhas"},
+    };
+    for (const Caso& c : casos) {
+        try {
+            RowsetXml::parse(c.xml);
+            ADD_FAILURE() << c.oque << ": no error";
+        } catch (const RowsetXmlError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << c.oque << ": " << e.message().toStdString();
+        }
+    }
+
+    const QByteArray cp1252 = "<?xml version='1.0' encoding='windows-1252'?>" + cabeca + "<z:row N='S\xe3o Jo\xe3o \x80'/></rs:data></xml>";
+    const RowsetXml::Rowset r = RowsetXml::parse(cp1252);
+    EXPECT_EQ(r.rows.value(0, 0), QVariant(QString::fromUtf8("São João €")));
 }

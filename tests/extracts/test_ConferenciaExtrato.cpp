@@ -192,12 +192,13 @@ protected:
         p = std::make_unique<ProgramFixture>();
         prompts.autoOk();
     }
-    QString pdf()
+    QString pdf(QList<ExtratoPdfTeste::Produtor> produtores = {{QStringLiteral("Ana Conceição"), "111.111.111-11", 1, 5},
+                                                             {"Agro Tres Irmaos Ltda", "12.345.678/0001-90", 101, 1}},
+                const QString& nome = "extrato.pdf")
     {
         ExtratoPdfTeste e;
-        e.produtores = {{QStringLiteral("Ana Conceição"), "111.111.111-11", 1, 5},
-                        {"Agro Tres Irmaos Ltda", "12.345.678/0001-90", 101, 1}};
-        const QString caminho = dir.filePath("extrato.pdf");
+        e.produtores = produtores;
+        const QString caminho = dir.filePath(nome);
         EXPECT_TRUE(e.gravar(caminho));
         return caminho;
     }
@@ -260,7 +261,39 @@ TEST_F(ConferirTela, ConvertCheckTwiceExportAndClear)
     EXPECT_EQ(lida.table.text(2, 7), kNascimento + kRaca);
     EXPECT_EQ(lida.table.text(6, 7), kForaDaBnd);
 
-    QTest::mouseClick(f.btnCancelar, Qt::LeftButton);   // disabled: nothing runs
-    EXPECT_EQ(f.GridRelacoes->model()->rowCount(), 2);
-    EXPECT_TRUE(f.btnCancelar->isEnabled() == false);
+    ASSERT_TRUE(f.btnCancelar->isEnabled());
+    QTest::mouseClick(f.btnCancelar, Qt::LeftButton);
+    EXPECT_EQ(f.GridRelacoes->model()->rowCount(), 0);
+    EXPECT_TRUE(f.edtArquivo->text().isEmpty());
+    EXPECT_FALSE(f.btnCancelar->isEnabled()) << "nothing left to clear";
+}
+
+// Checking another extract in the same window: "Cancelar" is at hand after a conversion, and a second
+// conversion shows the second extract only, not both.
+TEST_F(ConferirTela, AnotherExtractReplacesTheFirst)
+{
+    Tfrm_ConferirExtratoVivos_e_Sistema f;
+    f.show();
+    EXPECT_FALSE(f.btnCancelar->isEnabled()) << "nothing to clear yet";
+    FileDialogScript arquivos;
+    arquivos.choose(pdf());
+    f.edtArquivo->clickButton();
+    QTest::mouseClick(f.btnEditar, Qt::LeftButton);
+    ASSERT_EQ(f.GridRelacoes->model()->rowCount(), 2);
+    EXPECT_TRUE(f.btnCancelar->isEnabled());
+    QTest::mouseClick(f.btnConferir, Qt::LeftButton);
+    EXPECT_TRUE(f.btnCancelar->isEnabled());
+
+    arquivos.choose(pdf({{"Bruno Souza", "222.222.222-22", 200, 3}}, "outro.pdf"));
+    f.edtArquivo->clickButton();
+    QTest::mouseClick(f.btnEditar, Qt::LeftButton);
+    EXPECT_EQ(coluna(f.GridRelacoes, 0), QStringList{"BRUNO SOUZA"});
+    EXPECT_EQ(f.resultado().animais.size(), 3u);
+    EXPECT_EQ(coluna(f.GridRelacoes, 5), QStringList{"0"}) << "no findings before a check";
+    EXPECT_TRUE(f.btnCancelar->isEnabled());
+
+    QTest::mouseClick(f.btnCancelar, Qt::LeftButton);
+    EXPECT_EQ(f.GridRelacoes->model()->rowCount(), 0);
+    EXPECT_EQ(f.GridAnimais->model()->rowCount(), 0);
+    EXPECT_FALSE(f.btnExcel->isEnabled());
 }

@@ -275,6 +275,56 @@ TEST_F(ImportarTela, NothingMarkedWritesNothing)
     EXPECT_TRUE(f.btn3Salvar->isEnabled()) << "the user can mark a producer and save";
 }
 
+// "3-Salvar" when the producer the grid shows (the first by name, after step 2 locked the list) has no animal
+// lines: the save still takes the marked producers that have them; an extract with no animal lines at all
+// says why nothing is written.
+TEST_F(ImportarTela, SaveDoesNotStopAtAProducerWithoutAnimals)
+{
+    const struct {
+        const char* oque;
+        int animaisDoSegundo;
+        const char* mensagem;
+        int gravados;
+    } casos[] = {
+        {"the second producer has animals", 4, "Fim das Importações!", 4},
+        {"no producer has animals", 0, "nenhum produtor deste extrato tem linhas de animais", 0},
+    };
+    int caso = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        ParserExtrato::ResultadoExtrato e;
+        e.relacoes.push_back(ExtratoTeste::relacao(1234567, "111.111.111-11", "ANA CONCEICAO"));
+        e.relacoes.push_back(ExtratoTeste::relacao(1234567, "222.222.222-22", "BRUNO SOUZA"));
+        for (auto& r : e.relacoes)
+            r.IMPORTAR = r.PROCESSADO = "S";
+        ExtratoTeste::acrescentar(e, 1, 1, c.animaisDoSegundo);
+        for (auto& a : e.animais)
+            a.ONLINE = "S";
+        const QString base = "1234567 - Produtor - CASO " + QString::number(caso++);
+        const QString zip = dir.filePath(base + ".zip");
+        ArquivoZip::gravar(zip, {{base + ".vtd", PacoteExtrato::tabelaRelacoes(e.relacoes)},
+                                 {base + "-Animais.vtd", PacoteExtrato::tabelaAnimais(e.animais)}});
+        Tfrm_ImportarExtratoVivosBND f;
+        f.show();
+        escolher(f, zip);
+        ASSERT_EQ(f.GridRelacoes->model()->rowCount(), 2);
+        const qsizetype antesDaEtapa2 = prompts.texts().size();
+        clicar(f.btn2Liberacao);   // package rows are not asked: the producers are only marked processed
+        ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 5000));
+        ASSERT_TRUE(prompts.texts().mid(antesDaEtapa2).join(" ").contains("Tudo Pronto!"));
+        EXPECT_FALSE(f.grpRelacoes->isEnabled());
+        EXPECT_EQ(celula(f.GridRelacoes, f.GridRelacoes->currentIndex().row(), "Produtor Rural"), "ANA CONCEICAO");
+        EXPECT_EQ(f.GridAnimais->model()->rowCount(), 0);
+        const qsizetype vistos = prompts.texts().size();
+        const int antes = contar("select count(*) from ANIMAIS");
+        clicar(f.btn3Salvar);
+        ASSERT_GT(prompts.texts().size(), vistos) << "the save says something";
+        EXPECT_TRUE(prompts.texts().last().contains(QString::fromUtf8(c.mensagem))) << prompts.texts().last().toStdString();
+        EXPECT_EQ(contar("select count(*) from ANIMAIS") - antes, c.gravados);
+        f.close();
+    }
+}
+
 // "Cancelar" pressed while the save runs: nothing is written, and three presses walk the window back from
 // step 3 to the cleared window.
 TEST_F(ImportarTela, CancelDuringTheSaveWritesNothing)
@@ -338,7 +388,8 @@ protected:
 } // namespace
 
 // Step 2 with ten calls in flight: every animal of the marked producers is asked once, its dates shown, the
-// producers processed; the failures stay "ERRO" and the save stores the registry's dates.
+// producers processed; an animal the registry does not know stays "ERRO", so the step is not "Tudo Pronto!",
+// and the save names it, asks, and stores the registry's dates of the others.
 TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
 {
     for (int n = 1; n <= 40; ++n) {
@@ -357,7 +408,8 @@ TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
     EXPECT_TRUE(f.liberando());
     EXPECT_FALSE(f.grpOperacao->isEnabled());
     ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 20000));
-    EXPECT_TRUE(prompts.sawText("Tudo Pronto!"));
+    EXPECT_FALSE(prompts.sawText("Tudo Pronto!"));
+    EXPECT_TRUE(prompts.sawText("O registro não respondeu a consulta de 1 animal ("));
     EXPECT_EQ(reg.server.requestCount(), 40);
     EXPECT_LE(reg.server.maxInFlight(), 10);
     EXPECT_GE(reg.server.maxInFlight(), 3);
@@ -369,7 +421,9 @@ TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
     EXPECT_EQ(rel->valueAt(1, rel->fieldByName("PROCESSADO").index()), "S");
     EXPECT_EQ(rel->valueAt(0, rel->fieldByName("PROCESSADO").index()), "N") << "unmarked producers are not processed";
 
+    prompts.answer(Prompt::Yes, "1 animal dos produtores marcados ficou");
     clicar(f.btn3Salvar);
+    prompts.expectAllUsed("the question before saving without the registry's dates");
     EXPECT_TRUE(prompts.sawText("Fim das Importações!"));
     EXPECT_EQ(contar("select count(*) from ANIMAIS where DATA_LIBERACAO = '2019-07-12' and DATA_IDENTIFICACAO = "
                      "'2019-03-14'"),
@@ -378,6 +432,66 @@ TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
               QString::number(numero(2)));
     EXPECT_TRUE(c().scalar("select DATA_LIBERACAO from ANIMAIS where NRO_SISBOV = :n", {{"n", numero(7)}}).isNull());
     EXPECT_EQ(c().scalar("select LIBERACAO_PADRAO from EXTRATOS").toString(), QStringLiteral("NÃO"));
+}
+
+// The registry down while four of Ana's animals were asked: they stay "ERRO", the step says so instead of
+// "Tudo Pronto!", and a save then asks first (answered no: nothing written). Once the registry is back, running
+// the step again asks those four only, and the save stores every animal with the registry's dates.
+TEST_F(ImportarRegistro, AnimalsFailedInAnOutageAreAskedAgainOnTheNextRun)
+{
+    {
+        QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+        ini.setValue("WebService/Tentativas", 2);
+        ini.setValue("WebService/EsperaTentativas", 10);
+    }
+    QStringList naQueda;
+    for (int n = 1; n <= 40; ++n) {
+        const QString num = QString::number(numero(n));
+        reg.animais.insert(num, FakeAnimal::completo(num));
+        if (n >= 5 && n <= 8) {
+            naQueda << num;
+            reg.respostasFixas.insert(num, FakeHttpResponse::withBody(FakeRegistry::falha("Server", "Serviço indisponível"),
+                                                                      "text/xml", 503));
+        }
+    }
+    Tfrm_ImportarExtratoVivosBND f;
+    f.show();
+    f.edtArquivo->setText(pdf());
+    clicar(f.btn1Converter);
+    duploClique(f.GridRelacoes, 1);   // Ana
+    clicar(f.btn2Liberacao);
+    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 30000));
+    EXPECT_EQ(reg.server.requestCount(), 36 + 4 * 2) << "two attempts for each number during the outage";
+    EXPECT_FALSE(prompts.sawText("Tudo Pronto!"));
+    ASSERT_TRUE(prompts.sawText("O registro não respondeu a consulta de 4 animais ("));
+    EXPECT_EQ(prompts.shown().back().kind, Prompt::Kind::Warning);
+    Dataset* ani = p->dm().MemTableAnimais;
+    EXPECT_EQ(ani->value("ONLINE").toString(), "ERRO") << "the window shows the first animal left unanswered";
+    EXPECT_EQ(QString::number(ani->value("NRO_SISBOV").toLongLong()), naQueda.first());
+    EXPECT_TRUE(f.btn2Liberacao->isEnabled());
+    EXPECT_TRUE(f.btn3Salvar->isEnabled());
+
+    prompts.answer(Prompt::No, "4 animais dos produtores marcados ficaram");
+    clicar(f.btn3Salvar);
+    prompts.expectAllUsed("the question before saving without the registry's dates");
+    EXPECT_EQ(prompts.shown().back().defaultButton, Prompt::No);
+    EXPECT_EQ(contar("select count(*) from EXTRATOS_PDF"), 0);
+    EXPECT_EQ(contar("select count(*) from ANIMAIS"), 0);
+    EXPECT_TRUE(f.btn3Salvar->isEnabled());
+
+    // The registry is back.
+    reg.respostasFixas.clear();
+    const int antes = reg.server.requestCount();
+    clicar(f.btn2Liberacao);
+    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 30000));
+    EXPECT_EQ(reg.numerosPedidos().mid(antes), naQueda) << "only the animals that failed are asked again";
+    EXPECT_TRUE(prompts.sawText("Tudo Pronto!"));
+
+    clicar(f.btn3Salvar);   // no question: every animal has the registry's dates
+    EXPECT_TRUE(prompts.sawText("Fim das Importações!"));
+    EXPECT_EQ(contar("select count(*) from ANIMAIS where DATA_LIBERACAO = '2019-07-12' and DATA_IDENTIFICACAO = "
+                     "'2019-03-14'"),
+              40);
 }
 
 // A certifier without a login at the registry: the integration message, the default release date for every

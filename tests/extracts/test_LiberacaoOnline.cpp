@@ -88,7 +88,7 @@ TEST(RespostaLiberacao, DefaultReleaseIsInclusionPlusNinetyDays)
     const struct {
         const char* online;
         bool pergunta;
-    } estados[] = {{"NÃO", true}, {"Não", true}, {"SIM", false}, {"ERRO", false}, {"S", false}};
+    } estados[] = {{"NÃO", true}, {"Não", true}, {"ERRO", true}, {"erro", true}, {"SIM", false}, {"S", false}};
     for (const auto& e : estados) {
         a.online = e.online;
         EXPECT_EQ(aConsultar(a), e.pergunta) << e.online;
@@ -177,8 +177,8 @@ protected:
     }
 };
 
-// Thirty animals of which some are package rows or failed before: the registry answers, refuses, fails once
-// or keeps failing, each reply kept by the same rule.
+// Thirty animals of which some are package rows or failed in an earlier run: the registry answers, refuses,
+// fails once or keeps failing, each reply kept by the same rule.
 std::vector<Animal> lote(FakeRegistry& reg)
 {
     std::vector<Animal> v;
@@ -189,9 +189,10 @@ std::vector<Animal> lote(FakeRegistry& reg)
         const QString num = QString::number(a.nroSisbov);
         if (n % 10 == 0)
             a.online = "S";      // from a package: never asked
-        else if (n % 10 == 9)
-            a.online = "ERRO";   // failed in an earlier run: not asked again
-        else if (n % 10 == 3)
+        else if (n % 10 == 9) {
+            a.online = "ERRO";   // failed in an earlier run: asked again, and answered now
+            reg.animais.insert(num, FakeAnimal::completo(num));
+        } else if (n % 10 == 3)
             reg.animais.insert(num, FakeAnimal::desconhecido(num));
         else if (n % 10 == 5)
             reg.respostasFixas.insert(num, FakeHttpResponse::withBody(FakeRegistry::falha("Server", "Fora do ar"), "text/xml", 500));
@@ -216,7 +217,6 @@ void esperaLote(const std::vector<Animal>& v, const char* onde)
         SCOPED_TRACE(QString("%1, animal %2").arg(onde).arg(n).toStdString());
         switch (n % 10) {
         case 0: EXPECT_EQ(a.online, "S"); EXPECT_FALSE(a.liberacao.isValid()); break;
-        case 9: EXPECT_EQ(a.online, "ERRO"); break;
         case 3: EXPECT_EQ(a.online, "ERRO"); break;
         case 5: EXPECT_EQ(a.online, "ERRO"); EXPECT_FALSE(a.liberacao.isValid()); break;
         case 7:
@@ -255,11 +255,11 @@ TEST_F(LiberacaoRegistro, SameResultWithOneOrTenCallsInFlight)
     EXPECT_GE(reg.server.maxInFlight(), 5) << "the calls overlap";
     EXPECT_EQ(reg.server.requestCount() - pedidosUma, pedidosUma) << "the same calls";
     EXPECT_LT(dez.ms * 2, uma.ms) << "ten at a time is faster";
-    // 24 animals asked: 21 once, the 3 failing ones three times each.
-    EXPECT_EQ(pedidosUma, 21 + 3 * 3);
+    // 27 animals asked: 24 once, the 3 failing ones three times each.
+    EXPECT_EQ(pedidosUma, 24 + 3 * 3);
     QList<int> esperados;
     for (int i = 0; i < 30; ++i)
-        if ((i + 1) % 10 != 0 && (i + 1) % 10 != 9)
+        if ((i + 1) % 10 != 0)
             esperados << i;
     QList<int> concluidos = dez.concluidos;
     std::sort(concluidos.begin(), concluidos.end());

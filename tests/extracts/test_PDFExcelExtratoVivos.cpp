@@ -8,7 +8,7 @@
 #include "ZipEntrada.h"
 #include "core/SpreadsheetReader.h"
 #include "extracts/PlanilhaExtratoVivos.h"
-#include "extracts/Tfrm_ListaAptasConsulta.h"
+#include "tools/Tfrm_ListaAptasConsulta.h"
 #include "extracts/Tfrm_PDFExcelExtratoVivos.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/DBGrid.h"

@@ -130,7 +130,8 @@ inline QList<QList<QVariantList>> retrato(FbConnection& c)
 {
     return {linhas(c, "ANIMAIS", "NRO_SISBOV"),       linhas(c, "CADASTROS", "ID"),
             linhas(c, "CADASTROS_ANIMAIS", "ID"),     linhas(c, "COLETA", "ID_COLETA"),
-            linhas(c, "COLETA_ANIMAIS", "ID"),        linhas(c, "LOTE_ANIMAIS", "ID")};
+            linhas(c, "COLETA_ANIMAIS", "ID"),        linhas(c, "LOTE_ANIMAIS", "ID"),
+            linhas(c, "RFID_SISBOV", "ID")};
 }
 
 } // namespace CadastroTeste

@@ -1,6 +1,7 @@
 #include "CaminhosTeste.h"
 #include "ProgramFixture.h"
 #include "EscolhaTeste.h"
+#include "GradeAnimaisTeste.h"
 #include "core/RotinasSisbov.h"
 #include "core/SpreadsheetReader.h"
 #include "core/SpreadsheetWriter.h"
@@ -490,6 +491,23 @@ TEST_F(AnimaisCadastro, GridRules)
     EXPECT_EQ(d->recordCount(), 8);
     EXPECT_LT(linhaDe(f, n[2]), 0);
     EXPECT_LT(linhaDe(f, n[6]), 0);
+}
+
+// A double click anywhere on a row in stock applies the ticked values once, on the cells that cannot be typed
+// into as on those that can; on a number already in use it writes nothing.
+TEST_F(AnimaisCadastro, ADoubleClickOnAnyCellOfARowAppliesTheTickedValuesOnce)
+{
+    Tfrm_AnimaisCadastro f;
+    listaCarregada(f);   // females
+    f.chkSexo->setChecked(true);
+    f.BoxNSexo->setCurrentIndex(0);
+    conferirDuplosCliques(
+        f.GridAnimais, f.MemTableAnimais, n[9], [&] { f.GridAnimaisDblClick(); },
+        {{n[0], "NRO_SISBOV", false}, {n[1], "MANEJO", false}, {n[3], "NASCIMENTO", true}, {n[4], "SEXO", true},
+         {n[2], "NRO_SISBOV", false, 0}},
+        [&](qint64 numero) {
+            EXPECT_EQ(valor(f, numero, "SEXO").toString(), "M") << "applied, or the stored sex of a used number";
+        });
 }
 
 TEST_F(AnimaisCadastro, ManagementRangeAppliesToTheFirstRowOfEachNumberInStock)

@@ -1,6 +1,7 @@
 #include "CaminhosTeste.h"
 #include "AlteracaoTeste.h"
 #include "EscolhaTeste.h"
+#include "GradeAnimaisTeste.h"
 #include "Controles.h"
 #include "core/RotinasSisbov.h"
 #include "core/SpreadsheetReader.h"
@@ -271,6 +272,22 @@ TEST_F(AnimaisEditar, ValuesAppliedToARowAndTheRowsStartedFromTheStoredData)
         k.marca->setChecked(false);
     ASSERT_TRUE(f.MemTableAnimais->locate("NRO_SISBOV", qlonglong(nro(6))));
     f.GridAnimaisDblClick();
+    EXPECT_EQ(f.contarAlteradas(), 5);
+}
+
+// A double click applies the ticked values once wherever it lands on the row: on an old value, which cannot be
+// typed over, or on a new one, which can.
+TEST_F(AnimaisEditar, ADoubleClickOnAnyCellOfARowAppliesTheTickedValuesOnce)
+{
+    Tfrm_AnimaisEditar f;
+    listaCarregada(f);
+    f.chkSexo->setChecked(true);
+    f.BoxNSexo->setCurrentIndex(1);
+    conferirDuplosCliques(
+        f.GridAnimais, f.MemTableAnimais, nro(6), [&] { f.GridAnimaisDblClick(); },
+        {{nro(1), "NRO_SISBOV", false}, {nro(2), "SEXO", false}, {nro(3), "N_NASCIMENTO", true},
+         {nro(4), "N_SEXO", true}},
+        [&](qint64 numero) { EXPECT_EQ(valor(f, numero, "N_SEXO").toString(), "F"); });
     EXPECT_EQ(f.contarAlteradas(), 5);
 }
 

@@ -3,6 +3,7 @@
 #include "CaminhosTeste.h"
 #include "MortesFixture.h"
 #include "EscolhaTeste.h"
+#include "GradeAnimaisTeste.h"
 #include "core/SpreadsheetReader.h"
 #include "core/SpreadsheetWriter.h"
 #include "platform/SystemInfo.h"
@@ -270,6 +271,26 @@ TEST_F(AnimaisMortes, ADateOnTheBirthOrIdentificationDateOrAfterTodayIsRefusedAn
     EXPECT_FALSE(prompts.shown()[0].text.contains(texto(n[0])));
     EXPECT_EQ(valor(f, n[0], "Data_Morte").toDate(), QDate(2023, 12, 1));
     EXPECT_TRUE(valor(f, n[1], "Data_Morte").isNull());
+}
+
+// A double click applies the ticked date and cause once wherever it lands on the row: on the number, which
+// cannot be typed over, or on the date, the type or the cause, which can.
+TEST_F(AnimaisMortes, ADoubleClickOnAnyCellOfARowAppliesTheTickedValuesOnce)
+{
+    Tfrm_AnimaisMortes f;
+    f.show();
+    novo(f, true);
+    faixa(f, texto(n[0]), texto(n[4]));
+    f.btnAdicionarClick();
+    ASSERT_EQ(f.MemTableAnimais->recordCount(), 5);
+    marcar(f, QDate(2024, 5, 2));
+    conferirDuplosCliques(
+        f.GridAnimais, f.MemTableAnimais, n[4], [&] { f.GridAnimaisDblClick(); },
+        {{n[0], "NRO_SISBOV", false}, {n[1], "Data_Morte", true}, {n[2], "Tipo_Morte", true}, {n[3], "Causa", true}},
+        [&](qint64 numero) {
+            EXPECT_EQ(valor(f, numero, "Data_Morte").toDate(), QDate(2024, 5, 2));
+            EXPECT_EQ(valor(f, numero, "Causa").toString(), "Septicemia");
+        });
 }
 
 TEST_F(AnimaisMortes, ManagementRangeGivenBackwardsIsSwappedAndAppliedToThoseRowsOnly)

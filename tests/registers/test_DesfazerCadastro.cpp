@@ -2,6 +2,7 @@
 // the undo, and that a failure or a stop leaves every row as it was.
 #include "CadastroTeste.h"
 #include "TestDatabase.h"
+#include "registers/VinculoChip.h"
 #include "registers/animals/DesfazerCadastro.h"
 #include <gtest/gtest.h>
 
@@ -22,6 +23,11 @@ protected:
     }
 
     int contar(const QString& sql, const QVariantMap& p = {}) { return c.scalar(sql, p).toInt(); }
+    // The chip of a number's active link ("" for none).
+    QString chipAtivo(qint64 nro)
+    {
+        return c.scalar("select RFID from RFID_SISBOV where ATIVO = 'S' and NRO_SISBOV = :n", {{"n", nro}}).toString();
+    }
     bool existe(const QString& tabela, const QString& chave, int valor)
     {
         return contar("select count(*) from " + tabela + " where " + chave + " = :v", {{"v", valor}}) > 0;
@@ -106,6 +112,81 @@ TEST_F(DesfazerCadastroTeste, AFieldCollectionBatchGoesAndItsCollectionStaysUnli
     // The earlier registration of the other five is untouched.
     EXPECT_TRUE(existe("CADASTROS", "ID", anterior.id));
     EXPECT_EQ(contar("select count(*) from ANIMAIS where UTILIZADO = 'USO'"), 5);
+}
+
+// A registration made in a field collection linked chips read at the chute: a new chip, a chip taken from an
+// animal registered before (which lost it), and a chip taken from an animal that had lost its own to another.
+// Undoing the batch deletes those links and gives each taken chip back, so the links read as before; a link the
+// same collection made on an animal that stays is kept.
+TEST_F(DesfazerCadastroTeste, ChipLinksTheBatchsCollectionMadeGoAndTheChipsTheyTookGoBack)
+{
+    const QString novo = "982000000000001", deA = "982000000000002", deB = "982000000000003",
+                  deB2 = "982000000000004", lidoNoOutro = "982000000000005";
+    const QList<qint64> outros = n.mid(5, 5);
+    cadastrar(c, outros, QDate(2024, 1, 10));
+    VinculoChip::vincular(c, deA, outros[0]);
+    VinculoChip::vincular(c, deB, outros[1]);
+    VinculoChip::vincular(c, deB2, outros[1]);   // outros[1] changed chips: deB is history
+    const auto animaisAntes = linhas(c, "ANIMAIS", "NRO_SISBOV");
+    const auto vinculosAntes = linhas(c, "RFID_SISBOV", "ID");
+
+    const Lote l = cadastrarNaColeta(c, n.mid(0, 5), outros);
+    VinculoChip::vincular(c, novo, n[0], l.coleta);
+    VinculoChip::vincular(c, deA, n[1], l.coleta);
+    VinculoChip::vincular(c, deB2, n[2], l.coleta);
+    VinculoChip::vincular(c, deB, n[2], l.coleta);   // read twice: the first of its links is history
+    VinculoChip::vincular(c, lidoNoOutro, outros[2], l.coleta);
+    ASSERT_EQ(chipAtivo(outros[0]), "");
+    ASSERT_EQ(chipAtivo(outros[1]), "");
+
+    const auto r = DesfazerCadastro::desfazer(c, l.id);
+
+    EXPECT_TRUE(r.recusados.isEmpty());
+    EXPECT_EQ(r.devolvidos, 5);
+    EXPECT_FALSE(r.coletaApagada) << "the animals read there stay";
+    EXPECT_EQ(linhas(c, "ANIMAIS", "NRO_SISBOV").mid(0, 5), animaisAntes.mid(0, 5));
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(contar("select count(*) from RFID_SISBOV where NRO_SISBOV = :n", {{"n", n[i]}}), 0) << i;
+    EXPECT_EQ(chipAtivo(outros[0]), deA);
+    EXPECT_EQ(chipAtivo(outros[1]), deB2);
+    EXPECT_EQ(chipAtivo(outros[2]), lidoNoOutro);
+    auto vinculos = linhas(c, "RFID_SISBOV", "ID");
+    ASSERT_EQ(vinculos.size(), vinculosAntes.size() + 1);
+    vinculos.removeLast();   // the link on the animal that stays
+    EXPECT_EQ(vinculos, vinculosAntes);
+}
+
+// Animals that stay keep the links the collection made on them; the ones undone lose theirs; and once nothing
+// of the collection is left but those links' numbers, the collection goes too.
+TEST_F(DesfazerCadastroTeste, ChipLinksFollowTheAnimalsThatAreUndoneAndTheEmptiedCollectionGoes)
+{
+    const QList<qint64> numeros = n.mid(0, 4);
+    const Lote l = cadastrarNaColeta(c, numeros, {});
+    for (int i = 0; i < 4; ++i)
+        VinculoChip::vincular(c, QString("98200000000010%1").arg(i), numeros[i], l.coleta);
+    confirmarNoExtrato(c, {numeros[3]});
+
+    const auto escolhidos = DesfazerCadastro::desfazer(c, l.id, {numeros[0]});
+    EXPECT_EQ(escolhidos.devolvidos, 1);
+    EXPECT_EQ(chipAtivo(numeros[0]), "");
+    EXPECT_EQ(chipAtivo(numeros[1]), "982000000000101") << "not chosen";
+    EXPECT_EQ(contar("select count(*) from RFID_SISBOV"), 3);
+
+    const auto resto = DesfazerCadastro::desfazer(c, l.id, {numeros[1], numeros[2]});
+    EXPECT_EQ(resto.devolvidos, 2);
+    EXPECT_EQ(chipAtivo(numeros[3]), "982000000000103") << "confirmed by an extract: it stays with its chip";
+    EXPECT_EQ(contar("select count(*) from RFID_SISBOV"), 1);
+    EXPECT_FALSE(resto.cabecalhoApagado);
+
+    // The batch's last unconfirmed animal was registered and chipped in a collection of its own.
+    const QList<qint64> sozinho = n.mid(4, 1);
+    const Lote s = cadastrarNaColeta(c, sozinho, {});
+    VinculoChip::vincular(c, "982000000000200", sozinho[0], s.coleta);
+    const auto r = DesfazerCadastro::desfazer(c, s.id);
+    EXPECT_EQ(r.devolvidos, 1);
+    EXPECT_TRUE(r.cabecalhoApagado);
+    EXPECT_TRUE(r.coletaApagada) << "no link is left to keep the collection";
+    EXPECT_EQ(contar("select count(*) from RFID_SISBOV where ID_COLETA = :c", {{"c", s.coleta}}), 0);
 }
 
 TEST_F(DesfazerCadastroTeste, ChosenAnimalsGoAloneAndTheLastOnesTakeTheHeaderWithThem)
@@ -234,6 +315,8 @@ TEST_F(DesfazerCadastroTeste, AFailureHalfWayOrAStopLeavesEveryRowAsItWas)
               "values (1, 10, 1, 'L1', '', 'Pasto')");
     c.execute("insert into LOTE_ANIMAIS (ID_LOTE_ORIGEM, ID_LOTE_DESTINO, NRO_SISBOV, ID_COLETA) values (0, 1, :n, :c)",
               {{"n", n[0]}, {"c", l.coleta}});
+    // So does a chip link.
+    VinculoChip::vincular(c, "982000000000001", n[1], l.coleta);
     // The database refuses to delete the registration row of the sixth animal.
     c.execute("create exception E_TESTE 'recusado pelo teste'");
     c.execute(QString("create trigger T_TESTE for CADASTROS_ANIMAIS before delete as begin "
@@ -256,6 +339,7 @@ TEST_F(DesfazerCadastroTeste, AFailureHalfWayOrAStopLeavesEveryRowAsItWas)
     const auto r = DesfazerCadastro::desfazer(c, l.id);
     EXPECT_EQ(r.devolvidos, 10);
     EXPECT_EQ(contar("select count(*) from LOTE_ANIMAIS"), 0);
+    EXPECT_EQ(contar("select count(*) from RFID_SISBOV"), 0);
     EXPECT_TRUE(r.coletaApagada);
 }
 

@@ -199,6 +199,73 @@ TEST_F(Proprietarios, SearchFiltersEditAndCancel)
     EXPECT_EQ(c.scalar("select count(*) from proprietarios where nome_pro = 'OUTRO'").toInt(), 0);
 }
 
+// Another office computer deletes the producer being edited, before the form opens or while it is open: nothing
+// is written (no new producer under a new code), the user is told why, and the search no longer lists it.
+TEST_F(Proprietarios, EditingAProducerAnotherUserDeletedWritesNothingAndSaysSo)
+{
+    struct Caso {
+        const char* nome;
+        bool excluidoAntesDeAbrir;
+    };
+    const Caso casos[] = {{"deleted while the form is open", false}, {"deleted before the form opened", true}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nome);
+        c.execute("delete from proprietarios");
+        inserir("11.222.333/0001-81", "AGRO LTDA", "CAMPO GRANDE");
+        const int bene = inserir("111.444.777-35", "BENEDITO", "DOURADOS");
+        Tfrm_ProprietariosPesquisa s;
+        s.show();
+        s.btnBuscarClick();
+        Dataset* q = p.dm().QryPesquisa;
+        ASSERT_EQ(q->recordCount(), 2);
+        ASSERT_TRUE(q->locate("COD_PROPRIETARIO", bene));
+
+        FbConnection outro;
+        outro.setParams(c.params());
+        outro.open();
+        const auto excluir = [&] {
+            outro.execute("delete from proprietarios where cod_proprietario = :c", {{"c", bene}});
+        };
+        if (caso.excluidoAntesDeAbrir)
+            excluir();
+
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Este registro não existe mais: outro usuário o excluiu.");
+        FormScript forms;
+        forms.then([&](QDialog* d) {
+            auto* f = qobject_cast<Tfrm_ProprietariosCadastro*>(d);
+            ASSERT_NE(f, nullptr);
+            if (caso.excluidoAntesDeAbrir) {
+                EXPECT_EQ(prompts.pending(), 0) << "told when the form opens";
+                EXPECT_FALSE(f->btnSalvar->isEnabled()) << "nothing to save";
+            } else {
+                EXPECT_EQ(f->edtProprietario->text(), "BENEDITO");
+                excluir();
+                f->edtProprietario->setText("BENEDITO II");
+                clicar(f->btnSalvar);
+                EXPECT_EQ(prompts.pending(), 0);
+                EXPECT_TRUE(f->isVisible()) << "the form stays as it was, as after any failed save";
+            }
+            EXPECT_EQ(q->recordCount(), 1) << "the search was read again";
+            clicar(f->btnCancelar);
+            EXPECT_FALSE(f->isVisible());
+        });
+        s.btnEditarClick();
+        EXPECT_EQ(forms.pending(), 0);
+        prompts.expectAllUsed();
+        ASSERT_EQ(prompts.shown().size(), 1u) << "no success message";
+        EXPECT_EQ(prompts.shown()[0].title, "Cadastro de Proprietários");
+        EXPECT_EQ(prompts.shown()[0].kind, Prompt::Kind::Error);
+        if (!caso.excluidoAntesDeAbrir) {
+            EXPECT_EQ(prompts.shown()[0].text, PadraoCadastro::textoRegistroExcluido());
+        }
+        EXPECT_EQ(emTexto(c.rows("select nome_pro from proprietarios order by cod_proprietario").value(0)),
+                  QStringList{"AGRO LTDA"});
+        EXPECT_EQ(c.scalar("select count(*) from proprietarios").toInt(), 1);
+        EXPECT_EQ(q->recordCount(), 1);
+    }
+}
+
 TEST_F(Proprietarios, CompanyOpensWithTheCnpjMaskAndChangingPersonEmptiesTheBox)
 {
     inserir("11.222.333/0001-81", "AGRO LTDA");

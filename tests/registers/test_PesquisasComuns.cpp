@@ -3,7 +3,7 @@
 // disconnection searches that use them.
 #include "EscolhaTeste.h"
 #include "MortesFixture.h"
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "registers/FaixaSisbov.h"
 #include "registers/FiltrosPesquisa.h"
 #include "registers/deaths/Tfrm_AnimaisMortesPesquisa.h"

@@ -1,24 +1,12 @@
 // Death communications (list and photo form), the re-identification sheet and the alteration sheet,
 // printed from a small database.
+#include "ImagemTeste.h"
 #include "RelatorioFixture.h"
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
-#include <QImage>
 #include <QRegularExpression>
 
 namespace {
-
-QByteArray png(int largura, int altura, QColor cor = Qt::darkGreen)
-{
-    QImage img(largura, altura, QImage::Format_RGB32);
-    img.fill(cor);
-    QByteArray bytes;
-    QBuffer b(&bytes);
-    b.open(QIODevice::WriteOnly);
-    img.save(&b, "PNG");
-    return bytes;
-}
 
 const QString kMorto = QStringLiteral("Morto antes da identificação");
 

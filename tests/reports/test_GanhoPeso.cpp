@@ -1,8 +1,12 @@
 // The weight-gain reports on a small herd whose figures are worked out by hand: first weighings, animals not
 // weighed now, a cancelled collection, another farm's weighing on the same date, a later collection.
+#include "Controles.h"
 #include "RelatorioFixture.h"
 #include "data/Dataset.h"
+#include "reports/Tfrm_RelatorioResumoGanhoPeso.h"
+#include "registers/EscolhaTeste.h"
 #include "reports/GanhoPeso.h"
+#include "widgets/DBGrid.h"
 
 namespace {
 
@@ -155,4 +159,72 @@ TEST_F(GanhoPesoRelatorio, TheCollectionListHoldsTheFarmsActiveCollectionsNewest
                  .arg(q.value("INSCRICAO").toString());
     EXPECT_EQ(l, (QStringList{"6 01/04/2021 1/1 28.10.1", "3 11/03/2021 5/6 28.10.1", "2 09/02/2021 1/1 28.10.1",
                               "1 10/01/2021 3/3 28.10.1"}));
+}
+
+// The screen as a user drives it: the chooser, then each group's "Procurar" and "Imprimir" on a collection
+// clicked in its list; moving in a list closes its animals, so "Imprimir" then prints nothing.
+TEST_F(GanhoPesoRelatorio, TheScreenSearchesAndPrintsEachGroupThroughItsButtons)
+{
+    Tfrm_RelatorioResumoGanhoPeso f;
+    f.show();
+    QWidget* dados = controle(&f, "pnlDados");
+    ASSERT_NE(dados, nullptr);
+    EXPECT_FALSE(dados->isEnabled());
+    vis.formulario(escolherProdutorPropriedade(10, 1));
+    clicarBotaoDaCaixa(controle<QLineEdit>(&f, "edtProprietario"));
+    ASSERT_TRUE(dados->isEnabled());
+    EXPECT_EQ(controle<QLineEdit>(&f, "edtInscricao")->text(), "28.10.1");
+    EXPECT_EQ(controle<QLineEdit>(&f, "edtNirf")->text(), "12345678");
+
+    auto linhasDe = [&](const char* grade) { return controle<DBGrid>(&f, grade)->model()->rowCount(); };
+    auto celula = [&](const char* grade, int linha, int coluna) {
+        return controle<DBGrid>(&f, grade)->model()->index(linha, coluna).data().toString();
+    };
+    const struct {
+        const char* coletas;
+        const char* animais;
+        const char* procurar;
+        const char* imprimir;
+        const char* titulo;
+        const char* anteriorDeA;   // the earlier weight shown for animal A
+        const char* ganhoTotal;
+    } grupos[] = {
+        {"GridColetaGanhoGeral", "GridColetaGanhoGeralAnimais", "btnProcurarColetaEspecifica",
+         "btnImprimirColetaGanhoGeral", "Ganho Geral por Coleta", "280", "Ganho Total: 65,00"},
+        {"GridColetaUltimasPesagens", "GridColetaUltimasPesagensAnimais", "btnProcurarUltimasPesagens",
+         "btnImprimirColetaUltimasPesagens", "Ganho Geral pelas ultimas coletas", "300", "Ganho Total: 45,00"},
+    };
+    for (const auto& g : grupos) {
+        SCOPED_TRACE(g.titulo);
+        ASSERT_EQ(linhasDe(g.coletas), 4);   // collections 6, 3, 2 and 1
+        clicarLinha(controle<DBGrid>(&f, g.coletas), 1);
+        EXPECT_EQ(celula(g.coletas, 1, 0), "3");
+        clicar(controle(&f, g.procurar));
+        ASSERT_EQ(linhasDe(g.animais), 6);
+        EXPECT_EQ(celula(g.animais, 0, 0), QString::number(n('A')));
+        EXPECT_EQ(celula(g.animais, 0, 1), "330");
+        EXPECT_EQ(celula(g.animais, 0, 2), g.anteriorDeA);
+        const size_t antes = vis.relatorios.size();
+        clicar(controle(&f, g.imprimir));
+        ASSERT_EQ(vis.relatorios.size(), antes + 1);
+        EXPECT_EQ(vis.titulos.back(), QString::fromUtf8(g.titulo));
+        const QStringList t = vis.texto();
+        EXPECT_TRUE(t.contains(QStringLiteral("Ganho Geral de Pesagem da Coleta Nº 3"))) << t.join("\n").toStdString();
+        EXPECT_TRUE(temLinha(t, QString::fromUtf8(g.ganhoTotal)));
+
+        clicarLinha(controle<DBGrid>(&f, g.coletas), 2);
+        EXPECT_EQ(linhasDe(g.animais), 0) << "another collection closes the animals";
+        clicar(controle(&f, g.imprimir));
+        EXPECT_EQ(vis.relatorios.size(), antes + 1) << "nothing to print until Procurar again";
+    }
+
+    clicar(controle(&f, "btnProcurarGeral"));
+    ASSERT_EQ(linhasDe("GridGanhoVivos"), 5);
+    EXPECT_EQ(celula("GridGanhoVivos", 0, 1), "400");
+    EXPECT_EQ(celula("GridGanhoVivos", 0, 2), "280");
+    clicar(controle(&f, "btnGanhoVivos"));
+    ASSERT_EQ(vis.relatorios.size(), 3u);
+    EXPECT_EQ(vis.titulos.back(), QStringLiteral("Ganho dos animais Vivos"));
+    EXPECT_TRUE(temLinha(vis.texto(), QStringLiteral("Ganho Total: 115,00")));
+    EXPECT_TRUE(prompts.shown().empty());
 }

@@ -1,9 +1,17 @@
 // Tag insertion sheets from a range, a request and a collection, completed to whole request pages and printed in
 // the I.N. 51 layout and in a maker's layout. Request 500 (maker ALLFLEX, 20 lines a page) holds 35 numbers:
 // page 1 the first 20, page 2 the last 15; request 501 (maker "Allflex") holds 20 on page 1.
+#include "Controles.h"
 #include "RelatorioFixture.h"
 #include "data/Dataset.h"
+#include "reports/Tfrm_PlanilhaInsercaoEletronica.h"
+#include "registers/EscolhaTeste.h"
 #include "reports/PlanilhaInsercao.h"
+#include "widgets/DBGrid.h"
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QHash>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -20,19 +28,22 @@ protected:
         coleta(7, 10, 1);
     }
     static qlonglong numero(int sol, int i) { return 105000000000000LL + sol * 1000LL + i * 10; }
-    void solicitacao(int id, int sol, int fabricante, int quantos)
+    // A request of `quantos` numbers laid out `porPagina` to a page (a maker may have changed its line count
+    // since the request was numbered).
+    void solicitacao(int id, int sol, int fabricante, int quantos, int porPagina = 20)
     {
         c.execute("insert into solicitacao (id, solicitacao, data_solicitacao, cod_propriedade, cod_proprietario, "
                   "sisbov_inicial, sisbov_final, qtd_autorizada, qtd_uso, qtd_cancelada, qtd_certificadora, "
                   "cod_fabricante, paginas) values (:id, :s, '2024-01-05', 10, 1, :i, :f, :q, 0, 0, 0, :fab, :p)",
                   {{"id", id}, {"s", sol}, {"i", numero(sol, 0)}, {"f", numero(sol, quantos - 1)}, {"q", quantos},
-                   {"fab", fabricante}, {"p", (quantos + 19) / 20}});
+                   {"fab", fabricante}, {"p", (quantos + porPagina - 1) / porPagina}});
         for (int i = 0; i < quantos; ++i) {
             const qlonglong n = numero(sol, i);
             animal(n, i % 2 ? "Fêmea" : "Macho", QDate(2023, 1, 10), i == 3 ? 2 : 1);
             c.execute("update animais set solicitacao = :s, pagina = :p, pagina_linha = :l, id_tipo_entrada = 1, "
                       "utilizado = :u where nro_sisbov = :n",
-                      {{"s", sol}, {"p", i / 20 + 1}, {"l", i % 20 + 1}, {"u", i == 5 ? "CANC" : "USO"}, {"n", n}});
+                      {{"s", sol}, {"p", i / porPagina + 1}, {"l", i % porPagina + 1}, {"u", i == 5 ? "CANC" : "USO"},
+                       {"n", n}});
         }
     }
     std::unique_ptr<Dataset> faixa(qlonglong inicio, qlonglong fim, bool todos)
@@ -62,6 +73,45 @@ protected:
     }
     Dataset planilha;
     void SetUpPlanilha() { PlanilhaInsercao::criarTabela(planilha); }
+
+    // One maker for each layout, 20 lines a page, each with a request whose page 1 holds 25 numbers.
+    struct Fabricante {
+        int id;
+        const char* nome;
+        int solicitacao;
+    };
+    static constexpr Fabricante kFabricantes[] = {{3, "ALLFLEX IND", 600},     {4, "TAGMORA IND", 601},
+                                                  {5, "FOCKINK IND", 602},     {6, "QUIMIPLAST SA", 603},
+                                                  {7, "BRINCOS DO SUL", 604}};
+    void fabricantesDe25()
+    {
+        c.execute("update propriedades set frig_cep = '79000-000', ende_faz = 'ESTRADA DO BOI KM 5' "
+                  "where cod_propriedade = 10");
+        for (const Fabricante& f : kFabricantes) {
+            c.execute("insert into fabricantes (id, razao_social, linhas_pagina) values (:i, :n, 20)",
+                      {{"i", f.id}, {"n", QString::fromUtf8(f.nome)}});
+            solicitacao(f.id, f.solicitacao, f.id, 25, 25);
+        }
+    }
+    // The maker's sheets of its request page, printed through the report module; the rows of each page.
+    QList<int> imprimirMaker(const Fabricante& f)
+    {
+        SetUpPlanilha();
+        acrescentarFaixa(numero(f.solicitacao, 0), numero(f.solicitacao, 24));
+        PlanilhaInsercao::completarPaginas(c, planilha, 10, 1, true);   // the dead animal's number too
+        prompts.answer(Prompt::No, "I.N. 51");
+        if (PlanilhaInsercao::modeloFabricante(f.nome) == "Report_Fockink")
+            prompts.answer(Prompt::No, "ocultar a Data de Brincagem");
+        r.PlanilhasIdentificacao(&planilha, f.nome);
+        QList<int> linhas;
+        if (vis.relatorios.empty())
+            return linhas;
+        for (const PreparedPage& pg : vis.relatorios.back().pages)
+            linhas << int(std::count_if(pg.items.begin(), pg.items.end(), [](const PreparedItem& it) {
+                return it.style->text == QLatin1String("[P.NRO_SISBOV]");
+            }));
+        return linhas;
+    }
 };
 
 } // namespace
@@ -196,4 +246,156 @@ TEST_F(PlanilhaInsercaoTeste, ACollectionsNumbersPrintInEveryMakersLayout)
         if (QString(k.fabricante) == "FOCKINK")
             EXPECT_FALSE(texto.contains("Data da Brincagem")) << "hidden on request";
     }
+}
+
+// A maker's sheet holds the maker's lines: a request page of 25 numbers on a maker of 20 lines prints 20 and 5,
+// in every maker's layout, the header again on the second sheet.
+TEST_F(PlanilhaInsercaoTeste, AMakersSheetBreaksOnTheMakersLineCount)
+{
+    fabricantesDe25();
+    for (const Fabricante& f : kFabricantes) {
+        SCOPED_TRACE(f.nome);
+        EXPECT_EQ(imprimirMaker(f), (QList<int>{20, 5}));
+        const QList<QStringList> paginas = vis.paginas();
+        ASSERT_EQ(paginas.size(), 2);
+        EXPECT_TRUE(temLinha(paginas[1], "ANA MARIA")) << paginas[1].join(" | ").toStdString();
+        EXPECT_TRUE(temLinha(paginas[1], QString::number(numero(f.solicitacao, 24)).mid(8, 6)))
+            << "the last number's management digits: " << paginas[1].join(" | ").toStdString();
+    }
+}
+
+// The side column of a maker's sheet (the receipt, the date and the signature lines, Tagmora's titles and legend)
+// is printed turned along the column, as the makers' forms have it.
+TEST_F(PlanilhaInsercaoTeste, TheSideTextsOfAMakersSheetAreTurned)
+{
+    fabricantesDe25();
+    const struct {
+        int fabricante;                 // index in kFabricantes
+        QStringList girados;            // words printed turned wherever they stand
+    } casos[] = {
+        {0, {"Recebi", "Assinatura", "Responsável"}},
+        {1, {"Cadastrais", "Reidentificação", "Macho", "assinatura", "Recebemos"}},
+        {3, {"Recebi", "Assinatura", "Responsável"}},
+        {4, {"Recebi", "Assinatura", "Responsável"}},
+    };
+    for (const auto& k : casos) {
+        const Fabricante& f = kFabricantes[k.fabricante];
+        SCOPED_TRACE(f.nome);
+        imprimirMaker(f);
+        ASSERT_FALSE(vis.relatorios.empty());
+        QTemporaryDir dir;
+        QString erro;
+        ASSERT_TRUE(ReportOutput::writePdf(vis.relatorios.back(), dir.filePath("f.pdf"), &erro));
+        PdfText pdf;
+        ASSERT_TRUE(pdf.open(dir.filePath("f.pdf")));
+        for (int pg = 0; pg < pdf.pageCount(); ++pg) {
+            QMultiHash<QString, int> giros;
+            for (const PdfText::Box& b : pdf.pageBoxes(pg))
+                giros.insert(b.text, b.rotation);
+            for (const QString& palavra : k.girados) {
+                const QList<int> todos = giros.values(palavra);
+                EXPECT_FALSE(todos.isEmpty()) << palavra.toStdString() << " on page " << pg;
+                EXPECT_FALSE(todos.contains(0)) << palavra.toStdString() << " printed flat on page " << pg;
+            }
+        }
+    }
+}
+
+// The header as each maker's form words it; the maker's logo is not ours to print: its box holds the name.
+TEST_F(PlanilhaInsercaoTeste, AMakersHeaderIsWordedAsItsFormAndNamesTheMaker)
+{
+    fabricantesDe25();
+    const struct {
+        int fabricante;
+        QStringList tem;
+        QStringList naoTem;
+        bool caixaDoFabricante;
+    } casos[] = {
+        {0, {"Cidade e UF: CAMPO GRANDE-MS", "CEP: 79000-000", "Inscr.Est: 28.10.1 - NIRF-INCRA: 12345678"}, {}, true},
+        {1, {"MUNICÍPIO / UF: CAMPO GRANDE/MS", "Inscr.Est/PR: 28.10.1"}, {}, true},
+        {2, {"MUN. /UF: CAMPO GRANDE - MS"}, {}, true},
+        {3, {"Município/UF: CAMPO GRANDE-MS - CEP 79000-000", "Inscr.Est/PR: 28.10.1 - NIRF-INCRA: 12345678",
+             "Página 1 de 1"},
+         {"Cidade e UF:", "CEP:"}, true},
+        {4, {"Cidade e UF: CAMPO GRANDE-MS", "Inscr.Est/PR: 28.10.1 - NIRF-INCRA: 12345678"}, {}, false},
+    };
+    for (const auto& k : casos) {
+        const Fabricante& f = kFabricantes[k.fabricante];
+        SCOPED_TRACE(f.nome);
+        imprimirMaker(f);
+        const QString texto = vis.texto().join(" | ");
+        for (const QString& t : k.tem)
+            EXPECT_TRUE(texto.contains(t)) << t.toStdString() << " in " << texto.toStdString();
+        for (const QString& t : k.naoTem)
+            EXPECT_FALSE(texto.contains(t)) << t.toStdString();
+        bool caixa = false;
+        for (const PreparedItem& it : vis.relatorios.back().pages[0].items)
+            caixa |= it.text == QString::fromUtf8(f.nome) && it.style->frame == FrameAll;
+        EXPECT_EQ(caixa, k.caixaDoFabricante) << "a framed box with the maker's name in place of its logo";
+    }
+}
+
+// The screen as a user drives it: the chooser; a range typed backwards; a request's numbers by a double click;
+// the sheet list completed to its whole page and printed blank in the maker's layout; "Limpar"; a collection.
+TEST_F(PlanilhaInsercaoTeste, TheScreenGathersNumbersAndPrintsWholeSheets)
+{
+    for (int i : {0, 1, 2})
+        c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (7, :n)", {{"n", numero(501, i)}});
+    c.execute("update coleta set qtd = 3 where id_coleta = 7");
+    Tfrm_PlanilhaInsercaoEletronica f;
+    f.show();
+    const char* const grupos[] = {"grpFaixa", "grpColeta", "grpPlanilha"};
+    for (const char* g : grupos)
+        EXPECT_FALSE(controle(&f, g)->isEnabled()) << g;
+    vis.formulario(escolherProdutorPropriedade(10, 1));
+    clicarBotaoDaCaixa(controle<QLineEdit>(&f, "edtProprietario"));
+    for (const char* g : grupos)
+        EXPECT_TRUE(controle(&f, g)->isEnabled()) << g;
+    EXPECT_EQ(controle<QLineEdit>(&f, "edtIDSisbov")->text(), "4321");
+    auto linhasDe = [&](const char* grade) { return controle<DBGrid>(&f, grade)->model()->rowCount(); };
+    ASSERT_EQ(linhasDe("GridSolicitacoes"), 2);
+
+    auto* inicial = controle<QLineEdit>(&f, "edtSisbovInicial");
+    auto* final_ = controle<QLineEdit>(&f, "edtSisbovFinal");
+    digitar(inicial, QString::number(numero(500, 22)));
+    digitar(final_, QString::number(numero(500, 20)));
+    clicar(controle(&f, "btnSelecionarFaixa"));
+    EXPECT_EQ(inicial->text(), QString::number(numero(500, 20))) << "the boxes swap a range typed backwards";
+    EXPECT_EQ(final_->text(), QString::number(numero(500, 22)));
+    EXPECT_EQ(linhasDe("GridFaixa"), 3);
+    clicar(controle(&f, "btnAdd"));
+    EXPECT_EQ(linhasDe("GridPlanilha"), 3);
+
+    clicarLinha(controle<DBGrid>(&f, "GridSolicitacoes"), 0);   // request 501, the newest
+    duploCliqueLinha(controle<DBGrid>(&f, "GridSolicitacoes"), 0);
+    EXPECT_EQ(linhasDe("GridFaixa"), 19) << "its living numbers: number 3 is dead";
+    EXPECT_EQ(inicial->text(), QString::number(numero(500, 20))) << "the range boxes keep their text";
+
+    escolherNaLista(controle<QComboBox>(&f, "BoxTipo"), "Vazia");
+    EXPECT_EQ(controle<QComboBox>(&f, "BoxTipo")->currentText(), "Vazia");
+    prompts.answer(Prompt::No, "I.N. 51");
+    clicar(controle(&f, "btnImprimir"));
+    prompts.expectAllUsed();
+    ASSERT_EQ(vis.relatorios.size(), 1u);
+    EXPECT_EQ(linhasDe("GridPlanilha"), 15) << "the page is completed with its other 12 numbers";
+    const QList<QStringList> paginas = vis.paginas();
+    ASSERT_EQ(paginas.size(), 1);
+    EXPECT_TRUE(temLinha(paginas[0], "Caixa 2 de 2"));
+    int comRaca = 0, linhas = 0;
+    for (const PreparedItem& it : vis.relatorios.back().pages[0].items) {
+        linhas += it.style->text == QLatin1String("[P.NRO_SISBOV]");
+        comRaca += it.style->text == QLatin1String("[P.RACA]") && it.text == "NE";
+    }
+    EXPECT_EQ(linhas, 15);
+    EXPECT_EQ(comRaca, 3) << "only the chosen numbers keep their animal's data";
+    EXPECT_EQ(controle<QProgressBar>(&f, "pbProgresso")->value(), 0);
+
+    clicar(controle(&f, "btnLimpar"));
+    EXPECT_EQ(linhasDe("GridPlanilha"), 0);
+
+    ASSERT_EQ(linhasDe("GridColetas"), 1);
+    clicarLinha(controle<DBGrid>(&f, "GridColetas"), 0);
+    EXPECT_EQ(linhasDe("GridAnimais"), 3);
+    clicar(controle(&f, "btnSelecionarColeta"));
+    EXPECT_EQ(linhasDe("GridPlanilha"), 3);
 }

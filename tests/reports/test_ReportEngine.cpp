@@ -159,6 +159,137 @@ TEST(ReportEngine, EachGroupStartsAPageWhoseHeaderReadsItsFirstRecord)
     EXPECT_FALSE(pages[1].contains("105000000000006")) << "the second group does not share the first one's page";
 }
 
+// A form's lines per page come from its records (the lines of the request's maker): a page breaks on that
+// count, on a new group and when the paper is full; a record that gives no count leaves only the other two.
+TEST(ReportEngine, ARecordGivesTheLinesItsPageHolds)
+{
+    struct Case {
+        const char* what;
+        QList<std::pair<QString, int>> grupos;   // group and its rows, in order
+        QVariant linhas;                         // lines per page of every record
+        QList<int> paginas;                      // rows on each page
+    };
+    const Case cases[] = {
+        {"a group longer than the count", {{"A", 25}}, 20, {20, 5}},
+        {"the count over several pages", {{"A", 25}}, 10, {10, 10, 5}},
+        {"a short group then a full one", {{"A", 15}, {"B", 20}}, 20, {15, 20}},
+        {"no count", {{"A", 25}}, QVariant(), {25}},
+        {"a count of 0", {{"A", 25}}, 0, {25}},
+        {"more than the paper holds", {{"A", 60}}, 100, {49, 11}},
+    };
+    QByteArray json = lista(R"("agruparPor": "[A.SEXO]", "paginaPorGrupo": true, "linhasPorPagina": "[A.LINHAS]",)");
+    auto c = cabecalho();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Dataset a;
+        a.addFieldDef("NUMERO", FieldType::BigInt);
+        a.addFieldDef("SEXO", FieldType::String, 10);
+        a.addFieldDef("LINHAS", FieldType::Integer);
+        a.open();
+        qlonglong n = 105000000000000LL;
+        for (const auto& [grupo, linhas] : k.grupos)
+            for (int i = 0; i < linhas; ++i)
+                a.appendRecord({++n, grupo, k.linhas});
+        a.first();
+        QList<int> porPagina;
+        for (const QStringList& p : paginasPdf(preparar(json, c.get(), &a)))
+            porPagina << int(numerosDe(p).size());
+        EXPECT_EQ(porPagina, k.paginas);
+    }
+}
+
+// Texts turned a quarter inside a narrow box (a form's side column) read upwards at 90 degrees and downwards at
+// 270, alike in the PDF, on the printer and in the preview, and stay inside their box.
+TEST(ReportEngine, TurnedTextsReadAlongTheirBoxInPdfPrintAndPreview)
+{
+    const QByteArray json = R"({"nome": "Girado", "margens": [5, 5, 5, 5], "titulo": [{"altura": 80, "objetos": [
+        {"x": 150, "y": 0, "largura": 8, "altura": 70, "texto": "Recebi 1ª via nesta data", "rotacao": 90,
+         "alinhamento": "centro", "fonte": {"tamanho": 9}},
+        {"x": 170, "y": 0, "largura": 8, "altura": 70, "texto": "Assinatura do Produtor", "rotacao": 270,
+         "alinhamento": "centro", "fonte": {"tamanho": 9}},
+        {"x": 0, "y": 0, "largura": 100, "altura": 6, "texto": "Deitado", "fonte": {"tamanho": 9}}]}]})";
+    Report r(ReportTemplate::fromJson(json));
+    const PreparedReport rel = r.prepare();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("girado.pdf"), impresso = dir.filePath("impresso.pdf");
+    QString erro;
+    ASSERT_TRUE(ReportOutput::writePdf(rel, pdf, &erro)) << erro.toStdString();
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(impresso);
+        ASSERT_TRUE(ReportOutput::print(rel, printer, {}, &erro)) << erro.toStdString();
+    }
+    const double pt = 72 / 25.4;
+    for (const QString& arquivo : {pdf, impresso}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        PdfText t;
+        ASSERT_TRUE(t.open(arquivo));
+        const QStringList linhas = t.pageLines(0);
+        EXPECT_TRUE(linhas.contains(QStringLiteral("Recebi 1ª via nesta data"))) << linhas.join(" | ").toStdString();
+        EXPECT_TRUE(linhas.contains("Assinatura do Produtor"));
+        QHash<QString, PdfText::Box> caixas;
+        for (const PdfText::Box& b : t.pageBoxes(0))
+            caixas.insert(b.text, b);
+        const struct {
+            const char* palavra;
+            int quartos;      // poppler's quarter turns: 3 reads upwards, 1 downwards
+            double esquerda;  // the object's box on the page, millimetres
+        } esperado[] = {{"Recebi", 3, 155}, {"Assinatura", 1, 175}, {"Deitado", 0, 5}};
+        for (const auto& e : esperado) {
+            SCOPED_TRACE(e.palavra);
+            ASSERT_TRUE(caixas.contains(e.palavra));
+            const PdfText::Box& b = caixas[e.palavra];
+            EXPECT_EQ(b.rotation, e.quartos);
+            if (e.quartos == 0)
+                continue;
+            EXPECT_GT(b.bottom - b.top, 2 * (b.right - b.left)) << "the word runs down the page";
+            EXPECT_GE(b.left, e.esquerda * pt - 0.5);
+            EXPECT_LE(b.right, (e.esquerda + 8) * pt + 0.5);
+            EXPECT_GE(b.top, 5 * pt - 0.5);
+            EXPECT_LE(b.bottom, 75 * pt + 0.5);
+        }
+    }
+    // The preview's picture: the ink of each turned text is a tall strip inside its box.
+    const double dpi = 100, k = dpi / 25.4;
+    const QImage img = ReportPainter::renderPage(rel, 0, dpi);
+    for (double esquerda : {155.0, 175.0}) {
+        SCOPED_TRACE(esquerda);
+        QRect tinta;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = int((esquerda - 4) * k); x < int((esquerda + 12) * k); ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    tinta |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(tinta.isEmpty());
+        EXPECT_GT(tinta.height(), 4 * tinta.width());
+        EXPECT_GE(tinta.left(), int(esquerda * k));
+        EXPECT_LE(tinta.right(), int((esquerda + 8) * k) + 1);
+    }
+}
+
+// A form's side column lies over every page beside the rows and takes no room from them.
+TEST(ReportEngine, AnOverlayIsOnEveryPageAndTakesNoRoom)
+{
+    auto c = cabecalho();
+    auto a = linhas(25);
+    const QString sobre = R"(, "sobreposicao": [{"altura": 0, "objetos": [
+        {"x": 150, "y": 0, "largura": 40, "altura": 5, "texto": "Lateral [C.NOME]"}]}])";
+    const PreparedReport com = preparar(lista(R"("linhasPorPagina": 10,)", sobre), c.get(), a.get());
+    const PreparedReport sem = preparar(lista(R"("linhasPorPagina": 10,)"), c.get(), a.get());
+    const QList<QStringList> paginas = paginasPdf(com);
+    ASSERT_EQ(paginas.size(), 3);
+    for (const QStringList& p : paginas)
+        EXPECT_TRUE(temLinha(p, "Lateral BOA VISTA")) << p.join(" | ").toStdString();
+    auto topoDoPrimeiro = [](const PreparedReport& r) {
+        for (const PreparedItem& it : r.pages[0].items)
+            if (it.text == "105000000000001")
+                return it.rect.top();
+        return -1.0;
+    };
+    EXPECT_GT(topoDoPrimeiro(sem), 0);
+    EXPECT_DOUBLE_EQ(topoDoPrimeiro(com), topoDoPrimeiro(sem));
+}
+
 // A tag maker's sheet is smaller than A4; weights print with two decimals and dates as the form asks.
 TEST(ReportEngine, SheetSizeAndDisplayFormatsComeFromTheTemplate)
 {
@@ -304,6 +435,10 @@ TEST(ReportEngine, MistakesInATemplateOrItsDataAreReportedInPortuguese)
         {"unknown expression", com(R"({"texto": "[Paginas]"})"), "[Paginas]"},
         {"not JSON", "{\"nome\": ", "JSON"},
         {"sheet of metres", R"({"nome": "X", "pagina": [210, 29700]})", "\"pagina\""},
+        {"turned by 45 degrees", com(R"({"texto": "a", "rotacao": 45})"), "\"rotacao\""},
+        {"a turned text that grows", com(R"({"texto": "a", "rotacao": 90, "expandir": "texto"})"), "\"rotacao\""},
+        {"lines per page neither a number nor an expression", R"({"nome": "X", "secoes": [{"dados": "C",
+            "linhasPorPagina": true, "detalhe": {"altura": 5}}]})", "\"linhasPorPagina\""},
         {"page per group without a group", R"({"nome": "X", "secoes": [{"dados": "C", "paginaPorGrupo": true,
             "detalhe": {"altura": 5}}]})", "\"agruparPor\""},
     };
@@ -336,6 +471,44 @@ TEST(ReportEngine, EveryTemplateOfTheProgramReads)
             ADD_FAILURE() << e.message().toStdString();
         }
     }
+}
+
+// The drawing cuts a text at its box: every fixed caption of the program's templates must fit the box it is
+// given (a turned one along the box's height), or the form prints "Inscr.Est/P" for "Inscr.Est/PR:".
+TEST(ReportEngine, EveryFixedCaptionOfTheProgramsTemplatesFitsItsBox)
+{
+    const QStringList nomes = QDir(TELVA_SOURCE_DIR "/resources/relatorios").entryList({"*.json"}, QDir::Files);
+    QStringList cortados;
+    for (const QString& arquivo : nomes) {
+        const ReportTemplate t = ReportTemplate::load(arquivo.chopped(5));
+        QList<const ReportBand*> bandas;
+        for (const QList<ReportBand>* lista : {&t.title, &t.pageHeader, &t.summary, &t.pageFooter, &t.overlay})
+            for (const ReportBand& b : *lista)
+                bandas << &b;
+        for (const ReportSection& s : t.sections)
+            for (const std::optional<ReportBand>* b : {&s.header, &s.groupHeader, &s.groupFooter, &s.footer})
+                if (*b)
+                    bandas << &**b;
+        for (const ReportSection& s : t.sections)
+            bandas << &s.detail;
+        for (const ReportBand* b : bandas)
+            for (const ReportObject& o : b->objects) {
+                if (o.kind != ReportObjectKind::Text || o.text.isEmpty() || o.text.contains('['))
+                    continue;
+                const bool girado = o.rotation != 0;
+                const double largura = girado ? o.rect.height() : o.rect.width();
+                const double altura = girado ? o.rect.width() : o.rect.height();
+                const QSizeF usado = ReportPainter::textSize(o.text, o, largura);
+                if (usado.width() > largura + 0.05 || usado.height() > altura + 0.05)
+                    cortados << QStringLiteral("%1: \"%2\" needs %3 x %4 mm in %5 x %6")
+                                    .arg(t.name, QString(o.text).replace('\n', "/"))
+                                    .arg(usado.width(), 0, 'f', 1)
+                                    .arg(usado.height(), 0, 'f', 1)
+                                    .arg(largura, 0, 'f', 1)
+                                    .arg(altura, 0, 'f', 1);
+            }
+    }
+    EXPECT_EQ(cortados, QStringList());
 }
 
 TEST(ReportEngine, PdfThatCannotBeWrittenSaysWhyAndLeavesNothing)

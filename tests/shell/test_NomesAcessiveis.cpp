@@ -35,53 +35,6 @@ std::vector<std::string> telas()
     return out;
 }
 
-bool controleDoUsuario(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
-           qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
-           qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
-           qobject_cast<const QTextEdit*>(w);
-}
-
-// Controls inside another control that speaks for them: a grid's headers and corner button, the typing
-// line of a spin or date box. Drop-down lists and calendars are windows of their own. The typing line of
-// an editable list is different: the user types into it, and a screen reader lands on it.
-bool parteDeOutroControle(const QWidget* w, const QWidget* tela)
-{
-    if (w->window() != tela)
-        return true;
-    for (const QWidget* p = w->parentWidget(); p && p != tela; p = p->parentWidget()) {
-        if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
-            return true;
-        if (auto* c = qobject_cast<const QComboBox*>(p))
-            return w != c->lineEdit();
-    }
-    return false;
-}
-
-QString descrever(const QWidget* w, const QWidget* tela)
-{
-    QStringList caminho;
-    for (const QWidget* p = w->parentWidget(); p && p != tela; p = p->parentWidget())
-        if (!p->objectName().isEmpty())
-            caminho.prepend(p->objectName());
-    QString d = QString::fromLatin1(w->metaObject()->className()) + " \"" + w->objectName() + "\"";
-    if (!caminho.isEmpty())
-        d += " in " + caminho.join('/');
-    if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->toolTip().isEmpty())
-        d += " (tooltip \"" + b->toolTip() + "\")";
-    return d;
-}
-
-QStringList semNome(const QWidget* tela)
-{
-    QStringList out;
-    for (const QWidget* w : tela->findChildren<QWidget*>())
-        if (controleDoUsuario(w) && !parteDeOutroControle(w, tela) && nomeLido(w).isEmpty())
-            out << descrever(w, tela);
-    return out;
-}
-
 } // namespace
 
 class NomesAcessiveis : public ::testing::TestWithParam<std::string> {};
@@ -100,7 +53,7 @@ TEST_P(NomesAcessiveis, EveryControlOfTheScreenHasAName)
     ModalForms::setHandler([&](QDialog* f) {
         if (f == tela.get()) {
             visto = true;
-            faltam = semNome(f);
+            faltam = controlesSemNome(f);
         }
         f->reject();
     });

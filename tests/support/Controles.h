@@ -3,10 +3,12 @@
 // text typed key by key, buttons and grid rows clicked with the mouse.
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
 #include <QWidget>
@@ -131,4 +133,46 @@ inline void duploCliqueLinha(QAbstractItemView* grade, int linha)
 {
     const QPoint p = grade->visualRect(grade->model()->index(linha, 0)).center();
     QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, p);
+}
+
+// The controls of a screen that a user acts on and a screen reader cannot name, each described with its class,
+// object name, the named widgets it sits in and its tooltip. Controls inside another control that speaks for
+// them (a grid's headers, the typing line of a spin or date box) and those of other windows (drop-down lists,
+// calendars) are left out; the typing line of an editable list is not: the user types into it.
+inline QStringList controlesSemNome(const QWidget* tela)
+{
+    auto doUsuario = [](const QWidget* w) {
+        return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractButton*>(w) ||
+               qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractItemView*>(w) ||
+               qobject_cast<const QAbstractSpinBox*>(w) || qobject_cast<const QPlainTextEdit*>(w) ||
+               qobject_cast<const QTextEdit*>(w);
+    };
+    auto dentroDeOutro = [tela](const QWidget* w) {
+        if (w->window() != tela)
+            return true;
+        for (const QWidget* p = w->parentWidget(); p && p != tela; p = p->parentWidget()) {
+            if (qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QAbstractSpinBox*>(p))
+                return true;
+            if (auto* c = qobject_cast<const QComboBox*>(p))
+                return w != c->lineEdit();
+        }
+        return false;
+    };
+    auto descrever = [tela](const QWidget* w) {
+        QStringList caminho;
+        for (const QWidget* p = w->parentWidget(); p && p != tela; p = p->parentWidget())
+            if (!p->objectName().isEmpty())
+                caminho.prepend(p->objectName());
+        QString d = QString::fromLatin1(w->metaObject()->className()) + " \"" + w->objectName() + "\"";
+        if (!caminho.isEmpty())
+            d += " in " + caminho.join('/');
+        if (auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->toolTip().isEmpty())
+            d += " (tooltip \"" + b->toolTip() + "\")";
+        return d;
+    };
+    QStringList out;
+    for (const QWidget* w : tela->findChildren<QWidget*>())
+        if (doUsuario(w) && !dentroDeOutro(w) && nomeLido(w).isEmpty())
+            out << descrever(w);
+    return out;
 }

@@ -8,6 +8,7 @@
 #include "registers/Formularios.h"
 #include "reports/Formularios.h"
 #include "reports/TDM_Relatorios.h"
+#include "tools/Formularios.h"
 #include "treatments/Formularios.h"
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,7 @@ void registrarTodosFormularios()
     registrarFormulariosColeta();
     registrarFormulariosRelatorios();
     registrarFormulariosExtratos();
+    registrarFormulariosFerramentas();
     registrarFormulariosTratamentos();
 }
 

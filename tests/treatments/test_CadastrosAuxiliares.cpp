@@ -8,6 +8,7 @@
 #include "treatments/PesquisaTrato.h"
 #include "widgets/DBGrid.h"
 #include "widgets/FormRegistry.h"
+#include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -219,6 +220,8 @@ TEST_P(CadastrosAuxiliaresTeste, TheSearchEditsAndDeletesTheCurrentRow)
         clicar(s->btnExcluir);
         prompts.expectAllUsed();
         EXPECT_EQ(prompts.shown().at(1).title, d.tituloPesquisa);
+        EXPECT_EQ(prompts.shown().at(1).text,
+                  QString::fromUtf8(CadastrosAuxiliares::kExcluido) + "\r\n\r\nCódigo " + a + " (ALFA) excluído.");
     }
     EXPECT_EQ(DM->QryPesquisa->recordCount(), 2);
     EXPECT_EQ(c.scalar("select count(*) from " + d.tabela + " where ID = :I", {{"I", a}}).toInt(), 0);
@@ -259,3 +262,63 @@ TEST_P(CadastrosAuxiliaresTeste, ARowAProductUsesIsNotDeleted)
 
 INSTANTIATE_TEST_SUITE_P(Registros, CadastrosAuxiliaresTeste, ::testing::ValuesIn(CadastrosAuxiliares::todos()),
                          [](const ::testing::TestParamInfo<Definicao>& i) { return i.param.classe.toStdString(); });
+
+// A row another user deleted while the list showed it: "Excluir" deletes nothing, says so and why instead of a
+// success, and the list no longer shows it; the next row is then deleted and the message names it. The same in
+// the nine lookups and in the product register, which share the search form.
+TEST(RegistrosTratoExclusao, ARowAnotherUserDeletedFirstIsNotReportedAsDeleted)
+{
+    struct Caso {
+        QString pesquisa, tabela, coluna, extra, valorExtra;
+    };
+    QList<Caso> casos;
+    for (const Definicao& d : CadastrosAuxiliares::todos())
+        casos.append({d.classePesquisa(), d.tabela, d.coluna, d.comSigla ? ", UND" : "", d.comSigla ? ", 'UN'" : ""});
+    casos.append({"Tfrm_TratoProdutoPesquisa", "TRAT_PRODUTO", "NOME", "", ""});
+
+    ProgramFixture p;
+    FbConnection& c = p.conn();
+    FbConnection outro;
+    outro.setParams(c.params());
+    outro.open();
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.pesquisa.toStdString());
+        auto inserir = [&](const char* texto) {
+            return c.scalar("insert into " + k.tabela + " (" + k.coluna + k.extra + ") values (:T" + k.valorExtra +
+                                ") returning ID",
+                            {{"T", QString::fromLatin1(texto)}})
+                .toString();
+        };
+        const QString alfa = inserir("ALFA");
+        const QString bravo = inserir("BRAVO");
+        DM->FecharQrys();
+        std::unique_ptr<QDialog> janela(FormRegistry::create(k.pesquisa));
+        auto* s = qobject_cast<PesquisaTrato*>(janela.get());
+        ASSERT_NE(s, nullptr);
+        s->show();
+        ASSERT_TRUE(DM->QryPesquisa->locate("ID", alfa.toLongLong()));
+        outro.execute("delete from " + k.tabela + " where ID = :I", {{"I", alfa}});
+        {
+            PromptScript prompts;
+            prompts.answer(Prompt::Yes, CadastrosAuxiliares::kApagar);
+            prompts.answer(Prompt::Ok, "Nada foi excluído: o registro de código " + alfa +
+                                           " (ALFA) não existe mais, outro usuário já o excluiu.");
+            clicar(s->btnExcluir);
+            prompts.expectAllUsed();
+            ASSERT_EQ(prompts.shown().size(), 2u);
+            EXPECT_EQ(prompts.shown()[1].kind, Prompt::Kind::Warning);
+            EXPECT_FALSE(prompts.shown()[1].text.contains("Sucesso"));
+        }
+        ASSERT_EQ(DM->QryPesquisa->recordCount(), 1) << "the list shows what the table holds";
+        EXPECT_EQ(DM->QryPesquisa->fieldByName("ID").asString(), bravo);
+        {
+            PromptScript prompts;
+            prompts.answer(Prompt::Yes, CadastrosAuxiliares::kApagar);
+            prompts.answer(Prompt::Ok, "Código " + bravo + " (BRAVO) excluído.");
+            clicar(s->btnExcluir);
+            prompts.expectAllUsed();
+        }
+        EXPECT_EQ(c.scalar("select count(*) from " + k.tabela).toInt(), 0);
+        EXPECT_EQ(DM->QryPesquisa->recordCount(), 0);
+    }
+}

@@ -59,6 +59,55 @@ TEST(FaixaTrato, OnlyValidNumbersAndNoStepThroughTheSpan)
     EXPECT_LT(t.elapsed(), 2000) << "the range walked through its span";
 }
 
+// A list file's lines name the farm's animals by number, management number or chip; what names none of them is
+// kept apart, as written, to be told to the user; the chips are read only when a line is one.
+TEST(ArquivoTrato, EachKindOfLineFindsTheFarmsAnimals)
+{
+    const qint64 mesmoManejo = sisbovCompleto(kBase + 1000000 + 3);   // another prefix, management 000103
+    const QList<qint64> fazenda = [&] {
+        QList<qint64> f;
+        for (int i = 0; i < 10; ++i)
+            f << n(i);
+        f << mesmoManejo;
+        return f;
+    }();
+    const qint64 deOutraFazenda = n(50);
+    const QString digitoErrado = QString::number(n(4) / 10 * 10 + (n(4) % 10 + 1) % 10);
+    const QString chip = "982000000000005";
+    struct Caso {
+        const char* nome;
+        QStringList linhas;
+        QList<qint64> esperado;
+        QStringList semAnimal;
+        QStringList naoReconhecidas;
+    };
+    const Caso casos[] = {
+        {"numbers, as typed or formatted", {QString::number(n(2)), " 105 00 000 000102 - " + QString::number(n(2) % 10)},
+         {n(2)}, {}, {}},
+        {"a management number gives every farm animal that carries it", {"000103"}, {n(3), mesmoManejo}, {}, {}},
+        {"a chip linked to a farm animal", {chip}, {n(5)}, {}, {}},
+        {"numbers of no living farm animal", {QString::number(deOutraFazenda), digitoErrado, "000999", "982000000000999"},
+         {}, {QString::number(deOutraFazenda), digitoErrado, "000999", "982000000000999"}, {}},
+        {"lines that are no number of the three kinds", {"BOI 7", "12345", "1234567890123456", "   ", ""}, {}, {},
+         {"BOI 7", "12345", "1234567890123456"}},
+        {"a line repeated and named twice gives the animal once, in number order",
+         {QString::number(n(7)), "000107", QString::number(n(1)), QString::number(n(7))}, {n(1), n(7)}, {}, {}},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        int leiturasDeChips = 0;
+        const DoArquivo r = animaisDoArquivo(k.linhas, fazenda, [&] {
+            ++leiturasDeChips;
+            return QHash<QString, qint64>{{chip, n(5)}, {"982000000000006", deOutraFazenda}};
+        });
+        EXPECT_EQ(r.numeros, k.esperado);
+        EXPECT_EQ(r.semAnimal, k.semAnimal);
+        EXPECT_EQ(r.naoReconhecidas, k.naoReconhecidas);
+        const bool temChip = std::any_of(k.linhas.cbegin(), k.linhas.cend(), [](const QString& l) { return l.startsWith('9'); });
+        EXPECT_EQ(leiturasDeChips, temChip ? 1 : 0);
+    }
+}
+
 // The product list given to the animals: listed products an animal lacks, once each; "Somente os Listados"
 // leaves it with exactly the list; its products wait aside while it is out of the list.
 TEST(ListasTrato, GivingTheProductListToAnimals)
@@ -193,14 +242,19 @@ TEST_F(TratamentoAnimaisTeste, ASavedEventPutsItsAnimalsUnderWithdrawal)
     const qint64 depois = salvar(c, evento({vivos[0]}, {vacina}, fim.addDays(-5)));
     EXPECT_EQ(carencia(fim.addDays(-1)).value(vivos[0]), "ATIVO");
 
-    ASSERT_TRUE(excluir(c, id));
+    const Exclusao feita = excluir(c, id);
+    ASSERT_TRUE(feita.existia);
+    EXPECT_EQ(feita.linhas, 6);
+    EXPECT_EQ(feita.animais, 3);
     EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :i", {{"i", id}}).toInt(), 0);
     EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES where ID = :i", {{"i", id}}).toInt(), 0);
     const QMap<qint64, QString> semOEvento = carencia(fim.addDays(-1));
     EXPECT_EQ(semOEvento.value(vivos[0]), "CONCLUÍDO") << "only the later event is left";
     EXPECT_EQ(semOEvento.value(vivos[1]), "") << "a deleted event leaves no withdrawal";
-    EXPECT_FALSE(excluir(c, id));
-    EXPECT_TRUE(excluir(c, depois));
+    const Exclusao outraVez = excluir(c, id);
+    EXPECT_FALSE(outraVez.existia);
+    EXPECT_EQ(outraVez.linhas, 0) << "nothing is said to be done when the event was gone";
+    EXPECT_TRUE(excluir(c, depois).existia);
 }
 
 // Editing an event replaces its rows as a whole and keeps its number and moment of entry; an event another
@@ -219,7 +273,7 @@ TEST_F(TratamentoAnimaisTeste, AnEditReplacesTheRowsAndKeepsTheEvent)
     EXPECT_EQ(c.rows("select DATA_HORA, DATA from TRAT_LOTES where ID = :i", {{"i", id}}).value(0),
               (QVariantList{momento, QDate(2024, 2, 1)}));
 
-    ASSERT_TRUE(excluir(c, id));
+    ASSERT_TRUE(excluir(c, id).existia);
     try {
         salvar(c, e);
         ADD_FAILURE() << "a deleted event was saved";

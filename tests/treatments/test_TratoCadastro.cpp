@@ -4,6 +4,7 @@
 #include "ProgramFixture.h"
 #include "TratoTeste.h"
 #include "registers/EscolhaTeste.h"
+#include "registers/animals/ListaNumeros.h"
 #include "treatments/Tfrm_TratoCadastro.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"
@@ -11,9 +12,11 @@
 #include "widgets/FormRegistry.h"
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -334,4 +337,67 @@ TEST_F(TratoCadastro, RefusalsLeaveTheListsAsTheyWere)
     // 15 characters in one box and 6 in the other: no range, no message.
     faixa(QString::number(n(0)), "000109", f->btnAdicionar);
     EXPECT_EQ(numeros(f->MemTableAnimais), (QList<qint64>{n(3)}));
+}
+
+// "Buscar...", after the collection and the lot, offers a text file of numbers: the farm's living animals it
+// names by number, management number or chip are added with the product list, and the user is told what the
+// file gave and which lines gave nothing. A file beyond the reader's bounds is refused and changes nothing.
+TEST_F(TratoCadastro, AListFileAddsTheFarmsAnimalsItNames)
+{
+    const qint64 outro = TratoTeste::animais(c, kBase + 30, 1, 1, 2, 11).first();
+    c.execute("insert into RFID_SISBOV (RFID, NRO_SISBOV, ATIVO) values ('982000000000007', :n, 'S')", {{"n", n(7)}});
+    QTemporaryDir pasta;
+    auto arquivo = [&](const QString& nome, const QByteArray& conteudo) {
+        QFile f(pasta.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(conteudo);
+        return f.fileName();
+    };
+    const QString lista = arquivo("lista.txt", QString(QString::number(n(1)) + "\r\n000104\r\n982000000000007\r\n" +
+                                                        QString::number(outro) + "\r\nBOI MANCO\r\n\r\n")
+                                                    .toUtf8());
+    abrir();
+    novo();
+    adicionarProduto("VERMIFUGO");
+    duploClique(f->GridNumeros, 1);   // n(1), before the file names it
+    auto buscarNoArquivo = [&](const QString& caminho, const QString& resposta) {
+        PromptScript prompts;
+        prompts.answer(Prompt::No, "Pesquisar Animais de Uma Coleta?");
+        prompts.answer(Prompt::No, "Pesquisar Animais de Um Lote?");
+        prompts.answer(Prompt::Yes, "Filtrar Animais de um Arquivo?");
+        prompts.answer(Prompt::Ok, resposta);
+        FileDialogScript arquivos;
+        arquivos.choose(caminho);
+        clicar(f->btnBuscar);
+        prompts.expectAllUsed();
+        EXPECT_EQ(arquivos.shown().size(), 1u);
+        return prompts.shown().empty() ? Prompt::Request{} : prompts.shown().back();
+    };
+    const Prompt::Request resumo = buscarNoArquivo(lista, "Animais da propriedade adicionados do arquivo: 2");
+    EXPECT_EQ(numeros(f->MemTableAnimais), (QList<qint64>{n(1), n(4), n(7)}));
+    for (const auto& [animal, ids] : tratos().asKeyValueRange())
+        EXPECT_EQ(ids, (QList<qint64>{vermifugo})) << animal;
+    EXPECT_EQ(resumo.kind, Prompt::Kind::Warning);
+    EXPECT_EQ(resumo.text, "Animais da propriedade adicionados do arquivo: 2\r\nJá estavam na lista: 1\r\n"
+                           "Linhas sem animal vivo desta propriedade: 1\r\n"
+                           "Linhas que não são Nº Sisbov, Manejo ou Chip: 1");
+    EXPECT_TRUE(resumo.details.contains("Sem animal vivo desta propriedade: " + QString::number(outro)))
+        << resumo.details.toStdString();
+    EXPECT_TRUE(resumo.details.contains("Não é Nº Sisbov, Manejo ou Chip: BOI MANCO"));
+
+    // More lines than the reader takes: refused before anything is read into the list.
+    const QString enorme = arquivo("enorme.txt", QByteArray("000105\n").repeated(ListaNumeros::kLinhasMaximas + 1));
+    buscarNoArquivo(enorme, "o máximo aceito é");
+    EXPECT_EQ(numeros(f->MemTableAnimais), (QList<qint64>{n(1), n(4), n(7)}));
+
+    // Every answer No: nothing is asked for and nothing changes.
+    {
+        PromptScript prompts;
+        prompts.answer(Prompt::No).answer(Prompt::No).answer(Prompt::No, "Filtrar Animais de um Arquivo?");
+        FileDialogScript nenhum;
+        clicar(f->btnBuscar);
+        prompts.expectAllUsed();
+        EXPECT_TRUE(nenhum.shown().empty());
+    }
+    EXPECT_EQ(f->MemTableAnimais->recordCount(), 3);
 }

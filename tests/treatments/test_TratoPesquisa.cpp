@@ -230,9 +230,42 @@ TEST_F(TratoPesquisa, AnEventIsDeletedWithItsRows)
         prompts.answer(Prompt::Ok, "Lote de Trato Sanitário Excluído com Sucesso!");
         clicar(s->btnExcluir);
         prompts.expectAllUsed();
+        // What was done: the event's number and its rows.
+        EXPECT_EQ(prompts.shown().at(1).text,
+                  QString("Lote de Trato Sanitário Excluído com Sucesso!\r\n\r\nLote Nº %1\r\nTratos excluídos: 6\r\n"
+                          "Animais tratados no lote: 3")
+                      .arg(recente));
+        EXPECT_EQ(prompts.shown().at(1).kind, Prompt::Kind::Information);
     }
     EXPECT_EQ(eventos(), (QList<qint64>{outraFazenda, antigo}));
     EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES_ANIMAIS where ID_LOTE_TRATAMENTO = :e", {{"e", recente}}).toInt(), 0);
+}
+
+// An event another user deleted while the list showed it: nothing is deleted, the user is told so and why (no
+// success), and the list drops it. The other events keep their rows.
+TEST_F(TratoPesquisa, AnEventAnotherUserDeletedFirstIsNotReportedAsDeleted)
+{
+    abrir();
+    clicar(s->btnBuscar);
+    ASSERT_TRUE(DM->QryPesquisa->locate("ID", recente));
+    {
+        FbConnection outro;
+        outro.setParams(c.params());
+        outro.open();
+        TratamentoAnimais::excluir(outro, recente);
+    }
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, "Deseja Excluir o Lote de Trato Sanitário?");
+    prompts.answer(Prompt::Ok, QString("Nada foi excluído: o Lote de Trato Sanitário Nº %1 não existe mais, outro "
+                                       "usuário já o excluiu.")
+                                   .arg(recente));
+    clicar(s->btnExcluir);
+    prompts.expectAllUsed();
+    ASSERT_EQ(prompts.shown().size(), 2u);
+    EXPECT_EQ(prompts.shown()[1].kind, Prompt::Kind::Warning);
+    EXPECT_FALSE(prompts.shown()[1].text.contains("Sucesso"));
+    EXPECT_EQ(eventos(), (QList<qint64>{outraFazenda, antigo}));
+    EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES_ANIMAIS").toInt(), 2);
 }
 
 // With no event at all the period boxes show the engine's day zero, and a search finds nothing.

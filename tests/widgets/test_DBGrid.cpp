@@ -141,3 +141,43 @@ TEST(SuspendedGrid, AppendedRowsAreFollowedOnceAndMovesAtOnce)
     g->setCurrentIndex(g->model()->index(20, 1));
     EXPECT_EQ(x.t.row(), 20);
 }
+
+// How column widths follow the rows: a grid that grows row by row widens a column its new cells no longer fit
+// (never narrower); one measured on request keeps its widths when all its rows are replaced.
+TEST(DBGrid, ColumnsFollowNewRowsOrKeepTheirWidthsAsAsked)
+{
+    Dataset t;
+    t.addFieldDef("N", FieldType::Integer);
+    t.addFieldDef("T", FieldType::String, 60);
+    t.open();
+    DBGrid g;
+    g.setDataset(&t);
+    g.setColumns({{"N", "N"}, {"T", "T"}, {"N", "Fim"}});
+    g.resize(800, 300);
+    g.show();
+    const int vazia = g.columnWidth(1);
+    const QString longo = QStringLiteral("um texto bem mais largo que o título da coluna");
+
+    t.appendRecord({1, longo});
+    QApplication::processEvents();
+    EXPECT_EQ(g.columnWidth(1), vazia) << "off by default: the grid keeps what it measured";
+
+    g.setWidenForNewRows(true);
+    t.appendRecord({2, longo});
+    QApplication::processEvents();
+    const int larga = g.columnWidth(1);
+    EXPECT_GE(larga, g.sizeHintForIndex(g.model()->index(1, 1)).width());
+    t.appendRecord({3, "x"});
+    t.edit();
+    t.fieldByName("T").setValue("y");
+    t.post();
+    QApplication::processEvents();
+    EXPECT_EQ(g.columnWidth(1), larga) << "a narrower row never narrows the column";
+
+    g.setColumnFit(DBGrid::ColumnFit::OnRequest);
+    g.setColumnWidth(1, 123);
+    t.setRows({{4, longo + longo}});
+    EXPECT_EQ(g.columnWidth(1), 123) << "replaced rows keep the widths until asked";
+    g.fitColumns();
+    EXPECT_GT(g.columnWidth(1), 123);
+}

@@ -2,8 +2,8 @@
 // sheet (lines are rows, tabs separate cells) for both workbook readers.
 #include "FuzzSupport.h"
 #include "core/SpreadsheetReader.h"
-#include "extracts/DadosAdicionais.h"
-#include "extracts/VincularChips.h"
+#include "tools/DadosAdicionais.h"
+#include "tools/VincularChips.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 // every value converted to its column's kind. The first byte picks which of the nine files the rest is.
 #include "FuzzSupport.h"
 #include "data/RowsetXml.h"
-#include "extracts/ArquivosAntigos.h"
+#include "tools/ArquivosAntigos.h"
 
 #include <cstdint>
 

@@ -3,9 +3,9 @@
 // one line per line; every reader runs on every input and what it gives is checked against what it promises.
 #include "FuzzSupport.h"
 #include "core/RotinasSisbov.h"
-#include "extracts/AptasColadas.h"
+#include "tools/AptasColadas.h"
 #include "extracts/ExtratoAbatidos.h"
-#include "extracts/NumerosSisbovTexto.h"
+#include "tools/NumerosSisbovTexto.h"
 
 #include <QSet>
 #include <cstdint>

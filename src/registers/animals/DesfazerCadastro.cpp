@@ -1,5 +1,6 @@
 #include "DesfazerCadastro.h"
 #include "data/FbConnection.h"
+#include "registers/VinculoChip.h"
 #include "registers/animals/PesquisaAnimais.h"
 #include <QMap>
 #include <QSet>
@@ -81,7 +82,8 @@ constexpr std::array<Passo, 4> kPassos{{
     {"merge into COLETA_ANIMAIS x using %1 t on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV\n"
      "when matched then delete",
      Chave::Coleta},
-    {"merge into LOTE_ANIMAIS x using %1 t on x.NRO_SISBOV = t.NRO_SISBOV and x.ID_COLETA = :C\n"
+    // The collection is one key of thousands of lot moves in LOTE_ANIMAIS' collection index, as the batch above.
+    {"merge into LOTE_ANIMAIS x using %1 t on x.NRO_SISBOV = t.NRO_SISBOV and x.ID_COLETA + 0 = :C\n"
      "when matched then delete",
      Chave::Coleta},
 }};
@@ -156,11 +158,21 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
             return Resultado{.cancelado = true};
         PesquisaAnimais::gravarLista(c, numeros);
         const QString tabela = QLatin1String(PesquisaAnimais::kTabelaLista);
+        const qint64 etapas = qint64(kPassos.size()) + 1;
         int feitos = 0;
+        const auto feito = [&] {
+            if (progresso)
+                progresso(total, int(qint64(++feitos) * total / etapas));
+        };
+        // The chip links the batch's collection made on these numbers go, and the chips they took from other
+        // animals go back to them: a number back in stock keeps no chip.
+        if (!coleta.isNull())
+            VinculoChip::desfazerDaColeta(c, tabela, coleta);
+        feito();
         for (const Passo& p : kPassos) {
             if (p.chave == Chave::Coleta && coleta.isNull())
                 continue;
-            if (feitos > 0 && parado())
+            if (parado())
                 return Resultado{.cancelado = true};
             QVariantMap params;
             if (p.chave == Chave::Coleta)
@@ -168,8 +180,7 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
             else if (p.chave == Chave::Lote)
                 params.insert("ID", idCadastro);
             c.execute(QString::fromLatin1(p.sql).arg(tabela), params);
-            if (progresso)
-                progresso(total, int(qint64(++feitos) * total / qint64(kPassos.size())));
+            feito();
         }
     }
     r.devolvidos = total;

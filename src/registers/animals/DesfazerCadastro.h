@@ -36,7 +36,9 @@ using Parar = std::function<bool()>;
 // An animal goes back to the stock when its origin holds "S" (typed in this program) and no "E"
 // (listed in an imported extract): its ANIMAIS row keeps its number, producer, farm, request, page and
 // management number, loses the animal's data and returns to 'CERT'; its registration row, its row in
-// the batch's collection and the lot link made in that collection are deleted. Other animals stay.
+// the batch's collection, the lot link and the chip links made in that collection are deleted, and a
+// chip such a link took from another animal is that animal's again (VinculoChip::desfazerDaColeta).
+// Other animals stay.
 // When nothing of the batch is left the header goes, and its collection too when nothing else is in
 // it or refers to it; otherwise the collection stays, unlinked from the header, with its count and
 // total weight brought up to date.

@@ -37,8 +37,8 @@ QWidget* PadraoDadosAnimais::criarValores(QWidget* pai, QWidget* nota, const QSt
     auto* l = new QGridLayout(lado);
     l->setContentsMargins(0, 0, 0, 0);
     l->setVerticalSpacing(2);
-    edtNNascimento = caixaData("edtNNascimento", lado);
-    edtNIdentificacao = caixaData("edtNIdentificacao", lado);
+    edtNNascimento = Caixas::novaData(lado, "edtNNascimento");
+    edtNIdentificacao = Caixas::novaData(lado, "edtNIdentificacao");
     BoxNSexo = Caixas::novaLista(lado, "BoxNSexo", {"Macho", "Fêmea"});
     BoxNRaca = new TwoColumnComboBox(lado);
     BoxNRaca->setObjectName("BoxNRaca");

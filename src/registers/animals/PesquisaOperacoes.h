@@ -1,6 +1,6 @@
 #pragma once
 #include "data/DatasetModel.h"
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "registers/protocol/ProtocoloDigital.h"
 #include <QDialog>
 #include <QStringList>

@@ -48,8 +48,6 @@ Tfrm_AnimaisCadastro::Tfrm_AnimaisCadastro(QWidget* parent) : PadraoDadosAnimais
     ligarComuns();
     connect(edtLote, &EditButton::buttonClicked, this, &Tfrm_AnimaisCadastro::edtLoteClickBtn);
     connect(btnExcluir, &QPushButton::clicked, this, &Tfrm_AnimaisCadastro::btnExcluirClick);
-    // A double click on a cell that can be typed into applies the ticked values too.
-    connect(GridAnimais, &QAbstractItemView::doubleClicked, this, &Tfrm_AnimaisCadastro::GridAnimaisDblClick);
     // The month boxes follow what the user types; values the screen sets itself do not start a new round.
     connect(edtIdadeMeses, &QLineEdit::textEdited, this, &Tfrm_AnimaisCadastro::edtIdadeMesesChange);
     connect(edtIdadeMeses, &QLineEdit::editingFinished, this, &Tfrm_AnimaisCadastro::edtIdadeMesesChange);
@@ -87,8 +85,8 @@ QGroupBox* Tfrm_AnimaisCadastro::criarFaixaDados()
     edtIdadeMeses->setText("9");
     Caixas::digitos(edtIdadeMeses, 3);
     edtIdadeMeses->setMaximumWidth(50);
-    edtNascimento = caixaData("edtNascimento", g);
-    edtIdentificacao = caixaData("edtIdentificacao", g);
+    edtNascimento = Caixas::novaData(g, "edtNascimento");
+    edtIdentificacao = Caixas::novaData(g, "edtIdentificacao");
     btnAdicionar = Caixas::novoBotao(g, "btnAdicionar", "Adicionar!");
     BoxTipoEntrada = Caixas::novaLista(g, "BoxTipoEntrada", {"NASCIMENTO", "COMPRA", "REIDENTIFICAÇÃO", "ADESÃO"});
     Progresso = new QProgressBar(g);

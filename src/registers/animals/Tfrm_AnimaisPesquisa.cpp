@@ -6,7 +6,7 @@
 #include "data/Dataset.h"
 #include "platform/SpecialFolders.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "PesquisaAnimais.h"
 #include "registers/CaixasColeta.h"
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include "registers/TelaComAbertura.h"
 #include <QHash>
 

@@ -14,13 +14,4 @@ QToolButton* botaoIcone(QWidget* pai, const QString& nome, QStyle::StandardPixma
     return b;
 }
 
-QDateEdit* novaData(QWidget* pai, const QString& nome)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
-}
-
 } // namespace ComponentesMortes

@@ -11,7 +11,5 @@ namespace ComponentesMortes {
 
 // A picture button known by its hint (screen readers read the hint as its name).
 QToolButton* botaoIcone(QWidget* pai, const QString& nome, QStyle::StandardPixmap icone, const QString& dica);
-// A date box shown as dd/mm/yyyy with a calendar.
-QDateEdit* novaData(QWidget* pai, const QString& nome);
 
 } // namespace ComponentesMortes

@@ -31,7 +31,6 @@ namespace {
 
 const QString kTitulo = QStringLiteral("Telva");
 using ComponentesMortes::botaoIcone;
-using ComponentesMortes::novaData;
 
 } // namespace
 
@@ -91,12 +90,12 @@ Tfrm_AnimaisMortes::Tfrm_AnimaisMortes(QWidget* parent) : PadraoAnimais(parent)
     {
         auto* l = new QGridLayout(grpAnimaisEdicao);
         l->setVerticalSpacing(2);
-        dtpComunicado = novaData(grpAnimaisEdicao, "dtpComunicado");
+        dtpComunicado = Caixas::novaData(grpAnimaisEdicao, "dtpComunicado");
         edtDestino = Caixas::novaMaiuscula(grpAnimaisEdicao, "edtDestino", Mortes::kTamanhoDestino);
         Caixas::rotular(l, "DT Comunicado", dtpComunicado, 0, 0);
         Caixas::rotular(l, "Destino dos Animais", edtDestino, 0, 1, 6);
 
-        edtDataMorte = novaData(grpAnimaisEdicao, "edtDataMorte");
+        edtDataMorte = Caixas::novaData(grpAnimaisEdicao, "edtDataMorte");
         chkData = novaMarca(grpAnimaisEdicao, "chkData", "DT Morte", edtDataMorte);
         BoxCausa = new TwoColumnComboBox(grpAnimaisEdicao);
         BoxCausa->setObjectName("BoxCausa");

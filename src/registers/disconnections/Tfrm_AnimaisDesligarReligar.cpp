@@ -2,7 +2,7 @@
 #include "core/TDM.h"
 #include "platform/SpecialFolders.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
 #include "widgets/EditButton.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "registers/CaixasProdutor.h"
+#include "reports/CaixasProdutor.h"
 #include <QList>
 #include <QString>
 #include <optional>

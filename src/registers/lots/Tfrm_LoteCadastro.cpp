@@ -1,6 +1,6 @@
 #include "Tfrm_LoteCadastro.h"
 #include "Lotes.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "core/TDM.h"
 #include "registers/animals/ManualOnline.h"
 #include "widgets/Caixas.h"

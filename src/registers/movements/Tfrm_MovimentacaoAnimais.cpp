@@ -1,7 +1,7 @@
 #include "Tfrm_MovimentacaoAnimais.h"
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "registers/choosers/Tfrm_FrigorificosConsulta.h"
 #include "reports/TDM_Relatorios.h"
 #include "widgets/Caixas.h"
@@ -60,15 +60,6 @@ QStringList emTexto(const QList<qint64>& numeros)
     for (qint64 n : numeros)
         l << QString::number(n);
     return l;
-}
-
-QDateEdit* caixaData(QWidget* pai, const char* nome)
-{
-    auto* d = new QDateEdit(pai);
-    d->setObjectName(nome);
-    d->setDisplayFormat("dd/MM/yyyy");
-    d->setCalendarPopup(true);
-    return d;
 }
 
 MaskEdit* caixaDataDigitada(QWidget* pai, const char* nome)
@@ -256,7 +247,7 @@ Tfrm_MovimentacaoAnimais::Tfrm_MovimentacaoAnimais(QWidget* parent) : QDialog(pa
         memoLista->setTabChangesFocus(true);
         btnAdicionarLista = Caixas::novoBotao(g, "btnAdicionarLista", "Adicionar Lista");
         btnAdicionarLista->setToolTip(QStringLiteral("Acrescentar os animais da lista lidos em coletas desta propriedade"));
-        edtDataSaidaEntrada = caixaData(g, "edtDataSaidaEntrada");
+        edtDataSaidaEntrada = Caixas::novaData(g, "edtDataSaidaEntrada");
         Caixas::rotular(l, "Data da Coleta", edtDataColeta, 0, 0);
         Caixas::rotular(l, "#", edtNColeta, 0, 1);
         Caixas::nomear(edtNColeta, QStringLiteral("Nº da Coleta"));
@@ -351,7 +342,7 @@ Tfrm_MovimentacaoAnimais::Tfrm_MovimentacaoAnimais(QWidget* parent) : QDialog(pa
         edtNComunicado->setText("0");
         edtNComunicado->setMaximumWidth(80);
         btnImprimir = Caixas::novoBotao(grpDB, "btnImprimir", "Imprimir");
-        edtDataComunicado = caixaData(grpDB, "edtDataComunicado");
+        edtDataComunicado = Caixas::novaData(grpDB, "edtDataComunicado");
         btnFechar = Caixas::novoBotao(grpDB, "btnFechar", "Fechar");
         for (QPushButton* p : {btnSalvar, btnNovo, btnCancelar})
             b->addWidget(p);

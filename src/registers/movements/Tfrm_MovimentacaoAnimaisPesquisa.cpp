@@ -4,7 +4,7 @@
 #include "core/RotinasSisbov.h"
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "registers/protocol/ProtocoloDigitalTela.h"
 #include "reports/TDM_Relatorios.h"
 #include "widgets/Caixas.h"

@@ -1,7 +1,7 @@
 #include "Tfrm_AlteracaoPosse.h"
 #include "AlteracaoPosse.h"
 #include "core/TDM.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "widgets/Caixas.h"
 #include "widgets/Clock.h"
 #include "widgets/DBGrid.h"

@@ -1,7 +1,7 @@
 #include "Tfrm_EstoquesCadastro.h"
 #include "registers/PadraoCadastro.h"
 #include "widgets/Caixas.h"
-#include "registers/choosers/EscolhaEraProdutor.h"
+#include "reports/EscolhaEraProdutor.h"
 #include "EstoqueBrincos.h"
 #include "core/TDM.h"
 #include "platform/ProgramFolder.h"
