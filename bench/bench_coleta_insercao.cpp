@@ -1,22 +1,37 @@
-// Reading animals 1 to 5,000 into one collection of the benchmark farm (bench_coleta_dados.h) through the
-// collection window's number entry, as the operator types them: lookup, insertion in one transaction, the one
-// grid row and the status row read again, and the reconciliation lists re-run on their worker after every
-// animal. Reported: p50 and p95 per insertion around K = 1, 1,000, 2,500 and 5,000 animals already in the
-// collection, and the longest gap of a 10 ms timer on the interface thread (how long the window stood still).
-// Run with TMPDIR on a memory file system to keep the commit's wait for the disk out of the figures.
+// Reading animals into a collection of the benchmark farm (bench_coleta_dados.h) that already holds K of them,
+// through the collection window's number entry as the operator types them: lookup, insertion in one transaction,
+// the one grid row and the collection row read again, the status worked out, and the reconciliation lists asked
+// of their worker after every animal. In the same run and on the same database, interleaved with the window's
+// insertions so that both meet the same disk and the same load, and each measured once the reconciliation the
+// last insertion asked for has come back (none shares the disk with it), two floors:
+//   - the statements the insertion runs, bare through the data layer: the lookup, the insert with the
+//     collection's totals (one transaction), the re-read of the row and of the collection row;
+//   - a bare one-row insert and commit.
+// Reported (ms): p50 and p95 of the insertion, of the window's own work (the insertion less its time with the
+// engine, FbConnection::tempoNoMotor), of each floor, the ratio of the insertion's p95 to each floor's p95, and
+// the longest gap of a 10 ms timer on the window's thread (how long the window stood still), with the machine's
+// load average and whether the database writes each page to the disk before going on (forced writes). Run with
+// TMPDIR on a disk, as the program's database is.
 #include "ProgramFixture.h"
 #include "bench_coleta_dados.h"
 #include "bench_principal.h"
+#include "collection/BuscaAnimal.h"
 #include "collection/ComponentesColeta.h"
 #include "collection/EntradaColeta.h"
+#include "collection/GradeColeta.h"
+#include "collection/InsercaoColeta.h"
 #include "collection/PaginaColeta.h"
+#include "collection/SqlColeta.h"
 #include "collection/TDM_Coleta.h"
 #include "collection/Tfrm_ColetaCompleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
+#include "data/FbConnection.h"
+#include "data/FbStatement.h"
 #include "widgets/Prompt.h"
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -31,14 +46,83 @@ ProgramFixture& programa() { return BancoModelo::programa(p, BancoColeta::copiaD
 
 using BancoColeta::percentil;
 
+constexpr int kMedidas = 300;   // insertions measured at each size
+
+double ms(qint64 ns) { return double(ns) / 1e6; }
+
+// The statements of one insertion, bare: what the window's insertion cannot do with less.
+double pisoDasInstrucoes(FbConnection& c, int idColeta, const GradeColeta::Consultas& consultas, qint64 nro)
+{
+    QElapsedTimer t;
+    t.start();
+    auto busca = c.cachedStatement(BuscaAnimal::comCondicao(
+        " and a.Cod_Propriedade = :FAZ_PROPRIEDADE and a.Cod_Proprietario = :FAZ_PROPRIETARIO and a.NRO_SISBOV = :NUMERO"));
+    busca->clearParams();
+    busca->setParams({{"DATA_BASE", BancoColeta::kDataColeta},
+                      {"COLETA", idColeta},
+                      {"FAZ_PROPRIEDADE", BancoColeta::kPropriedade},
+                      {"FAZ_PROPRIETARIO", BancoColeta::kProprietario},
+                      {"NUMERO", nro}});
+    QVariantList animal;
+    busca->query([&](QVariantList& l) {
+        animal = std::move(l);
+        return false;
+    });
+    InsercaoColeta::Linha linha;
+    linha.idColeta = idColeta;
+    linha.nroSisbov = nro;
+    linha.hilton = QStringLiteral("HILTON");
+    linha.noventena = QStringLiteral("LIBERADA");
+    linha.idade = 30;
+    linha.era = QStringLiteral("25 a 36 Meses");
+    linha.dataHora = QDateTime(BancoColeta::kDataColeta, QTime::currentTime());
+    const InsercaoColeta::Resultado r = InsercaoColeta::inserir(c, linha);
+    benchmark::DoNotOptimize(GradeColeta::ler(c, idColeta, consultas, r.idLinha));
+    auto coleta = c.cachedStatement(SqlColeta::coleta());
+    coleta->clearParams();
+    coleta->setParam("COLETA", idColeta);
+    coleta->query([](QVariantList&) { return false; });
+    return ms(t.nsecsElapsed());
+}
+
+// One row inserted and committed, nothing else.
+double pisoDoCommit(FbConnection& c, int idColeta, qint64 nro)
+{
+    QElapsedTimer t;
+    t.start();
+    Transaction tx(c);
+    c.execute("insert into COLETA_ANIMAIS (ID_COLETA, NRO_SISBOV, PESO) values (:C, :N, 0)", {{"C", idColeta}, {"N", nro}});
+    tx.commit();
+    return ms(t.nsecsElapsed());
+}
+
+// Until the reconciliation lists asked for have come back (at most a few seconds).
+void conferido(const TDM_Coleta& modulo)
+{
+    QElapsedTimer espera;
+    espera.start();
+    do
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!modulo.ConferenciaAtual() && espera.elapsed() < 5000);
+}
+
+double cargaDaMaquina()
+{
+    QFile f("/proc/loadavg");
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : -1;
+}
+
 void BM_InserirAnimais(benchmark::State& state)
 {
     ProgramFixture& prog = programa();
-    const int total = int(state.range(0));
-    const int janelaK = 50;   // insertions measured around each K
+    FbConnection& c = prog.conn();
+    const int k = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        const int id = BancoColeta::novaColeta(prog.conn(), 0);
+        const int id = BancoColeta::novaColeta(c, k);
+        const int idPiso = BancoColeta::novaColeta(c, k);
+        const int idCommit = BancoColeta::novaColeta(c, 0);
+        const GradeColeta::Consultas consultas = GradeColeta::lerConsultas(c);
         TDM_Coleta modulo;
         BancoColeta::posicionarPesquisa(id);
         Tfrm_ColetaCompleta janela;
@@ -66,42 +150,50 @@ void BM_InserirAnimais(benchmark::State& state)
             ultimo = agora;
         });
         timer.start();
+        const double carga = cargaDaMaquina();
         state.ResumeTiming();
 
-        std::vector<double> tempos;
-        tempos.reserve(size_t(total));
+        std::vector<double> insercao, propria, instrucoes, commit;
         QLineEdit* caixa = janela.Page0Coleta->edtNumeroSisbov;
-        for (int i = 1; i <= total; ++i) {
-            caixa->setText(QString::number(BancoColeta::numero(i)));
+        for (int i = 0; i < kMedidas; ++i) {
+            const qint64 nro = BancoColeta::numero(k + i);
+            caixa->setText(QString::number(nro));
+            const qint64 motor = FbConnection::tempoNoMotor();
             QElapsedTimer t;
             t.start();
             const EntradaColeta::Insercao r = janela.entrada->ProcurarNumero();
-            tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+            const qint64 total = t.nsecsElapsed();
+            insercao.push_back(ms(total));
+            propria.push_back(ms(total - (FbConnection::tempoNoMotor() - motor)));
             if (!r) {
                 Prompt::setHandler({});
                 state.SkipWithError("an animal of the farm was not inserted");
                 return;
             }
             // The operator reads the next animal: the worker's lists and the timer are taken in meanwhile.
-            QApplication::processEvents();
+            conferido(modulo);
+            instrucoes.push_back(pisoDasInstrucoes(c, idPiso, consultas, nro));
+            commit.push_back(pisoDoCommit(c, idCommit, nro));
+            conferido(modulo);
         }
         state.PauseTiming();
         timer.stop();
         Prompt::setHandler({});
         if (perguntas)
             state.SkipWithError("the insertion asked questions");
-        for (int k : {1, 1000, 2500, 5000}) {
-            if (k > total)
-                continue;
-            const int fim = std::max(k, janelaK);
-            const std::vector<double> v(tempos.begin() + (fim - janelaK), tempos.begin() + fim);
-            state.counters["p50_K" + std::to_string(k) + "_ms"] = percentil(v, 0.50);
-            state.counters["p95_K" + std::to_string(k) + "_ms"] = percentil(v, 0.95);
+        for (const auto& [nome, tempos] : {std::pair<const char*, const std::vector<double>&>{"insercao", insercao},
+                                           {"propria", propria}, {"instrucoes", instrucoes}, {"commit", commit}}) {
+            state.counters[std::string(nome) + "_p50_ms"] = percentil(tempos, 0.50);
+            state.counters[std::string(nome) + "_p95_ms"] = percentil(tempos, 0.95);
         }
-        state.counters["p95_todas_ms"] = percentil(tempos, 0.95);
-        state.counters["maior_insercao_ms"] = *std::max_element(tempos.begin(), tempos.end());
+        const double p95 = percentil(insercao, 0.95);
+        state.counters["razao_instrucoes"] = p95 / percentil(instrucoes, 0.95);
+        state.counters["razao_commit"] = p95 / percentil(commit, 0.95);
+        state.counters["maior_insercao_ms"] = *std::max_element(insercao.begin(), insercao.end());
         state.counters["maior_parada_ms"] = maiorParada;
-        state.counters["execucoes_conferencia"] = double(janela.modulo()->ExecucoesConferencia());
+        state.counters["carga_1min"] = carga;
+        state.counters["escritas_forcadas"] =
+            c.scalar("select mon$forced_writes from mon$database").toDouble();
         janela.close();
         state.ResumeTiming();
     }

@@ -88,6 +88,23 @@ QString comCondicao(const QString& condicao)
     return s;
 }
 
+Condicao porDigitos(const QString& digitos)
+{
+    // Written exactly as the index ANIMAIS_IDX2 is, or the engine does not use it.
+    static const QString kFinal = QStringLiteral("mod(a.NRO_SISBOV, 10000000)");
+    const qint64 d = digitos.toLongLong();
+    if (digitos.size() == 7)
+        return {QStringLiteral(" and ") + kFinal + QStringLiteral(" = :FINAL"), {{"FINAL", d}}};
+    if (digitos.size() == 8) {
+        // Digits 9 to 14 are the last six typed; the check digit, any of ten, closes the range.
+        const qint64 de = (d % 1000000) * 10;
+        return {QStringLiteral(" and ") + kFinal +
+                    QStringLiteral(" between :FINAL_DE and :FINAL_ATE and mod(a.NRO_SISBOV / 10, 100000000) = :OITO"),
+                {{"FINAL_DE", de}, {"FINAL_ATE", de + 9}, {"OITO", d}}};
+    }
+    return {QStringLiteral(" and a.MANEJO = :MANEJO"), {{"MANEJO", digitos}}};
+}
+
 void prepararCalculadas(Dataset& busca, const Dataset& coleta)
 {
     busca.addCalculatedField("Idade_Agora", FieldType::Integer)->setDisplayLabel("Agora");

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 class Dataset;
 
@@ -17,6 +18,16 @@ const QString& sql();
 // The statement with the marker replaced (every occurrence, any case) by the condition, which starts with
 // "and" and binds its values as parameters.
 QString comCondicao(const QString& condicao);
+
+// The search condition (and its parameters) of a number typed with 6, 7 or 8 digits: the management number
+// (MANEJO), the management number and check digit (digits 9 to 15 of the SISBOV number) or digits 7 to 14. The
+// last two are read from the number itself, through the index on its last seven digits: an animal whose
+// MANEJO is missing or differs from its number is still found.
+struct Condicao {
+    QString sql;
+    QVariantMap parametros;
+};
+Condicao porDigitos(const QString& digitos);
 
 // Adds the calculated fields (Idade_Agora, Idade, Idade_Identificado, LimiteHilton, Hilton, Eras) when the
 // lookup has none yet, and computes them for each row from the collection row's Hilton limits, read at the

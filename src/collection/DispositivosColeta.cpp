@@ -3,6 +3,7 @@
 #include "ComponentesColeta.h"
 #include "DialogoPorta.h"
 #include "EntradaColeta.h"
+#include "FilaLeituras.h"
 #include "PaginaColeta.h"
 #include "TDM_Coleta.h"
 #include "Tfrm_ColetaCompleta.h"
@@ -265,7 +266,7 @@ void DispositivosColeta::teclaF8()
     const QString peso = QString::number(*m_pendente);
     m_pendente.reset();
     mostrarPendente();
-    pesoNaLinhaSelecionada(peso);
+    m_janela->entrada->fila->executar(FilaLeituras::Tipo::Digitado, [this, peso] { pesoNaLinhaSelecionada(peso); });
 }
 
 void DispositivosColeta::limpar()
@@ -279,7 +280,6 @@ void DispositivosColeta::limparBalanca()
 {
     m_silencioBalanca->stop();
     m_montador.limpar();
-    m_filaBalanca.clear();
     m_janela->BufferBalanca.clear();
     m_pendente.reset();
     corDoPeso(QColor());
@@ -296,51 +296,34 @@ void DispositivosColeta::abriuBalanca()
 
 // --- the scale's frames
 
-namespace {
-// Bytes that arrive while the ones before are being handled (a message of theirs may be open) join the queue and
-// are handled after them, in order.
-template <typename Tratar>
-void emOrdem(QByteArray& fila, bool& tratando, const QByteArray& bytes, Tratar tratar)
-{
-    fila += bytes;
-    if (tratando)
-        return;
-    tratando = true;
-    while (!fila.isEmpty())
-        tratar(std::exchange(fila, {}));
-    tratando = false;
-}
-} // namespace
-
 void DispositivosColeta::recebidosBalanca(const QByteArray& bytes)
 {
     m_bytesBalanca += bytes.size();
-    emOrdem(m_filaBalanca, m_tratandoBalanca, bytes, [this](const QByteArray& chunk) {
-        const QuadrosBalanca::Modelo modelo = QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca);
-        // While no model is chosen the scale's bytes are not read.
-        if (modelo == QuadrosBalanca::Modelo::Nenhum || !m_janela->modulo()->coletaAberta())
-            return;
-        if (m_montador.modelo() != modelo) {
-            m_montador = QuadrosBalanca::Montador(modelo);
-            m_montador.aguardarInicio();
-        }
-        const int antes = m_montador.descartados();
-        const QList<QuadrosBalanca::Leitura> leituras = m_montador.alimentar(chunk);
-        m_janela->BufferBalanca = m_montador.pendente();
-        aposDescarte(antes);
-        for (const QuadrosBalanca::Leitura& l : leituras)
-            tratarLeituraBalanca(l);
-    });
-    if (!m_tratandoBalanca)
-        m_silencioBalanca->start();
+    using M = QuadrosBalanca::Modelo;
+    const M modelo = QuadrosBalanca::modeloDoNome(m_janela->ModeloBalanca);
+    // While no model is chosen the scale's bytes are not read.
+    if (modelo == M::Nenhum || !m_janela->modulo()->coletaAberta())
+        return;
+    // Assembled as they arrive, whatever is under way: only a frame's handling waits for its turn, so the
+    // line's pauses are seen as they happen.
+    if (m_montador.modelo() != modelo) {
+        m_montador = QuadrosBalanca::Montador(modelo);
+        m_montador.aguardarInicio();
+    }
+    const int antes = m_montador.descartados();
+    const QList<QuadrosBalanca::Leitura> leituras = m_montador.alimentar(bytes);
+    m_janela->BufferBalanca = m_montador.pendente();
+    aposDescarte(antes);
+    // A settled weight outranks a moving one that waits; either replaces a waiting one of its rank.
+    FilaLeituras* fila = m_janela->entrada->fila;
+    for (const QuadrosBalanca::Leitura& l : leituras)
+        fila->executar(FilaLeituras::Tipo::Balanca, [this, l, modelo] { tratarLeituraBalanca(l, modelo); },
+                       l.estavel ? 1 : 0);
+    m_silencioBalanca->start();
 }
 
 void DispositivosColeta::silencioBalanca()
 {
-    if (m_tratandoBalanca) {
-        m_silencioBalanca->start();   // a message of an earlier frame is open: the line may not have paused
-        return;
-    }
     if (chegaramBytes(m_balanca.get(), m_bytesBalanca))
         return;
     const int antes = m_montador.descartados();
@@ -353,25 +336,30 @@ void DispositivosColeta::aposDescarte(int antes)
 {
     const QuadrosBalanca::Modelo modelo = m_montador.modelo();
     if (m_montador.descartados() != antes && esperaF8(modelo) && modelo != QuadrosBalanca::Modelo::Beckhauser) {
-        // F8 stores no stale weight.
-        m_pendente.reset();
-        mostrarPendente();
+        // A broken frame takes the weight it may have replaced off the label, in its turn: F8 stores no stale
+        // weight.
+        m_janela->entrada->fila->executar(FilaLeituras::Tipo::Balanca, [this] {
+            m_pendente.reset();
+            mostrarPendente();
+        });
     }
 }
 
-void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l)
+void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo)
 {
     using M = QuadrosBalanca::Modelo;
+    if (!m_janela->modulo()->coletaAberta())
+        return;
     PaginaColeta* p = m_janela->Page0Coleta;
     const QString peso = QString::number(l.peso);
-    switch (m_montador.modelo()) {
+    switch (modelo) {
     case M::TruTest:
     case M::Acr1500:
         // Stored at once on the selected row; an unsettled ACR reading only clears the label.
         p->lbl_PesoLidoBalanca->clear();
         if (!l.estavel)
             return;
-        if (m_montador.modelo() == M::Acr1500)
+        if (modelo == M::Acr1500)
             p->lbl_PesoLidoBalanca->setText(peso);
         p->edtPeso->setText(peso);
         pesoNaLinhaSelecionada(p->edtPeso->text());
@@ -445,14 +433,13 @@ void DispositivosColeta::falhaBalanca()
 void DispositivosColeta::recebidosRFID(const QByteArray& bytes)
 {
     m_bytesRFID += bytes.size();
-    emOrdem(m_filaRFID, m_tratandoRFID, bytes,
-            [this](const QByteArray& chunk) { tratarLeiturasRFID(m_leitor.alimentar(chunk)); });
-    if (m_tratandoRFID)
-        return;
+    // Assembled as they arrive (the reader's pause ends a reading), handled in their turn.
+    const QList<LeiturasRFID::Leitura> leituras = m_leitor.alimentar(bytes);
     if (m_leitor.temPendente())
         m_silencioRFID->start();
     else
         m_silencioRFID->stop();
+    tratarLeiturasRFID(leituras);
 }
 
 void DispositivosColeta::silencioRFID()
@@ -464,23 +451,27 @@ void DispositivosColeta::silencioRFID()
 
 void DispositivosColeta::tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras)
 {
-    for (const LeiturasRFID::Leitura& l : leituras) {
-        if (!m_janela->modulo()->coletaAberta())
-            return;
-        if (!l.completa()) {
-            Prompt::warning(titulo(),
-                            l.lido.size() < LeiturasRFID::kDigitos
-                                ? QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
-                                      .arg(l.lido)
-                                      .arg(LeiturasRFID::kDigitos)
-                                : QStringLiteral("A leitura (%1) junta mais de um chip sem separação: leia os chips "
-                                                 "novamente, um de cada vez.")
-                                      .arg(l.lido),
-                            m_janela);
-            continue;
-        }
-        InserirPorRFID(l.chip);
+    for (const LeiturasRFID::Leitura& l : leituras)
+        m_janela->entrada->fila->executar(FilaLeituras::Tipo::Chip, [this, l] { tratarLeituraRFID(l); });
+}
+
+void DispositivosColeta::tratarLeituraRFID(const LeiturasRFID::Leitura& l)
+{
+    if (!m_janela->modulo()->coletaAberta())
+        return;
+    if (!l.completa()) {
+        Prompt::warning(titulo(),
+                        l.lido.size() < LeiturasRFID::kDigitos
+                            ? QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
+                                  .arg(l.lido)
+                                  .arg(LeiturasRFID::kDigitos)
+                            : QStringLiteral("A leitura (%1) junta mais de um chip sem separação: leia os chips "
+                                             "novamente, um de cada vez.")
+                                  .arg(l.lido),
+                        m_janela);
+        return;
     }
+    InserirPorRFID(l.chip);
 }
 
 void DispositivosColeta::InserirPorRFID(const QString& chip)

@@ -16,8 +16,9 @@ class Tfrm_ColetaCompleta;
 // a reading yields goes to the window's insertion (EntradaColeta::InserirAnimal) or, in the linking mode, to
 // the chip link (ChipColeta). A pause of the line ends a frame or reading in progress. A port that cannot be
 // opened says which port and why; a device that goes away while open says so and what to do, and its button
-// shows it off. Bytes that arrive while a message of an earlier frame is open wait for it, so nothing is read
-// twice or lost.
+// shows it off. Each frame's or reading's handling takes its turn in the window's queue (EntradaColeta::fila):
+// one that arrives while an animal is being inserted, or while a message of an earlier reading is open, waits
+// for it; bytes are still assembled as they arrive, so the line's pauses are seen when they happen.
 class DispositivosColeta : public QObject {
     Q_OBJECT
 public:
@@ -64,11 +65,6 @@ private:
     // Bytes received so far, to tell whether reading what the system held brought any.
     qint64 m_bytesBalanca = 0;
     qint64 m_bytesRFID = 0;
-    // Bytes received while the previous ones are still being handled (a message may be open).
-    QByteArray m_filaBalanca;
-    QByteArray m_filaRFID;
-    bool m_tratandoBalanca = false;
-    bool m_tratandoRFID = false;
 
     QString titulo() const;
     SerialLink& link(std::unique_ptr<SerialLink>& l, bool balanca);
@@ -79,8 +75,10 @@ private:
     void ComRFIDAfterOpen();
     void recebidosBalanca(const QByteArray& bytes);
     void recebidosRFID(const QByteArray& bytes);
-    void tratarLeituraBalanca(const QuadrosBalanca::Leitura& l);
+    // Each frame or reading in its turn (EntradaColeta::fila).
+    void tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo);
     void tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras);
+    void tratarLeituraRFID(const LeiturasRFID::Leitura& l);
     void limparBalanca();
     void abriuBalanca();
     void silencioBalanca();

@@ -1,9 +1,10 @@
 #include "EntradaColeta.h"
 #include "AlertasColeta.h"
+#include "BuscaAnimal.h"
 #include "ColetaGravacao.h"
 #include "ComponentesColeta.h"
 #include "CoresColeta.h"
-#include "FiltrosColeta.h"
+#include "FilaLeituras.h"
 #include "GrupoOpcoes.h"
 #include "InsercaoColeta.h"
 #include "OperacoesColeta.h"
@@ -41,7 +42,19 @@ bool sim(const QVariant& v) { return v.toString().trimmed().compare(QLatin1Strin
 
 } // namespace
 
-EntradaColeta::EntradaColeta(Tfrm_ColetaCompleta* janela) : QObject(janela), m_janela(janela) {}
+EntradaColeta::EntradaColeta(Tfrm_ColetaCompleta* janela) : QObject(janela), m_janela(janela)
+{
+    // A list being imported reads animal after animal: what arrives meanwhile waits for its end.
+    fila = new FilaLeituras([this] { return m_janela->modulo() && m_janela->modulo()->ProcessandoLista; }, this);
+    connect(fila, &FilaLeituras::descartou, this, [this](int total) {
+        Prompt::warning(m_janela->windowTitle(),
+                        QStringLiteral("Chegaram leituras demais da balança, do bastão ou do teclado enquanto um animal "
+                                       "era inserido: %1 delas não puderam esperar e foram descartadas. Leia esses "
+                                       "animais novamente.")
+                            .arg(total),
+                        m_janela);
+    });
+}
 
 // ------------------------------------------------------------------------------------ helpers
 
@@ -87,6 +100,7 @@ EntradaColeta::Insercao EntradaColeta::numeroInvalido(const QString& texto)
 
 EntradaColeta::Insercao EntradaColeta::ProcurarNumero()
 {
+    const FilaLeituras::Vez vez(*fila);
     TDM_Coleta* dm = m_janela->modulo();
     QLineEdit* caixa = m_janela->Page0Coleta->edtNumeroSisbov;
     QString texto = caixa->text();
@@ -161,21 +175,10 @@ EntradaColeta::Insercao EntradaColeta::procurarCurto(const QString& digitos, con
                                                      QVariantMap parametros)
 {
     TDM_Coleta* dm = m_janela->modulo();
-    // Every short form goes through the management number's index: the 8 digits end with it, the 7 digits
-    // are it followed by the check digit.
-    QString condicao = fazenda + QStringLiteral(" and a.MANEJO = :MANEJO");
-    if (digitos.size() == 6) {
-        parametros.insert("MANEJO", digitos);
-    } else if (digitos.size() == 8) {
-        parametros.insert("MANEJO", digitos.right(6));
-        parametros.insert("DIGITOS", digitos);
-        condicao += QStringLiteral(" and substring(cast(a.NRO_SISBOV as varchar(20)) from 7 for 8) = :DIGITOS");
-    } else {
-        parametros.insert("MANEJO", digitos.left(6));
-        parametros.insert("DIGITO", digitos.right(1).toInt());
-        condicao += QStringLiteral(" and mod(a.NRO_SISBOV, 10) = :DIGITO");
-    }
-    dm->AbrirBusca(condicao, parametros);
+    const BuscaAnimal::Condicao porDigitos = BuscaAnimal::porDigitos(digitos);
+    for (auto it = porDigitos.parametros.cbegin(); it != porDigitos.parametros.cend(); ++it)
+        parametros.insert(it.key(), it.value());
+    dm->AbrirBusca(fazenda + porDigitos.sql, parametros);
     if (dm->QryBuscaPorSisbov->isEmpty())
         return naoEncontrado();
     if (!escolher())
@@ -225,15 +228,23 @@ EntradaColeta::Insercao EntradaColeta::gravarPeso(const QString& peso)
     } catch (const DbError& e) {
         if (!dm->ProcessandoLista)
             Prompt::error(m_janela->windowTitle(), e, m_janela);
+        lerDeNovo();
         return {Desfecho::Falhou, 0, e.message()};
     }
-    dm->AposGravarLinha(id);
+    try {
+        dm->AposGravarLinha(id);
+    } catch (const DbError& e) {
+        // Stored, but not read back: what is shown comes from the database again.
+        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        lerDeNovo();
+    }
     m_janela->Page0Coleta->edtPeso->clear();
     return {Desfecho::PesoGravado, id, {}};
 }
 
 EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, const QString& peso, const QString& chip)
 {
+    const FilaLeituras::Vez vez(*fila);
     TDM_Coleta* dm = m_janela->modulo();
     PaginaColeta* c = m_janela->Page0Coleta;
     const bool lista = dm->ProcessandoLista;
@@ -278,9 +289,8 @@ EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, cons
         (m_janela->Page1Configuracoes->rgAoEncontrar->marcado() || m_janela->Page1Configuracoes->grpAlertasSonoros->marcado()))
         falarAlertas();
 
-    // A registration made now commits with the row, or not at all: an animal registered and then refused
-    // would be out of reach of every undo.
-    Transaction tx(*dm->Conexao);
+    // Everything is asked first; only then is anything written.
+    std::optional<CadastroColeta::Registro> cadastro;
     if (utilizado == QLatin1String("CERT")) {
         if (lista)
             return {Desfecho::Recusada, 0, QStringLiteral("O Número ainda consta no estoque como Disponível para Cadastro!")};
@@ -291,8 +301,10 @@ EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, cons
             return {Desfecho::Recusada, 0, {}};   // the lookup stays open until the next search
         Tfrm_ColetaCadastro f(dm, m_janela->PesoAtual, m_janela);
         ModalForms::exec(&f);
-        if (!b.active() || b.isEmpty())
+        if (!b.active() || b.isEmpty() || !f.registro())
             return {Desfecho::Recusada, 0, {}};
+        cadastro = f.registro();
+        mostrarRegistro(*cadastro);
     }
     const QString antes = m_janela->Page1Configuracoes->rgPreInsercao->valor();
     if (!lista && !antes.isEmpty() && antes != QLatin1String("Normal")) {
@@ -301,32 +313,87 @@ EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, cons
         if (!b.active() || b.isEmpty())
             return {Desfecho::Recusada, 0, {}};
     }
-    if (ComponentesColeta::ligado(c->btnFiltros) && !passaFiltros()) {
-        b.close();
-        focarNumero();
-        return {Desfecho::Recusada, 0, {}};
+    if (ComponentesColeta::ligado(c->btnFiltros)) {
+        const QList<FiltrosColeta::Filtro> recusaram = filtrosQueRecusaram();
+        if (!recusaram.isEmpty()) {
+            b.close();
+            focarNumero();
+            return {Desfecho::Recusada, 0,
+                    FiltrosColeta::motivoRecusa(recusaram, m_janela->Page1Configuracoes->rgOrigem->valor())};
+        }
     }
 
+    // One short transaction: the registration gathered, the row, the collection's totals.
     InsercaoColeta::Resultado r;
     try {
-        r = InsercaoColeta::inserir(*dm->Conexao, InsercaoColeta::daBusca(b, col, peso.trimmed().toInt(), chip,
-                                                                           Clock::now()));
-        tx.commit();
+        r = InsercaoColeta::inserir(*dm->Conexao,
+                                    InsercaoColeta::daBusca(b, col, peso.trimmed().toInt(), chip, Clock::now()),
+                                    cadastro ? &*cadastro : nullptr);
     } catch (const DbError& e) {
-        tx.rollback();
         b.close();
         if (!lista)
             Prompt::error(m_janela->windowTitle(), e, m_janela);
+        lerDeNovo();
         focarNumero();
         return {Desfecho::Falhou, 0, e.message()};
     }
     b.close();
-    if (!lista)
-        depoisDeInserir(r.idLinha, r.cadastrado);
+    if (!lista) {
+        try {
+            depoisDeInserir(r.idLinha, r.cadastrado, cadastro.has_value());
+        } catch (const DbError& e) {
+            // Stored, but not read back: what is shown comes from the database again.
+            Prompt::error(m_janela->windowTitle(), e, m_janela);
+            lerDeNovo();
+        }
+    }
     return {Desfecho::Inserida, r.idLinha, {}};
 }
 
-bool EntradaColeta::passaFiltros()
+void EntradaColeta::mostrarRegistro(const CadastroColeta::Registro& r)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    Dataset& b = *dm->QryBuscaPorSisbov;
+    const QDate liberacao = r.identificacao.addDays(CadastroColeta::kDiasLiberacao);
+    const QVariant status = dm->Conexao->scalar("select DESCRICAO from LISTA_STATUS where ID_STATUS = 1");
+    QVariant lote;
+    const Dataset& lotes = *dm->QryNovoLote;
+    if (const int i = r.lote.isNull() || !lotes.active() ? -1 : lotes.find("ID_LOTE", {r.lote}); i >= 0)
+        lote = lotes.valueAt(i, lotes.fieldByName("NUMERO_LOTE").index()).toString() + QStringLiteral(" - ") +
+               lotes.valueAt(i, lotes.fieldByName("OBS").index()).toString();
+    // Changed in memory only: without its connection the lookup posts to itself, and its calculated fields
+    // (ages, age class, Hilton) follow the new dates.
+    FbConnection* conexao = b.connection();
+    b.setConnection(nullptr);
+    try {
+        b.edit();
+        b.setValue("RACA", r.raca);
+        b.setValue("SEXO", r.sexo);
+        b.setValue("ORIGEM", QStringLiteral("S"));
+        b.setValue("STATUS", 1);
+        b.setValue("DESCRICAO", status);
+        b.setValue("DATA_NASC", r.nascimento);
+        b.setValue("DATA_INCLUSAO", r.identificacao);
+        b.setValue("DATA_IDENTIFICACAO", r.identificacao);
+        b.setValue("DATA_LIBERACAO", liberacao);
+        b.setValue("UTILIZADO", QStringLiteral("USO"));
+        b.setValue("ID_TIPO_ENTRADA", r.tipoEntrada);
+        b.setValue("TIPO_ENTRADA", dm->ListaTiposEntrada.value(r.tipoEntrada - 1));
+        if (!r.lote.isNull()) {
+            b.setValue("ID_LOTE", r.lote);
+            b.setValue("LOTE", lote);
+        }
+        b.setValue("NOVENTENA", BuscaAnimal::calcular({}, {}, liberacao, b.value("DATA_BASE").toDate(), 0, 0).noventena);
+        b.post();
+    } catch (...) {
+        b.cancel();
+        b.setConnection(conexao);
+        throw;
+    }
+    b.setConnection(conexao);
+}
+
+QList<FiltrosColeta::Filtro> EntradaColeta::filtrosQueRecusaram()
 {
     TDM_Coleta* dm = m_janela->modulo();
     const PaginaConfiguracoes* p = m_janela->Page1Configuracoes;
@@ -348,8 +415,7 @@ bool EntradaColeta::passaFiltros()
     a.lote = p->grpLote->marcado();
     a.loteAceito = p->lbl_NLote->text();
 
-    bool passou = true;
-    bool origem = false;
+    QList<FiltrosColeta::Filtro> recusaram;
     for (const FiltrosColeta::Pergunta& q :
          FiltrosColeta::avaliar(a, FiltrosColeta::daBusca(*dm->QryBuscaPorSisbov), dm->ProcessandoLista)) {
         bool sim = false;
@@ -362,14 +428,12 @@ bool EntradaColeta::passaFiltros()
             r.defaultButton = q.padrao;
             sim = Prompt::show(r, m_janela) == Prompt::Yes;
         }
-        if (!sim) {
-            passou = false;
-            origem = origem || q.filtro == FiltrosColeta::Filtro::Origem;
-        }
+        if (!sim)
+            recusaram << q.filtro;
     }
-    if (!passou && origem && !dm->ProcessandoLista)
+    if (recusaram.contains(FiltrosColeta::Filtro::Origem) && !dm->ProcessandoLista)
         Prompt::error(m_janela->windowTitle(), FiltrosColeta::textoOrigem(a.origem), m_janela);
-    return passou;
+    return recusaram;
 }
 
 void EntradaColeta::falarAlertas()
@@ -389,7 +453,7 @@ void EntradaColeta::falarAlertas()
         Speaker::atual().falar(t);
 }
 
-void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado)
+void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado, bool registrado)
 {
     TDM_Coleta* dm = m_janela->modulo();
     dm->AposGravarLinha(idLinha);
@@ -399,6 +463,10 @@ void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado)
                 d->refresh();
         m_janela->operacoes->buscarEstoque();
     }
+    // Told once the registration is written and its animal shows in the grid.
+    if (registrado)
+        Prompt::information(QStringLiteral("Cadastro de Animal"), QStringLiteral("Dados Salvos/Atualizados Com Sucesso!"),
+                            m_janela);
     verificarCarga();
     dm->FocarGrade();
     PaginaColeta* c = m_janela->Page0Coleta;
@@ -409,6 +477,26 @@ void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado)
     c->GridAnimaisColeta->setProperty("comMenu", true);
     if (sim(dm->QryColeta->value("P_PEDIR_ANCA")) && dm->LocalizarLinha(idLinha))
         m_janela->operacoes->lblLabel14DblClick();
+}
+
+void EntradaColeta::lerDeNovo()
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    // A list import reads everything again at its end.
+    if (dm->ProcessandoLista || !dm->coletaAberta())
+        return;
+    const Dataset& g = *dm->QryAnimaisColetaGrid;
+    const QVariant selecionada = g.active() && !g.isEmpty() && g.row() >= 0 ? g.value("ID") : QVariant();
+    try {
+        dm->RecarregarColeta();
+        dm->RecarregarGrade();
+        dm->AtualizarStatus();
+    } catch (const DbError& e) {
+        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        return;
+    }
+    if (!selecionada.isNull())
+        dm->LocalizarLinha(selecionada.toLongLong());
 }
 
 void EntradaColeta::verificarCarga()
@@ -447,27 +535,43 @@ void EntradaColeta::verificarCarga()
 void EntradaColeta::edtNumeroSisbovEnter()
 {
     PaginaColeta* c = m_janela->Page0Coleta;
-    if (c->edtPeso->isEnabled())
+    if (c->edtPeso->isEnabled()) {
         c->edtPeso->setFocus();
-    else if (c->edtNumeroSisbov->text().size() > 5)
+        return;
+    }
+    const QString numero = c->edtNumeroSisbov->text();
+    if (numero.size() <= 5)
+        return;
+    // What was typed, as it was typed: an insertion under way empties the boxes when it ends.
+    fila->executar(FilaLeituras::Tipo::Digitado, [this, numero] {
+        m_janela->Page0Coleta->edtNumeroSisbov->setText(numero);
         ProcurarNumero();
+    });
 }
 
 void EntradaColeta::edtPesoEnter()
 {
     PaginaColeta* c = m_janela->Page0Coleta;
-    m_janela->PesoAtual = c->edtPeso->text().trimmed().toInt();
-    if (!c->edtNumeroSisbov->text().isEmpty()) {
-        if (c->edtNumeroSisbov->text().size() > 5)
-            ProcurarNumero();
+    const QString numero = c->edtNumeroSisbov->text(), peso = c->edtPeso->text();
+    m_janela->PesoAtual = peso.trimmed().toInt();
+    if (!numero.isEmpty()) {
+        if (numero.size() > 5)
+            fila->executar(FilaLeituras::Tipo::Digitado, [this, numero, peso] {
+                m_janela->Page0Coleta->edtNumeroSisbov->setText(numero);
+                m_janela->Page0Coleta->edtPeso->setText(peso);
+                ProcurarNumero();
+            });
         return;
     }
-    const Insercao r = InserirAnimal(QString(), c->edtPeso->text(), QString());
-    Dataset& g = *m_janela->modulo()->QryAnimaisColetaGrid;
-    c->GridAnimaisColeta->setFocus();
-    // Weighing a list row by row: the next row is the next animal on the scale.
-    if (r && g.active() && !g.isEmpty())
-        g.next();
+    fila->executar(FilaLeituras::Tipo::Digitado, [this, peso] {
+        PaginaColeta* c = m_janela->Page0Coleta;
+        const Insercao r = InserirAnimal(QString(), peso, QString());
+        Dataset& g = *m_janela->modulo()->QryAnimaisColetaGrid;
+        c->GridAnimaisColeta->setFocus();
+        // Weighing a list row by row: the next row is the next animal on the scale.
+        if (r && g.active() && !g.isEmpty())
+            g.next();
+    });
 }
 
 void EntradaColeta::edtPesoExit() { m_janela->PesoAtual = m_janela->Page0Coleta->edtPeso->text().trimmed().toInt(); }

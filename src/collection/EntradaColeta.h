@@ -1,17 +1,27 @@
 #pragma once
+#include "CadastroColeta.h"
+#include "FiltrosColeta.h"
 #include <QObject>
 #include <QString>
 
+class FilaLeituras;
 class Tfrm_ColetaCompleta;
 
 // Reading animals into the open collection from the number, weight and chip boxes: the number entry
 // (ProcurarNumero) and the insertion every way of reading an animal ends in (InserirAnimal), with the
 // collection's filters, the spoken alerts and the collection dialogs. The writes are InsercaoColeta's; this
 // unit asks, tells and moves the focus.
+//
+// An insertion asks everything first (the registration dialog and "Dados do Animal" only gather values), then
+// writes in one short transaction: no transaction is open while the operator is asked. What the devices read
+// and what is typed meanwhile waits in `fila` and is handled after the insertion, in order.
 class EntradaColeta : public QObject {
     Q_OBJECT
 public:
     explicit EntradaColeta(Tfrm_ColetaCompleta* janela);
+
+    // The readings of the devices and the typed entries, one at a time.
+    FilaLeituras* fila;
 
     // What became of one reading.
     enum class Desfecho {
@@ -23,6 +33,7 @@ public:
         OutraFazenda,   // the animal belongs to another farm or producer
         NaoVivo,        // the animal is dead, slaughtered or replaced
         Recusada,       // the operator (or a filter, or a declined dialog) refused it; nothing was written
+                        // (a filter's refusal names the filters in `motivo`)
         Falhou,         // the database refused the write; nothing was written
     };
     struct Insercao {
@@ -62,10 +73,17 @@ private:
     // The lookup on more than one animal: the operator picks one (false when the chooser was escaped).
     bool escolher();
     Insercao gravarPeso(const QString& peso);
-    bool passaFiltros();
+    // The filters that refused the animal after their questions, in their order (none: it passed).
+    QList<FiltrosColeta::Filtro> filtrosQueRecusaram();
+    // The lookup's row as the registration gathered will leave the animal, for "Dados do Animal", the filters
+    // and the row's values; written only with the row.
+    void mostrarRegistro(const CadastroColeta::Registro& r);
     void falarAlertas();
     void verificarCarga();
-    void depoisDeInserir(qint64 idLinha, bool cadastrado);
+    // `registrado`: the animal was registered on its stock number with its row (which is then told).
+    void depoisDeInserir(qint64 idLinha, bool cadastrado, bool registrado);
+    // After a write that failed: the collection, the grid and the status as the database holds them.
+    void lerDeNovo();
     // Speaks a word of the number entry when "Alertas Sonoros" and "Animal não Encontrado" are both ticked.
     void falarSeNaoEncontrado(const QString& palavra);
     void focarNumero();

@@ -1,5 +1,6 @@
 #include "FiltrosColeta.h"
 #include "data/Dataset.h"
+#include <QStringList>
 
 namespace FiltrosColeta {
 
@@ -166,6 +167,40 @@ QString textoOrigem(const QString& origemEscolhida)
 {
     return QStringLiteral("Animal deve estar lançado ") + origemEscolhida +
            QStringLiteral(" para poder ser inserido na coleta.");
+}
+
+QString nome(Filtro f)
+{
+    switch (f) {
+    case Filtro::Origem: return QStringLiteral("Origem");
+    case Filtro::FaixasIdade: return QStringLiteral("Idades");
+    case Filtro::Sexo: return QStringLiteral("Sexo");
+    case Filtro::ColetasAnteriores: return QStringLiteral("Coletas Anteriores");
+    case Filtro::Hilton: return QStringLiteral("Cota Hilton");
+    case Filtro::Noventena: return QStringLiteral("Noventena");
+    case Filtro::TratoSanitario: return QStringLiteral("Trato Sanitário");
+    case Filtro::Lote: return QStringLiteral("Lote");
+    }
+    return {};
+}
+
+QString motivoRecusa(const QList<Filtro>& recusaram, const QString& origemEscolhida)
+{
+    QStringList nomes;
+    for (Filtro f : recusaram) {
+        // The origin filter is the one that refuses without a question during a list import: its choice
+        // says what the list's entry lacked.
+        const QString n = f == Filtro::Origem ? nome(f) + QStringLiteral(" (") + origemEscolhida + QStringLiteral(")")
+                                              : nome(f);
+        if (!nomes.contains(n))
+            nomes << n;
+    }
+    if (nomes.isEmpty())
+        return {};
+    if (nomes.size() == 1)
+        return QStringLiteral("Recusado pelo filtro de ") + nomes.first();
+    const QString ultimo = nomes.takeLast();
+    return QStringLiteral("Recusado pelos filtros de ") + nomes.join(QStringLiteral(", ")) + QStringLiteral(" e ") + ultimo;
 }
 
 } // namespace FiltrosColeta

@@ -80,4 +80,10 @@ QList<Pergunta> avaliar(const Ajustes& a, const Animal& x, bool processandoLista
 // The message after a refusal that included the origin filter.
 QString textoOrigem(const QString& origemEscolhida);
 
+// The filter's name as the settings page groups it ("Noventena", "Cota Hilton", ...).
+QString nome(Filtro f);
+// Why an animal was not inserted, naming every filter that refused it in the insertion's order ("Recusado
+// pelo filtro de Sexo", "Recusado pelos filtros de Origem (Somente no Extrato) e Noventena"); "" for none.
+QString motivoRecusa(const QList<Filtro>& recusaram, const QString& origemEscolhida);
+
 } // namespace FiltrosColeta

@@ -14,7 +14,7 @@ namespace {
 
 using T = FieldType;
 
-// The columns in the order of the rows. The first ones, to DATA_INCLUSAO, come straight from the row and its animal (the base
+// The columns in the order of the rows. The first ones, to TEM_ANIMAL, come straight from the row and its animal (the base
 // pass); the others are looked up or worked out here.
 const std::vector<Coluna> kColunas = {
     {"ID", T::Integer, 0, "#"},
@@ -46,6 +46,8 @@ const std::vector<Coluna> kColunas = {
     {"DATA_IDENTIFICACAO", T::Date, 0, "Identificação"},
     {"DATA_LIBERACAO", T::Date, 0, "Liberação"},
     {"DATA_INCLUSAO", T::Date, 0, "Inclusão"},
+    // 'S' when the number has its ANIMAIS row (every column of the animal may be null, UTILIZADO included)
+    {"TEM_ANIMAL", T::FixedChar, 1, "Animal"},
     // looked up and worked out
     {"DATA", T::Date, 0, "Data Coleta"},
     {"TIPOENTRADA", T::String, 50, "Tipo de Entrada"},
@@ -78,7 +80,8 @@ const char* const kSqlBase =
     "select ca.ID, ca.ID_COLETA, ca.DATA_HORA, ca.NRO_SISBOV, ca.ALTERADO, ca.CADASTRADO, ca.ERA_ANIMAL, ca.HILTON,\n"
     "       ca.IDADE, ca.NOVENTENA, ca.PESO, ca.REIDENTIFICADO, ca.RFID_LIDO, ca.RFID_LIDO_NRO, ca.RFID_VINCULADO,\n"
     "       ca.N_CARGA, a.ID_TIPO_ENTRADA, a.RACA, a.ID_LOTE, a.UTILIZADO, a.STATUS, a.SEXO, a.REGISTRO, a.NRO_ANCA,\n"
-    "       a.MANEJO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO, a.DATA_INCLUSAO\n"
+    "       a.MANEJO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO, a.DATA_INCLUSAO,\n"
+    "       iif(a.NRO_SISBOV is null, 'N', 'S')\n"
     "from COLETA_ANIMAIS ca left join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV\n"
     "where ca.ID_COLETA = :COLETA%1";
 // Weighings of the same animals in other open collections dated on or before this one. The outer joins keep the

@@ -23,7 +23,7 @@ Linha daBusca(const Dataset& busca, const Dataset& coleta, int peso, const QStri
     return l;
 }
 
-Resultado inserir(FbConnection& conexao, const Linha& linha)
+Resultado inserir(FbConnection& conexao, const Linha& linha, const CadastroColeta::Registro* cadastro)
 {
     Transaction tx(conexao);
     // Checked here as well as on the grid: another station may have read the same animal meanwhile, and the
@@ -32,6 +32,8 @@ Resultado inserir(FbConnection& conexao, const Linha& linha)
                        {{"C", linha.idColeta}, {"N", linha.nroSisbov}})
             .toInt() > 0)
         throw DbError(QStringLiteral("Número Já foi Lançado!"));
+    if (cadastro)
+        CadastroColeta::registrar(conexao, linha.idColeta, *cadastro);
     Resultado r;
     r.cadastrado = conexao
                        .scalar("select count(*) from CADASTROS_ANIMAIS ca where ca.NRO_SISBOV = :N and ca.CADASTRO_ID = "

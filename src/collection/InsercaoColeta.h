@@ -1,4 +1,5 @@
 #pragma once
+#include "CadastroColeta.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -8,10 +9,10 @@ class FbConnection;
 
 // The write of an animal read into a collection (one COLETA_ANIMAIS row) and of a weight put on a row already
 // read. Every way of reading an animal ends here: the number entry, the scale and the chip reader, the list
-// import and the context operations. Each call is one transaction (it joins the caller's when one is open, so
-// a registration made just before commits or rolls back with the row); a failure throws DbError with a
-// Portuguese sentence and leaves the database as it was. The caller then asks the data module to re-read the
-// row (TDM_Coleta::AposGravarLinha).
+// import and the context operations. Each call is one short transaction, made after the operator has answered
+// everything (a registration gathered by the registration dialog is written in it, with the row); a failure
+// throws DbError with a Portuguese sentence and leaves the database as it was. The caller then asks the data
+// module to re-read the row (TDM_Coleta::AposGravarLinha), or, after a failure, everything it shows.
 namespace InsercaoColeta {
 
 // The values of the new row.
@@ -38,8 +39,10 @@ struct Resultado {
 };
 
 // Writes the row (CADASTRADO from the collection's registration batch, the chip as read, not linked) and adds
-// it to the collection's totals. A number already in the collection is refused with "Número Já foi Lançado!".
-Resultado inserir(FbConnection& conexao, const Linha& linha);
+// it to the collection's totals; with `cadastro`, registers the animal on its stock number first, in the same
+// transaction (an animal registered and then not inserted would be out of reach of every undo). A number
+// already in the collection is refused with "Número Já foi Lançado!".
+Resultado inserir(FbConnection& conexao, const Linha& linha, const CadastroColeta::Registro* cadastro = nullptr);
 
 // The weight of a row of the collection (the animal selected in the grid, or the one a scale reading is for),
 // with the collection's total weight adjusted. False when the row is no longer in the collection.

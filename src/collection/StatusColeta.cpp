@@ -22,13 +22,43 @@ int indiceEra(const QString& era)
 
 } // namespace
 
+Conta contar(const Linha& l)
+{
+    Conta c;
+    c.id = l.id;
+    c.peso = l.peso;
+    c.carga = l.carga;
+    c.temAnimal = l.temAnimal;
+    c.sexo = l.sexo.startsWith(QLatin1Char('M'), Qt::CaseSensitive)   ? 1
+             : l.sexo.startsWith(QLatin1Char('F'), Qt::CaseSensitive) ? 2
+                                                                      : 0;
+    c.era = qint8(indiceEra(l.era));
+    c.noventena = l.noventena == QLatin1String("BLOQUEADA")     ? 1
+                  : l.noventena == QLatin1String("LIBERADA")    ? 2
+                  : l.noventena == QStringLiteral("IMPOSSÍVEL") ? 3
+                                                                : 0;
+    c.hilton = l.hilton == QLatin1String("SIM") || l.hilton == QLatin1String("HILTON") ? 1
+               : l.hilton == QStringLiteral("NÃO")                                   ? 2
+                                                                                     : 0;
+    return c;
+}
+
 Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTamanho)
+{
+    std::vector<Conta> contas;
+    contas.reserve(linhas.size());
+    for (const Linha& l : linhas)
+        contas.push_back(contar(l));
+    return calcularContas(contas, cargaAtual, cargasTamanho);
+}
+
+Figuras calcularContas(const std::vector<Conta>& linhas, int cargaAtual, int cargasTamanho)
 {
     Figuras f;
     qint64 maiorId = 0;
     qint64 soma = 0;
     int pesados = 0;
-    for (const Linha& l : linhas) {
+    for (const Conta& l : linhas) {
         if (l.carga == cargaAtual)
             ++f.qtdCargaAtual;
         if (l.peso > 0) {
@@ -41,28 +71,27 @@ Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTam
             f.maisLeve = f.maisLeve == 0 ? l.peso : std::min(f.maisLeve, l.peso);
             f.maisPesado = std::max(f.maisPesado, l.peso);
         }
-        if (l.noventena == QLatin1String("BLOQUEADA"))
-            ++f.bloqueados;
-        else if (l.noventena == QLatin1String("LIBERADA"))
-            ++f.liberados;
-        else if (l.noventena == QStringLiteral("IMPOSSÍVEL"))
-            ++f.impossiveis;
-        if (l.hilton == QLatin1String("SIM") || l.hilton == QLatin1String("HILTON"))
+        switch (l.noventena) {
+        case 1: ++f.bloqueados; break;
+        case 2: ++f.liberados; break;
+        case 3: ++f.impossiveis; break;
+        default: break;
+        }
+        if (l.hilton == 1)
             ++f.comHilton;
-        else if (l.hilton == QStringLiteral("NÃO"))
+        else if (l.hilton == 2)
             ++f.semHilton;
         if (!l.temAnimal)
             continue;
         ++f.qtd;
-        const int era = indiceEra(l.era);
-        if (l.sexo.startsWith(QLatin1Char('M'), Qt::CaseSensitive)) {
+        if (l.sexo == 1) {
             ++f.machos;
-            if (era >= 0)
-                ++f.machosEra[era];
-        } else if (l.sexo.startsWith(QLatin1Char('F'), Qt::CaseSensitive)) {
+            if (l.era >= 0)
+                ++f.machosEra[l.era];
+        } else if (l.sexo == 2) {
             ++f.femeas;
-            if (era >= 0)
-                ++f.femeasEra[era];
+            if (l.era >= 0)
+                ++f.femeasEra[l.era];
         }
     }
     f.qtdCargaFaltam = cargasTamanho - f.qtdCargaAtual;
@@ -72,7 +101,7 @@ Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTam
     }
     f.acumulado = int(soma);
     f.media = int(soma / pesados);
-    for (const Linha& l : linhas)
+    for (const Conta& l : linhas)
         if (l.peso > 0)
             ++(l.peso < f.media ? f.abaixoMedia : f.acimaMedia);
     return f;
@@ -113,21 +142,40 @@ Figuras ler(FbConnection& conexao, int idColeta)
     return f;
 }
 
+namespace {
+
+// The grid's columns the figures read, found once per reading.
+struct ColunasDaGrade {
+    int id, peso, carga, animal, sexo, era, noventena, hilton;
+    explicit ColunasDaGrade(const Dataset& g)
+        : id(g.fieldByName("ID").index()), peso(g.fieldByName("PESO").index()), carga(g.fieldByName("N_CARGA").index()),
+          animal(g.fieldByName("TEM_ANIMAL").index()), sexo(g.fieldByName("SEXO").index()),
+          era(g.fieldByName("ERA_ANIMAL").index()), noventena(g.fieldByName("NOVENTENA").index()),
+          hilton(g.fieldByName("HILTON").index())
+    {
+    }
+    Linha linha(const Dataset& g, int i) const
+    {
+        return {g.valueAt(i, id).toLongLong(),  g.valueAt(i, peso).toInt(),
+                g.valueAt(i, carga).toInt(),    g.valueAt(i, animal).toString() == QLatin1String("S"),
+                g.valueAt(i, sexo).toString(),  g.valueAt(i, era).toString(),
+                g.valueAt(i, noventena).toString(), g.valueAt(i, hilton).toString()};
+    }
+};
+
+} // namespace
+
+Linha daGrade(const Dataset& grade, int linha) { return ColunasDaGrade(grade).linha(grade, linha); }
+
 std::vector<Linha> daGrade(const Dataset& grade)
 {
     std::vector<Linha> linhas;
     if (!grade.active())
         return linhas;
-    const int cId = grade.fieldByName("ID").index(), cPeso = grade.fieldByName("PESO").index();
-    const int cCarga = grade.fieldByName("N_CARGA").index(), cSexo = grade.fieldByName("SEXO").index();
-    const int cEra = grade.fieldByName("ERA_ANIMAL").index(), cNov = grade.fieldByName("NOVENTENA").index();
-    const int cHilton = grade.fieldByName("HILTON").index(), cUso = grade.fieldByName("UTILIZADO").index();
+    const ColunasDaGrade c(grade);
     linhas.reserve(size_t(grade.recordCount()));
     for (int i = 0; i < grade.recordCount(); ++i)
-        linhas.push_back({grade.valueAt(i, cId).toLongLong(), grade.valueAt(i, cPeso).toInt(),
-                          grade.valueAt(i, cCarga).toInt(), !grade.valueAt(i, cUso).isNull(),
-                          grade.valueAt(i, cSexo).toString(), grade.valueAt(i, cEra).toString(),
-                          grade.valueAt(i, cNov).toString(), grade.valueAt(i, cHilton).toString()});
+        linhas.push_back(c.linha(grade, i));
     return linhas;
 }
 

@@ -23,6 +23,20 @@ struct Linha {
     QString hilton;            // HILTON of the row
 };
 
+// A row as the figures count it: its texts reduced to the class each one falls in, so that the figures of a
+// whole collection are worked out again after every animal read without handling a text per row.
+struct Conta {
+    qint64 id = 0;
+    int peso = 0;
+    int carga = 0;
+    bool temAnimal = true;
+    qint8 sexo = 0;        // 1 "M...", 2 "F...", 0 other
+    qint8 era = -1;        // 0 to 3 in the order of the age classes, -1 none
+    qint8 noventena = 0;   // 1 "BLOQUEADA", 2 "LIBERADA", 3 "IMPOSSÍVEL", 0 other
+    qint8 hilton = 0;      // 1 "SIM" or "HILTON", 2 "NÃO", 0 other
+};
+Conta contar(const Linha& l);
+
 struct Figuras {
     int qtdCargaAtual = 0, qtdCargaFaltam = 0;
     int extratoInicial = 0;
@@ -36,13 +50,16 @@ struct Figuras {
 
 // The figures of a collection's rows, its current load and the animals per load (0 = no limit).
 Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTamanho);
+Figuras calcularContas(const std::vector<Conta>& contas, int cargaAtual, int cargasTamanho);
 
 // Reads the collection's rows and settings and computes its figures. DbError when it cannot be read.
 Figuras ler(FbConnection& conexao, int idColeta);
 
-// The rows as the collection grid holds them (ID, PESO, N_CARGA, SEXO, ERA_ANIMAL, NOVENTENA, HILTON and the
-// animal's UTILIZADO, which every ANIMAIS row has).
+// The rows as the collection grid holds them (ID, PESO, N_CARGA, SEXO, ERA_ANIMAL, NOVENTENA, HILTON and
+// TEM_ANIMAL, whether the number has its ANIMAIS row, as the database read counts it).
 std::vector<Linha> daGrade(const Dataset& grade);
+// The row of the grid at `linha` (in the grid's order).
+Linha daGrade(const Dataset& grade, int linha);
 
 // The status row's columns, in order (QTD_CARGA_ATUAL, QTD_CARGA_FALTAM, EXTRATOINICIAL, PESOKG_..., QTD...).
 const QStringList& colunas();

@@ -8,6 +8,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/RowsetXml.h"
+#include <QSignalBlocker>
 #include "registers/animals/PesquisaAnimais.h"
 
 TDM_Coleta* DM_Coleta = nullptr;
@@ -143,8 +144,12 @@ void TDM_Coleta::formatar(Dataset& d)
 
 void TDM_Coleta::DataModuleCreate()
 {
-    if (!Conexao || !Conexao->isOpen())
+    // Made before the program's connection is open (the window opened right after the start), the module
+    // reads its lists when the first collection opens.
+    if (m_conferencia || !Conexao || !Conexao->isOpen())
         return;
+    ListaRacas.clear();
+    ListaTiposEntrada.clear();
     QryNovoRaca->open();
     for (int i = 0; i < QryNovoRaca->recordCount(); ++i)
         ListaRacas << QryNovoRaca->valueAt(i, QryNovoRaca->fieldByName("DESCRICAO").index()).toString();
@@ -163,6 +168,7 @@ int TDM_Coleta::idColeta() const { return coletaAberta() ? QryColeta->value("ID_
 
 void TDM_Coleta::AbrirColeta(int idColeta)
 {
+    DataModuleCreate();
     FecharColeta();
     m_consultas = GradeColeta::lerConsultas(*Conexao);
     QryColeta->setParam("COLETA", idColeta);
@@ -194,6 +200,7 @@ void TDM_Coleta::FecharColeta()
                        MemTableFaixasIdades})
         d->emptyTable();
     ErroFaixasIdades.clear();
+    contarGrade();
     m_conferenciaAtual = false;
     m_motivoConferencia.clear();
     m_conferenciaPendente = false;
@@ -232,6 +239,7 @@ void TDM_Coleta::RecarregarGrade()
     if (!coletaAberta())
         return;
     QryAnimaisColetaGrid->setRows(GradeColeta::ler(*Conexao, idColeta(), m_consultas));
+    contarGrade();
     OrdenarGrade();
     FocarGrade();
 }
@@ -276,15 +284,21 @@ void TDM_Coleta::AposGravarLinha(qint64 idLinha)
         // Removed meanwhile: the grid follows the database.
         if (LocalizarLinha(idLinha))
             g.remove();
+        descontarLinha(idLinha);
     } else {
         if (LocalizarLinha(idLinha))
             g.edit();
         else
             g.append();
         const QVariantList& l = lidas.front();
-        for (int i = 0; i < l.size() && i < g.fieldCount(); ++i)
-            g.field(i)->setValue(l.at(i));
+        {
+            // The grid and the animal's panel hear of the row once, when it is posted, not once per column.
+            const QSignalBlocker umAvisoSo(g);
+            for (int i = 0; i < l.size() && i < g.fieldCount(); ++i)
+                g.field(i)->setValue(l.at(i));
+        }
         g.post();
+        contarLinha(idLinha);
     }
     RecarregarColeta();
     AtualizarStatusPelaGrade();
@@ -297,6 +311,7 @@ void TDM_Coleta::AposExcluirLinha(qint64 idLinha)
         return;
     if (LocalizarLinha(idLinha))
         QryAnimaisColetaGrid->remove();
+    descontarLinha(idLinha);
     RecarregarColeta();
     AtualizarStatusPelaGrade();
     SolicitarConferencia();
@@ -317,14 +332,58 @@ void TDM_Coleta::AtualizarStatusPelaGrade()
 {
     if (!coletaAberta())
         return;
-    StatusColeta::Figuras f = StatusColeta::calcular(StatusColeta::daGrade(*QryAnimaisColetaGrid),
-                                                     QryColeta->value("P_CARGA_ATUAL").toInt(),
-                                                     QryColeta->value("P_CARGAS_TAMANHO").toInt());
+    if (m_contas.size() != size_t(QryAnimaisColetaGrid->active() ? QryAnimaisColetaGrid->recordCount() : 0))
+        contarGrade();
+    StatusColeta::Figuras f = StatusColeta::calcularContas(m_contas, QryColeta->value("P_CARGA_ATUAL").toInt(),
+                                                           QryColeta->value("P_CARGAS_TAMANHO").toInt());
     // The farm's newest extract changes only when one is imported: the last reading holds it.
     if (QryStatusColeta->active() && !QryStatusColeta->isEmpty())
         f.extratoInicial = QryStatusColeta->value("EXTRATOINICIAL").toInt();
     QryStatusColeta->setRows({StatusColeta::valores(f)});
     Q_EMIT statusAtualizado();
+}
+
+void TDM_Coleta::contarGrade()
+{
+    m_contas.clear();
+    m_contaDaLinha.clear();
+    for (const StatusColeta::Linha& l : StatusColeta::daGrade(*QryAnimaisColetaGrid)) {
+        m_contaDaLinha.insert(l.id, m_contas.size());
+        m_contas.push_back(StatusColeta::contar(l));
+    }
+}
+
+void TDM_Coleta::contarLinha(qint64 idLinha)
+{
+    const Dataset& g = *QryAnimaisColetaGrid;
+    const int linha = g.row();
+    if (linha < 0 || g.value("ID").toLongLong() != idLinha) {
+        contarGrade();
+        return;
+    }
+    const StatusColeta::Conta c = StatusColeta::contar(StatusColeta::daGrade(g, linha));
+    const auto it = m_contaDaLinha.constFind(idLinha);
+    if (it != m_contaDaLinha.constEnd()) {
+        m_contas[*it] = c;
+    } else {
+        m_contaDaLinha.insert(idLinha, m_contas.size());
+        m_contas.push_back(c);
+    }
+}
+
+void TDM_Coleta::descontarLinha(qint64 idLinha)
+{
+    const auto it = m_contaDaLinha.constFind(idLinha);
+    if (it == m_contaDaLinha.constEnd())
+        return;
+    // The last count takes the place of the one removed.
+    const size_t i = *it;
+    m_contaDaLinha.erase(it);
+    if (i + 1 != m_contas.size()) {
+        m_contas[i] = m_contas.back();
+        m_contaDaLinha[m_contas[i].id] = i;
+    }
+    m_contas.pop_back();
 }
 
 void TDM_Coleta::AbrirBusca(const QString& condicao, const QVariantMap& parametros)

@@ -1,6 +1,8 @@
 #pragma once
 #include "ConferenciaColeta.h"
 #include "GradeColeta.h"
+#include "StatusColeta.h"
+#include <QHash>
 #include <QObject>
 #include <QStringList>
 #include <memory>
@@ -108,7 +110,8 @@ public:
     void AtualizarStatus();
     // Worked out from the grid's rows, which hold the collection's rows as last read (the row a write changed
     // included): what follows every animal read, where reading the whole collection and its animals from the
-    // database again would cost tens of milliseconds at each one.
+    // database again would cost tens of milliseconds at each one. What each row counts for is kept with the
+    // grid and changed with the row, so that this takes no text of any row.
     void AtualizarStatusPelaGrade();
 
     // --- the animal lookup: reopened with the statement's marker replaced by the condition (which starts with
@@ -156,6 +159,12 @@ private:
     void atualizarTotaisDaColeta();
 
     GradeColeta::Consultas m_consultas;
+    // What each row of the grid counts for in the status, and where each row's count is (by the row's ID).
+    std::vector<StatusColeta::Conta> m_contas;
+    QHash<qint64, size_t> m_contaDaLinha;
+    void contarGrade();
+    void contarLinha(qint64 idLinha);
+    void descontarLinha(qint64 idLinha);
     std::unique_ptr<ConferenciaEmSegundoPlano> m_conferencia;
     bool m_conferenciaAtual = false;
     QString m_motivoConferencia;

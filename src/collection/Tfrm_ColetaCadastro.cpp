@@ -182,14 +182,20 @@ void Tfrm_ColetaCadastro::btnSalvarClick()
     const Dataset& lotes = *dm->QryNovoLote;
     if (grpVincularLote->marcado() && lotes.active() && !lotes.isEmpty())
         r.lote = lotes.value("ID_LOTE");
+    if (!m_correcao) {
+        // The insertion writes it with the row, after the questions still to come: nothing waits on the
+        // operator with a transaction open.
+        m_registro = r;
+        accept();
+        return;
+    }
     try {
         Transaction tx(*dm->Conexao);
         CadastroColeta::registrar(*dm->Conexao, dm->idColeta(), r);
         dm->AbrirBusca(QStringLiteral(" and a.NRO_SISBOV = :NUMERO"), {{"NUMERO", r.nroSisbov}});
         const Dataset& b = *dm->QryBuscaPorSisbov;
-        if (m_correcao)
-            CadastroColeta::atualizarLinha(*dm->Conexao, dm->idColeta(), r.nroSisbov, b.value("Hilton").toString(),
-                                           b.value("NOVENTENA").toString(), b.value("Idade"), b.value("Eras").toString());
+        CadastroColeta::atualizarLinha(*dm->Conexao, dm->idColeta(), r.nroSisbov, b.value("Hilton").toString(),
+                                       b.value("NOVENTENA").toString(), b.value("Idade"), b.value("Eras").toString());
         tx.commit();
     } catch (const DbError& e) {
         Prompt::error(kTitulo, e, this);
@@ -203,6 +209,7 @@ void Tfrm_ColetaCadastro::btnCancelarClick() { reject(); }
 
 void Tfrm_ColetaCadastro::reject()
 {
+    m_registro.reset();
     m_modulo->QryBuscaPorSisbov->close();
     QDialog::reject();
 }

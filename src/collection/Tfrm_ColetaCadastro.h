@@ -1,5 +1,7 @@
 #pragma once
+#include "CadastroColeta.h"
 #include <QDialog>
+#include <optional>
 
 class CamposAnimalColeta;
 class DBGrid;
@@ -11,9 +13,10 @@ class QPushButton;
 class TDM_Coleta;
 
 // "Cadastro de Animal": registers an animal on a tag number still in stock (the animal of the lookup
-// QryBuscaPorSisbov), or corrects such a registration. "Salvar" writes through CadastroColeta (within the
-// insertion's transaction when one is open) and leaves the lookup open on the registered animal; "Cancelar"
-// closes the lookup and writes nothing.
+// QryBuscaPorSisbov), or corrects such a registration. During an insertion "Salvar" only gathers the values
+// (registro()): the insertion writes them with the animal's row once the operator has answered everything. A
+// correction writes them through CadastroColeta at once. Either way "Salvar" leaves the lookup open on the
+// animal and "Cancelar" closes it and writes nothing.
 class Tfrm_ColetaCadastro : public QDialog {
     Q_OBJECT
 public:
@@ -35,6 +38,8 @@ public:
     void btnSalvarClick();
     void btnCancelarClick();
     void CarregarDadosGrid();
+    // What "Salvar" gathered during an insertion (nothing after "Cancelar" or for a correction).
+    const std::optional<CadastroColeta::Registro>& registro() const { return m_registro; }
 
 protected:
     void reject() override;
@@ -43,6 +48,7 @@ private:
     TDM_Coleta* m_modulo;
     int m_pesoAtual;
     bool m_correcao;
+    std::optional<CadastroColeta::Registro> m_registro;
     void escolherLote();
     void mostrarRaca();
 };

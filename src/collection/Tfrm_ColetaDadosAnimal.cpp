@@ -55,6 +55,8 @@ const Campo kCampos[] = {
     {"ERA Animal", "Eras"},
 };
 
+constexpr int kPorLinha = 4;
+
 void cores(QLineEdit* e, const char* fundo, const char* texto)
 {
     e->setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; }").arg(fundo, texto));
@@ -80,13 +82,17 @@ Tfrm_ColetaDadosAnimal::Tfrm_ColetaDadosAnimal(TDM_Coleta* modulo, QWidget* pare
         e->setMinimumWidth(largura);
         const Field* f = temAnimal ? b.findField(QString::fromLatin1(c.coluna)) : nullptr;
         e->setText(f ? f->displayText() : QString());
+        e->setCursorPosition(0);   // a text longer than its box shows its beginning
         // Several boxes are captioned "#": the column tells a screen reader which one this is.
-        Caixas::rotular(grade, QString::fromUtf8(c.rotulo), e, i / 4, i % 4);
+        Caixas::rotular(grade, QString::fromUtf8(c.rotulo), e, i / kPorLinha, i % kPorLinha);
         if (QString::fromUtf8(c.rotulo) == QLatin1String("#"))
             Caixas::nomear(e, QStringLiteral("# ") + QString::fromLatin1(c.coluna));
         caixas.insert(QString::fromLatin1(c.coluna), e);
         ++i;
     }
+    // The number whole, with its mask.
+    QLineEdit* numero = caixas.value("NRO_SISBOV");
+    numero->setMinimumWidth(numero->fontMetrics().horizontalAdvance(numero->text()) + 16);
     lay->addLayout(grade);
     const ComponentesColeta::Botoes botoes = ComponentesColeta::botoesDialogo(this, lay, "btnSelecionar", "Selecionar");
     btnSelecionar = botoes.confirmar;

@@ -347,13 +347,16 @@ void Dataset::refreshRecord()
     }
     if (conds.isEmpty())
         return;
-    FbStatement st(*m_conn, QString("select * from (\n%1\n) q where %2").arg(sqlText(), conds.join(" and ")));
+    // Prepared once per statement and key, as the reads themselves are: a row read again after every change
+    // would otherwise pay the engine's preparation each time.
+    auto st = m_conn->cachedStatement(QString("select * from (\n%1\n) q where %2").arg(sqlText(), conds.join(" and ")));
     QVariantMap all = m_params;
     for (auto it = vals.begin(); it != vals.end(); ++it)
         all.insert(it.key(), it.value());
-    st.setParams(all);
+    st->clearParams();
+    st->setParams(all);
     bool found = false;
-    st.query([&](QVariantList& row) {
+    st->query([&](QVariantList& row) {
         for (int i = 0; i < row.size() && i < slotCount(); ++i)
             if (!m_fields[size_t(i)]->isCalculated())
                 r[i] = row[i];
@@ -620,16 +623,32 @@ int Dataset::find(const QString& fieldsText, const QVariantList& values, int opt
         fs << &fieldByName(n.trimmed());
     const bool cis = options & CaseInsensitive;
     const bool partial = options & PartialKey;
+    // Each value sought is put in its field's kind once, not once per row walked.
+    struct Sought {
+        QVariant value, coerced;
+        bool isNull = true, coercible = false;
+    };
+    std::vector<Sought> sought(size_t(fs.size()));
+    for (int i = 0; i < fs.size(); ++i) {
+        Sought& p = sought[size_t(i)];
+        p.value = i < values.size() ? values[i] : QVariant();
+        p.isNull = !p.value.isValid() || p.value.isNull();
+        try {
+            p.coerced = fs[i]->coerce(p.value);
+            p.coercible = true;
+        } catch (const DbError&) {
+        }
+    }
     for (int r = 0; r < int(m_view.size()); ++r) {
         const Row& row = m_rows[size_t(m_view[size_t(r)])];
         bool ok = true;
         for (int i = 0; ok && i < fs.size(); ++i) {
             const QVariant& have = row[fs[i]->storage()];
-            QVariant want = i < values.size() ? values[i] : QVariant();
+            const Sought& p = sought[size_t(i)];
+            const QVariant& want = p.value;
             const bool hn = !have.isValid() || have.isNull();
-            const bool wn = !want.isValid() || want.isNull();
-            if (hn || wn) {
-                ok = hn && wn;
+            if (hn || p.isNull) {
+                ok = hn && p.isNull;
                 continue;
             }
             if (have.typeId() == QMetaType::QString || want.typeId() == QMetaType::QString) {
@@ -639,11 +658,7 @@ int Dataset::find(const QString& fieldsText, const QVariantList& values, int opt
                 ok = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
                 continue;
             }
-            try {
-                ok = compareValues(have, fs[i]->coerce(want), false) == 0;
-            } catch (const DbError&) {
-                ok = false;
-            }
+            ok = p.coercible && compareValues(have, p.coerced, false) == 0;
         }
         if (ok)
             return r;

@@ -49,6 +49,38 @@ struct FbConnection::Private {
     QHash<QString, QString> generatorKeys;   // constraint or index -> its table when a generator fills it
 };
 
+namespace {
+thread_local qint64 t_noMotor = 0;
+thread_local int t_contando = 0;
+} // namespace
+
+fbi::NoMotor::NoMotor() : m_externo(t_contando++ == 0)
+{
+    if (m_externo)
+        m_t.start();
+}
+
+fbi::NoMotor::~NoMotor()
+{
+    --t_contando;
+    if (m_externo)
+        t_noMotor += m_t.nsecsElapsed() - m_fora;
+}
+
+fbi::NoMotor::Fora::Fora(NoMotor& m) : m_m(m), m_contando(t_contando)
+{
+    t_contando = 0;
+    m_t.start();
+}
+
+fbi::NoMotor::Fora::~Fora()
+{
+    t_contando = m_contando;
+    m_m.m_fora += m_t.nsecsElapsed();
+}
+
+qint64 FbConnection::tempoNoMotor() { return t_noMotor; }
+
 IMaster* FbConnection::master()
 {
     static IMaster* m = fb_get_master_interface();
@@ -249,6 +281,7 @@ bool FbConnection::inTransaction() const { return d->active != nullptr; }
 
 ITransaction* FbConnection::readTransaction()
 {
+    const fbi::NoMotor noMotor;
     if (!d->read) {
         fbi::Status s;
         try {
@@ -268,6 +301,7 @@ ITransaction* FbConnection::readTransaction()
 
 ITransaction* FbConnection::startWriteTransaction()
 {
+    const fbi::NoMotor noMotor;
     fbi::Status s;
     try {
         IXpbBuilder* tpb = master()->getUtilInterface()->getXpbBuilder(&s, IXpbBuilder::TPB, nullptr, 0);
@@ -287,6 +321,7 @@ ITransaction* FbConnection::startWriteTransaction()
 
 void FbConnection::commit(ITransaction* t)
 {
+    const fbi::NoMotor noMotor;
     fbi::Status s;
     try {
         t->commit(&s);
@@ -303,6 +338,7 @@ void FbConnection::commit(ITransaction* t)
 
 void FbConnection::rollback(ITransaction* t)
 {
+    const fbi::NoMotor noMotor;
     fbi::Status s;
     try {
         t->rollback(&s);

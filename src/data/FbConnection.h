@@ -79,6 +79,11 @@ public:
 
     bool inTransaction() const;
 
+    // Nanoseconds the calling thread has spent with the engine so far (preparing, running and fetching
+    // statements, starting and ending transactions), without the caller's own code run for each row: what a
+    // measurement subtracts from an action's time to see the program's own work.
+    static qint64 tempoNoMotor();
+
     // Used by statements and transactions.
     Firebird::IAttachment* attachment() const;
     Firebird::ITransaction* activeTransaction() const;

@@ -169,6 +169,7 @@ static QString nomearCaracteres(const QStringList& cs)
 
 FbStatement::FbStatement(FbConnection& connection, const QString& sql) : d(new Private(connection))
 {
+    const fbi::NoMotor noMotor;
     d->sql = sql;
     d->parsed = SqlText::parse(sql);
     QByteArray text;
@@ -622,6 +623,7 @@ QVariant FbStatement::Private::readColumn(fbi::Status& s, ITransaction* tra, int
 
 qint64 FbStatement::execute()
 {
+    const fbi::NoMotor noMotor;
     fbi::Status s;
     ITransaction* tra = d->conn.activeTransaction();
     const bool own = tra == nullptr;
@@ -654,6 +656,7 @@ qint64 FbStatement::execute()
 
 qint64 FbStatement::query(const std::function<bool(QVariantList& row)>& onRow, int rowCapacity)
 {
+    fbi::NoMotor noMotor;
     fbi::Status s;
     ITransaction* tra = d->readTx();
     IResultSet* rs = nullptr;
@@ -672,7 +675,12 @@ qint64 FbStatement::query(const std::function<bool(QVariantList& row)>& onRow, i
             for (int i = 0; i < n; ++i)
                 row.append(d->readColumn(s, tra, i));
             ++count;
-            if (!onRow(row))
+            bool continuar;
+            {
+                const fbi::NoMotor::Fora fora(noMotor);
+                continuar = onRow(row);
+            }
+            if (!continuar)
                 break;
         }
         rs->close(&s);

@@ -1,10 +1,14 @@
 #pragma once
 // Reading animals through the collection window: a recorder in place of the speaker, and typing a number.
 #include "ColetaJanelaTeste.h"
+#include "collection/CamposAnimalColeta.h"
 #include "collection/ComponentesColeta.h"
 #include "collection/PaginaColeta.h"
 #include "collection/PaginaConfiguracoes.h"
 #include "collection/Speaker.h"
+#include "collection/Tfrm_ColetaCadastro.h"
+#include "widgets/MaskEdit.h"
+#include <QComboBox>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -41,6 +45,16 @@ inline void digitarNumeroSisbov(Tfrm_ColetaCompleta& w, const QString& texto)
     QTest::keyClick(e, Qt::Key_Return);
 }
 
+// The registration dialog filled in as the operator does: born 10/01/2023, identified 01/03/2024, a male.
+inline void preencherCadastro(Tfrm_ColetaCadastro* f)
+{
+    ASSERT_NE(f, nullptr);
+    f->campos->edtNascimento->setMaskedText("10/01/2023");
+    f->campos->SincronizarIdade("Data");
+    f->campos->definirIdentificacao(QDate(2024, 3, 1));
+    f->campos->cbSexo->setCurrentIndex(0);
+}
+
 // The window on a new collection of farm 10 and producer 1 started through "Novo!", with a recorder for the
 // speech.
 class JanelaComColeta : public ::testing::Test {
@@ -68,14 +82,7 @@ protected:
         return *janela;
     }
     // The numbers of the collection's rows in the order they were written.
-    QList<qint64> numerosNaColeta()
-    {
-        QList<qint64> l;
-        for (const QVariantList& r : c.rows("select nro_sisbov from coleta_animais where id_coleta = :i order by id",
-                                            {{"i", id}}))
-            l << r.value(0).toLongLong();
-        return l;
-    }
+    QList<qint64> numerosNaColeta() { return coleta::numerosNaColeta(c, id); }
 };
 
 } // namespace coleta

@@ -67,6 +67,17 @@ inline void animal(FbConnection& c, int n, const std::function<void(Animal&)>& a
                {"anca", a.anca.isEmpty() ? QVariant() : QVariant(a.anca)}});
 }
 
+// A tag number still in the farm's stock: no animal on it yet.
+inline void emEstoque(Animal& a)
+{
+    a.utilizado = "CERT";
+    a.status = 0;
+    a.origem = "";
+    a.nascimento = {};
+    a.identificacao = {};
+    a.liberacao = {};
+}
+
 // Animals 1..n of farm 10 and producer 1, all alive and alike.
 inline void animais(FbConnection& c, int de, int ate)
 {
@@ -100,6 +111,16 @@ inline qint64 linha(FbConnection& c, int idColeta, int n, int peso = 0, const QS
                  {"h", hilton.isEmpty() ? QVariant() : QVariant(hilton)},
                  {"k", carga}})
         .toLongLong();
+}
+
+// The numbers of a collection's rows in the order they were written.
+inline QList<qint64> numerosNaColeta(FbConnection& c, int idColeta)
+{
+    QList<qint64> l;
+    for (const QVariantList& r :
+         c.rows("select nro_sisbov from coleta_animais where id_coleta = :i order by id", {{"i", idColeta}}))
+        l << r.value(0).toLongLong();
+    return l;
 }
 
 // An extract of the registry holding the animals given, with their data as ANIMAIS holds them (breed, sex,

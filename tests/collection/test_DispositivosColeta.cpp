@@ -1,10 +1,17 @@
-#include "ColetaJanelaTeste.h"
+#include "ColetaEntradaTeste.h"
 #include "ParPty.h"
 #include "collection/ComponentesColeta.h"
 #include "collection/DialogoPorta.h"
 #include "collection/DispositivosColeta.h"
+#include "collection/EntradaColeta.h"
+#include "collection/FilaLeituras.h"
 #include "collection/PaginaColeta.h"
+#include "collection/PaginaConfiguracoes.h"
 #include "collection/RotuloDuploClique.h"
+#include "collection/StatusColeta.h"
+#include "collection/Tfrm_ColetaCadastro.h"
+#include "collection/Tfrm_ColetaDadosAnimal.h"
+#include "collection/Tfrm_Coleta_ListagemEncontrados.h"
 #include "widgets/DBGrid.h"
 #include <QLabel>
 #include <chrono>
@@ -96,6 +103,48 @@ protected:
     int pesoDaLinha(qint64 idLinha)
     {
         return c.scalar("select peso from coleta_animais where id = :i", {{"i", idLinha}}).toInt();
+    }
+    int pesoNaGrade(qint64 idLinha)
+    {
+        const Dataset& g = *janela->modulo()->QryAnimaisColetaGrid;
+        const int i = g.find("ID", {idLinha});
+        return i < 0 ? -1 : g.valueAt(i, g.fieldByName("PESO").index()).toInt();
+    }
+    QList<qint64> numerosNaColeta() { return coleta::numerosNaColeta(c, id); }
+    // The grid and the status panel show what the database holds: its rows with their weights, and the figures
+    // read from it.
+    void mostraOQueEstaGravado()
+    {
+        const Dataset& g = *janela->modulo()->QryAnimaisColetaGrid;
+        QList<QList<qint64>> naGrade, gravadas;
+        for (int i = 0; i < g.recordCount(); ++i)
+            naGrade << QList<qint64>{g.valueAt(i, g.fieldByName("ID").index()).toLongLong(),
+                                     g.valueAt(i, g.fieldByName("NRO_SISBOV").index()).toLongLong(),
+                                     g.valueAt(i, g.fieldByName("PESO").index()).toLongLong()};
+        std::sort(naGrade.begin(), naGrade.end());
+        for (const QVariantList& r : c.rows("select id, nro_sisbov, peso from coleta_animais where id_coleta = :i "
+                                            "order by id",
+                                            {{"i", id}}))
+            gravadas << QList<qint64>{r.value(0).toLongLong(), r.value(1).toLongLong(), r.value(2).toLongLong()};
+        EXPECT_EQ(naGrade, gravadas);
+        const Dataset& s = *janela->modulo()->QryStatusColeta;
+        QVariantList mostrado;
+        for (int i = 0; i < s.fieldCount(); ++i)
+            mostrado << s.valueAt(0, i);
+        EXPECT_EQ(mostrado, StatusColeta::valores(StatusColeta::ler(c, id)));
+    }
+    // "Antes de Inserir o Animal": "Dados do Animal" is shown and Enter confirms it.
+    void mostrarDadosAntesDeInserir()
+    {
+        irParaPagina(*janela, 1);
+        clicarCaixa(janela->Page1Configuracoes->rgPreInsercao->caixa());
+        escolher(janela->Page1Configuracoes->rgPreInsercao, "Mostra Dados na Tela: Marca Inserir");
+        irParaPagina(*janela, 0);
+    }
+    // Readings that came and wait for the insertion under way.
+    bool esperam(int n)
+    {
+        return waitUntil([&] { return janela->entrada->fila->pendentes() == n; });
     }
     QMap<QString, qint64> chipsAtivos()
     {
@@ -574,4 +623,141 @@ TEST_F(Dispositivos, ManualChipTakesTheReadersPath)
     QTest::keyClick(pagina()->edtRFID, Qt::Key_Return);
     p.expectAllUsed();
     EXPECT_EQ(pagina()->edtRFID->text(), QString());
+}
+
+// A settled weight that arrives while "Dados do Animal" waits (a scale that stores at once) is not handled inside
+// that insertion: nothing is open or written while the operator looks, "Cancelar" stores nothing, and the weight
+// is handled afterwards as with no insertion under way, on the row selected; the grid and the status panel show
+// what the database holds.
+TEST_F(Dispositivos, AWeightWhileTheAnimalsDataIsShownWaitsForTheInsertionToEnd)
+{
+    abrir();
+    mostrarDadosAntesDeInserir();
+    ParPty pty;
+    ligarBalanca("ACR 1500", pty.porta());
+    selecionar(l1);
+    FormScript forms;
+    forms.then([&](QDialog* d) {
+        auto* f = qobject_cast<Tfrm_ColetaDadosAnimal*>(d);
+        ASSERT_TRUE(f);
+        pty.enviar(">>> +00345.0;E\r\n");
+        EXPECT_TRUE(esperam(1));
+        EXPECT_FALSE(c.inTransaction()) << "nothing may be open while the operator looks";
+        EXPECT_EQ(pesoDaLinha(l1), 0);
+        EXPECT_EQ(pesoNaGrade(l1), 0);
+        EXPECT_EQ(janela->modulo()->QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 0);
+        clicar(f->btnCancelar);
+    });
+    digitarNumeroSisbov(*janela, QString::number(numero(3)));
+    EXPECT_EQ(forms.pending(), 0);
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2)})) << "the animal cancelled is not stored";
+    EXPECT_EQ(pesoDaLinha(l1), 345);
+    EXPECT_EQ(pesoDaLinha(l2), 0);
+    mostraOQueEstaGravado();
+}
+
+// A chip read while the chooser of found animals waits leaves the chooser's animals alone: the animal the operator
+// chooses is inserted, and then the chip's animal (query mode); the grid shows only rows that are stored.
+TEST_F(Dispositivos, AChipReadWhileTheChooserWaitsIsHandledAfterTheAnimalChosen)
+{
+    abrir();
+    animal(c, 4, [](Animal& a) { a.anca = "ANCA077A"; });
+    animal(c, 5, [](Animal& a) { a.anca = "ANCA077B"; });
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')",
+              {{"r", kChipA}, {"n", numero(3)}});
+    ParPty pty;
+    ligarLeitor(pty.porta());
+    FormScript forms;
+    forms.then([&](QDialog* d) {
+        auto* l = qobject_cast<Tfrm_Coleta_ListagemEncontrados*>(d);
+        ASSERT_TRUE(l);
+        pty.enviar((kChipA + "\r\n").toLatin1());
+        EXPECT_TRUE(esperam(1));
+        EXPECT_FALSE(c.inTransaction());
+        EXPECT_EQ(l->Grid->dataset()->recordCount(), 2) << "the chooser still lists the animals found";
+        EXPECT_EQ(janela->modulo()->QryAnimaisColetaGrid->recordCount(), 2);
+        ASSERT_TRUE(l->Grid->dataset()->locate("NRO_ANCA", "ANCA077B"));
+        clicar(l->btnSelecionar);
+    });
+    digitarNumeroSisbov(*janela, "anca077");
+    EXPECT_EQ(forms.pending(), 0);
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2), numero(5), numero(3)}));
+    mostraOQueEstaGravado();
+}
+
+// A stock number registered during its insertion: no transaction is open at any wait of the insertion (the
+// registration question, the registration dialog, "Dados do Animal", a filter's question); the registration and
+// the row are written together at its end. A weight and a chip that came meanwhile are handled after it in the
+// order they came: the weight goes to the animal just inserted (the row now selected), then the chip's animal is
+// inserted.
+TEST_F(Dispositivos, NoWaitOfAnInsertionHoldsATransactionAndWhatCameFollowsInOrder)
+{
+    abrir();
+    animal(c, 4, emEstoque);
+    animal(c, 5);
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')",
+              {{"r", kChipA}, {"n", numero(5)}});
+    irParaPagina(*janela, 1);
+    escolher(janela->Page1Configuracoes->rgOrigem, "Indiferente");
+    clicarCaixa(janela->Page1Configuracoes->rgSexo->caixa());
+    escolher(janela->Page1Configuracoes->rgSexo, "Fêmeas");
+    irParaPagina(*janela, 0);
+    mostrarDadosAntesDeInserir();
+    ASSERT_TRUE(ligado(pagina()->btnFiltros));
+    ParPty balanca, leitor;
+    ligarBalanca("ACR 1500", balanca.porta());
+    ligarLeitor(leitor.porta());
+
+    QStringList esperas;   // each wait of the operator, marked when a transaction was open at it
+    auto anotar = [&](const QString& o_que) { esperas << o_que + (c.inTransaction() ? " (transação aberta)" : ""); };
+    Prompt::setHandler([&](Prompt::Request& r) {
+        anotar(r.text.section(QLatin1Char('!'), 0, 0));
+        if (r.text.contains("Este é um macho") && esperas.size() < 5) {
+            leitor.enviar((kChipA + "\r\n").toLatin1());
+            EXPECT_TRUE(esperam(2));
+        }
+        return r.buttons == Prompt::Ok ? Prompt::Ok : Prompt::Yes;
+    });
+    FormScript forms;
+    forms.then([&](QDialog* d) {
+        auto* f = qobject_cast<Tfrm_ColetaCadastro*>(d);
+        ASSERT_TRUE(f);
+        anotar("Cadastro de Animal");
+        balanca.enviar(">>> +00345.0;E\r\n");
+        EXPECT_TRUE(esperam(1));
+        preencherCadastro(f);
+        clicar(f->btnSalvar);
+    });
+    forms.then([&](QDialog* d) {
+        auto* f = qobject_cast<Tfrm_ColetaDadosAnimal*>(d);
+        ASSERT_TRUE(f);
+        anotar("Dados do Animal");
+        // The animal as the registration will leave it, though nothing is written yet.
+        EXPECT_EQ(f->caixas.value("UTILIZADO")->text(), QString("USO"));
+        EXPECT_EQ(f->caixas.value("SEXO")->text(), QString("Macho"));
+        EXPECT_EQ(f->caixas.value("NOVENTENA")->text(), QString("BLOQUEADA"));
+        EXPECT_EQ(c.scalar("select trim(utilizado) from animais where nro_sisbov = :n", {{"n", numero(4)}}).toString(),
+                  QString("CERT"));
+        clicar(f->btnSelecionar);
+    });
+    // The chip's animal, in its turn.
+    forms.then([&](QDialog* d) {
+        anotar("Dados do Animal");
+        clicar(qobject_cast<Tfrm_ColetaDadosAnimal*>(d)->btnSelecionar);
+    });
+    digitarNumeroSisbov(*janela, QString::number(numero(4)));
+    Prompt::setHandler({});
+    EXPECT_EQ(forms.pending(), 0);
+    const QString macho = "Este é um macho, deseja inserir mesmo assim? ";
+    EXPECT_EQ(esperas, (QStringList{"O Número ainda consta no estoque como Disponível para Cadastro", "Cadastro de Animal",
+                                    "Dados do Animal", macho, "Dados Salvos/Atualizados Com Sucesso", "Dados do Animal",
+                                    macho}));
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2), numero(4), numero(5)}));
+    EXPECT_EQ(c.rows("select trim(ca.cadastrado), ca.peso from coleta_animais ca where ca.id_coleta = :i and "
+                     "ca.nro_sisbov in (:a, :b) order by ca.id",
+                     {{"i", id}, {"a", numero(4)}, {"b", numero(5)}}),
+              (QList<QVariantList>{{"S", 345}, {"N", 0}}));
+    EXPECT_EQ(c.scalar("select trim(utilizado) from animais where nro_sisbov = :n", {{"n", numero(4)}}).toString(),
+              QString("USO"));
+    mostraOQueEstaGravado();
 }

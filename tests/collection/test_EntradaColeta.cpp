@@ -3,8 +3,11 @@
 #include "collection/Tfrm_ColetaCadastro.h"
 #include "collection/Tfrm_ColetaDadosAnimal.h"
 #include "collection/Tfrm_Coleta_ListagemEncontrados.h"
+#include "collection/BuscaAnimal.h"
 #include "collection/CamposAnimalColeta.h"
+#include "collection/FiltrosColeta.h"
 #include "core/RotinasSisbov.h"
+#include "data/FbStatement.h"
 #include "widgets/DBGrid.h"
 #include "widgets/MaskEdit.h"
 #include <QComboBox>
@@ -27,6 +30,16 @@ protected:
         if (ComponentesColeta::ligado(janela->Page0Coleta->btnFiltros) != on)
             clicar(janela->Page0Coleta->btnFiltros);
     }
+    // Only animals of the extract, only males, and the filters on.
+    void filtrarExtratoEMachos()
+    {
+        irParaPagina(*janela, 1);
+        escolher(janela->Page1Configuracoes->rgOrigem, "Somente no Extrato");
+        clicarCaixa(janela->Page1Configuracoes->rgSexo->caixa());
+        escolher(janela->Page1Configuracoes->rgSexo, "Machos");
+        irParaPagina(*janela, 0);
+        ligarFiltros(true);
+    }
 };
 
 QString n15(int n) { return QString::number(numero(n)); }
@@ -34,15 +47,22 @@ QString mascara(const QString& digitos) { return RotinasSisbov::AplicarMascara(d
 
 } // namespace
 
-// Every kind of typed entry: what is inserted, what is told, and what the number box holds after.
+// Every kind of typed entry: what is inserted, what is told, and what the number box holds after. Seven and eight
+// digits are the number's own digits 9 to 15 and 7 to 14: an animal whose management number is missing or is not
+// its number's is found by them all the same.
 TEST_F(EntradaColetaTeste, EachKindOfTypedNumber)
 {
     animais(c, 1, 12);
     animal(c, 13, [](Animal& a) { a.anca = "A77XYZ"; });
+    animais(c, 21, 24);
+    c.execute("update animais set manejo = null where nro_sisbov in (:a, :b)", {{"a", numero(21)}, {"b", numero(22)}});
+    c.execute("update animais set manejo = '999999' where nro_sisbov in (:a, :b)", {{"a", numero(23)}, {"b", numero(24)}});
     Tfrm_ColetaCompleta& w = abrir();
     ASSERT_GT(id, 0);
     QString errado = n15(2);
     errado[14] = QChar('0' + (errado[14].digitValue() + 1) % 10);
+    QString outroComeco = n15(24).mid(6, 8);
+    outroComeco[0] = QLatin1Char('7');   // digits 9 to 14 of animal 24, but not its digit 7
     struct Caso {
         const char* nome;
         QString digitado;
@@ -67,6 +87,14 @@ TEST_F(EntradaColetaTeste, EachKindOfTypedNumber)
         {"same number again", n15(1), "Este Número já foi inserido na coleta!", 0, mascara(n15(1))},
         {"same animal by its management number", "000001", "Número Já foi Lançado!", 0, ""},
         {"five characters do nothing", "00000", "", 0, "00000"},
+        {"7 digits, no management number", n15(21).mid(8, 7), "", 21, ""},
+        {"8 digits, no management number", n15(22).mid(6, 8), "", 22, ""},
+        {"7 digits, another management number", n15(23).mid(8, 7), "", 23, ""},
+        {"8 digits, another management number", n15(24).mid(6, 8), "", 24, ""},
+        {"6 digits are the management number stored", n15(21).mid(8, 6), "Este Número não foi encontrado na Base!", 0,
+         n15(21).mid(8, 6)},
+        {"8 digits differing before the management number", outroComeco, "Este Número não foi encontrado na Base!", 0,
+         outroComeco},
     };
     for (const Caso& k : casos) {
         const QList<qint64> antes = numerosNaColeta();
@@ -82,7 +110,7 @@ TEST_F(EntradaColetaTeste, EachKindOfTypedNumber)
         EXPECT_EQ(w.Page0Coleta->edtNumeroSisbov->text(), k.caixaDepois) << k.nome;
     }
     // Each row the grid shows was appended with its joined columns, not reloaded.
-    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 6);
+    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 10);
     EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->value("SEXO").toString(), QString("Macho"));
 }
 
@@ -168,12 +196,7 @@ TEST_F(EntradaColetaTeste, FiltersAskAndOnlyAYesToEveryQuestionInserts)
 {
     animal(c, 1, [](Animal& a) { a.sexo = "Fêmea"; a.origem = "S"; });
     Tfrm_ColetaCompleta& w = abrir();
-    irParaPagina(w, 1);
-    escolher(w.Page1Configuracoes->rgOrigem, "Somente no Extrato");
-    clicarCaixa(w.Page1Configuracoes->rgSexo->caixa());
-    escolher(w.Page1Configuracoes->rgSexo, "Machos");
-    irParaPagina(w, 0);
-    ligarFiltros(true);
+    filtrarExtratoEMachos();
     {
         PromptScript prompts;
         prompts.answer(Prompt::Yes, "Este animal não está no Extrato de Vivos!")
@@ -273,14 +296,7 @@ TEST_F(EntradaColetaTeste, AFullLoadAsksToOpenTheNextOne)
 // A number still in stock: registered in the dialog and inserted in one go, or left exactly as it was.
 TEST_F(EntradaColetaTeste, AStockNumberIsRegisteredWithItsInsertionOrNotAtAll)
 {
-    animal(c, 1, [](Animal& a) {
-        a.utilizado = "CERT";
-        a.status = 0;
-        a.origem = "";
-        a.nascimento = {};
-        a.identificacao = {};
-        a.liberacao = {};
-    });
+    animal(c, 1, emEstoque);
     animal(c, 2);
     Tfrm_ColetaCompleta& w = abrir();
     irParaPagina(w, 1);
@@ -295,11 +311,7 @@ TEST_F(EntradaColetaTeste, AStockNumberIsRegisteredWithItsInsertionOrNotAtAll)
     const QVariantList original = estado();
     const auto preencher = [](QDialog* d, bool salvar) {
         auto* f = qobject_cast<Tfrm_ColetaCadastro*>(d);
-        ASSERT_NE(f, nullptr);
-        f->campos->edtNascimento->setMaskedText("10/01/2023");
-        f->campos->SincronizarIdade("Data");
-        f->campos->definirIdentificacao(QDate(2024, 3, 1));
-        f->campos->cbSexo->setCurrentIndex(0);
+        preencherCadastro(f);
         clicar(salvar ? f->btnSalvar : f->btnCancelar);
     };
     {
@@ -324,10 +336,9 @@ TEST_F(EntradaColetaTeste, AStockNumberIsRegisteredWithItsInsertionOrNotAtAll)
         escolher(w.Page1Configuracoes->rgSexo, "Fêmeas");
         irParaPagina(w, 0);
         ligarFiltros(true);
+        // Nothing is told saved: nothing is.
         PromptScript prompts;
-        prompts.answer(Prompt::Yes, "Deseja cadastrar agora?")
-            .answer(Prompt::Ok, "Dados Salvos/Atualizados Com Sucesso!")
-            .answer(Prompt::No, "Este é um macho");
+        prompts.answer(Prompt::Yes, "Deseja cadastrar agora?").answer(Prompt::No, "Este é um macho");
         FormScript forms;
         forms.then([&](QDialog* d) { preencher(d, true); });
         digitarNumeroSisbov(w, n15(1));
@@ -380,5 +391,100 @@ TEST_F(EntradaColetaTeste, TheAnimalsDataBeforeInsertingConfirmOrStop)
         forms.then([](QDialog* d) { clicar(qobject_cast<Tfrm_ColetaDadosAnimal*>(d)->btnSelecionar); });
         digitarNumeroSisbov(w, n15(2));
     }
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
+}
+
+// Seven and eight digits are looked up through the index on the number's last digits, never by walking the
+// animals.
+TEST_F(EntradaColetaTeste, SevenAndEightDigitsGoThroughTheIndex)
+{
+    for (const QString digitos : {n15(1).mid(8, 7), n15(2).mid(6, 8)}) {
+        const QString plano = FbStatement(c, BuscaAnimal::comCondicao(BuscaAnimal::porDigitos(digitos).sql)).plan();
+        EXPECT_TRUE(plano.contains("A INDEX (ANIMAIS_IDX2)")) << digitos.size() << " digits: " << plano.toStdString();
+    }
+}
+
+// An animal a filter refuses says which filters refused it, so a list import can tell why it was not imported.
+TEST_F(EntradaColetaTeste, ARefusalByTheFiltersNamesThem)
+{
+    animal(c, 1, [](Animal& a) { a.sexo = "Fêmea"; a.origem = "S"; });
+    animal(c, 2, [](Animal& a) { a.origem = "S"; });
+    Tfrm_ColetaCompleta& w = abrir();
+    filtrarExtratoEMachos();
+    struct Caso {
+        int animal;
+        Prompt::Button resposta;   // to the sex question, when asked
+        QString motivo;
+    } casos[] = {
+        {1, Prompt::No, "Recusado pelos filtros de Origem (Somente no Extrato) e Sexo"},
+        {1, Prompt::Yes, "Recusado pelo filtro de Origem (Somente no Extrato)"},
+        {2, Prompt::No, "Recusado pelo filtro de Origem (Somente no Extrato)"},
+    };
+    for (const Caso& k : casos) {
+        // During a list import the origin filter refuses without asking; the others still ask.
+        PromptScript prompts;
+        if (k.animal == 1)
+            prompts.answer(k.resposta, "Este é uma femea");
+        w.modulo()->ProcessandoLista = true;
+        w.Page0Coleta->edtNumeroSisbov->setText(n15(k.animal));
+        const EntradaColeta::Insercao r = w.entrada->ProcurarNumero();
+        w.modulo()->ProcessandoLista = false;
+        prompts.expectAllUsed();
+        EXPECT_EQ(r.desfecho, D::Recusada) << k.motivo.toStdString();
+        EXPECT_EQ(r.motivo, k.motivo);
+    }
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    // Each filter by the name its group has on the settings page, in the insertion's order, each once.
+    using F = FiltrosColeta::Filtro;
+    EXPECT_EQ(FiltrosColeta::motivoRecusa({F::Sexo, F::Noventena, F::Lote, F::Sexo}, "Indiferente"),
+              QString("Recusado pelos filtros de Sexo, Noventena e Lote"));
+    EXPECT_EQ(FiltrosColeta::motivoRecusa({}, "Indiferente"), QString());
+}
+
+// A write that fails leaves the grid and the status panel as the database holds them: here another station
+// read the same animal while "Dados do Animal" was open, and its row is shown.
+TEST_F(EntradaColetaTeste, AfterAFailedWriteTheGridAndStatusAreReadAgain)
+{
+    animais(c, 1, 2);
+    Tfrm_ColetaCompleta& w = abrir();
+    digitarNumeroSisbov(w, n15(1));
+    irParaPagina(w, 1);
+    clicarCaixa(w.Page1Configuracoes->rgPreInsercao->caixa());
+    escolher(w.Page1Configuracoes->rgPreInsercao, "Mostra Dados na Tela: Marca Inserir");
+    irParaPagina(w, 0);
+    FormScript forms;
+    forms.then([&](QDialog* d) {
+        EXPECT_FALSE(c.inTransaction());
+        // The other station: its row and its totals.
+        linha(c, id, 2, 280);
+        c.execute("update coleta set qtd = qtd + 1, pesototal = pesototal + 280 where id_coleta = :i", {{"i", id}});
+        clicar(qobject_cast<Tfrm_ColetaDadosAnimal*>(d)->btnSelecionar);
+    });
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Número Já foi Lançado!");
+    digitarNumeroSisbov(w, n15(2));
+    prompts.expectAllUsed();
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2)}));
+    const Dataset& g = *w.modulo()->QryAnimaisColetaGrid;
+    EXPECT_EQ(g.recordCount(), 2);
+    EXPECT_GE(g.find("NRO_SISBOV", {numero(2)}), 0);
+    EXPECT_EQ(w.modulo()->QryStatusColeta->value("QTD").toInt(), 2);
+    EXPECT_EQ(w.modulo()->QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 280);
+    EXPECT_EQ(w.modulo()->QryColeta->value("QTD").toInt(), 2);
+}
+
+// A number typed and confirmed while a list is being imported (the import lets the window answer between its
+// animals) waits for the import's end instead of reading an animal in the middle of it, and is read as typed.
+TEST_F(EntradaColetaTeste, ANumberTypedDuringAListImportWaitsForItsEnd)
+{
+    animais(c, 1, 2);
+    Tfrm_ColetaCompleta& w = abrir();
+    w.modulo()->ProcessandoLista = true;
+    digitarNumeroSisbov(w, n15(2));
+    w.Page0Coleta->edtNumeroSisbov->setText(n15(1));   // the import's own entry
+    QTest::qWait(300);
+    EXPECT_TRUE(numerosNaColeta().isEmpty());
+    w.modulo()->ProcessandoLista = false;
+    EXPECT_TRUE(waitUntil([&] { return !numerosNaColeta().isEmpty(); }, 3000));
     EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
 }

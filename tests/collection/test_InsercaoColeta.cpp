@@ -1,4 +1,5 @@
 #include "ColetaTeste.h"
+#include "collection/CadastroColeta.h"
 #include "collection/InsercaoColeta.h"
 #include "data/DbError.h"
 #include <gtest/gtest.h>
@@ -130,4 +131,43 @@ TEST(InsercaoColeta, AWeightGoesToTheRowGivenAndMovesTheTotalByTheDifference)
     EXPECT_FALSE(IC::gravarPeso(c, outra, primeira, 999));
     EXPECT_FALSE(IC::gravarPeso(c, id, segunda + 1000, 999));
     EXPECT_EQ(ler(c, "select peso from coleta_animais where id = :r", {{"r", primeira}})[0], 320);
+}
+
+// A stock number registered during its insertion is written with its row, in one transaction: registered and
+// inserted together, or, when the row is refused, left in the stock as it was.
+TEST(InsercaoColeta, ARegistrationIsWrittenWithItsRowOrNotAtAll)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animal(c, 1, coleta::emEstoque);
+    coleta::animal(c, 2, coleta::emEstoque);
+    const int id = coleta::novaColeta(c, QDate(2024, 3, 10));
+    // Animal 2 was read meanwhile by another station: its row is refused, and its registration with it.
+    coleta::linha(c, id, 2);
+    auto registro = [](int n) {
+        CadastroColeta::Registro r;
+        r.nroSisbov = coleta::numero(n);
+        r.nascimento = QDate(2023, 1, 10);
+        r.identificacao = QDate(2024, 3, 1);
+        r.sexo = "Macho";
+        r.raca = "NE";
+        r.tipoEntrada = 1;
+        return r;
+    };
+    const auto estado = [&](int n) {
+        return ler(c, "select trim(utilizado), status, (select count(*) from cadastros_animais ca where "
+                      "ca.nro_sisbov = a.nro_sisbov) from animais a where a.nro_sisbov = :n",
+                   {{"n", coleta::numero(n)}});
+    };
+    const CadastroColeta::Registro r1 = registro(1);
+    const IC::Resultado r = IC::inserir(c, linhaDe(id, 1, 300), &r1);
+    EXPECT_TRUE(r.cadastrado);
+    EXPECT_EQ(estado(1), (QVariantList{"USO", 1, 1}));
+    EXPECT_EQ(ler(c, "select trim(cadastrado) from coleta_animais where id = :r", {{"r", r.idLinha}})[0], "S");
+
+    const QVariantList antes = estado(2);
+    const CadastroColeta::Registro r2 = registro(2);
+    EXPECT_THROW(IC::inserir(c, linhaDe(id, 2, 300), &r2), DbError);
+    EXPECT_EQ(estado(2), antes);
+    EXPECT_FALSE(c.inTransaction());
 }

@@ -1,5 +1,6 @@
 #include "ColetaTeste.h"
 #include "collection/FaixasIdades.h"
+#include "collection/StatusColeta.h"
 #include "collection/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -85,6 +86,61 @@ TEST(TDM_Coleta, AfterAWriteOnlyThatRowAndTheStatusAreReadAgain)
     dm.AposExcluirLinha(a);
     EXPECT_EQ(ids(*dm.QryAnimaisColetaGrid), (QList<qint64>{b, novo}));
     EXPECT_EQ(dm.QryStatusColeta->value("QTD").toInt(), 2);
+}
+
+// Made before the program's connection is open (the collection window opened at once after the start), the
+// module reads its lists and starts its reconciliation worker when the first collection opens.
+TEST(TDM_Coleta, AModuleMadeBeforeTheConnectionOpensReadsItsListsWithTheFirstCollection)
+{
+    coleta::Fixture f;
+    const int id = coleta::novaColeta(f.conn(), QDate(2024, 3, 10));
+    FbConnection conexao;
+    conexao.setParams(f.conn().params());
+    TDM_Coleta dm(nullptr, &conexao);
+    EXPECT_TRUE(dm.ListaRacas.isEmpty());
+    conexao.open();
+    dm.AbrirColeta(id);
+    EXPECT_FALSE(dm.ListaRacas.isEmpty());
+    EXPECT_EQ(dm.ListaTiposEntrada.value(0), QString("NASCIMENTO"));
+    EXPECT_NE(dm.SolicitarConferencia(), 0u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dm.ConferenciaAtual(); }, 10000));
+    // A second collection reads nothing of that again.
+    const QStringList racas = dm.ListaRacas;
+    dm.AbrirColeta(id);
+    EXPECT_EQ(dm.ListaRacas, racas);
+}
+
+// An animal without a tag state (imported packages carry them) is an animal all the same: the figures worked
+// out from the grid after a post count it in the total, its sex and its age class, as the database read does.
+TEST(TDM_Coleta, AnAnimalWithoutTagStateStillCountsAfterAPost)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 2);
+    coleta::animal(c, 3, [](coleta::Animal& a) { a.sexo = "Fêmea"; });
+    c.execute("update animais set utilizado = null where nro_sisbov in (:a, :b)",
+              {{"a", coleta::numero(1)}, {"b", coleta::numero(3)}});
+    const int id = coleta::novaColeta(c, QDate(2024, 3, 10));
+    coleta::linha(c, id, 1, 300, "13 a 24 Meses");
+    const qint64 segunda = coleta::linha(c, id, 2, 0, "+36 Meses");
+    coleta::linha(c, id, 3, 0, "0 a 12 Meses");
+    TDM_Coleta& dm = f.dm();
+    dm.AbrirColeta(id);
+    auto figuras = [&] {
+        QVariantList v;
+        for (int i = 0; i < dm.QryStatusColeta->fieldCount(); ++i)
+            v << dm.QryStatusColeta->valueAt(0, i);
+        return v;
+    };
+    EXPECT_EQ(dm.QryStatusColeta->value("QTD").toInt(), 3);
+    c.execute("update coleta_animais set peso = 410 where id = :i", {{"i", segunda}});
+    dm.AposGravarLinha(segunda);
+    EXPECT_EQ(figuras(), StatusColeta::valores(StatusColeta::ler(c, id)));
+    EXPECT_EQ(dm.QryStatusColeta->value("QTD").toInt(), 3);
+    EXPECT_EQ(dm.QryStatusColeta->value("QTDM").toInt(), 2);
+    EXPECT_EQ(dm.QryStatusColeta->value("QTDF").toInt(), 1);
+    EXPECT_EQ(dm.QryStatusColeta->value("QTDM_13A24").toInt(), 1);
+    EXPECT_EQ(dm.QryStatusColeta->value("QTDF_0A12").toInt(), 1);
 }
 
 TEST(TDM_Coleta, GridOrderAndFocusFollowTheSettings)

@@ -195,25 +195,34 @@ TEST(AtualizacaoEsquema, ADatabaseMadeByThisVersionNeedsNothing)
 }
 
 // The weighing and tag-sheet reports read each animal's weighings by its number and each request page by
-// request and page: a database made before those indexes gets them back from the upgrade.
+// request and page, and the collection finds a 7- or 8-digit entry by the last digits of the number: a database
+// made before those indexes gets them back from the upgrade.
 TEST(AtualizacaoEsquema, TheReportsIndexesMissingFromAnExistingDatabaseAreCreated)
 {
     TestDatabase db;
     FbConnection& c = db.conn();
-    c.execute("drop index ID_COLETA_ANIMAIS1");
-    c.execute("drop index ID_ANIMAIS10");
+    const struct {
+        const char* indice;
+        const char* criacao;   // how the upgrade makes it again
+    } indices[] = {
+        {"ID_COLETA_ANIMAIS1", "CREATE INDEX ID_COLETA_ANIMAIS1 ON COLETA_ANIMAIS \\(NRO_SISBOV\\)"},
+        {"ID_ANIMAIS10", "CREATE INDEX ID_ANIMAIS10 ON ANIMAIS \\(SOLICITACAO, ?PAGINA\\)"},
+        {"ANIMAIS_IDX2", "CREATE INDEX ANIMAIS_IDX2 ON ANIMAIS COMPUTED BY \\(\\(?MOD\\(NRO_SISBOV, ?10000000\\)\\)?\\)"},
+    };
+    for (const auto& i : indices)
+        c.execute(QStringLiteral("drop index ") + i.indice);
     const QStringList comandos = ComparacaoEsquema::comandosAtualizacao(c);
-    ASSERT_EQ(comandos.size(), 2) << comandos.join('\n').toStdString();
-    EXPECT_TRUE(comandos.join('\n').contains(QRegularExpression("CREATE INDEX ID_COLETA_ANIMAIS1 ON COLETA_ANIMAIS \\(NRO_SISBOV\\)")))
-        << comandos.join('\n').toStdString();
-    EXPECT_TRUE(comandos.join('\n').contains(QRegularExpression("CREATE INDEX ID_ANIMAIS10 ON ANIMAIS \\(SOLICITACAO, ?PAGINA\\)")))
-        << comandos.join('\n').toStdString();
+    ASSERT_EQ(comandos.size(), 3) << comandos.join('\n').toStdString();
+    for (const auto& i : indices)
+        EXPECT_TRUE(comandos.join('\n').contains(QRegularExpression(i.criacao, QRegularExpression::CaseInsensitiveOption)))
+            << i.indice << "\n" << comandos.join('\n').toStdString();
     const QList<Script::Failure> falhas = aplicar(c, comandos);
     EXPECT_TRUE(falhas.isEmpty()) << juntar(falhas).toStdString();
     EXPECT_EQ(ComparacaoEsquema::comandosAtualizacao(c), QStringList());
-    EXPECT_EQ(c.scalar("select count(*) from rdb$indices where rdb$index_name in ('ID_COLETA_ANIMAIS1', 'ID_ANIMAIS10')")
+    EXPECT_EQ(c.scalar("select count(*) from rdb$indices where rdb$index_name in ('ID_COLETA_ANIMAIS1', 'ID_ANIMAIS10', "
+                       "'ANIMAIS_IDX2')")
                   .toInt(),
-              2);
+              3);
 }
 
 TEST(AtualizacaoEsquema, AnOldDatabaseReachesTheTargetSchemaAndKeepsItsRows)
