@@ -1,8 +1,8 @@
 // The scale's and the reader's assemblers: frames per second, far above any device's rate. Each model at N and
 // 4N frames, delivered in reads of 7 bytes so that most frames are cut. The floor, in the same run, is the
 // least any assembler must do with the same bytes in the same reads: look at each byte once for a line end.
-#include "collection/LeiturasRFID.h"
-#include "collection/QuadrosBalanca.h"
+#include "collection/devices/LeiturasRFID.h"
+#include "collection/devices/QuadrosBalanca.h"
 #include <benchmark/benchmark.h>
 
 namespace {

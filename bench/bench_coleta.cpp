@@ -6,10 +6,10 @@
 #include "ProgramFixture.h"
 #include "bench_coleta_dados.h"
 #include "bench_principal.h"
-#include "collection/ColetaGravacao.h"
-#include "collection/ConferenciaColeta.h"
-#include "collection/TDM_Coleta.h"
-#include "collection/Tfrm_ColetaCompleta.h"
+#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ConferenciaColeta.h"
+#include "collection/module/TDM_Coleta.h"
+#include "collection/window/Tfrm_ColetaCompleta.h"
 #include "data/Dataset.h"
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,10 +5,10 @@
 // tables that no grid shows. Then one row appended to a collection grid of N rows that widens its columns for it,
 // against the same grid not widening.
 #include "bench_principal.h"
-#include "collection/ConferenciaColeta.h"
-#include "collection/GradeColeta.h"
-#include "collection/PaginaConferencia.h"
-#include "collection/TDM_Coleta.h"
+#include "collection/module/ConferenciaColeta.h"
+#include "collection/module/GradeColeta.h"
+#include "collection/window/PaginaConferencia.h"
+#include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "widgets/DBGrid.h"
 #include <QApplication>

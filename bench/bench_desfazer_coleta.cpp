@@ -10,10 +10,10 @@
 // straight on the batches, with no check, no work table and no row worked out one at a time.
 #include "ProgramFixture.h"
 #include "bench_coleta_dados.h"
-#include "collection/CadastroColeta.h"
-#include "collection/ColetaGravacao.h"
-#include "collection/ContextoColeta.h"
-#include "collection/PesquisaColeta.h"
+#include "collection/entry/CadastroColeta.h"
+#include "collection/window/ColetaGravacao.h"
+#include "collection/operations/ContextoColeta.h"
+#include "collection/search/PesquisaColeta.h"
 #include "data/FbStatement.h"
 #include "registers/VinculoChip.h"
 #include <benchmark/benchmark.h>

@@ -1,7 +1,7 @@
 #include "Formularios.h"
-#include "Tfrm_ColetaCompleta.h"
-#include "Tfrm_ColetaPesquisa.h"
-#include "Tfrm_ColetaUnificarDividir.h"
+#include "collection/window/Tfrm_ColetaCompleta.h"
+#include "collection/search/Tfrm_ColetaPesquisa.h"
+#include "collection/search/Tfrm_ColetaUnificarDividir.h"
 #include "widgets/FormRegistry.h"
 
 void registrarFormulariosColeta()

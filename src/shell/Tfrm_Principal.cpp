@@ -4,7 +4,7 @@
 #include "core/Fundos.h"
 #include "core/ManutencaoDados.h"
 #include "core/TDM.h"
-#include "collection/TDM_Coleta.h"
+#include "collection/module/TDM_Coleta.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
 #include "reports/TDM_Relatorios.h"

@@ -1,12 +1,12 @@
 #pragma once
 // Reading animals through the collection window: a recorder in place of the speaker, and typing a number.
 #include "ColetaJanelaTeste.h"
-#include "collection/CamposAnimalColeta.h"
-#include "collection/ComponentesColeta.h"
-#include "collection/PaginaColeta.h"
-#include "collection/PaginaConfiguracoes.h"
-#include "collection/Speaker.h"
-#include "collection/Tfrm_ColetaCadastro.h"
+#include "collection/entry/CamposAnimalColeta.h"
+#include "collection/window/ComponentesColeta.h"
+#include "collection/window/PaginaColeta.h"
+#include "collection/window/PaginaConfiguracoes.h"
+#include "collection/entry/Speaker.h"
+#include "collection/entry/Tfrm_ColetaCadastro.h"
 #include "widgets/MaskEdit.h"
 #include <QComboBox>
 #include <QCheckBox>

@@ -4,8 +4,8 @@
 // their rows, all written straight into the tables so that the fixture does not lean on the code under test.
 #include "ProgramFixture.h"
 #include "SisbovTeste.h"
-#include "collection/GradeColeta.h"
-#include "collection/TDM_Coleta.h"
+#include "collection/module/GradeColeta.h"
+#include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include "registers/RebanhoTeste.h"

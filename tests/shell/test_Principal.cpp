@@ -1,5 +1,5 @@
 #include "ProgramFixture.h"
-#include "collection/TDM_Coleta.h"
+#include "collection/module/TDM_Coleta.h"
 #include "shell/Tfrm_Principal.h"
 #include "widgets/StretchedPicture.h"
 #include "platform/ProgramFolder.h"

@@ -1,7 +1,7 @@
 // The age classes stored in a collection row (P_IDADES), which a collection package from another installation
 // brings in unchanged.
 #include "FuzzSupport.h"
-#include "collection/FaixasIdades.h"
+#include "collection/module/FaixasIdades.h"
 #include "data/RowsetXml.h"
 
 #include <cstdint>

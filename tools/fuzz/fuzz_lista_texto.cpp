@@ -1,7 +1,7 @@
 // The text lists of the collection's list import: any bytes, in any encoding the reader recognises, become
 // lines within the limits or a refusal with a message; each line's digits and a weight read from it stay bounded.
 #include "FuzzSupport.h"
-#include "collection/ListaColeta.h"
+#include "collection/search/ListaColeta.h"
 #include "core/RotinasSisbov.h"
 #include "data/DbError.h"
 

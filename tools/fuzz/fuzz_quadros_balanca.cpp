@@ -3,8 +3,8 @@
 // reader) unless TELVA_FUZZ_DISPOSITIVO pins it (0 to 6); then each step is one control byte and a read:
 // the control byte's low six bits are the read's length, its two high bits what happens before the read (a
 // pause, the port reopened mid-frame, the frame forgotten, nothing).
-#include "collection/LeiturasRFID.h"
-#include "collection/QuadrosBalanca.h"
+#include "collection/devices/LeiturasRFID.h"
+#include "collection/devices/QuadrosBalanca.h"
 
 #include <cstdint>
 #include <cstdlib>

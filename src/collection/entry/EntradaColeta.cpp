@@ -1,0 +1,617 @@
+#include "EntradaColeta.h"
+#include "AlertasColeta.h"
+#include "collection/module/BuscaAnimal.h"
+#include "collection/window/ColetaGravacao.h"
+#include "collection/window/ComponentesColeta.h"
+#include "collection/window/CoresColeta.h"
+#include "FilaLeituras.h"
+#include "collection/window/GrupoOpcoes.h"
+#include "InsercaoColeta.h"
+#include "collection/operations/OperacoesColeta.h"
+#include "collection/window/PaginaColeta.h"
+#include "collection/window/PaginaConfiguracoes.h"
+#include "collection/window/PaginaResultado.h"
+#include "Speaker.h"
+#include "collection/module/TDM_Coleta.h"
+#include "Tfrm_ColetaCadastro.h"
+#include "collection/window/Tfrm_ColetaCompleta.h"
+#include "Tfrm_ColetaDadosAnimal.h"
+#include "Tfrm_Coleta_ListagemEncontrados.h"
+#include "core/RotinasSisbov.h"
+#include "data/Dataset.h"
+#include "data/DbError.h"
+#include "data/FbConnection.h"
+#include "widgets/Clock.h"
+#include "widgets/DBGrid.h"
+#include "widgets/ModalForms.h"
+#include "widgets/Prompt.h"
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QLineEdit>
+#include <QSpinBox>
+
+using Desfecho = EntradaColeta::Desfecho;
+
+namespace {
+
+const QString kMascara = QStringLiteral("*** ** ***  ****** - *");
+
+bool sim(const QVariant& v) { return v.toString().trimmed().compare(QLatin1String("Sim"), Qt::CaseInsensitive) == 0; }
+
+} // namespace
+
+EntradaColeta::EntradaColeta(Tfrm_ColetaCompleta* janela) : QObject(janela), m_janela(janela)
+{
+    // A list being imported reads animal after animal: what arrives meanwhile waits for its end.
+    fila = new FilaLeituras([this] { return m_janela->modulo() && m_janela->modulo()->ProcessandoLista; }, this);
+    connect(fila, &FilaLeituras::descartou, this, [this](int total) {
+        Prompt::warning(m_janela->windowTitle(),
+                        QStringLiteral("Chegaram leituras demais da balança, do bastão ou do teclado enquanto um animal "
+                                       "era inserido: %1 delas não puderam esperar e foram descartadas. Leia esses "
+                                       "animais novamente.")
+                            .arg(total),
+                        m_janela);
+    });
+}
+
+// ------------------------------------------------------------------------------------ helpers
+
+EntradaColeta::Insercao EntradaColeta::recusar(Desfecho d, const QString& motivo, bool mostrar)
+{
+    if (mostrar && !m_janela->modulo()->ProcessandoLista)
+        Prompt::error(m_janela->windowTitle(), motivo, m_janela);
+    return {d, 0, motivo};
+}
+
+void EntradaColeta::focarNumero()
+{
+    if (m_janela->modulo()->ProcessandoLista)
+        return;
+    m_janela->Page0Coleta->edtNumeroSisbov->setFocus();
+}
+
+void EntradaColeta::falarSeNaoEncontrado(const QString& palavra)
+{
+    const PaginaConfiguracoes* p = m_janela->Page1Configuracoes;
+    if (!m_janela->modulo()->ProcessandoLista && p->grpAlertasSonoros->marcado() && p->chkNaoEncontrado->isChecked())
+        Speaker::atual().falar(palavra);
+}
+
+EntradaColeta::Insercao EntradaColeta::naoEncontrado()
+{
+    m_janela->modulo()->QryBuscaPorSisbov->close();
+    const Insercao r = recusar(Desfecho::NaoEncontrado, QStringLiteral("Este Número não foi encontrado na Base!"));
+    falarSeNaoEncontrado(QStringLiteral("NaoLocalizado"));
+    focarNumero();
+    return r;
+}
+
+EntradaColeta::Insercao EntradaColeta::numeroInvalido(const QString& texto)
+{
+    const Insercao r = recusar(Desfecho::Invalido, texto);
+    falarSeNaoEncontrado(QStringLiteral("NumeroInvalido"));
+    focarNumero();
+    return r;
+}
+
+// ------------------------------------------------------------------------------------ number entry
+
+EntradaColeta::Insercao EntradaColeta::ProcurarNumero()
+{
+    const FilaLeituras::Vez vez(*fila);
+    TDM_Coleta* dm = m_janela->modulo();
+    QLineEdit* caixa = m_janela->Page0Coleta->edtNumeroSisbov;
+    QString texto = caixa->text();
+    texto.remove(QLatin1Char(' ')).remove(QLatin1Char('-'));
+    texto = texto.toUpper();
+    if (texto.isEmpty() || !dm->coletaAberta())
+        return {Desfecho::Invalido, 0, {}};
+
+    // Only the farm of the collection when the settings say so; bound, as everything typed.
+    QString fazenda;
+    QVariantMap parametros;
+    if (m_janela->Page1Configuracoes->chkBuscarSomenteEras->isChecked()) {
+        fazenda = QStringLiteral(" and a.Cod_Propriedade = :FAZ_PROPRIEDADE and a.Cod_Proprietario = :FAZ_PROPRIETARIO");
+        parametros.insert("FAZ_PROPRIEDADE", dm->QryColeta->value("COD_PROPRIEDADE"));
+        parametros.insert("FAZ_PROPRIETARIO", dm->QryColeta->value("COD_PROPRIETARIO"));
+    }
+    // Digits alone are a number however many there are (too many for an integer are still no rump number).
+    const bool soDigitos = RotinasSisbov::SoNumeros(texto).size() == texto.size();
+    if (!soDigitos && !RotinasSisbov::EhNumero(texto))
+        return procurarTexto(texto, fazenda, parametros);
+
+    QString digitos = RotinasSisbov::SoNumeros(caixa->text());
+    // A leading zero of a 16-digit reading is the reader's; anything longer is no number of ours (and taking
+    // digits off one at a time would never end).
+    if (digitos.size() == 16 && digitos.startsWith(QLatin1Char('0'))) {
+        digitos = digitos.mid(1);
+        caixa->setText(digitos);
+    } else if (digitos.size() >= 16) {
+        caixa->clear();
+        return numeroInvalido(QStringLiteral("Número Inválido"));
+    }
+    switch (digitos.size()) {
+    case 6:
+    case 7:
+    case 8:
+        return procurarCurto(digitos, fazenda, parametros);
+    case 15:
+        return procurar15(digitos, fazenda, parametros);
+    default:
+        return numeroInvalido(QStringLiteral("Este Número não está em um formato de 6/7/8/15/16 dígitos!"));
+    }
+}
+
+bool EntradaColeta::escolher()
+{
+    Dataset& b = *m_janela->modulo()->QryBuscaPorSisbov;
+    b.first();
+    if (b.recordCount() > 1) {
+        Tfrm_Coleta_ListagemEncontrados f(m_janela->modulo(), m_janela);
+        ModalForms::exec(&f);
+    }
+    return b.active() && !b.isEmpty();
+}
+
+EntradaColeta::Insercao EntradaColeta::procurarTexto(const QString& texto, const QString& fazenda,
+                                                     const QVariantMap& parametros)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    QVariantMap p = parametros;
+    p.insert("TEXTO_ANCA", QStringLiteral("%") + texto + QStringLiteral("%"));
+    p.insert("TEXTO_REGISTRO", QStringLiteral("%") + texto + QStringLiteral("%"));
+    dm->AbrirBusca(fazenda + QStringLiteral(" and (a.NRO_ANCA like :TEXTO_ANCA or a.REGISTRO like :TEXTO_REGISTRO)"), p);
+    if (dm->QryBuscaPorSisbov->isEmpty())
+        return naoEncontrado();
+    if (!escolher())
+        return {Desfecho::Recusada, 0, {}};
+    m_janela->Page0Coleta->edtNumeroSisbov->setText(dm->QryBuscaPorSisbov->value("NRO_SISBOV").toString());
+    return ProcurarNumero();
+}
+
+EntradaColeta::Insercao EntradaColeta::procurarCurto(const QString& digitos, const QString& fazenda,
+                                                     QVariantMap parametros)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    const BuscaAnimal::Condicao porDigitos = BuscaAnimal::porDigitos(digitos);
+    for (auto it = porDigitos.parametros.cbegin(); it != porDigitos.parametros.cend(); ++it)
+        parametros.insert(it.key(), it.value());
+    dm->AbrirBusca(fazenda + porDigitos.sql, parametros);
+    if (dm->QryBuscaPorSisbov->isEmpty())
+        return naoEncontrado();
+    if (!escolher())
+        return {Desfecho::Recusada, 0, {}};
+    PaginaColeta* c = m_janela->Page0Coleta;
+    c->edtNumeroSisbov->setText(dm->QryBuscaPorSisbov->value("NRO_SISBOV").toString());
+    return InserirAnimal(c->edtNumeroSisbov->text(), c->edtPeso->text(), QString());
+}
+
+EntradaColeta::Insercao EntradaColeta::procurar15(const QString& digitos, const QString& fazenda,
+                                                  QVariantMap parametros)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    PaginaColeta* c = m_janela->Page0Coleta;
+    c->edtNumeroSisbov->setText(RotinasSisbov::AplicarMascara(digitos, kMascara));
+    const qint64 numero = digitos.toLongLong();
+    if (RotinasSisbov::NumSisbovNum(numero) != digitos)
+        return numeroInvalido(QStringLiteral("Este Número é inválido!"));
+    if (dm->QryAnimaisColetaGrid->find("NRO_SISBOV", {numero}) >= 0) {
+        const Insercao r = recusar(Desfecho::JaNaColeta, QStringLiteral("Este Número já foi inserido na coleta!"));
+        focarNumero();
+        return r;
+    }
+    parametros.insert("NUMERO", numero);
+    dm->AbrirBusca(fazenda + QStringLiteral(" and a.NRO_SISBOV = :NUMERO"), parametros);
+    if (dm->QryBuscaPorSisbov->isEmpty())
+        return naoEncontrado();
+    return InserirAnimal(c->edtNumeroSisbov->text(), c->edtPeso->text(), QString());
+}
+
+// ------------------------------------------------------------------------------------ insertion
+
+EntradaColeta::Insercao EntradaColeta::gravarPeso(const QString& peso)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    Dataset& g = *dm->QryAnimaisColetaGrid;
+    if (!dm->coletaAberta() || g.isEmpty() || g.row() < 0)
+        return {Desfecho::Recusada, 0, {}};
+    // The row selected now: the animal whose weight this is, never simply the last one read.
+    const qint64 id = g.value("ID").toLongLong();
+    try {
+        if (!InsercaoColeta::gravarPeso(*dm->Conexao, dm->idColeta(), id, peso.trimmed().toInt())) {
+            dm->AposExcluirLinha(id);
+            return recusar(Desfecho::Falhou, QStringLiteral("Este animal não está mais na coleta: outro usuário pode "
+                                                            "tê-lo excluído."));
+        }
+    } catch (const DbError& e) {
+        if (!dm->ProcessandoLista)
+            Prompt::error(m_janela->windowTitle(), e, m_janela);
+        lerDeNovo();
+        return {Desfecho::Falhou, 0, e.message()};
+    }
+    try {
+        dm->AposGravarLinha(id);
+    } catch (const DbError& e) {
+        // Stored, but not read back: what is shown comes from the database again.
+        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        lerDeNovo();
+    }
+    m_janela->Page0Coleta->edtPeso->clear();
+    return {Desfecho::PesoGravado, id, {}};
+}
+
+EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, const QString& peso, const QString& chip)
+{
+    const FilaLeituras::Vez vez(*fila);
+    TDM_Coleta* dm = m_janela->modulo();
+    PaginaColeta* c = m_janela->Page0Coleta;
+    const bool lista = dm->ProcessandoLista;
+    if (numero.trimmed().isEmpty() && chip.trimmed().isEmpty())
+        return peso.trimmed().isEmpty() ? Insercao{} : gravarPeso(peso);
+
+    Dataset& b = *dm->QryBuscaPorSisbov;
+    if (!dm->coletaAberta() || !b.active() || b.isEmpty())
+        return {Desfecho::NaoEncontrado, 0, {}};
+    const Dataset& col = *dm->QryColeta;
+
+    if (b.value("COD_PROPRIETARIO").toInt() != col.value("COD_PROPRIETARIO").toInt() ||
+        b.value("COD_PROPRIEDADE").toInt() != col.value("COD_PROPRIEDADE").toInt()) {
+        const QString texto = QStringLiteral("Este Número não pertence à esta propriedade ou Proprietário:\rNRO_SISBOV: ") +
+                              numero + QStringLiteral("\rPropriedade : ") + b.value("COD_PROPRIEDADE").toString() +
+                              QStringLiteral("-") + b.value("RAZAO_SOCIAL").toString() +
+                              QStringLiteral("\rProprietário : ") + b.value("COD_PROPRIETARIO").toString() +
+                              QStringLiteral("-") + b.value("NOME_PRO").toString();
+        b.close();
+        focarNumero();
+        return recusar(Desfecho::OutraFazenda, texto);
+    }
+    const QString utilizado = b.value("UTILIZADO").toString().trimmed();
+    if (utilizado == QLatin1String("USO") && b.value("DESCRICAO").toString().trimmed().toUpper() != QLatin1String("VIVO")) {
+        // Also during a list import: a dead or slaughtered animal joins no collection in silence.
+        b.close();
+        focarNumero();
+        return recusar(Desfecho::NaoVivo, QStringLiteral("Animal não está VIVO!"));
+    }
+    const qint64 nro = b.value("NRO_SISBOV").toLongLong();
+    if (dm->QryAnimaisColetaGrid->find("NRO_SISBOV", {nro}) >= 0) {
+        b.close();
+        const QString texto = QStringLiteral("Número Já foi Lançado!");
+        if (!lista) {
+            Prompt::warning(m_janela->windowTitle(), texto, m_janela);
+            c->edtNumeroSisbov->clear();
+            focarNumero();
+        }
+        return {Desfecho::JaNaColeta, 0, texto};
+    }
+    if (!lista && ComponentesColeta::ligado(c->btnSom) &&
+        (m_janela->Page1Configuracoes->rgAoEncontrar->marcado() || m_janela->Page1Configuracoes->grpAlertasSonoros->marcado()))
+        falarAlertas();
+
+    // Everything is asked first; only then is anything written.
+    std::optional<CadastroColeta::Registro> cadastro;
+    if (utilizado == QLatin1String("CERT")) {
+        if (lista)
+            return {Desfecho::Recusada, 0, QStringLiteral("O Número ainda consta no estoque como Disponível para Cadastro!")};
+        if (!Prompt::yesNo(m_janela->windowTitle(),
+                           QStringLiteral("O Número ainda consta no estoque como Disponível para Cadastro!\r\n\r\n"
+                                          "Deseja cadastrar agora?"),
+                           Prompt::Yes, m_janela))
+            return {Desfecho::Recusada, 0, {}};   // the lookup stays open until the next search
+        Tfrm_ColetaCadastro f(dm, m_janela->PesoAtual, m_janela);
+        ModalForms::exec(&f);
+        if (!b.active() || b.isEmpty() || !f.registro())
+            return {Desfecho::Recusada, 0, {}};
+        cadastro = f.registro();
+        mostrarRegistro(*cadastro);
+    }
+    const QString antes = m_janela->Page1Configuracoes->rgPreInsercao->valor();
+    if (!lista && !antes.isEmpty() && antes != QLatin1String("Normal")) {
+        Tfrm_ColetaDadosAnimal f(dm, m_janela);
+        ModalForms::exec(&f);
+        if (!b.active() || b.isEmpty())
+            return {Desfecho::Recusada, 0, {}};
+    }
+    if (ComponentesColeta::ligado(c->btnFiltros)) {
+        const QList<FiltrosColeta::Filtro> recusaram = filtrosQueRecusaram();
+        if (!recusaram.isEmpty()) {
+            b.close();
+            focarNumero();
+            return {Desfecho::Recusada, 0,
+                    FiltrosColeta::motivoRecusa(recusaram, m_janela->Page1Configuracoes->rgOrigem->valor())};
+        }
+    }
+
+    // One short transaction: the registration gathered, the row, the collection's totals.
+    InsercaoColeta::Resultado r;
+    try {
+        r = InsercaoColeta::inserir(*dm->Conexao,
+                                    InsercaoColeta::daBusca(b, col, peso.trimmed().toInt(), chip, Clock::now()),
+                                    cadastro ? &*cadastro : nullptr);
+    } catch (const DbError& e) {
+        b.close();
+        if (!lista)
+            Prompt::error(m_janela->windowTitle(), e, m_janela);
+        lerDeNovo();
+        focarNumero();
+        return {Desfecho::Falhou, 0, e.message()};
+    }
+    b.close();
+    if (!lista) {
+        try {
+            depoisDeInserir(r.idLinha, r.cadastrado, cadastro.has_value());
+        } catch (const DbError& e) {
+            // Stored, but not read back: what is shown comes from the database again.
+            Prompt::error(m_janela->windowTitle(), e, m_janela);
+            lerDeNovo();
+        }
+    }
+    return {Desfecho::Inserida, r.idLinha, {}};
+}
+
+void EntradaColeta::mostrarRegistro(const CadastroColeta::Registro& r)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    Dataset& b = *dm->QryBuscaPorSisbov;
+    const QDate liberacao = r.identificacao.addDays(CadastroColeta::kDiasLiberacao);
+    const QVariant status = dm->Conexao->scalar("select DESCRICAO from LISTA_STATUS where ID_STATUS = 1");
+    QVariant lote;
+    const Dataset& lotes = *dm->QryNovoLote;
+    if (const int i = r.lote.isNull() || !lotes.active() ? -1 : lotes.find("ID_LOTE", {r.lote}); i >= 0)
+        lote = lotes.valueAt(i, lotes.fieldByName("NUMERO_LOTE").index()).toString() + QStringLiteral(" - ") +
+               lotes.valueAt(i, lotes.fieldByName("OBS").index()).toString();
+    // Changed in memory only: without its connection the lookup posts to itself, and its calculated fields
+    // (ages, age class, Hilton) follow the new dates.
+    FbConnection* conexao = b.connection();
+    b.setConnection(nullptr);
+    try {
+        b.edit();
+        b.setValue("RACA", r.raca);
+        b.setValue("SEXO", r.sexo);
+        b.setValue("ORIGEM", QStringLiteral("S"));
+        b.setValue("STATUS", 1);
+        b.setValue("DESCRICAO", status);
+        b.setValue("DATA_NASC", r.nascimento);
+        b.setValue("DATA_INCLUSAO", r.identificacao);
+        b.setValue("DATA_IDENTIFICACAO", r.identificacao);
+        b.setValue("DATA_LIBERACAO", liberacao);
+        b.setValue("UTILIZADO", QStringLiteral("USO"));
+        b.setValue("ID_TIPO_ENTRADA", r.tipoEntrada);
+        b.setValue("TIPO_ENTRADA", dm->ListaTiposEntrada.value(r.tipoEntrada - 1));
+        if (!r.lote.isNull()) {
+            b.setValue("ID_LOTE", r.lote);
+            b.setValue("LOTE", lote);
+        }
+        b.setValue("NOVENTENA", BuscaAnimal::calcular({}, {}, liberacao, b.value("DATA_BASE").toDate(), 0, 0).noventena);
+        b.post();
+    } catch (...) {
+        b.cancel();
+        b.setConnection(conexao);
+        throw;
+    }
+    b.setConnection(conexao);
+}
+
+QList<FiltrosColeta::Filtro> EntradaColeta::filtrosQueRecusaram()
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    const PaginaConfiguracoes* p = m_janela->Page1Configuracoes;
+    FiltrosColeta::Ajustes a;
+    a.origem = p->rgOrigem->valor();
+    a.idades = p->grpIdades->marcado();
+    a.faixas = FaixasIdades::daTabela(*dm->MemTableFaixasIdades);
+    a.sexo = p->rgSexo->marcado();
+    a.sexoEscolhido = p->rgSexo->valor();
+    a.coletas = p->grpColetaFiltro->marcado();
+    a.dias = p->edtDiasColetas->value();
+    a.dataColeta = dm->QryColeta->value("DATA").toDate();
+    a.hilton = p->rgHILTON->marcado();
+    a.hiltonEscolhido = p->rgHILTON->valor();
+    a.noventena = p->rgNoventena->marcado();
+    a.noventenaEscolhida = p->rgNoventena->valor();
+    a.trato = p->rgTratoSanitario->marcado();
+    a.tratoEscolhido = p->rgTratoSanitario->valor();
+    a.lote = p->grpLote->marcado();
+    a.loteAceito = p->lbl_NLote->text();
+
+    QList<FiltrosColeta::Filtro> recusaram;
+    for (const FiltrosColeta::Pergunta& q :
+         FiltrosColeta::avaliar(a, FiltrosColeta::daBusca(*dm->QryBuscaPorSisbov), dm->ProcessandoLista)) {
+        bool sim = false;
+        if (!q.semPergunta) {
+            Prompt::Request r;
+            r.kind = q.tipo;
+            r.title = q.titulo.isEmpty() ? m_janela->windowTitle() : q.titulo;
+            r.text = q.texto;
+            r.buttons = Prompt::Yes | Prompt::No;
+            r.defaultButton = q.padrao;
+            sim = Prompt::show(r, m_janela) == Prompt::Yes;
+        }
+        if (!sim)
+            recusaram << q.filtro;
+    }
+    if (recusaram.contains(FiltrosColeta::Filtro::Origem) && !dm->ProcessandoLista)
+        Prompt::error(m_janela->windowTitle(), FiltrosColeta::textoOrigem(a.origem), m_janela);
+    return recusaram;
+}
+
+void EntradaColeta::falarAlertas()
+{
+    const PaginaConfiguracoes* p = m_janela->Page1Configuracoes;
+    const Dataset& b = *m_janela->modulo()->QryBuscaPorSisbov;
+    AlertasColeta::Ajustes a;
+    a.aoEncontrar = p->rgAoEncontrar->valor();
+    a.alertasSonoros = p->grpAlertasSonoros->marcado();
+    a.novImpossivel = p->chkNovImpossivel->isChecked();
+    a.novBloqueada = p->chkNovBloqueada->isChecked();
+    a.novLiberada = p->chkNovLiberada->isChecked();
+    a.alertaHilton = p->rgAlertaCotaHilton->marcado();
+    a.hiltonEscolhido = p->rgAlertaCotaHilton->valor();
+    for (const QString& t : AlertasColeta::FalarAlertas(a, b.value("MANEJO").toString(), b.value("NRO_SISBOV").toString(),
+                                                        b.value("NOVENTENA").toString(), b.value("Hilton").toString()))
+        Speaker::atual().falar(t);
+}
+
+void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado, bool registrado)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    dm->AposGravarLinha(idLinha);
+    if (cadastrado) {
+        for (Dataset* d : {dm->QryCadastro, dm->QryCadastroAnimais, dm->QryCadastrosAnimaisGrid})
+            if (d->active())
+                d->refresh();
+        m_janela->operacoes->buscarEstoque();
+    }
+    // Told once the registration is written and its animal shows in the grid.
+    if (registrado)
+        Prompt::information(QStringLiteral("Cadastro de Animal"), QStringLiteral("Dados Salvos/Atualizados Com Sucesso!"),
+                            m_janela);
+    verificarCarga();
+    dm->FocarGrade();
+    PaginaColeta* c = m_janela->Page0Coleta;
+    c->edtNumeroSisbov->clear();
+    c->edtPeso->clear();
+    c->edtRFID->clear();
+    c->edtNumeroSisbov->setFocus();
+    c->GridAnimaisColeta->setProperty("comMenu", true);
+    if (sim(dm->QryColeta->value("P_PEDIR_ANCA")) && dm->LocalizarLinha(idLinha))
+        m_janela->operacoes->lblLabel14DblClick();
+}
+
+void EntradaColeta::lerDeNovo()
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    // A list import reads everything again at its end.
+    if (dm->ProcessandoLista || !dm->coletaAberta())
+        return;
+    const Dataset& g = *dm->QryAnimaisColetaGrid;
+    const QVariant selecionada = g.active() && !g.isEmpty() && g.row() >= 0 ? g.value("ID") : QVariant();
+    try {
+        dm->RecarregarColeta();
+        dm->RecarregarGrade();
+        dm->AtualizarStatus();
+    } catch (const DbError& e) {
+        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        return;
+    }
+    if (!selecionada.isNull())
+        dm->LocalizarLinha(selecionada.toLongLong());
+}
+
+void EntradaColeta::verificarCarga()
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    const int tamanho = dm->QryColeta->value("P_CARGAS_TAMANHO").toInt();
+    if (tamanho <= 0 || dm->QryStatusColeta->value("QTD_CARGA_ATUAL").toInt() < tamanho)
+        return;
+    Speaker::atual().falar(QStringLiteral("CargaCompleta"));
+    Prompt::Request r;
+    r.kind = Prompt::Kind::Error;
+    r.title = m_janela->windowTitle();
+    r.text = QStringLiteral("Quantidade de Animais por Carga Chegou ao Limite!\r\nAbrir nova carga?");
+    r.buttons = Prompt::Yes | Prompt::No;
+    r.defaultButton = Prompt::Yes;
+    if (Prompt::show(r, m_janela) != Prompt::Yes)
+        return;
+    const QVariant lida = dm->QryColeta->value("P_CARGA_ATUAL");
+    const int atual = lida.isNull() ? 1 : lida.toInt();
+    try {
+        const ColetaGravacao::Gravacao g = ColetaGravacao::gravarConfiguracoes(
+            *dm->Conexao, dm->idColeta(), {{"P_CARGA_ATUAL", lida}}, {{"P_CARGA_ATUAL", atual + 1}});
+        if (!g.gravado)
+            Prompt::error(m_janela->windowTitle(),
+                          QStringLiteral("A carga atual foi alterada por outro usuário: a nova carga não foi aberta."),
+                          m_janela);
+    } catch (const DbError& e) {
+        Prompt::error(m_janela->windowTitle(), e, m_janela);
+    }
+    dm->RecarregarColeta();
+    dm->AtualizarStatusPelaGrade();
+}
+
+// ------------------------------------------------------------------------------------ keys
+
+void EntradaColeta::edtNumeroSisbovEnter()
+{
+    PaginaColeta* c = m_janela->Page0Coleta;
+    if (c->edtPeso->isEnabled()) {
+        c->edtPeso->setFocus();
+        return;
+    }
+    const QString numero = c->edtNumeroSisbov->text();
+    if (numero.size() <= 5)
+        return;
+    // What was typed, as it was typed: an insertion under way empties the boxes when it ends.
+    fila->executar(FilaLeituras::Tipo::Digitado, [this, numero] {
+        m_janela->Page0Coleta->edtNumeroSisbov->setText(numero);
+        ProcurarNumero();
+    });
+}
+
+void EntradaColeta::edtPesoEnter()
+{
+    PaginaColeta* c = m_janela->Page0Coleta;
+    const QString numero = c->edtNumeroSisbov->text(), peso = c->edtPeso->text();
+    m_janela->PesoAtual = peso.trimmed().toInt();
+    if (!numero.isEmpty()) {
+        if (numero.size() > 5)
+            fila->executar(FilaLeituras::Tipo::Digitado, [this, numero, peso] {
+                m_janela->Page0Coleta->edtNumeroSisbov->setText(numero);
+                m_janela->Page0Coleta->edtPeso->setText(peso);
+                ProcurarNumero();
+            });
+        return;
+    }
+    fila->executar(FilaLeituras::Tipo::Digitado, [this, peso] {
+        PaginaColeta* c = m_janela->Page0Coleta;
+        const Insercao r = InserirAnimal(QString(), peso, QString());
+        Dataset& g = *m_janela->modulo()->QryAnimaisColetaGrid;
+        c->GridAnimaisColeta->setFocus();
+        // Weighing a list row by row: the next row is the next animal on the scale.
+        if (r && g.active() && !g.isEmpty())
+            g.next();
+    });
+}
+
+void EntradaColeta::edtPesoExit() { m_janela->PesoAtual = m_janela->Page0Coleta->edtPeso->text().trimmed().toInt(); }
+
+void EntradaColeta::GridAnimaisColetaEnter()
+{
+    const Dataset& g = *m_janela->modulo()->QryAnimaisColetaGrid;
+    if (g.active() && !g.isEmpty())
+        m_janela->Page0Coleta->edtPeso->setFocus();
+}
+
+// ------------------------------------------------------------------------------------ the grid
+
+void EntradaColeta::ligarGrade()
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    DBGrid* grade = m_janela->Page0Coleta->GridAnimaisColeta;
+    grade->setCellStyle([dm](int linha, const Field& f, int papel) -> QVariant {
+        const Dataset& s = *dm->QryStatusColeta;
+        const double media = s.active() && !s.isEmpty() ? s.value("PESOKG_MEDIA").toDouble() : 0;
+        return CoresColeta::celula(*dm->QryAnimaisColetaGrid, linha, f.fieldName(), papel, media);
+    });
+    connect(grade, &DBGrid::columnEntered, this, &EntradaColeta::GridAnimaisColetaColEnter);
+    m_janela->Page4Alterados->grade->setCellStyle([dm](int linha, const Field& f, int papel) -> QVariant {
+        if (dm->ProcessandoLista)
+            return {};
+        return CoresColeta::celulaAlterada(*dm->QryAlteracaoAnimaisGrid, linha, f.fieldName(), papel);
+    });
+    connect(dm, &TDM_Coleta::linhaDaGradeMudou, this, &EntradaColeta::GridAnimaisColetaColEnter);
+}
+
+void EntradaColeta::GridAnimaisColetaColEnter()
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    if (dm->ProcessandoLista)
+        return;
+    PaginaColeta* c = m_janela->Page0Coleta;
+    const QHash<QString, bool> m = CoresColeta::menu(*dm->QryAnimaisColetaGrid);
+    c->GridAnimaisColeta->setProperty("comMenu", !m.isEmpty());
+    for (auto it = m.cbegin(); it != m.cend(); ++it)
+        if (QAction* a = c->acoesGrade.value(it.key()))
+            a->setEnabled(it.value());
+}

@@ -1,0 +1,368 @@
+#include "collection/ColetaTeste.h"
+#include "collection/search/ListaColeta.h"
+#include "core/SpreadsheetReader.h"
+#include "data/DbError.h"
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace LC = ListaColeta;
+
+namespace {
+
+QString n(int k) { return QString::number(coleta::numero(k)); }
+QString errado(int k)
+{
+    QString s = n(k);
+    s[14] = QChar('0' + (s.at(14).digitValue() + 1) % 10);
+    return s;
+}
+const QString kChip6 = "982000000000006";
+
+// An entry as "number|management|chip|result|verdict|weight"; the number of animal k is written #k.
+QString texto(const LC::Entrada& e)
+{
+    QString nro = e.nroSisbov.isNull() ? QString("-") : e.nroSisbov.toString();
+    for (int k = 1; k <= 20; ++k)
+        if (nro == n(k))
+            nro = "#" + QString::number(k);
+    return QStringList{nro, e.manejo, e.rfid, e.resultado, e.importado, QString::number(e.peso)}.join('|');
+}
+QStringList textos(const LC::Lista& l)
+{
+    QStringList s;
+    for (const LC::Entrada& e : l.entradas)
+        s << texto(e);
+    return s;
+}
+
+// A sheet of these rows, row 0 first.
+SpreadsheetTable tabela(const QList<QVariantList>& linhas)
+{
+    SpreadsheetTable t;
+    for (int i = 0; i < linhas.size(); ++i)
+        for (int k = 0; k < linhas.at(i).size(); ++k)
+            t.setValue(i, k, linhas.at(i).at(k));
+    return t;
+}
+
+// Animals of farm 10 / producer 1 unless said: 1 ready; 2 already in the collection; 3 dead; 4 of another farm;
+// 5 a stock tag; 6 with an active chip; 7 and 8 share a management number with 9 of another farm; 10 shares
+// another with 11 of another farm.
+struct Rebanho {
+    coleta::Fixture f;
+    int id = 0;
+    Rebanho()
+    {
+        FbConnection& c = f.conn();
+        for (int k = 1; k <= 11; ++k)
+            coleta::animal(c, k, [k](coleta::Animal& a) {
+                if (k == 3)
+                    a.status = 3;
+                if (k == 4 || k == 9 || k == 11) {
+                    a.propriedade = 11;
+                    a.proprietario = 3;
+                }
+                if (k == 5)
+                    a.utilizado = "CERT";
+            });
+        c.execute("update animais set manejo = '777777' where nro_sisbov in (:A, :B, :C)",
+                  {{"A", coleta::numero(7)}, {"B", coleta::numero(8)}, {"C", coleta::numero(9)}});
+        c.execute("update animais set manejo = '888888' where nro_sisbov in (:A, :B)",
+                  {{"A", coleta::numero(10)}, {"B", coleta::numero(11)}});
+        c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:R, :N, 'S')",
+                  {{"R", kChip6}, {"N", coleta::numero(6)}});
+        id = coleta::novaColeta(c, QDate(2024, 3, 10));
+        coleta::linha(c, id, 2);
+    }
+};
+
+} // namespace
+
+TEST(ListaColeta, EveryKindOfTextLineGetsItsVerdict)
+{
+    Rebanho r;
+    const QString m1 = n(1).mid(8, 6);
+    struct Caso {
+        QString linha;
+        QStringList esperado;
+    };
+    const QList<Caso> casos = {
+        {n(1), {"#1|" + m1 + "||Brinco Utilizado|Pronto|0"}},
+        {n(2) + "  ", {"#2|" + n(2).mid(8, 6) + "||Brinco Utilizado|Já foi lido!|0"}},
+        {n(3), {"#3|" + n(3).mid(8, 6) + "||Brinco Utilizado|Desligado|0"}},
+        {n(4), {"#4|" + n(4).mid(8, 6) + "||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|0"}},
+        {n(5), {"#5|||Brinco no Estoque|Vivo|0"}},
+        {errado(1), {errado(1) + "|||Número Incorreto||0"}},
+        {n(20), {"#20|||Não encontrado||0"}},
+        {kChip6, {"#6|" + n(6).mid(8, 6) + "|" + kChip6 + "|Brinco Utilizado|Pronto|0"}},
+        {"982000000000099", {"-||982000000000099|Não encontrado||0"}},
+        {"777777", {"#7|777777||Brinco Utilizado|Manejo Duplicado|0", "#8|777777||Brinco Utilizado|Manejo Duplicado|0",
+                    "#9|777777||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|0"}},
+        {"888888", {"#10|888888||Brinco Utilizado|Pronto|0",
+                    "#11|888888||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|0"}},
+        {"123456", {"-|123456||Nenhum SISBOV encontrado com esse MANEJO||0"}},
+        {"00001", {"#1|00001||Brinco Utilizado|Pronto|0"}},   // partial: digits 10 to 14
+        {"0000000001", {"#1|0000000001||Brinco Utilizado|Pronto|0"}},
+        {" " + n(1), {}},   // a number must begin the line
+        {n(1) + "7", {}},
+        {"1234", {}},
+        {"", {}},
+        {"peso: abc", {}},
+    };
+    for (const Caso& k : casos) {
+        LC::Lista l;
+        LC::lerTexto(r.f.conn(), r.id, {k.linha}, l);
+        EXPECT_EQ(textos(l), k.esperado) << k.linha.toStdString();
+    }
+
+    // Duplicates are listed once per animal of the farm: the two of 777777, and the one of 888888.
+    LC::Lista l;
+    LC::lerTexto(r.f.conn(), r.id, {"777777", "888888"}, l);
+    EXPECT_EQ(l.duplicados, (QStringList{"777777|" + n(7), "777777|" + n(8), "888888|" + n(10)}));
+}
+
+TEST(ListaColeta, ReadingStopsWhenTheProgressSaysSo)
+{
+    Rebanho r;
+    LC::Lista l;
+    LC::lerTexto(r.f.conn(), r.id, {n(1), n(3), n(4)}, l, [](int atual, int) { return atual < 1; });
+    EXPECT_EQ(l.entradas.size(), 2);
+}
+
+TEST(ListaColeta, SpreadsheetWeightsGoWithTheirOwnRowAndReadAsNumbers)
+{
+    Rebanho r;
+    const SpreadsheetTable t = tabela({
+        {"Kg", "Nº Sisbov", "Chip"},
+        {450.5, n(1), QVariant()},
+        {"450,5", n(2), QVariant()},
+        {"abc", n(10), QVariant()},
+        {"300", QVariant(), kChip6},
+        {QVariant(), n(3), QVariant()},
+        {"1.234,5", n(4), QVariant()},
+        {"450.4", errado(1), QVariant()},
+    });
+    LC::Lista l;
+    LC::Classificador cl(r.f.conn(), r.id);
+    ASSERT_TRUE(cl.planilha(t, l));
+    const QString m = n(1).mid(8, 6);
+    EXPECT_EQ(textos(l), (QStringList{
+                             "#1|" + m + "||Brinco Utilizado|Pronto|451",
+                             "#2|" + n(2).mid(8, 6) + "||Brinco Utilizado|Já Lançado!|451",
+                             "#10|888888||Brinco Utilizado|Peso inválido: abc|0",
+                             "#6|" + n(6).mid(8, 6) + "|" + kChip6 + "|Brinco Utilizado||300",
+                             "#3|" + n(3).mid(8, 6) + "||Brinco Utilizado|Animais Desligado|0",
+                             "#4|" + n(4).mid(8, 6) + "||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|1235",
+                             errado(1) + "|||Número Incorreto||450",
+                         }));
+
+    SpreadsheetTable semCabecalho;
+    semCabecalho.setValue(0, 0, "Número");
+    semCabecalho.setValue(1, 0, n(1));
+    LC::Lista vazia;
+    EXPECT_FALSE(cl.planilha(semCabecalho, vazia));
+    EXPECT_TRUE(vazia.entradas.isEmpty());
+}
+
+TEST(ListaColeta, WeightCells)
+{
+    const QList<std::pair<QVariant, int>> casos = {
+        {450, 450}, {450.5, 451}, {"450,5", 451}, {"450.5", 451}, {"450,4", 450}, {" 450 kg", 450},
+        {"1.234", 1234}, {"1.234,5", 1235}, {QVariant(), 0}, {"", 0}, {"-5", -1}, {"abc", -1}, {-3.0, -1},
+        {"4505,5,5", -1},
+    };
+    for (const auto& [celula, peso] : casos)
+        EXPECT_EQ(LC::pesoDaCelula(celula), peso) << celula.toString().toStdString();
+}
+
+TEST(ListaColeta, AnEarlierCollectionMergesIntoTheList)
+{
+    Rebanho r;
+    FbConnection& c = r.f.conn();
+    const int anterior = coleta::novaColeta(c, QDate(2024, 2, 1));
+    coleta::linha(c, anterior, 1, 400);
+    coleta::linha(c, anterior, 2, 380);
+    coleta::linha(c, anterior, 4, 390);
+
+    LC::Lista l;
+    LC::lerTexto(c, r.id, {n(1), "123456"}, l);
+    l.entradas[0].importado = "algo antigo";
+    LC::lerColeta(c, r.id, anterior, true, l);
+    EXPECT_EQ(textos(l), (QStringList{
+                             "#1|" + n(1).mid(8, 6) + "||Brinco Utilizado|Pronto|400",
+                             "-|123456||Nenhum SISBOV encontrado com esse MANEJO||0",
+                             "#2|" + n(2).mid(8, 6) + "||Brinco Utilizado|Já foi lido!|380",
+                             "#4|" + n(4).mid(8, 6) + "||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|390",
+                         }));
+    LC::Lista semPeso;
+    LC::lerColeta(c, r.id, anterior, false, semPeso);
+    for (const LC::Entrada& e : semPeso.entradas)
+        EXPECT_EQ(e.peso, 0);
+    EXPECT_EQ(semPeso.entradas.size(), 3);
+}
+
+TEST(ListaColeta, TextFilesBeyondTheLimitAreRefused)
+{
+    QTemporaryDir d;
+    QFile f(d.filePath("lista.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("105\r\n\r\n777777\n");
+    f.close();
+    EXPECT_EQ(LC::lerArquivoTexto(f.fileName()), (QStringList{"105", "", "777777", ""}));
+    EXPECT_THROW(LC::lerArquivoTexto(f.fileName(), {.bytes = 4}), DbError);
+    EXPECT_THROW(LC::lerArquivoTexto(d.filePath("nao-existe.txt")), DbError);
+
+    // Every count a hostile file could inflate is bounded, with a message that says which.
+    struct Caso {
+        const char* oque;
+        QByteArray dados;
+        LC::LimitesTexto limites;
+        const char* mensagem;   // null: read
+    };
+    const QList<Caso> casos = {
+        {"at the byte limit", QByteArray(16, '1'), {.bytes = 16}, nullptr},
+        {"a byte more", QByteArray(17, '1'), {.bytes = 16}, "grande demais"},
+        {"at the line limit", "1\n2\n3", {.linhas = 3}, nullptr},
+        {"a line more", "1\n2\n3\n", {.linhas = 3}, "mais de 3 linhas"},
+        {"only line breaks", QByteArray(100, '\n'), {.linhas = 50}, "mais de 50 linhas"},
+        {"a line at its limit", QByteArray(20, '7'), {.caracteresPorLinha = 20}, nullptr},
+        {"a line too long", "1\r\n" + QByteArray(21, '7'), {.caracteresPorLinha = 20}, "A linha 2"},
+    };
+    for (const Caso& c : casos) {
+        try {
+            const QStringList l = LC::linhasDoTexto(c.dados, "lista.txt", c.limites);
+            EXPECT_EQ(c.mensagem, nullptr) << c.oque << ": read " << l.size() << " lines";
+        } catch (const DbError& e) {
+            ASSERT_NE(c.mensagem, nullptr) << c.oque << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << c.oque << ": " << e.message().toStdString();
+        }
+    }
+}
+
+// A list saved by Notepad or a spreadsheet as "Unicode" (UTF-16 with its byte-order mark) used to read as an
+// empty list: every line began with a zero byte, so no number began a line.
+TEST(ListaColeta, TextListsInEveryEncodingReadTheSameLines)
+{
+    const QString texto = QString::fromUtf8("105000000000028\r\n777777\r\n982000000000006 José\r\n");
+    const QStringList esperado{"105000000000028", "777777", QString::fromUtf8("982000000000006 José"), ""};
+    auto codificado = [&](QStringConverter::Encoding e, bool marca) {
+        QStringEncoder enc(e, marca ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        return QByteArray(enc.encode(texto));
+    };
+    struct Caso {
+        const char* oque;
+        QByteArray bytes;
+    };
+    const QList<Caso> casos = {
+        {"UTF-8", codificado(QStringConverter::Utf8, false)},
+        {"UTF-8 with its signature", codificado(QStringConverter::Utf8, true)},
+        {"UTF-16 little endian with its mark", codificado(QStringConverter::Utf16LE, true)},
+        {"UTF-16 big endian with its mark", codificado(QStringConverter::Utf16BE, true)},
+        {"UTF-16 little endian without a mark", codificado(QStringConverter::Utf16LE, false)},
+        {"UTF-16 big endian without a mark", codificado(QStringConverter::Utf16BE, false)},
+        {"UTF-32 little endian with its mark", codificado(QStringConverter::Utf32LE, true)},
+        {"one byte per character", codificado(QStringConverter::Latin1, false)},
+    };
+    QTemporaryDir d;
+    for (const Caso& c : casos) {
+        QFile f(d.filePath("lista.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(LC::lerArquivoTexto(f.fileName()), esperado) << c.oque;
+    }
+}
+
+// The verdict of a refused entry carries the insertion's reason on one line, whole up to the column's size.
+TEST(ListaColeta, ARefusalNamesItsReasonOnOneLine)
+{
+    const QList<std::pair<QString, QString>> casos = {
+        {"", "Não importado"},
+        {"Animal não está VIVO!", "Não importado: Animal não está VIVO!"},
+        {"Este Número não pertence:\rPropriedade : 11\r\nProprietário : 3", "Não importado: Este Número não pertence: "
+                                                                           "Propriedade : 11 Proprietário : 3"},
+    };
+    for (const auto& [motivo, veredito] : casos)
+        EXPECT_EQ(LC::naoImportado(motivo), veredito) << motivo.toStdString();
+    EXPECT_EQ(LC::naoImportado(QString(400, 'x')).size(), LC::kTamanhoVeredito);
+}
+
+// The page's help shows sheets headed "Chip | KG" and names a "Manejo" column: such sheets used to read as an
+// empty list with no message, since only a sheet with a "Sisbov" column was read.
+TEST(ListaColeta, SheetsLaidOutAsTheHelpShowsAreRead)
+{
+    Rebanho r;
+    r.f.conn().execute("update animais set manejo = '004567' where nro_sisbov = :N", {{"N", coleta::numero(1)}});
+    struct Caso {
+        const char* oque;
+        QList<QVariantList> linhas;   // row 0: the headers
+        QStringList esperado;
+    };
+    const QString m6 = n(6).mid(8, 6);
+    const QList<Caso> casos = {
+        {"Chip | KG",
+         {{"Chip", "KG"}, {kChip6, 300}, {"982000000000099", 10}},
+         {"#6|" + m6 + "|" + kChip6 + "|Brinco Utilizado|Pronto|300", "-||982000000000099|Não encontrado||10"}},
+        {"Manejo | Kg, the leading zeros lost by a number cell",
+         {{"Manejo", "Kg"}, {4567.0, "451"}, {"888888", 390}, {"123456", 1}},
+         {"#1|004567||Brinco Utilizado|Pronto|451", "#10|888888||Brinco Utilizado|Pronto|390",
+          "#11|888888||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|390",
+          "-|123456||Nenhum SISBOV encontrado com esse MANEJO||1"}},
+        {"the weight left of the chip",
+         {{"Peso", "Chip"}, {280, kChip6}},
+         {"#6|" + m6 + "|" + kChip6 + "|Brinco Utilizado|Pronto|280"}},
+        {"Sisbov, Manejo: the management number only where the number is missing",
+         {{"Sisbov", "Manejo"}, {n(2), "888888"}, {QVariant(), "888888"}},
+         {"#2|" + n(2).mid(8, 6) + "||Brinco Utilizado|Já Lançado!|0", "#10|888888||Brinco Utilizado|Pronto|0",
+          "#11|888888||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|0"}},
+        {"a dead animal by its chip", {{"CHIP"}, {"982000000000033"}}, {"#3|" + n(3).mid(8, 6) + "|982000000000033|Brinco Utilizado|Animais Desligado|0"}},
+    };
+    r.f.conn().execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values ('982000000000033', :N, 'S')",
+                       {{"N", coleta::numero(3)}});
+    LC::Classificador cl(r.f.conn(), r.id);
+    for (const Caso& c : casos) {
+        const SpreadsheetTable t = tabela(c.linhas);
+        LC::Lista l;
+        EXPECT_TRUE(cl.planilha(t, l)) << c.oque;
+        EXPECT_EQ(textos(l), c.esperado) << c.oque;
+        EXPECT_EQ(LC::semColunas(t), QString()) << c.oque;
+    }
+    r.f.conn().execute("insert into coleta_animais (id_coleta, nro_sisbov) values (:C, :N)",
+                       {{"C", r.id}, {"N", coleta::numero(6)}});
+    SpreadsheetTable chip;
+    chip.setValue(0, 0, "Chip");
+    chip.setValue(1, 0, kChip6);
+    LC::Lista l;
+    ASSERT_TRUE(cl.planilha(chip, l));
+    EXPECT_EQ(textos(l), QStringList{"#6|" + m6 + "|" + kChip6 + "|Brinco Utilizado|Já Lançado!|0"});
+}
+
+// A sheet without a number column is explained: what the first row should hold and what it holds.
+TEST(ListaColeta, ASheetWithoutNumberColumnsIsExplained)
+{
+    Rebanho r;
+    LC::Classificador cl(r.f.conn(), r.id);
+    struct Caso {
+        const char* oque;
+        QList<QVariantList> linhas;
+        QString traz;
+    };
+    const QList<Caso> casos = {
+        {"only a weight column", {{"KG", "Obs"}, {"450", "x"}}, "traz: \"KG\", \"Obs\"."},
+        {"the numbers without headers", {{n(1), 450}, {n(2), 460}}, "traz: \"" + n(1) + "\", \"450\"."},
+        {"a first row left empty", {{QVariant()}, {"Sisbov"}, {n(1)}}, "primeira linha desta planilha está vazia"},
+        {"an empty sheet", {}, "A planilha está vazia"},
+    };
+    for (const Caso& c : casos) {
+        const SpreadsheetTable t = tabela(c.linhas);
+        LC::Lista l;
+        EXPECT_FALSE(cl.planilha(t, l)) << c.oque;
+        EXPECT_TRUE(l.entradas.isEmpty()) << c.oque;
+        const QString porque = LC::semColunas(t);
+        EXPECT_TRUE(porque.contains("\"Sisbov\", \"Manejo\" ou \"Chip\"")) << porque.toStdString();
+        EXPECT_TRUE(porque.contains(c.traz)) << c.oque << ": " << porque.toStdString();
+        EXPECT_TRUE(porque.endsWith("Nada foi lido.")) << c.oque;
+    }
+}
