@@ -1,9 +1,9 @@
 // Reading animals into a collection of the benchmark farm (bench_coleta_dados.h) that already holds K of them,
 // through the collection window's number entry as the operator types them: lookup, insertion in one transaction,
-// the one grid row and the collection row read again, the status worked out, and the reconciliation lists asked
-// of their worker after every animal. In the same run and on the same database, interleaved with the window's
-// insertions so that both meet the same disk and the same load, and each measured once the reconciliation the
-// last insertion asked for has come back (none shares the disk with it), two floors:
+// the one grid row and the collection row read again, the status worked out, and the reconciliation asked for
+// after every animal (its worker runs it only while its page is shown; here the collection page is). In the same
+// run and on the same database, interleaved with the window's insertions so that both meet the same disk and the
+// same load, and each measured once any reconciliation the last insertion asked for has come back, two floors:
 //   - the statements the insertion runs, bare through the data layer: the lookup, the insert with the
 //     collection's totals (one transaction), the re-read of the row and of the collection row;
 //   - a bare one-row insert and commit.
@@ -96,14 +96,15 @@ double pisoDoCommit(FbConnection& c, int idColeta, qint64 nro)
     return ms(t.nsecsElapsed());
 }
 
-// Until the reconciliation lists asked for have come back (at most a few seconds).
+// Until the reconciliation lists asked for have come back (at most a few seconds). With its page hidden none
+// is run: it waits for the page to be shown.
 void conferido(const TDM_Coleta& modulo)
 {
     QElapsedTimer espera;
     espera.start();
     do
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-    while (!modulo.ConferenciaAtual() && espera.elapsed() < 5000);
+    while (modulo.ConferenciaVisivel() && !modulo.ConferenciaAtual() && espera.elapsed() < 5000);
 }
 
 double cargaDaMaquina()
