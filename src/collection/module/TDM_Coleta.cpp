@@ -286,10 +286,11 @@ void TDM_Coleta::AposGravarLinha(qint64 idLinha)
             g.remove();
         descontarLinha(idLinha);
     } else {
-        if (LocalizarLinha(idLinha))
-            g.edit();
-        else
+        const bool nova = !LocalizarLinha(idLinha);
+        if (nova)
             g.append();
+        else
+            g.edit();
         const QVariantList& l = lidas.front();
         {
             // The grid and the animal's panel hear of the row once, when it is posted, not once per column.
@@ -298,6 +299,10 @@ void TDM_Coleta::AposGravarLinha(qint64 idLinha)
                 g.field(i)->setValue(l.at(i));
         }
         g.post();
+        // A new row becomes the selected one without a move of the cursor: the animal's panel and the grid's
+        // menu are told, or they would go on showing the row selected before (or nothing, on an empty grid).
+        if (nova)
+            Q_EMIT linhaDaGradeMudou();
         contarLinha(idLinha);
     }
     RecarregarColeta();

@@ -11,6 +11,7 @@
 #include "widgets/DBGrid.h"
 #include "widgets/MaskEdit.h"
 #include <QComboBox>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace coleta;
@@ -272,6 +273,34 @@ TEST_F(EntradaColetaTeste, AWeightTypedWithNoNumberGoesToTheSelectedRow)
     EXPECT_EQ(w.PesoAtual, 345);
     // The grid went on to the next animal, for the next weight.
     EXPECT_EQ(g.row(), linha + 1);
+}
+
+// The animal's panel and the grid's menu follow the row each insertion selects: the first animal of an empty
+// grid and every later one, whichever end of the grid the new row takes.
+TEST_F(EntradaColetaTeste, ThePanelAndTheMenuFollowEachInsertedAnimal)
+{
+    animais(c, 1, 3);
+    Tfrm_ColetaCompleta& w = abrir();
+    for (const char* foco : {"Sempre no Final da Lista", "Sempre no Primeiro da Lista"}) {
+        SCOPED_TRACE(foco);
+        c.execute("delete from coleta_animais");
+        w.modulo()->QryColeta->edit();
+        w.modulo()->QryColeta->setValue("P_ORDENACAOFOCO", QString::fromLatin1(foco));
+        w.modulo()->QryColeta->post();
+        w.modulo()->RecarregarGrade();
+        Dataset& g = *w.modulo()->QryAnimaisColetaGrid;
+        QLabel* painel = w.Page0Coleta->findChild<QLabel*>("lblAnimal_NRO_SISBOV");
+        ASSERT_NE(painel, nullptr);
+        for (int n = 1; n <= 3; ++n) {
+            digitarNumeroSisbov(w, n15(n));
+            ASSERT_TRUE(g.row() >= 0) << "animal " << n;
+            EXPECT_EQ(painel->text(), g.fieldByName("NRO_SISBOV").displayText()) << "animal " << n;
+            EXPECT_EQ(w.Page0Coleta->findChild<QLabel*>("lblAnimal_SEXO")->text(), "Macho") << "animal " << n;
+            // The new row has neither weight nor batch: it may be removed, and holds no weight to remove.
+            EXPECT_TRUE(w.Page0Coleta->acoesGrade.value("mniExcluir1")->isEnabled()) << "animal " << n;
+            EXPECT_FALSE(w.Page0Coleta->acoesGrade.value("mniRemoverPeso1")->isEnabled()) << "animal " << n;
+        }
+    }
 }
 
 TEST_F(EntradaColetaTeste, AFullLoadAsksToOpenTheNextOne)
