@@ -162,12 +162,13 @@ QString UpdateDescription::comandoInstalacao(const QString& pacote)
 QString UpdateDescription::instrucoes(const QString& arquivoBaixado) const
 {
     const QString caminho = QDir::toNativeSeparators(arquivoBaixado);
+    // A .deb package always gets its command: the maker's notes come beside it, never in its place.
     QString passo;
-    if (!instalacao.isEmpty())
-        passo = instalacao;
-    else if (pacoteDebian(caminho))
+    if (pacoteDebian(caminho))
         passo = QString("Instale o pacote num terminal com o comando:\r\n    %1").arg(comandoInstalacao(caminho));
-    else
+    if (!instalacao.isEmpty())
+        passo += (passo.isEmpty() ? QString() : QStringLiteral("\r\n\r\n")) + instalacao;
+    if (passo.isEmpty())
         passo = QString("Instale o pacote conforme as instruções do fornecedor do Telva.");
     return QString("O pacote da versão %1 foi baixado e conferido:\r\n    %2\r\n\r\n"
                              "O Telva não substitui a si mesmo enquanto está aberto. Para instalar a nova versão, "

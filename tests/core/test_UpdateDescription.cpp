@@ -107,6 +107,32 @@ TEST(UpdateDescription, RefusedDescriptions)
     EXPECT_EQ(d.arquivo.toString(), "http://interno/telva.deb");
 }
 
+// Where the wizard cannot hand a .deb package to the installer it promises "o comando abaixo": the command is
+// there whether or not the maker adds notes of his own, and the notes are kept beside it.
+TEST(UpdateDescription, ByHandInstructionsKeepTheCommandBesideTheMakersNotes)
+{
+    struct Caso {
+        const char* nome;
+        const char* arquivo;
+        const char* instalacao;
+        bool comComando;
+    } casos[] = {
+        {".deb without notes", "/tmp/Atualizacoes/telva.deb", "", true},
+        {".deb with notes", "/tmp/Atualizacoes/telva.deb", "Depois de instalar, abra o Telva pelo menu.", true},
+        {"other package with notes", "/tmp/Atualizacoes/telva.tar.gz", "Execute o instalador como administrador.", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        UpdateDescription d;
+        d.versao = "3.0.52.0";
+        d.instalacao = QString::fromUtf8(c.instalacao);
+        const QString instr = d.instrucoes(QString::fromUtf8(c.arquivo));
+        EXPECT_EQ(instr.contains(UpdateDescription::comandoInstalacao(QString::fromUtf8(c.arquivo))), c.comComando)
+            << instr.toStdString();
+        EXPECT_TRUE(instr.contains(d.instalacao)) << instr.toStdString();
+    }
+}
+
 TEST(UpdateDescription, OwnInstallationTextAndOldEncoding)
 {
     const QByteArray latin1 = descricao("Versao=3.1\r\nArquivo=t.tar.gz\r\nTamanho=10\r\nSHA256=" + kSha,
