@@ -315,9 +315,12 @@ void DispositivosColeta::recebidosBalanca(const QByteArray& bytes)
     m_janela->BufferBalanca = m_montador.pendente();
     aposDescarte(antes);
     // A settled weight outranks a moving one that waits; either replaces a waiting one of its rank.
+    // A weight read while an animal is being inserted is that animal's: it waits for the insertion's end.
     FilaLeituras* fila = m_janela->entrada->fila;
+    const bool naInsercao = fila->ocupada();
     for (const QuadrosBalanca::Leitura& l : leituras)
-        fila->executar(FilaLeituras::Tipo::Balanca, [this, l, modelo] { tratarLeituraBalanca(l, modelo); },
+        fila->executar(FilaLeituras::Tipo::Balanca,
+                       [this, l, modelo, naInsercao] { tratarLeituraBalanca(l, modelo, naInsercao); },
                        l.estavel ? 1 : 0);
     m_silencioBalanca->start();
 }
@@ -345,7 +348,8 @@ void DispositivosColeta::aposDescarte(int antes)
     }
 }
 
-void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo)
+void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo,
+                                              bool naInsercao)
 {
     using M = QuadrosBalanca::Modelo;
     if (!m_janela->modulo()->coletaAberta())
@@ -361,6 +365,15 @@ void DispositivosColeta::tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, 
             return;
         if (modelo == M::Acr1500)
             p->lbl_PesoLidoBalanca->setText(peso);
+        if (naInsercao && !m_janela->entrada->UltimaGravou()) {
+            // The animal it was read with was not stored: the row selected is another animal, whose weight
+            // it must not replace unseen.
+            m_janela->avisar(QStringLiteral("O peso de %1 kg foi lido durante a inserção de um animal que não foi "
+                                            "gravado: ele não foi gravado em nenhum animal. Pese o animal "
+                                            "novamente.")
+                                 .arg(peso));
+            return;
+        }
         p->edtPeso->setText(peso);
         pesoNaLinhaSelecionada(p->edtPeso->text());
         return;

@@ -76,7 +76,8 @@ private:
     void recebidosBalanca(const QByteArray& bytes);
     void recebidosRFID(const QByteArray& bytes);
     // Each frame or reading in its turn (EntradaColeta::fila).
-    void tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo);
+    // `naInsercao`: read while an animal was being inserted (a weight stored at once goes with that animal).
+    void tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo, bool naInsercao);
     void tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras);
     void tratarLeituraRFID(const LeiturasRFID::Leitura& l);
     void limparBalanca();

@@ -98,9 +98,21 @@ EntradaColeta::Insercao EntradaColeta::numeroInvalido(const QString& texto)
 
 // ------------------------------------------------------------------------------------ number entry
 
+// The outcome is kept before the turn ends: what waited for this reading is handled as the turn ends.
 EntradaColeta::Insercao EntradaColeta::ProcurarNumero()
 {
     const FilaLeituras::Vez vez(*fila);
+    return lembrar(procurarNumero());
+}
+
+EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, const QString& peso, const QString& chip)
+{
+    const FilaLeituras::Vez vez(*fila);
+    return lembrar(inserirAnimal(numero, peso, chip));
+}
+
+EntradaColeta::Insercao EntradaColeta::procurarNumero()
+{
     TDM_Coleta* dm = m_janela->modulo();
     QLineEdit* caixa = m_janela->Page0Coleta->edtNumeroSisbov;
     QString texto = caixa->text();
@@ -242,9 +254,8 @@ EntradaColeta::Insercao EntradaColeta::gravarPeso(const QString& peso)
     return {Desfecho::PesoGravado, id, {}};
 }
 
-EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, const QString& peso, const QString& chip)
+EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, const QString& peso, const QString& chip)
 {
-    const FilaLeituras::Vez vez(*fila);
     TDM_Coleta* dm = m_janela->modulo();
     PaginaColeta* c = m_janela->Page0Coleta;
     const bool lista = dm->ProcessandoLista;

@@ -50,6 +50,8 @@ public:
     // import (DM_Coleta->ProcessandoLista) nothing is asked but the filters' questions, refusals are returned
     // rather than shown, an animal that is not alive is refused (NaoVivo), and nothing is re-read after the write.
     Insercao InserirAnimal(const QString& numero, const QString& peso, const QString& chip);
+    // Whether the last number or weight handled wrote anything (a weight that waited for it goes with it).
+    bool UltimaGravou() const { return m_ultimaGravou; }
 
     // The grid's colours and its menu by the selected row (wired once by the window).
     void ligarGrade();
@@ -63,6 +65,15 @@ public:
 
 private:
     Tfrm_ColetaCompleta* m_janela;
+    bool m_ultimaGravou = true;
+
+    Insercao procurarNumero();
+    Insercao inserirAnimal(const QString& numero, const QString& peso, const QString& chip);
+    Insercao lembrar(const Insercao& r)
+    {
+        m_ultimaGravou = bool(r);
+        return r;
+    }
 
     Insercao recusar(Desfecho d, const QString& motivo, bool mostrar = true);
     Insercao naoEncontrado();

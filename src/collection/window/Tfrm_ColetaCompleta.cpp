@@ -190,10 +190,7 @@ void Tfrm_ColetaCompleta::ligar()
     // The speech's gaps (no sound files, no audio output) are told on the status line: the operator at the chute
     // sees them without a box to close between two animals, and the collection goes on without sound.
     if (auto* voz = dynamic_cast<SpeakerArquivos*>(&Speaker::atual()))
-        connect(voz, &SpeakerArquivos::aviso, this, [this](const QString& texto) {
-            lblAvisos->setText(Prompt::displayText(texto));
-            lblAvisos->show();
-        });
+        connect(voz, &SpeakerArquivos::aviso, this, &Tfrm_ColetaCompleta::avisar);
 
     // --- page "Coleta"
     PaginaColeta* c = Page0Coleta;
@@ -588,6 +585,12 @@ void Tfrm_ColetaCompleta::atualizarBotoesFiltroSom()
 void Tfrm_ColetaCompleta::btnFiltrosClick() { ComponentesColeta::alternar(Page0Coleta->btnFiltros); }
 
 void Tfrm_ColetaCompleta::btnSomClick() { ComponentesColeta::alternar(Page0Coleta->btnSom); }
+
+void Tfrm_ColetaCompleta::avisar(const QString& texto)
+{
+    lblAvisos->setText(Prompt::displayText(texto));
+    lblAvisos->show();
+}
 
 void Tfrm_ColetaCompleta::PagesChange(int pagina)
 {

@@ -48,6 +48,7 @@ public:
     PainelDadosColeta* painelDados;
     // The status line: notices that must not stop the reading at the chute (hidden while there is none).
     QLabel* lblAvisos;
+    void avisar(const QString& texto);
     QMenu* popMenuReidentificacao;
 
     EntradaColeta* entrada;

@@ -626,11 +626,15 @@ TEST_F(Dispositivos, ManualChipTakesTheReadersPath)
 }
 
 // A settled weight that arrives while "Dados do Animal" waits (a scale that stores at once) is not handled inside
-// that insertion: nothing is open or written while the operator looks, "Cancelar" stores nothing, and the weight
-// is handled afterwards as with no insertion under way, on the row selected; the grid and the status panel show
-// what the database holds.
-TEST_F(Dispositivos, AWeightWhileTheAnimalsDataIsShownWaitsForTheInsertionToEnd)
+// that insertion: nothing is open or written while the operator looks, and the weight, the animal's own, is
+// handled afterwards with the animal: on its row when "Selecionar" stored it; when "Cancelar" did not, on no row
+// (the row still selected is another animal, whose weight it must not replace unseen), and the status line says
+// so. The grid and the status panel show what the database holds.
+class PesoDuranteDados : public Dispositivos, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PesoDuranteDados, AWeightWhileTheAnimalsDataIsShownGoesWithThatAnimal)
 {
+    const bool selecionou = GetParam();
     abrir();
     mostrarDadosAntesDeInserir();
     ParPty pty;
@@ -646,15 +650,30 @@ TEST_F(Dispositivos, AWeightWhileTheAnimalsDataIsShownWaitsForTheInsertionToEnd)
         EXPECT_EQ(pesoDaLinha(l1), 0);
         EXPECT_EQ(pesoNaGrade(l1), 0);
         EXPECT_EQ(janela->modulo()->QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 0);
-        clicar(f->btnCancelar);
+        clicar(selecionou ? f->btnSelecionar : f->btnCancelar);
     });
     digitarNumeroSisbov(*janela, QString::number(numero(3)));
     EXPECT_EQ(forms.pending(), 0);
-    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2)})) << "the animal cancelled is not stored";
-    EXPECT_EQ(pesoDaLinha(l1), 345);
+    EXPECT_EQ(pesoDaLinha(l1), 0) << "the animal selected before keeps its weight";
     EXPECT_EQ(pesoDaLinha(l2), 0);
+    if (selecionou) {
+        EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2), numero(3)}));
+        EXPECT_EQ(c.scalar("select peso from coleta_animais where id_coleta = :i and nro_sisbov = :n",
+                           {{"i", id}, {"n", numero(3)}})
+                      .toInt(),
+                  345);
+        EXPECT_TRUE(janela->lblAvisos->isHidden());
+    } else {
+        EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2)})) << "the animal cancelled is not stored";
+        EXPECT_EQ(c.scalar("select sum(peso) from coleta_animais where id_coleta = :i", {{"i", id}}).toInt(), 0);
+        EXPECT_FALSE(janela->lblAvisos->isHidden());
+        EXPECT_TRUE(janela->lblAvisos->text().contains("345 kg")) << janela->lblAvisos->text().toStdString();
+    }
     mostraOQueEstaGravado();
 }
+
+INSTANTIATE_TEST_SUITE_P(Botoes, PesoDuranteDados, ::testing::Values(false, true),
+                         [](const auto& i) { return i.param ? "Selecionar" : "Cancelar"; });
 
 // A chip read while the chooser of found animals waits leaves the chooser's animals alone: the animal the operator
 // chooses is inserted, and then the chip's animal (query mode); the grid shows only rows that are stored.
