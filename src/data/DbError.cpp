@@ -83,6 +83,35 @@ bool DbError::isConcurrencyConflict() const
     return false;
 }
 
+namespace {
+
+constexpr long kDeadlock = 335544336L;          // isc_deadlock
+constexpr long kLockConflict = 335544345L;      // isc_lock_conflict
+constexpr long kNoDup = 335544349L;             // isc_no_dup
+constexpr long kUpdateConflict = 335544451L;    // isc_update_conflict
+constexpr long kLockTimeout = 335544510L;       // isc_lock_timeout
+constexpr long kUniqueViolation = 335544665L;   // isc_unique_key_violation
+
+} // namespace
+
+bool DbError::isWriteConflict() const
+{
+    if (m_gdsCodes.contains(kLockTimeout) || isDuplicateKey())
+        return false;
+    for (long c : m_gdsCodes)
+        if (c == kDeadlock || c == kUpdateConflict || c == kLockConflict)
+            return true;
+    return false;
+}
+
+bool DbError::isDuplicateKey(const QString& constraint) const
+{
+    if (!m_gdsCodes.contains(kUniqueViolation) && !m_gdsCodes.contains(kNoDup))
+        return false;
+    // The engine quotes the name: a longer name that begins with this one is another constraint.
+    return constraint.isEmpty() || m_engine.contains(QLatin1Char('"') + constraint + QLatin1Char('"'), Qt::CaseInsensitive);
+}
+
 const QString& DbError::textoConflito()
 {
     static const QString t = QStringLiteral(

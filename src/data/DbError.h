@@ -34,6 +34,13 @@ public:
     // Another user changed or inserted the same rows at the same moment (update conflict, deadlock, lock
     // time-out, a key just inserted by someone else): nothing was saved and trying again is the remedy.
     bool isConcurrencyConflict() const;
+    // Another connection changed, deleted or locked a row this write needed and has since committed (update
+    // conflict, deadlock, lock conflict): the statement failed whole, and running the write again from its
+    // start may well succeed. Not a lock time-out (the write already waited its whole time) nor a duplicate
+    // key (a second run meets the same row).
+    bool isWriteConflict() const;
+    // The value is already in a unique key or index; with `constraint`, only when the engine names that one.
+    bool isDuplicateKey(const QString& constraint = {}) const;
     // A duplicate on a key that a generator fills: the generator hands out numbers the table already
     // holds, which trying again never mends. Set by the connection, which knows how the key is filled.
     DbError& withGeneratorBehind(const QString& table);

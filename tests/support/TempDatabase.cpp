@@ -1,4 +1,6 @@
 #include "TempDatabase.h"
+#include <QElapsedTimer>
+#include <QThread>
 
 TempDatabase::TempDatabase()
 {
@@ -33,4 +35,32 @@ ConnectionParams TestServer::params(const QString& databasePath)
     p.password = qEnvironmentVariable("TELVA_TEST_FB_PASSWORD", "masterkey");
     p.database = databasePath;
     return p;
+}
+
+qint64 TestServer::attachmentId(FbConnection& connection)
+{
+    return connection.scalar("select current_connection from rdb$database").toLongLong();
+}
+
+bool TestServer::waitsInAStatement(FbConnection& observer, qint64 attachment, int ms)
+{
+    auto running = [&] {
+        Transaction snapshot(observer);   // the monitoring tables are read afresh in each transaction
+        return observer
+            .scalar("select first 1 s.mon$statement_id from mon$statements s where s.mon$state = 1 and "
+                    "s.mon$attachment_id = :A",
+                    {{"A", attachment}})
+            .toLongLong();
+    };
+    QElapsedTimer t;
+    t.start();
+    qint64 before = 0;
+    while (t.elapsed() < ms) {
+        const qint64 now = running();
+        if (now != 0 && now == before)
+            return true;
+        before = now;
+        QThread::msleep(100);
+    }
+    return false;
 }

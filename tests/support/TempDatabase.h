@@ -22,4 +22,10 @@ private:
 struct TestServer {
     static bool available();
     static ConnectionParams params(const QString& databasePath);
+    // The engine's number of the connection (its attachment), as the monitoring tables name it.
+    static qint64 attachmentId(FbConnection& connection);
+    // Whether the connection `attachment` is held inside one statement, as a write waiting for a row another
+    // connection holds is: the same statement still running when looked at again a moment later (watched
+    // through `observer` for up to `ms` milliseconds).
+    static bool waitsInAStatement(FbConnection& observer, qint64 attachment, int ms = 20000);
 };
