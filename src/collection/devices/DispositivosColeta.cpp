@@ -507,7 +507,7 @@ void DispositivosColeta::InserirPorRFID(const QString& chip)
                                 m_janela);
             } else {
                 const qint64 idLinha = grade->value("ID").toLongLong();
-                ChipColeta::vincularNaLinha(*dm->Conexao, idLinha, chip);
+                ChipColeta::vincularNaLinha(*dm->Conexao, idLinha, chip, dm->coleta().abertaCancelada);
                 dm->AposGravarLinha(idLinha);
                 dm->FocarGrade();
             }
@@ -521,6 +521,12 @@ void DispositivosColeta::InserirPorRFID(const QString& chip)
         }
     } catch (const DbError& e) {
         Prompt::error(titulo(), e, m_janela);
+        // Refused, perhaps because another station changed the collection: what is shown is read again.
+        try {
+            dm->LerDeNovo();
+        } catch (const DbError& outro) {
+            Prompt::error(titulo(), outro, m_janela);
+        }
     }
     p->edtRFID->clear();
 }

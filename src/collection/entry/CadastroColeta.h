@@ -1,4 +1,5 @@
 #pragma once
+#include "collection/module/TravaColeta.h"
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -7,7 +8,8 @@ class FbConnection;
 
 // The writes of the collection dialogs: registering an animal on a tag number still in stock (or correcting
 // that registration), correcting an animal's data into the collection's change batch, and moving an animal to
-// another lot. Each call is one transaction, joining the caller's when one is open (a registration made while
+// another lot. Each call is one transaction that takes the collection first (TravaColeta::gravar: one cancelled
+// or deleted by another station is refused), joining the caller's when one is open (a registration made while
 // an animal is being inserted commits with its row); a failure throws DbError with a Portuguese sentence and
 // leaves the database as it was.
 namespace CadastroColeta {
@@ -29,7 +31,7 @@ struct Registro {
 // Registers the animal in the collection's registration batch (made on first use): the animal becomes in use,
 // alive, of the system, with its data and a release date 90 days after identification; the batch row is added,
 // or edited when the batch already holds the number (a correction). With a lot, the move is recorded.
-void registrar(FbConnection& conexao, int idColeta, const Registro& r);
+void registrar(FbConnection& conexao, const TravaColeta::Coleta& coleta, const Registro& r);
 
 struct Alteracao {
     qint64 nroSisbov = 0;
@@ -44,13 +46,13 @@ struct Alteracao {
 // Records the change in the collection's change batch (made on first use; one row per animal whose old values
 // stay those before its first change), writes the new values to the animal and marks its collection row
 // changed.
-void alterar(FbConnection& conexao, int idColeta, const Alteracao& a);
+void alterar(FbConnection& conexao, const TravaColeta::Coleta& coleta, const Alteracao& a);
 
 // Moves the animal to another lot, recording the move at the collection's date.
-void trocarLote(FbConnection& conexao, int idColeta, qint64 nroSisbov, int idLoteDestino);
+void trocarLote(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 nroSisbov, int idLoteDestino);
 
 // The values the grid keeps of the animal (after its data changed), on its row of the collection.
-void atualizarLinha(FbConnection& conexao, int idColeta, qint64 nroSisbov, const QString& hilton,
+void atualizarLinha(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 nroSisbov, const QString& hilton,
                     const QString& noventena, const QVariant& idade, const QString& era);
 
 } // namespace CadastroColeta

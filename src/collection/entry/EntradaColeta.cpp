@@ -232,7 +232,7 @@ EntradaColeta::Insercao EntradaColeta::gravarPeso(const QString& peso)
     // The row selected now: the animal whose weight this is, never simply the last one read.
     const qint64 id = g.value("ID").toLongLong();
     try {
-        if (!InsercaoColeta::gravarPeso(*dm->Conexao, dm->idColeta(), id, peso.trimmed().toInt())) {
+        if (!InsercaoColeta::gravarPeso(*dm->Conexao, dm->coleta(), id, peso.trimmed().toInt())) {
             dm->AposExcluirLinha(id);
             return recusar(Desfecho::Falhou, QStringLiteral("Este animal não está mais na coleta: outro usuário pode "
                                                             "tê-lo excluído."));
@@ -337,9 +337,9 @@ EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, cons
     // One short transaction: the registration gathered, the row, the collection's totals.
     InsercaoColeta::Resultado r;
     try {
-        r = InsercaoColeta::inserir(*dm->Conexao,
-                                    InsercaoColeta::daBusca(b, col, peso.trimmed().toInt(), chip, Clock::now()),
-                                    cadastro ? &*cadastro : nullptr);
+        InsercaoColeta::Linha linha = InsercaoColeta::daBusca(b, col, peso.trimmed().toInt(), chip, Clock::now());
+        linha.coletaAbertaCancelada = dm->coleta().abertaCancelada;
+        r = InsercaoColeta::inserir(*dm->Conexao, linha, cadastro ? &*cadastro : nullptr);
     } catch (const DbError& e) {
         b.close();
         if (!lista)
@@ -492,22 +492,11 @@ void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado, bool regist
 
 void EntradaColeta::lerDeNovo()
 {
-    TDM_Coleta* dm = m_janela->modulo();
-    // A list import reads everything again at its end.
-    if (dm->ProcessandoLista || !dm->coletaAberta())
-        return;
-    const Dataset& g = *dm->QryAnimaisColetaGrid;
-    const QVariant selecionada = g.active() && !g.isEmpty() && g.row() >= 0 ? g.value("ID") : QVariant();
     try {
-        dm->RecarregarColeta();
-        dm->RecarregarGrade();
-        dm->AtualizarStatus();
+        m_janela->modulo()->LerDeNovo();
     } catch (const DbError& e) {
         Prompt::error(m_janela->windowTitle(), e, m_janela);
-        return;
     }
-    if (!selecionada.isNull())
-        dm->LocalizarLinha(selecionada.toLongLong());
 }
 
 void EntradaColeta::verificarCarga()

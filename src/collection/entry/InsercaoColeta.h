@@ -1,5 +1,6 @@
 #pragma once
 #include "CadastroColeta.h"
+#include "collection/module/TravaColeta.h"
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -18,6 +19,7 @@ namespace InsercaoColeta {
 // The values of the new row.
 struct Linha {
     int idColeta = 0;
+    bool coletaAbertaCancelada = false;   // the station opened the collection cancelled (TravaColeta::Coleta)
     qint64 nroSisbov = 0;
     int peso = 0;
     QString chip;            // the chip read with the animal ("" when none)
@@ -40,12 +42,14 @@ struct Resultado {
 
 // Writes the row (CADASTRADO from the collection's registration batch, the chip as read, not linked) and adds
 // it to the collection's totals; with `cadastro`, registers the animal on its stock number first, in the same
-// transaction (an animal registered and then not inserted would be out of reach of every undo). A number
-// already in the collection is refused with "Número Já foi Lançado!".
+// transaction (an animal registered and then not inserted would be out of reach of every undo). The collection
+// is taken first, so stations inserting into it queue (TravaColeta): one cancelled or deleted by another station
+// is refused with its message, and a number already in the collection, read there by this station or another,
+// with "Número Já foi Lançado!".
 Resultado inserir(FbConnection& conexao, const Linha& linha, const CadastroColeta::Registro* cadastro = nullptr);
 
 // The weight of a row of the collection (the animal selected in the grid, or the one a scale reading is for),
 // with the collection's total weight adjusted. False when the row is no longer in the collection.
-bool gravarPeso(FbConnection& conexao, int idColeta, qint64 idLinha, int peso);
+bool gravarPeso(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 idLinha, int peso);
 
 } // namespace InsercaoColeta

@@ -190,13 +190,13 @@ void Tfrm_ColetaCadastro::btnSalvarClick()
         return;
     }
     try {
-        Transaction tx(*dm->Conexao);
-        CadastroColeta::registrar(*dm->Conexao, dm->idColeta(), r);
-        dm->AbrirBusca(QStringLiteral(" and a.NRO_SISBOV = :NUMERO"), {{"NUMERO", r.nroSisbov}});
-        const Dataset& b = *dm->QryBuscaPorSisbov;
-        CadastroColeta::atualizarLinha(*dm->Conexao, dm->idColeta(), r.nroSisbov, b.value("Hilton").toString(),
-                                       b.value("NOVENTENA").toString(), b.value("Idade"), b.value("Eras").toString());
-        tx.commit();
+        TravaColeta::gravar(*dm->Conexao, dm->coleta(), TravaColeta::Exige::Aberta, [&] {
+            CadastroColeta::registrar(*dm->Conexao, dm->coleta(), r);
+            dm->AbrirBusca(QStringLiteral(" and a.NRO_SISBOV = :NUMERO"), {{"NUMERO", r.nroSisbov}});
+            const Dataset& b = *dm->QryBuscaPorSisbov;
+            CadastroColeta::atualizarLinha(*dm->Conexao, dm->coleta(), r.nroSisbov, b.value("Hilton").toString(),
+                                           b.value("NOVENTENA").toString(), b.value("Idade"), b.value("Eras").toString());
+        });
     } catch (const DbError& e) {
         Prompt::error(kTitulo, e, this);
         return;

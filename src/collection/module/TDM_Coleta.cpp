@@ -166,6 +166,8 @@ bool TDM_Coleta::coletaAberta() const { return QryColeta->active() && !QryColeta
 
 int TDM_Coleta::idColeta() const { return coletaAberta() ? QryColeta->value("ID_COLETA").toInt() : 0; }
 
+TravaColeta::Coleta TDM_Coleta::coleta() const { return {idColeta(), m_abertaCancelada}; }
+
 void TDM_Coleta::AbrirColeta(int idColeta)
 {
     DataModuleCreate();
@@ -177,6 +179,7 @@ void TDM_Coleta::AbrirColeta(int idColeta)
         QryColeta->close();
         throw DbError(QStringLiteral("A coleta %1 não existe mais: outro usuário pode tê-la excluído.").arg(idColeta));
     }
+    m_abertaCancelada = QryColeta->value("STATUS").toString().trimmed() == QLatin1String("C");
     // The age classes come first: whatever applies the settings later must find them, not an empty table.
     CarregarFaixasIdades();
     AtualizarStatus();
@@ -308,6 +311,24 @@ void TDM_Coleta::AposGravarLinha(qint64 idLinha)
     RecarregarColeta();
     AtualizarStatusPelaGrade();
     SolicitarConferencia();
+}
+
+void TDM_Coleta::LerDeNovo()
+{
+    if (ProcessandoLista || !coletaAberta())
+        return;
+    if (Conexao->scalar("select count(*) from COLETA where ID_COLETA = :ID", {{"ID", idColeta()}}).toInt() == 0) {
+        FecharColeta();
+        Q_EMIT coletaExcluida();
+        return;
+    }
+    const Dataset& g = *QryAnimaisColetaGrid;
+    const QVariant selecionada = g.active() && !g.isEmpty() && g.row() >= 0 ? g.value("ID") : QVariant();
+    RecarregarColeta();
+    RecarregarGrade();
+    AtualizarStatus();
+    if (!selecionada.isNull())
+        LocalizarLinha(selecionada.toLongLong());
 }
 
 void TDM_Coleta::AposExcluirLinha(qint64 idLinha)

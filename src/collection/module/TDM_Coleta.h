@@ -2,6 +2,7 @@
 #include "ConferenciaColeta.h"
 #include "GradeColeta.h"
 #include "StatusColeta.h"
+#include "TravaColeta.h"
 #include <QHash>
 #include <QObject>
 #include <QStringList>
@@ -83,6 +84,9 @@ public:
     void FecharColeta();
     bool coletaAberta() const;
     int idColeta() const;   // 0 when none is open
+    // The open collection as its writes name it: its ID and whether it was opened cancelled (a cancel made by
+    // another computer since is refused by every write of rows into it, TravaColeta).
+    TravaColeta::Coleta coleta() const;
     // Re-reads the collection row (its settings and totals) in place.
     void RecarregarColeta();
     // The age classes stored in P_IDADES into MemTableFaixasIdades; a stored form that cannot be read leaves
@@ -102,6 +106,11 @@ public:
     // row adjusts the collection's totals in its transaction (ColetaGravacao::ajustarTotais).
     void AposGravarLinha(qint64 idLinha);
     void AposExcluirLinha(qint64 idLinha);
+    // After a write that failed (refused by the database, or by another station's change): the collection row,
+    // the grid (its selected row kept when it is still there) and the status as the database holds them now. A
+    // collection deleted meanwhile is closed instead, and coletaExcluida is emitted. Nothing while a list is
+    // processed (the import reads everything again at its end). DbError when the reading fails.
+    void LerDeNovo();
     // Moves the grid to the row with this ID; false when it has none.
     bool LocalizarLinha(qint64 idLinha);
 
@@ -148,6 +157,8 @@ Q_SIGNALS:
     void statusAtualizado();
     // The collection row was read again (its settings and totals may have changed).
     void coletaRecarregada();
+    // The open collection was found deleted (by another station) and closed: the window has nothing to show.
+    void coletaExcluida();
 
 private:
     Dataset* novaConsulta(const QString& nome, const QString& sql);
@@ -159,6 +170,7 @@ private:
     void atualizarTotaisDaColeta();
 
     GradeColeta::Consultas m_consultas;
+    bool m_abertaCancelada = false;   // the collection's STATUS was 'C' when it was opened
     // What each row of the grid counts for in the status, and where each row's count is (by the row's ID).
     std::vector<StatusColeta::Conta> m_contas;
     QHash<qint64, size_t> m_contaDaLinha;

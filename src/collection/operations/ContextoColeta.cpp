@@ -9,18 +9,18 @@
 
 namespace ContextoColeta {
 
-bool excluir(FbConnection& c, int idColeta, qint64 idLinha)
+bool excluir(FbConnection& c, const TravaColeta::Coleta& coleta, qint64 idLinha)
 {
-    Transaction tx(c);
-    const QVariantMap p{{"ID", qlonglong(idLinha)}, {"C", idColeta}};
-    const QList<QVariantList> l =
-        c.rows("select PESO from COLETA_ANIMAIS where ID = :ID and ID_COLETA = :C with lock", p);
-    if (l.isEmpty())
-        return false;
-    c.execute("delete from COLETA_ANIMAIS where ID = :ID and ID_COLETA = :C", p);
-    ColetaGravacao::ajustarTotais(c, idColeta, -1, -l.first().value(0).toInt());
-    tx.commit();
-    return true;
+    return TravaColeta::gravar(c, coleta, TravaColeta::Exige::Aberta, [&] {
+        const QVariantMap p{{"ID", qlonglong(idLinha)}, {"C", coleta.id}};
+        const QList<QVariantList> l =
+            c.rows("select PESO from COLETA_ANIMAIS where ID = :ID and ID_COLETA = :C with lock", p);
+        if (l.isEmpty())
+            return false;
+        c.execute("delete from COLETA_ANIMAIS where ID = :ID and ID_COLETA = :C", p);
+        ColetaGravacao::ajustarTotais(c, coleta.id, -1, -l.first().value(0).toInt());
+        return true;
+    });
 }
 
 int desvincularChips(FbConnection& c, qint64 n)
@@ -32,30 +32,31 @@ int desvincularChips(FbConnection& c, qint64 n)
     return r;
 }
 
-RemocaoChip removerChip(FbConnection& c, int idColeta, qint64 n, const QString& chip, bool devolver)
+RemocaoChip removerChip(FbConnection& c, const TravaColeta::Coleta& coleta, qint64 n, const QString& chip,
+                        bool devolver)
 {
-    RemocaoChip r;
-    Transaction tx(c);
-    const QList<QVariantList> link =
-        c.rows("select first 1 ID from RFID_SISBOV where NRO_SISBOV = :N and ATIVO in ('S', 'N') and RFID = :CHIP\n"
-               "  and ID_COLETA = :C order by DATAHORA desc, ATIVO desc, ID desc",
-               {{"N", qlonglong(n)}, {"CHIP", chip}, {"C", idColeta}});
-    if (link.isEmpty())
-        return r;
-    VinculoChip::excluir(c, link.first().value(0));
-    r.removido = true;
-    if (devolver) {
-        const QList<QVariantList> resto =
-            c.rows("select first 1 NRO_SISBOV from RFID_SISBOV where ATIVO in ('S', 'N') and RFID = :CHIP\n"
-                   "order by DATAHORA desc, ATIVO desc, ID desc",
-                   {{"CHIP", chip}});
-        if (!resto.isEmpty()) {
-            r.devolvidoA = resto.first().value(0).toLongLong();
-            VinculoChip::vincular(c, chip, r.devolvidoA);
+    return TravaColeta::gravar(c, coleta, TravaColeta::Exige::Aberta, [&] {
+        RemocaoChip r;
+        const QList<QVariantList> link =
+            c.rows("select first 1 ID from RFID_SISBOV where NRO_SISBOV = :N and ATIVO in ('S', 'N') and RFID = :CHIP\n"
+                   "  and ID_COLETA = :C order by DATAHORA desc, ATIVO desc, ID desc",
+                   {{"N", qlonglong(n)}, {"CHIP", chip}, {"C", coleta.id}});
+        if (link.isEmpty())
+            return r;
+        VinculoChip::excluir(c, link.first().value(0));
+        r.removido = true;
+        if (devolver) {
+            const QList<QVariantList> resto =
+                c.rows("select first 1 NRO_SISBOV from RFID_SISBOV where ATIVO in ('S', 'N') and RFID = :CHIP\n"
+                       "order by DATAHORA desc, ATIVO desc, ID desc",
+                       {{"CHIP", chip}});
+            if (!resto.isEmpty()) {
+                r.devolvidoA = resto.first().value(0).toLongLong();
+                VinculoChip::vincular(c, chip, r.devolvidoA);
+            }
         }
-    }
-    tx.commit();
-    return r;
+        return r;
+    });
 }
 
 void gravarNumero(FbConnection& c, qint64 n, Campo campo, const QString& texto)
@@ -69,16 +70,13 @@ void gravarNumero(FbConnection& c, qint64 n, Campo campo, const QString& texto)
     tx.commit();
 }
 
-void reidentificar(FbConnection& c, int idColeta, qint64 idLinha, qint64 novo)
+namespace {
+
+// The re-identification inside the transaction that took the collection, whose columns `col` are its date, farm,
+// producer and re-identification batch.
+void reidentificarNaColeta(FbConnection& c, int idColeta, const QVariantList& col, qint64 idLinha, qint64 novo)
 {
-    Transaction tx(c);
-    const QList<QVariantList> col =
-        c.rows("select DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, REIDENTIFICACAO_ID from COLETA where ID_COLETA = :C "
-               "with lock",
-               {{"C", idColeta}});
-    if (col.isEmpty())
-        throw DbError(QStringLiteral("A coleta %1 não existe mais.").arg(idColeta));
-    const QDate data = col.first().value(0).toDate();
+    const QDate data = col.value(0).toDate();
     const QList<QVariantList> linha =
         c.rows("select NRO_SISBOV, REIDENTIFICADO, CADASTRADO from COLETA_ANIMAIS where ID = :ID and ID_COLETA = :C",
                {{"ID", qlonglong(idLinha)}, {"C", idColeta}});
@@ -92,7 +90,7 @@ void reidentificar(FbConnection& c, int idColeta, qint64 idLinha, qint64 novo)
         c.rows("select a.UTILIZADO, a.MANEJO from ANIMAIS a\n"
                "where a.NRO_SISBOV = :N and exists (select 1 from SOLICITACAO s where s.SOLICITACAO = a.SOLICITACAO\n"
                "  and s.COD_PROPRIEDADE = :P and s.COD_PROPRIETARIO = :T)",
-               {{"N", qlonglong(novo)}, {"P", col.first().value(1)}, {"T", col.first().value(2)}});
+               {{"N", qlonglong(novo)}, {"P", col.value(1)}, {"T", col.value(2)}});
     if (estoque.isEmpty())
         throw DbError(QStringLiteral("Número Sisbov não foi encontrado no estoque!"));
     if (estoque.first().value(0).toString().trimmed() != "CERT")
@@ -104,15 +102,15 @@ void reidentificar(FbConnection& c, int idColeta, qint64 idLinha, qint64 novo)
         throw DbError(QStringLiteral("O animal %1 não existe mais.").arg(antigo));
     const QVariantList& v = velho.first();
 
-    QVariant lote = col.first().value(3);
+    QVariant lote = col.value(3);
     if (lote.isNull() || lote.toLongLong() <= 0) {
         lote = c.genId("REIDENTIFICACAO_ID_G");
         c.execute("insert into REIDENTIFICACAO (ID, ID_COLETA, COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, DATA_HORA)\n"
                   "values (:ID, :C, :P, :T, :D, :H)",
                   {{"ID", lote},
                    {"C", idColeta},
-                   {"P", col.first().value(1)},
-                   {"T", col.first().value(2)},
+                   {"P", col.value(1)},
+                   {"T", col.value(2)},
                    {"D", data},
                    {"H", Clock::now()}});
         c.execute("update COLETA set REIDENTIFICACAO_ID = :R where ID_COLETA = :C", {{"R", lote}, {"C", idColeta}});
@@ -135,7 +133,15 @@ void reidentificar(FbConnection& c, int idColeta, qint64 idLinha, qint64 novo)
     c.execute("update COLETA_ANIMAIS set NRO_SISBOV = :N, REIDENTIFICADO = 'S' where ID = :ID",
               {{"N", qlonglong(novo)}, {"ID", qlonglong(idLinha)}});
     LinhaColeta::recalcular(c, idColeta, {idLinha});
-    tx.commit();
+}
+
+} // namespace
+
+void reidentificar(FbConnection& c, const TravaColeta::Coleta& coleta, qint64 idLinha, qint64 novo)
+{
+    TravaColeta::gravar(c, coleta, TravaColeta::Exige::Aberta,
+                        QStringLiteral("DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, REIDENTIFICACAO_ID"),
+                        [&](const QVariantList& col) { reidentificarNaColeta(c, coleta.id, col, idLinha, novo); });
 }
 
 } // namespace ContextoColeta

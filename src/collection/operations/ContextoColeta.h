@@ -1,4 +1,5 @@
 #pragma once
+#include "collection/module/TravaColeta.h"
 #include <QString>
 #include <QVariant>
 
@@ -7,11 +8,12 @@ class FbConnection;
 // The writes of the collection grid's context operations that are not undos (DesfazerColeta): removing a row,
 // a chip link or a weight, re-identifying an animal with a stock number, and the registration and rump numbers.
 // Each is one transaction (joining the caller's when one is open) and throws DbError with a Portuguese sentence,
-// leaving the database as it was. The caller then re-reads the row (TDM_Coleta::AposGravarLinha/AposExcluirLinha).
+// leaving the database as it was; those of the collection take it first (TravaColeta::gravar), so they queue
+// behind other stations' writes of it and refuse a collection another station cancelled or deleted. The caller then re-reads the row (TDM_Coleta::AposGravarLinha/AposExcluirLinha).
 namespace ContextoColeta {
 
 // Deletes the row from the collection and takes it out of the totals. False when it was no longer there.
-bool excluir(FbConnection& conexao, int idColeta, qint64 idLinha);
+bool excluir(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 idLinha);
 
 // "Desvincular Chip": the number's active chip links become inactive; their history stays. Returns how many.
 int desvincularChips(FbConnection& conexao, qint64 nroSisbov);
@@ -22,7 +24,8 @@ struct RemocaoChip {
     bool removido = false;        // false: the number had no link of that chip in this collection
     qint64 devolvidoA = 0;        // the number the chip went back to (0: none)
 };
-RemocaoChip removerChip(FbConnection& conexao, int idColeta, qint64 nroSisbov, const QString& chip, bool devolver);
+RemocaoChip removerChip(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 nroSisbov, const QString& chip,
+                        bool devolver);
 
 // Registration number ("REGISTRO") or rump number ("NRO_ANCA") of the animal; the text is stored upper-cased,
 // an empty text as null.
@@ -36,6 +39,6 @@ void gravarNumero(FbConnection& conexao, qint64 nroSisbov, Campo campo, const QS
 // status 6. The collection row becomes the new number's in place (its weight, load, time and chip columns kept)
 // flagged REIDENTIFICADO. Refusals as the user reads them: a number not in the stock, one in use or cancelled,
 // a row already re-identified or registered.
-void reidentificar(FbConnection& conexao, int idColeta, qint64 idLinha, qint64 novo);
+void reidentificar(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 idLinha, qint64 novo);
 
 } // namespace ContextoColeta

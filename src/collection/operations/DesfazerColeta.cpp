@@ -433,54 +433,55 @@ QString mensagemRecusa(const QList<Pendencia>& recusados)
 
 void prepararTrabalho(FbConnection& conexao) { PesquisaAnimais::prepararTabelaLista(conexao); }
 
-QList<Pendencia> cancelarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro,
+QList<Pendencia> cancelarCadastros(FbConnection& c, const TravaColeta::Coleta& coleta, const QVariant& idCadastro,
                                    const QList<qint64>& numeros)
 {
     prepararTrabalho(c);
-    Transaction tx(c);
-    const Cadastro v = verificarCadastros(c, idColeta, idCadastro, numeros);
-    if (!v.recusados.isEmpty())
+    return TravaColeta::gravar(c, coleta, TravaColeta::Exige::Aberta, [&] {
+        const Cadastro v = verificarCadastros(c, coleta.id, idCadastro, numeros);
+        if (v.recusados.isEmpty())
+            aplicarCadastros(c, coleta.id, idCadastro, v.numeros);
         return v.recusados;
-    aplicarCadastros(c, idColeta, idCadastro, v.numeros);
-    tx.commit();
-    return {};
+    });
 }
 
-QList<Pendencia> cancelarAlteracoes(FbConnection& c, int idColeta, const QVariant& idAlteracao,
+QList<Pendencia> cancelarAlteracoes(FbConnection& c, const TravaColeta::Coleta& coleta, const QVariant& idAlteracao,
                                     const QList<qint64>& numeros)
 {
     prepararTrabalho(c);
-    Transaction tx(c);
-    const QVariant reid = c.scalar("select REIDENTIFICACAO_ID from COLETA where ID_COLETA = :C", {{"C", idColeta}});
-    const Alteracao v = verificarAlteracoes(c, idColeta, idAlteracao, reid, numeros);
-    if (!v.recusados.isEmpty())
-        return v.recusados;
-    aplicarAlteracoes(c, idColeta, idAlteracao, v.numeros);
-    tx.commit();
-    return {};
+    return TravaColeta::gravar(c, coleta, TravaColeta::Exige::Aberta, QStringLiteral("REIDENTIFICACAO_ID"),
+                               [&](const QVariantList& col) {
+                                   const Alteracao v =
+                                       verificarAlteracoes(c, coleta.id, idAlteracao, col.value(0), numeros);
+                                   if (v.recusados.isEmpty())
+                                       aplicarAlteracoes(c, coleta.id, idAlteracao, v.numeros);
+                                   return v.recusados;
+                               });
 }
 
-QList<Pendencia> cancelarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReidentificacao,
-                                          const QList<qint64>& novos, bool antigoVoltaParaColeta)
+QList<Pendencia> cancelarReidentificacoes(FbConnection& c, const TravaColeta::Coleta& coleta,
+                                          const QVariant& idReidentificacao, const QList<qint64>& novos,
+                                          bool antigoVoltaParaColeta)
 {
     prepararTrabalho(c);
-    Transaction tx(c);
-    const Reidentificacao v = verificarReidentificacoes(c, idColeta, idReidentificacao, novos, antigoVoltaParaColeta);
-    if (!v.recusados.isEmpty())
+    return TravaColeta::gravar(c, coleta, TravaColeta::Exige::Aberta, [&] {
+        const Reidentificacao v =
+            verificarReidentificacoes(c, coleta.id, idReidentificacao, novos, antigoVoltaParaColeta);
+        if (v.recusados.isEmpty())
+            aplicarReidentificacoes(c, coleta.id, idReidentificacao, v.novos, antigoVoltaParaColeta);
         return v.recusados;
-    aplicarReidentificacoes(c, idColeta, idReidentificacao, v.novos, antigoVoltaParaColeta);
-    tx.commit();
-    return {};
+    });
 }
 
 QList<Pendencia> desfazerMovimentosLote(FbConnection& c, int idColeta)
 {
-    Transaction tx(c);
-    const QList<Pendencia> recusados = verificarMovimentos(c, idColeta);
-    if (recusados.isEmpty())
-        aplicarMovimentos(c, idColeta);
-    tx.commit();   // nothing was written when refused
-    return recusados;
+    // Nothing is written when refused.
+    return TravaColeta::gravar(c, idColeta, TravaColeta::Exige::Existir, [&] {
+        const QList<Pendencia> recusados = verificarMovimentos(c, idColeta);
+        if (recusados.isEmpty())
+            aplicarMovimentos(c, idColeta);
+        return recusados;
+    });
 }
 
 QStringList lotesComAnimais(FbConnection& conexao, const ColetaGravacao::LotesDaColeta& lotes)
@@ -507,6 +508,7 @@ void desfazerLotes(FbConnection& c, int idColeta, const ColetaGravacao::LotesDaC
 {
     prepararTrabalho(c);
     Transaction tx(c);
+    TravaColeta::travar(c, idColeta, TravaColeta::Exige::Existir);
     // Everything is checked before anything is written, so a refusal leaves every batch as it was.
     const Reidentificacao reid = verificarReidentificacoes(c, idColeta, lotes.reidentificacao, {}, true);
     const Alteracao alt = verificarAlteracoes(c, idColeta, lotes.alteracao, lotes.reidentificacao, {});

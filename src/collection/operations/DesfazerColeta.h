@@ -1,4 +1,5 @@
 #pragma once
+#include "collection/module/TravaColeta.h"
 #include "collection/window/ColetaGravacao.h"
 #include <QList>
 #include <QStringList>
@@ -9,7 +10,8 @@ class FbConnection;
 // data changes (the animals' values from before the change), its re-identifications (the old number alive
 // again, the new one back in stock) and its lot moves (each animal back in its lot from before). A chip link
 // undone gives the chip back to the animal it was taken from. Each undo is one transaction (joining the
-// caller's when one is open): it first selects everything it will undo in a few statements read through
+// caller's when one is open) that takes the collection first (TravaColeta::gravar: the undos of a collection
+// another station cancelled or deleted are refused): it first selects everything it will undo in a few statements read through
 // indexes, then writes with a few statements driven by a work table of the numbers; its cost grows with what
 // it undoes, not with the herd, the stock or the farm's other collections.
 //
@@ -35,13 +37,13 @@ void prepararTrabalho(FbConnection& conexao);
 // registration row, its collection row, its lot moves and its chip links made in the collection are deleted; a
 // chip one of those links took from another animal goes back to it (VinculoChip::desfazerDaColeta).
 // Empty when done; else the refused animals, and nothing changed.
-QList<Pendencia> cancelarCadastros(FbConnection& conexao, int idColeta, const QVariant& idCadastro,
+QList<Pendencia> cancelarCadastros(FbConnection& conexao, const TravaColeta::Coleta& coleta, const QVariant& idCadastro,
                                    const QList<qint64>& numeros = {});
 
 // The data changes of the batch `idAlteracao` (or of `numeros`): the animal gets its breed, sex, birth and
 // identification dates (and its registration number and entry type when the change altered them) back, the
 // change row is deleted, and the animal's collection row is worked out again in place (ALTERADO 'N').
-QList<Pendencia> cancelarAlteracoes(FbConnection& conexao, int idColeta, const QVariant& idAlteracao,
+QList<Pendencia> cancelarAlteracoes(FbConnection& conexao, const TravaColeta::Coleta& coleta, const QVariant& idAlteracao,
                                     const QList<qint64>& numeros = {});
 
 // The re-identifications of the batch `idReidentificacao` (or of the new numbers `novos`): the old number is
@@ -51,8 +53,9 @@ QList<Pendencia> cancelarAlteracoes(FbConnection& conexao, int idColeta, const Q
 // new number becomes the old number's again in place (its weight, load, time and chip columns kept); without
 // it the row is deleted. A chip link of the new number written before links remembered what they replaced
 // gives its chip back to the old number's newest link of that chip.
-QList<Pendencia> cancelarReidentificacoes(FbConnection& conexao, int idColeta, const QVariant& idReidentificacao,
-                                          const QList<qint64>& novos = {}, bool antigoVoltaParaColeta = true);
+QList<Pendencia> cancelarReidentificacoes(FbConnection& conexao, const TravaColeta::Coleta& coleta,
+                                          const QVariant& idReidentificacao, const QList<qint64>& novos = {},
+                                          bool antigoVoltaParaColeta = true);
 
 // The batches among `lotes` that hold rows (each named as the user knows it: "cadastros nº 12"); empty when
 // there is nothing to undo.

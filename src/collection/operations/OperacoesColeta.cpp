@@ -238,6 +238,12 @@ bool OperacoesColeta::executar(const std::function<void()>& escrita)
         return true;
     } catch (const DbError& e) {
         Prompt::error(m_janela->windowTitle(), e, m_janela);
+        // Refused, perhaps because another station changed the collection: what is shown is read again.
+        try {
+            m_janela->modulo()->LerDeNovo();
+        } catch (const DbError& outro) {
+            Prompt::error(m_janela->windowTitle(), outro, m_janela);
+        }
         return false;
     }
 }
@@ -288,7 +294,7 @@ void OperacoesColeta::mniRemoverChip1Click()
         devolver = b == Prompt::Yes;
     }
     ContextoColeta::RemocaoChip r;
-    if (!executar([&] { r = ContextoColeta::removerChip(*m->Conexao, m->idColeta(), s.numero, chip, devolver); }))
+    if (!executar([&] { r = ContextoColeta::removerChip(*m->Conexao, m->coleta(), s.numero, chip, devolver); }))
         return;
     m->AposGravarLinha(s.id);
     if (!r.removido) {
@@ -338,7 +344,7 @@ void OperacoesColeta::mniExcluir1Click()
                        QStringLiteral("Deseja Excluir da Coleta o Animal Selecionado?\r\n\r\n%1").arg(s.numero),
                        Prompt::No, m_janela))
         return;
-    if (!executar([&] { ContextoColeta::excluir(*m->Conexao, m->idColeta(), s.id); }))
+    if (!executar([&] { ContextoColeta::excluir(*m->Conexao, m->coleta(), s.id); }))
         return;
     m->AposExcluirLinha(s.id);
     m_janela->Page0Coleta->GridAnimaisColeta->setProperty("comMenu", !m->QryAnimaisColetaGrid->isEmpty());
@@ -371,7 +377,7 @@ void OperacoesColeta::cancelarCadastro(qint64 idLinha, qint64 numero)
         return;
     }
     QList<DesfazerColeta::Pendencia> r;
-    if (!executar([&] { r = DesfazerColeta::cancelarCadastros(*m->Conexao, m->idColeta(), lote, {numero}); }) ||
+    if (!executar([&] { r = DesfazerColeta::cancelarCadastros(*m->Conexao, m->coleta(), lote, {numero}); }) ||
         recusou(r))
         return;
     m->AposExcluirLinha(idLinha);
@@ -414,7 +420,7 @@ void OperacoesColeta::mniCancelarAlterao1Click()
             // The change rows counted before and after in one transaction: what is reported is what it undid.
             Transaction tx(*m->Conexao);
             const int tinha = alteracoes();
-            r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->idColeta(), lote, {s.numero});
+            r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->coleta(), lote, {s.numero});
             desfeita = r.isEmpty() && tinha > 0 && alteracoes() == 0;
             tx.commit();
         }) ||
@@ -507,7 +513,7 @@ void OperacoesColeta::reidentificar(qint64 novo)
                            .arg(novo),
                        Prompt::Yes, m_janela))
         return;
-    if (!executar([&] { ContextoColeta::reidentificar(*m->Conexao, m->idColeta(), s.id, novo); }))
+    if (!executar([&] { ContextoColeta::reidentificar(*m->Conexao, m->coleta(), s.id, novo); }))
         return;
     m_janela->Pages->setCurrentWidget(m_janela->Page0Coleta);
     m->AposGravarLinha(s.id);
@@ -569,7 +575,7 @@ void OperacoesColeta::cancelarReidentificacao(qint64 novo)
             idLinha = m->Conexao->scalar("select first 1 ID from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N",
                                          {{"C", m->idColeta()}, {"N", novo}})
                           .toLongLong();
-            r = DesfazerColeta::cancelarReidentificacoes(*m->Conexao, m->idColeta(), lote, {novo}, volta);
+            r = DesfazerColeta::cancelarReidentificacoes(*m->Conexao, m->coleta(), lote, {novo}, volta);
         }) ||
         recusou(r))
         return;
@@ -679,7 +685,7 @@ void OperacoesColeta::mniRemoverPeso1Click()
         return;
     }
     bool existe = false;
-    if (!executar([&] { existe = InsercaoColeta::gravarPeso(*m->Conexao, m->idColeta(), s.id, 0); }))
+    if (!executar([&] { existe = InsercaoColeta::gravarPeso(*m->Conexao, m->coleta(), s.id, 0); }))
         return;
     m->AposGravarLinha(s.id);
     m->LocalizarLinha(s.id);

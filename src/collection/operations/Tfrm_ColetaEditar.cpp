@@ -156,13 +156,13 @@ void Tfrm_ColetaEditar::btnSalvarClick()
     a.raca = g.value("RACA").toString().trimmed().isEmpty() ? a.nRaca : g.value("RACA").toString().trimmed();
     a.sexo = g.value("SEXO").toString().trimmed().isEmpty() ? a.nSexo : g.value("SEXO").toString().trimmed();
     try {
-        Transaction tx(*dm->Conexao);
-        CadastroColeta::alterar(*dm->Conexao, dm->idColeta(), a);
-        dm->AbrirBusca(QStringLiteral(" and a.NRO_SISBOV = :NUMERO"), {{"NUMERO", a.nroSisbov}});
-        const Dataset& b = *dm->QryBuscaPorSisbov;
-        CadastroColeta::atualizarLinha(*dm->Conexao, dm->idColeta(), a.nroSisbov, b.value("Hilton").toString(),
-                                       b.value("NOVENTENA").toString(), b.value("Idade"), b.value("Eras").toString());
-        tx.commit();
+        TravaColeta::gravar(*dm->Conexao, dm->coleta(), TravaColeta::Exige::Aberta, [&] {
+            CadastroColeta::alterar(*dm->Conexao, dm->coleta(), a);
+            dm->AbrirBusca(QStringLiteral(" and a.NRO_SISBOV = :NUMERO"), {{"NUMERO", a.nroSisbov}});
+            const Dataset& b = *dm->QryBuscaPorSisbov;
+            CadastroColeta::atualizarLinha(*dm->Conexao, dm->coleta(), a.nroSisbov, b.value("Hilton").toString(),
+                                           b.value("NOVENTENA").toString(), b.value("Idade"), b.value("Eras").toString());
+        });
     } catch (const DbError& e) {
         Prompt::error(kTitulo, e, this);
         return;

@@ -114,7 +114,7 @@ void Tfrm_ColetaLoteTrocar::btnSalvarClick()
         return;
     }
     try {
-        CadastroColeta::trocarLote(*m_modulo->Conexao, m_modulo->idColeta(),
+        CadastroColeta::trocarLote(*m_modulo->Conexao, m_modulo->coleta(),
                                    m_modulo->QryAnimaisColetaGrid->value("NRO_SISBOV").toLongLong(),
                                    lotes.value("ID_LOTE").toInt());
     } catch (const DbError& e) {

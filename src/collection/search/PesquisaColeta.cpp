@@ -1,4 +1,5 @@
 #include "PesquisaColeta.h"
+#include "collection/module/TravaColeta.h"
 #include "collection/operations/DesfazerColeta.h"
 #include "data/DbError.h"
 #include "registers/FaixaSisbov.h"
@@ -164,24 +165,26 @@ QString recusaExclusao(FbConnection& c, int idColeta)
 
 void excluir(FbConnection& c, int idColeta)
 {
-    Transaction tx(c);
-    // Locks the row first, so no batch or communication can take the collection between the check and the delete.
-    c.execute("update COLETA set ID_COLETA = ID_COLETA where ID_COLETA = :ID", {{"ID", idColeta}});
-    const QString recusa = recusaExclusao(c, idColeta);
-    if (!recusa.isEmpty())
-        throw DbError(recusa);
-    // The animals moved to other lots in the collection go back to theirs: no move may outlive its collection.
-    const QList<DesfazerColeta::Pendencia> movidos = DesfazerColeta::desfazerMovimentosLote(c, idColeta);
-    if (!movidos.isEmpty())
-        throw DbError(QStringLiteral("A coleta %1 não pode ser excluída. ").arg(idColeta) +
-                      DesfazerColeta::mensagemRecusa(movidos));
-    try {
-        c.execute("delete from COLETA_ANIMAIS where ID_COLETA = :ID", {{"ID", idColeta}});
-        c.execute("delete from COLETA where ID_COLETA = :ID", {{"ID", idColeta}});
-        tx.commit();
-    } catch (const DbError& e) {
-        throw DbError(QStringLiteral("Erro ao Excluir a Coleta:\r\n\r\n") + e.fullText());
-    }
+    // The collection is taken first, so no station writes into it, and no batch or communication takes it, between
+    // the check and the delete.
+    TravaColeta::gravar(c, idColeta, TravaColeta::Exige::Existir, [&] {
+        const QString recusa = recusaExclusao(c, idColeta);
+        if (!recusa.isEmpty())
+            throw DbError(recusa);
+        // The animals moved to other lots in the collection go back to theirs: no move may outlive its collection.
+        const QList<DesfazerColeta::Pendencia> movidos = DesfazerColeta::desfazerMovimentosLote(c, idColeta);
+        if (!movidos.isEmpty())
+            throw DbError(QStringLiteral("A coleta %1 não pode ser excluída. ").arg(idColeta) +
+                          DesfazerColeta::mensagemRecusa(movidos));
+        try {
+            c.execute("delete from COLETA_ANIMAIS where ID_COLETA = :ID", {{"ID", idColeta}});
+            c.execute("delete from COLETA where ID_COLETA = :ID", {{"ID", idColeta}});
+        } catch (const DbError& e) {
+            if (e.isWriteConflict())
+                throw;   // run again
+            throw DbError(QStringLiteral("Erro ao Excluir a Coleta:\r\n\r\n") + e.fullText());
+        }
+    });
 }
 
 void alterarFinalidade(FbConnection& c, int idColeta, const QString& finalidade)
@@ -189,11 +192,10 @@ void alterarFinalidade(FbConnection& c, int idColeta, const QString& finalidade)
     if (finalidade.size() > 20)
         throw DbError(QStringLiteral("A finalidade da coleta tem no máximo 20 caracteres; a informada tem %1.")
                           .arg(finalidade.size()));
-    Transaction tx(c);
-    if (c.execute("update COLETA set FINALIDADE = :F where ID_COLETA = :ID",
-                  {{"F", finalidade.isEmpty() ? QVariant() : QVariant(finalidade)}, {"ID", idColeta}}) == 0)
-        throw DbError(QStringLiteral("A coleta %1 não existe mais: outro usuário pode tê-la excluído.").arg(idColeta));
-    tx.commit();
+    TravaColeta::gravar(c, idColeta, TravaColeta::Exige::Existir, [&] {
+        c.execute("update COLETA set FINALIDADE = :F where ID_COLETA = :ID",
+                  {{"F", finalidade.isEmpty() ? QVariant() : QVariant(finalidade)}, {"ID", idColeta}});
+    });
 }
 
 void alterarData(FbConnection& c, int idColeta, const QDate& data)
@@ -202,21 +204,21 @@ void alterarData(FbConnection& c, int idColeta, const QDate& data)
         throw DbError(QStringLiteral("Informe uma data válida."));
     const QVariantMap p{{"ID", idColeta}, {"D", data}};
     try {
-        Transaction tx(c);
-        if (c.execute("update COLETA set DATA = :D where ID_COLETA = :ID", p) == 0)
-            throw DbError(QStringLiteral("A coleta %1 não existe mais: outro usuário pode tê-la excluído.").arg(idColeta));
-        c.execute("update COLETA_ANIMAIS set DATA_HORA = cast(:D as timestamp) where ID_COLETA = :ID", p);
-        c.execute("update CADASTROS_ANIMAIS set DATA_IDENTIFICACAO = :D where NRO_SISBOV in "
-                  "(select NRO_SISBOV from COLETA_ANIMAIS where ID_COLETA = :ID)", p);
-        c.execute("update ANIMAIS set DATA_IDENTIFICACAO = :D where NRO_SISBOV in "
-                  "(select NRO_SISBOV from COLETA_ANIMAIS where ID_COLETA = :ID)", p);
-        c.execute("update REIDENTIFICACAO set DATA = :D where ID_COLETA = :ID", p);
-        c.execute("update REIDENTIFICACAO_ANIMAIS set DATA_REIDENTIFICACAO = :D where REIDENTIFICACAO_ID in "
-                  "(select ID from REIDENTIFICACAO where ID_COLETA = :ID)", p);
-        c.execute("update ANIMAIS set DATA_IDENTIFICACAO = :D where NRO_SISBOV in (select SISBOV_NOVO from "
-                  "REIDENTIFICACAO_ANIMAIS where REIDENTIFICACAO_ID in (select ID from REIDENTIFICACAO where ID_COLETA = :ID))",
-                  p);
-        tx.commit();
+        TravaColeta::gravar(c, idColeta, TravaColeta::Exige::Existir, [&] {
+            c.execute("update COLETA set DATA = :D where ID_COLETA = :ID", p);
+            c.execute("update COLETA_ANIMAIS set DATA_HORA = cast(:D as timestamp) where ID_COLETA = :ID", p);
+            c.execute("update CADASTROS_ANIMAIS set DATA_IDENTIFICACAO = :D where NRO_SISBOV in "
+                      "(select NRO_SISBOV from COLETA_ANIMAIS where ID_COLETA = :ID)", p);
+            c.execute("update ANIMAIS set DATA_IDENTIFICACAO = :D where NRO_SISBOV in "
+                      "(select NRO_SISBOV from COLETA_ANIMAIS where ID_COLETA = :ID)", p);
+            c.execute("update REIDENTIFICACAO set DATA = :D where ID_COLETA = :ID", p);
+            c.execute("update REIDENTIFICACAO_ANIMAIS set DATA_REIDENTIFICACAO = :D where REIDENTIFICACAO_ID in "
+                      "(select ID from REIDENTIFICACAO where ID_COLETA = :ID)", p);
+            c.execute("update ANIMAIS set DATA_IDENTIFICACAO = :D where NRO_SISBOV in (select SISBOV_NOVO from "
+                      "REIDENTIFICACAO_ANIMAIS where REIDENTIFICACAO_ID in (select ID from REIDENTIFICACAO where "
+                      "ID_COLETA = :ID))",
+                      p);
+        });
     } catch (const DbError& e) {
         throw DbError(QStringLiteral("Não foi possível alterar a data da coleta; nenhuma data foi alterada.\r\n\r\n") +
                       e.fullText());

@@ -1,4 +1,5 @@
 #include "UnificacaoColetas.h"
+#include "collection/module/TravaColeta.h"
 #include "collection/window/ColetaGravacao.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -136,20 +137,18 @@ void moverLado(FbConnection& c, const QList<Animal>& lado, int idColeta)
     }
 }
 
-} // namespace
-
-int salvar(FbConnection& c, int origem, int destino, const QList<Animal>& ladoOrigem, const QList<Animal>& ladoDestino)
+int salvarNaTransacao(FbConnection& c, int origem, int destino, const QList<Animal>& ladoOrigem,
+                      const QList<Animal>& ladoDestino)
 {
     Transaction tx(c);
+    // Both collections are taken first, in the order of their numbers: stations writing into either queue behind
+    // the move, and two moves between the same collections never wait for each other.
+    TravaColeta::travarEmOrdem(c, {origem, destino});
     if (destino == 0) {
         const QStringList colunas = QString::fromLatin1(kCabecalho).split(", ");
         const QList<QVariantList> l = c.rows(QStringLiteral("select %1 from COLETA where ID_COLETA = :ID")
                                                  .arg(QLatin1String(kCabecalho)),
                                              {{"ID", origem}});
-        if (l.isEmpty())
-            throw DbError(QStringLiteral("A coleta %1 não existe mais: outro usuário pode tê-la excluído. Nada foi "
-                                         "gravado.")
-                              .arg(origem));
         QVariantMap p;
         for (int i = 0; i < colunas.size(); ++i)
             p.insert(colunas.at(i), l.first().at(i));
@@ -165,6 +164,13 @@ int salvar(FbConnection& c, int origem, int destino, const QList<Animal>& ladoOr
         ColetaGravacao::atualizarTotais(c, destino);
     tx.commit();
     return destino;
+}
+
+} // namespace
+
+int salvar(FbConnection& c, int origem, int destino, const QList<Animal>& ladoOrigem, const QList<Animal>& ladoDestino)
+{
+    return retryOnConflict(c, [&] { return salvarNaTransacao(c, origem, destino, ladoOrigem, ladoDestino); });
 }
 
 } // namespace UnificacaoColetas

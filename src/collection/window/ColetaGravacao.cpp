@@ -1,4 +1,5 @@
 #include "ColetaGravacao.h"
+#include "collection/module/TravaColeta.h"
 #include "collection/operations/DesfazerColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -75,19 +76,12 @@ bool iguais(const QVariant& a, const QVariant& b)
     return a.toString() == b.toString();
 }
 
-// The setting columns of the collection, read with a lock so that nobody changes them before the transaction
-// ends.
-Valores lerComTrava(FbConnection& c, int idColeta, bool trava)
+Valores valoresDe(const QVariantList& linha)
 {
-    const QList<QVariantList> l =
-        c.rows(QStringLiteral("select %1 from COLETA where ID_COLETA = :ID%2").arg(colunas(), trava ? " with lock" : ""),
-               {{"ID", idColeta}});
-    if (l.isEmpty())
-        throw DbError(naoExiste(idColeta));
     Valores v;
     int i = 0;
     for (const Configuracao& k : configuracoes())
-        v.insert(QString::fromLatin1(k.coluna), l.first().value(i++));
+        v.insert(QString::fromLatin1(k.coluna), linha.value(i++));
     return v;
 }
 
@@ -106,11 +100,17 @@ void gravarColunas(FbConnection& c, int idColeta, const Valores& valores)
 
 } // namespace
 
-Valores lerConfiguracoes(FbConnection& conexao, int idColeta) { return lerComTrava(conexao, idColeta, false); }
+Valores lerConfiguracoes(FbConnection& conexao, int idColeta)
+{
+    const QList<QVariantList> l =
+        conexao.rows(QStringLiteral("select %1 from COLETA where ID_COLETA = :ID").arg(colunas()), {{"ID", idColeta}});
+    if (l.isEmpty())
+        throw DbError(naoExiste(idColeta));
+    return valoresDe(l.first());
+}
 
 Gravacao gravarConfiguracoes(FbConnection& conexao, int idColeta, const Valores& lidas, const Valores& novas)
 {
-    Gravacao g;
     Valores escrever;
     for (auto it = novas.cbegin(); it != novas.cend(); ++it) {
         if (!ehConfiguracao(it.key()))
@@ -118,21 +118,23 @@ Gravacao gravarConfiguracoes(FbConnection& conexao, int idColeta, const Valores&
         if (!lidas.contains(it.key()) || !iguais(lidas.value(it.key()), it.value()))
             escrever.insert(it.key().toUpper(), it.value());
     }
-    Transaction tx(conexao);
-    const Valores guardadas = lerComTrava(conexao, idColeta, true);
-    // Named in the page's order.
-    for (const Configuracao& k : configuracoes()) {
-        const QString coluna = QString::fromLatin1(k.coluna);
-        const auto lida = lidas.constFind(coluna);
-        if (lida != lidas.cend() && !iguais(guardadas.value(coluna), *lida))
-            g.alteradas << QString::fromUtf8(k.rotulo);
-    }
-    if (!g.alteradas.isEmpty())
-        return g;   // the transaction rolls back; nothing was written
-    gravarColunas(conexao, idColeta, escrever);
-    tx.commit();
-    g.gravado = true;
-    return g;
+    // Nobody changes the settings between their check and their write: the collection is taken first.
+    return TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir, colunas(), [&](const QVariantList& l) {
+        Gravacao g;
+        const Valores guardadas = valoresDe(l);
+        // Named in the page's order.
+        for (const Configuracao& k : configuracoes()) {
+            const QString coluna = QString::fromLatin1(k.coluna);
+            const auto lida = lidas.constFind(coluna);
+            if (lida != lidas.cend() && !iguais(guardadas.value(coluna), *lida))
+                g.alteradas << QString::fromUtf8(k.rotulo);
+        }
+        if (!g.alteradas.isEmpty())
+            return g;   // nothing is written
+        gravarColunas(conexao, idColeta, escrever);
+        g.gravado = true;
+        return g;
+    });
 }
 
 int extratoMaisRecente(FbConnection& conexao, int idColeta)
@@ -194,90 +196,93 @@ int iniciarEAbrir(FbConnection& conexao, int codPropriedade, int codProprietario
 
 int reabrir(FbConnection& conexao, int idColeta)
 {
-    Transaction tx(conexao);
-    const int extrato = reabrirNaTransacao(conexao, idColeta);
-    tx.commit();
-    return extrato;
+    return TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir,
+                               [&] { return reabrirNaTransacao(conexao, idColeta); });
 }
 
 Data alterarData(FbConnection& conexao, int idColeta, const QDate& lida, const QDate& nova)
 {
-    Transaction tx(conexao);
-    const QList<QVariantList> l =
-        conexao.rows("select DATA from COLETA where ID_COLETA = :ID with lock", {{"ID", idColeta}});
-    if (l.isEmpty())
-        throw DbError(naoExiste(idColeta));
-    if (conexao.scalar("select count(*) from COLETA_ANIMAIS where ID_COLETA = :ID", {{"ID", idColeta}}).toInt() > 0)
-        return Data::TemAnimais;
-    if (l.first().value(0).toDate() != lida)
-        return Data::AlteradaPorOutro;
-    conexao.execute("update COLETA set DATA = :D where ID_COLETA = :ID", {{"D", nova}, {"ID", idColeta}});
-    tx.commit();
-    return Data::Alterada;
+    return TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir, QStringLiteral("DATA"),
+                               [&](const QVariantList& l) {
+                                   if (conexao.scalar("select count(*) from COLETA_ANIMAIS where ID_COLETA = :ID",
+                                                      {{"ID", idColeta}})
+                                           .toInt() > 0)
+                                       return Data::TemAnimais;
+                                   if (l.value(0).toDate() != lida)
+                                       return Data::AlteradaPorOutro;
+                                   conexao.execute("update COLETA set DATA = :D where ID_COLETA = :ID",
+                                                   {{"D", nova}, {"ID", idColeta}});
+                                   return Data::Alterada;
+                               });
 }
 
 bool reativar(FbConnection& conexao, int idColeta)
 {
-    Transaction tx(conexao);
-    const qint64 n =
-        conexao.execute("update COLETA set STATUS = 'A' where ID_COLETA = :ID and STATUS = 'C'", {{"ID", idColeta}});
-    tx.commit();
-    return n > 0;
+    return TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir, [&] {
+        return conexao.execute("update COLETA set STATUS = 'A' where ID_COLETA = :ID and STATUS = 'C'",
+                               {{"ID", idColeta}}) > 0;
+    });
 }
 
 LotesDaColeta lerLotes(FbConnection& conexao, int idColeta)
 {
     const QList<QVariantList> l = conexao.rows(
-        "select CADASTRO_ID, REIDENTIFICACAO_ID, ALTERACAO_ID from COLETA where ID_COLETA = :ID", {{"ID", idColeta}});
+        "select CADASTRO_ID, REIDENTIFICACAO_ID, ALTERACAO_ID, "
+        "(select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA) from COLETA c where c.ID_COLETA = :ID",
+        {{"ID", idColeta}});
     if (l.isEmpty())
         throw DbError(naoExiste(idColeta));
-    return {l.first().value(0), l.first().value(1), l.first().value(2)};
+    return {l.first().value(0), l.first().value(1), l.first().value(2), l.first().value(3).toInt()};
 }
 
-Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos)
+namespace {
+
+Cancelamento cancelarNaTransacao(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos,
+                                 const QVariantList& l)
 {
-    DesfazerColeta::prepararTrabalho(conexao);
-    Transaction tx(conexao);
-    const QList<QVariantList> l =
-        conexao.rows("select CADASTRO_ID, REIDENTIFICACAO_ID, ALTERACAO_ID from COLETA where ID_COLETA = :ID with lock",
-                     {{"ID", idColeta}});
-    if (l.isEmpty())
-        throw DbError(naoExiste(idColeta));
-    const LotesDaColeta guardados{l.first().value(0), l.first().value(1), l.first().value(2)};
+    const LotesDaColeta guardados{l.value(0), l.value(1), l.value(2)};
     if (!iguais(guardados.cadastro, lidos.cadastro) || !iguais(guardados.reidentificacao, lidos.reidentificacao) ||
         !iguais(guardados.alteracao, lidos.alteracao))
         throw DbError(QStringLiteral("Outro usuário fez cadastros, alterações ou reidentificações nesta coleta "
                                      "depois que ela foi aberta. Nada foi cancelado: feche e abra a coleta de novo."));
-    DesfazerColeta::desfazerLotes(conexao, idColeta, guardados);
     const bool temAnimais =
         conexao.scalar("select count(*) from COLETA_ANIMAIS where ID_COLETA = :ID", {{"ID", idColeta}}).toInt() > 0;
-    Cancelamento r;
+    // Asked about an empty collection (to be deleted), while another station was reading animals into it.
+    if (lidos.animais == 0 && temAnimais)
+        throw DbError(QStringLiteral("Outro computador inseriu animais nesta coleta enquanto ela era cancelada: "
+                                     "nada foi cancelado."));
+    DesfazerColeta::desfazerLotes(conexao, idColeta, guardados);
     if (temAnimais) {
         conexao.execute("update COLETA set STATUS = 'C', CADASTRO_ID = null, REIDENTIFICACAO_ID = null, "
                         "ALTERACAO_ID = null where ID_COLETA = :ID",
                         {{"ID", idColeta}});
-        r = Cancelamento::Cancelada;
-    } else {
-        try {
-            conexao.execute("delete from COLETA where ID_COLETA = :ID", {{"ID", idColeta}});
-        } catch (const DbError& e) {
-            // Another record (a registration, a communication) still points at the collection.
-            throw DbError(QStringLiteral("A coleta %1 não pode ser excluída porque outros registros do sistema "
-                                         "se referem a ela. Nada foi cancelado.")
-                              .arg(idColeta),
-                          e.engineText(), e.sqlCode(), e.gdsCode());
-        }
-        r = Cancelamento::Excluida;
+        return Cancelamento::Cancelada;
     }
-    tx.commit();
-    return r;
+    try {
+        conexao.execute("delete from COLETA where ID_COLETA = :ID", {{"ID", idColeta}});
+    } catch (const DbError& e) {
+        // Another record (a registration, a communication) still points at the collection.
+        throw DbError(QStringLiteral("A coleta %1 não pode ser excluída porque outros registros do sistema "
+                                     "se referem a ela. Nada foi cancelado.")
+                          .arg(idColeta),
+                      e.engineText(), e.sqlCode(), e.gdsCode());
+    }
+    return Cancelamento::Excluida;
+}
+
+} // namespace
+
+Cancelamento cancelar(FbConnection& conexao, const TravaColeta::Coleta& coleta, const LotesDaColeta& lidos)
+{
+    DesfazerColeta::prepararTrabalho(conexao);
+    return TravaColeta::gravar(conexao, coleta, TravaColeta::Exige::Aberta,
+                               QStringLiteral("CADASTRO_ID, REIDENTIFICACAO_ID, ALTERACAO_ID"),
+                               [&](const QVariantList& l) { return cancelarNaTransacao(conexao, coleta.id, lidos, l); });
 }
 
 void fechar(FbConnection& conexao, int idColeta)
 {
-    Transaction tx(conexao);
-    atualizarTotais(conexao, idColeta);
-    tx.commit();
+    TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir, [&] { atualizarTotais(conexao, idColeta); });
 }
 
 void atualizarTotais(FbConnection& conexao, int idColeta)

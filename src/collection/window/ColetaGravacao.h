@@ -1,4 +1,5 @@
 #pragma once
+#include "collection/module/TravaColeta.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -11,7 +12,8 @@ class FbConnection;
 
 // The writes of the collection row (COLETA): starting and reopening a collection, its settings, its date, its
 // extract, saving, cancelling and closing it. Each call is one transaction; a failure throws DbError with a
-// Portuguese sentence and leaves the database as it was.
+// Portuguese sentence and leaves the database as it was. Each write takes the collection's row first
+// (TravaColeta::gravar), so writes of one collection from several stations queue instead of failing.
 namespace ColetaGravacao {
 
 // One setting of a collection: its column of COLETA and the caption the settings page shows for it (what a
@@ -62,18 +64,22 @@ Data alterarData(FbConnection& conexao, int idColeta, const QDate& lida, const Q
 // "Salvar": a cancelled collection ('C') becomes active ('A') again. True when it was cancelled.
 bool reativar(FbConnection& conexao, int idColeta);
 
-// The three batch keys of a collection as the screen read them (null when empty, a stored 0 is a value).
+// The three batch keys of a collection as the screen read them (null when empty, a stored 0 is a value), and its
+// animals then (-1: not read).
 struct LotesDaColeta {
     QVariant cadastro, reidentificacao, alteracao;
+    int animais = -1;
     bool algum() const { return !cadastro.isNull() || !reidentificacao.isNull() || !alteracao.isNull(); }
 };
 LotesDaColeta lerLotes(FbConnection& conexao, int idColeta);
 
 // "Cancelar" confirmed: undoes the collection's batches and its lot moves (DesfazerColeta::desfazerLotes), then
 // marks a collection with animals as cancelled ('C', batch keys emptied) or deletes one without animals.
-// Refuses (DbError, nothing changed) when the batches are no longer the ones the question was asked about.
+// Refuses (DbError, nothing changed) when the batches are no longer the ones the question was asked about, when
+// animals were read into a collection that was empty when asked about, and when another station cancelled or
+// deleted it meanwhile.
 enum class Cancelamento { Cancelada, Excluida };
-Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos);
+Cancelamento cancelar(FbConnection& conexao, const TravaColeta::Coleta& coleta, const LotesDaColeta& lidos);
 
 // Closing the window: the collection's totals written from its rows, in a transaction of their own.
 void fechar(FbConnection& conexao, int idColeta);

@@ -187,6 +187,7 @@ void Tfrm_ColetaCompleta::ligar()
     connect(Pages, &QTabWidget::currentChanged, this, &Tfrm_ColetaCompleta::PagesChange);
     connect(m_modulo, &TDM_Coleta::statusAtualizado, p, &PainelDadosColeta::atualizar);
     connect(m_modulo, &TDM_Coleta::coletaRecarregada, p, &PainelDadosColeta::atualizar);
+    connect(m_modulo, &TDM_Coleta::coletaExcluida, this, &Tfrm_ColetaCompleta::LimparTela);
     // The speech's gaps (no sound files, no audio output) are told on the status line: the operator at the chute
     // sees them without a box to close between two animals, and the collection goes on without sound.
     if (auto* voz = dynamic_cast<SpeakerArquivos*>(&Speaker::atual()))
@@ -462,7 +463,7 @@ void Tfrm_ColetaCompleta::btnCancelarClick()
                                            "Reidentificações Também serão Cancelados!")
                           : QStringLiteral("Deseja Realmente Cancelar a Coleta?");
         if (Prompt::yesNo(windowTitle(), pergunta, Prompt::No, this)) {
-            ColetaGravacao::cancelar(*m_modulo->Conexao, id, lotes);
+            ColetaGravacao::cancelar(*m_modulo->Conexao, m_modulo->coleta(), lotes);
             m_modulo->FecharColeta();
             Prompt::information(windowTitle(), "Coleta Cancelada Com Sucesso!", this);
             if (m_pelaPesquisa)

@@ -517,3 +517,64 @@ TEST_F(EntradaColetaTeste, ANumberTypedDuringAListImportWaitsForItsEnd)
     EXPECT_TRUE(waitUntil([&] { return !numerosNaColeta().isEmpty(); }, 3000));
     EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
 }
+
+// Another station cancelled the collection (it keeps that station's animal) or deleted it (it was empty) while this
+// one was reading animals: the insertion tells the operator what happened and writes nothing, and the window shows
+// what the database holds, the other station's animal, or no collection at all. A collection this station opened
+// while it was cancelled (to save it again) takes animals as any other.
+TEST_F(EntradaColetaTeste, AnInsertionIntoACollectionCancelledOrDeletedElsewhereIsRefusedAndShownAsItIs)
+{
+    animais(c, 1, 2);
+    struct Caso {
+        const char* nome;
+        std::function<void(int idColeta)> outraEstacao;
+        QString recusa;
+        bool abertaDepois;
+    };
+    const Caso casos[] = {
+        {"cancelled",
+         [&](int col) {
+             linha(c, col, 2, 280);
+             c.execute("update coleta set status = 'C', qtd = 1, pesototal = 280 where id_coleta = :i", {{"i", col}});
+         },
+         "Esta coleta foi cancelada em outro computador", true},
+        {"deleted", [&](int col) { c.execute("delete from coleta where id_coleta = :i", {{"i", col}}); },
+         "Esta coleta foi excluída em outro computador", false},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        Tfrm_ColetaCompleta& w = abrir();
+        k.outraEstacao(id);
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, k.recusa);
+        digitarNumeroSisbov(w, n15(1));
+        prompts.expectAllUsed();
+        EXPECT_EQ(prompts.shown().size(), 1u) << prompts.texts().join(" | ").toStdString();
+        EXPECT_EQ(c.scalar("select count(*) from coleta_animais where nro_sisbov = :n", {{"n", numero(1)}}).toInt(), 0);
+        EXPECT_EQ(w.modulo()->coletaAberta(), k.abertaDepois);
+        if (k.abertaDepois) {
+            const Dataset& g = *w.modulo()->QryAnimaisColetaGrid;
+            EXPECT_EQ(g.recordCount(), 1);
+            EXPECT_GE(g.find("NRO_SISBOV", {numero(2)}), 0);
+            EXPECT_EQ(w.modulo()->QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 280);
+            EXPECT_EQ(w.modulo()->QryColeta->value("STATUS").toString().trimmed(), "C");
+        } else {
+            EXPECT_EQ(w.windowTitle(), QString("Coleta de Números"));
+            EXPECT_TRUE(controle<QPushButton>(&w, "btnNovo")->isEnabled());
+        }
+        c.execute("delete from coleta_animais");
+        w.close();
+    }
+
+    // Opened from the search while cancelled: its animals go in until it is saved again.
+    const int cancelada = novaColeta(c, QDate(2024, 3, 10), 10, 1, "C");
+    f.dm();
+    posicionarPesquisa(cancelada);
+    janela = std::make_unique<Tfrm_ColetaCompleta>();
+    janela->show();
+    ASSERT_EQ(janela->modulo()->idColeta(), cancelada);
+    PromptScript nenhuma;
+    digitarNumeroSisbov(*janela, n15(1));
+    nenhuma.expectAllUsed();
+    EXPECT_EQ(coleta::numerosNaColeta(c, cancelada), (QList<qint64>{numero(1)}));
+}

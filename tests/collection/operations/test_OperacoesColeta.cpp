@@ -420,3 +420,35 @@ TEST_F(OperacoesNaJanela, UndoingAChangeThatIsNotThereSaysSo)
     prompts.expectAllUsed();
     EXPECT_FALSE(prompts.sawText(QStringLiteral("Alteração Cancelada com Sucesso!")));
 }
+
+// Another station cancelled the collection, after removing an animal from it, while this window was open: removing
+// a weight or an animal here is refused with what happened, nothing is written, and the grid shows the collection
+// as the database holds it.
+TEST_F(OperacoesNaJanela, AnOperationOnACollectionCancelledElsewhereIsRefusedAndTheGridReadAgain)
+{
+    struct Caso {
+        const char* acao;
+        QStringList respostas;   // the questions answered Yes before the refusal
+    };
+    const Caso casos[] = {
+        {"mniRemoverPeso1", {}},
+        {"mniExcluir1", {QStringLiteral("Deseja Excluir da Coleta o Animal Selecionado?")}},
+    };
+    c.execute("delete from coleta_animais where id_coleta = :c and nro_sisbov = :n", {{"c", id}, {"n", numero(3)}});
+    c.execute("update coleta set status = 'C', qtd = 2, pesototal = 603 where id_coleta = :c", {{"c", id}});
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.acao);
+        selecionar(2);
+        PromptScript prompts;
+        for (const QString& q : k.respostas)
+            prompts.answer(Prompt::Yes, q);
+        prompts.answer(Prompt::Ok, QStringLiteral("Esta coleta foi cancelada em outro computador"));
+        acionar(k.acao);
+        prompts.expectAllUsed();
+        EXPECT_EQ(c.rows("select nro_sisbov, peso from coleta_animais where id_coleta = :c order by nro_sisbov",
+                         {{"c", id}}),
+                  (QList<QVariantList>{{numero(1), 301}, {numero(2), 302}}));
+        EXPECT_EQ(numerosDaGrade(), (QList<qint64>{numero(1), numero(2)}));
+        EXPECT_EQ(janela->modulo()->QryStatusColeta->value("PESOKG_ACUMULADO").toInt(), 603);
+    }
+}
