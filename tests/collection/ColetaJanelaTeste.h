@@ -8,6 +8,7 @@
 #include "core/TDM.h"
 #include "data/Dataset.h"
 #include "registers/EscolhaTeste.h"
+#include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -21,6 +22,16 @@ inline void irParaPagina(Tfrm_ColetaCompleta& w, int pagina)
 {
     QTabBar* barra = w.Pages->tabBar();
     QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
+    QApplication::processEvents();
+}
+
+// Triggers an entry of one of the window's menus (enabled, as the user finds it).
+inline void acionar(Tfrm_ColetaCompleta& w, const char* acao)
+{
+    QAction* a = w.findChild<QAction*>(QString::fromLatin1(acao));
+    ASSERT_TRUE(a) << acao;
+    ASSERT_TRUE(a->isEnabled()) << acao;
+    a->trigger();
     QApplication::processEvents();
 }
 
