@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -109,13 +111,21 @@ void BM_LinkDaJanela(benchmark::State& st)
         double escritor = 0;
         const double antes = cpu(CLOCK_PROCESS_CPUTIME_ID);
         std::thread t([&] { escritor = escrever(par.balanca, porSegundo, fim); });
-        while (!fim)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The window's event loop, idle but for the link's chunks (and a look every 50 ms for the end).
+        QEventLoop laco;
+        QTimer olhar;
+        QElapsedTimer depois;
+        QObject::connect(&olhar, &QTimer::timeout, [&] {
+            if (!fim)
+                return;
+            if (!depois.isValid())
+                depois.start();
+            if (pesos >= porSegundo * kSegundos || depois.elapsed() > 1000)
+                laco.quit();
+        });
+        olhar.start(50);
+        laco.exec();
         t.join();
-        QElapsedTimer resto;
-        resto.start();
-        while (pesos < porSegundo * kSegundos && resto.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         const double gasto = cpu(CLOCK_PROCESS_CPUTIME_ID) - antes - escritor;
         link->fechar();
         st.SetIterationTime(gasto / kSegundos);
