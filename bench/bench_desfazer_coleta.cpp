@@ -11,7 +11,7 @@
 #include "ProgramFixture.h"
 #include "bench_coleta_dados.h"
 #include "collection/entry/CadastroColeta.h"
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include "collection/operations/ContextoColeta.h"
 #include "collection/search/PesquisaColeta.h"
 #include "data/FbStatement.h"

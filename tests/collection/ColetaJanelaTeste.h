@@ -3,7 +3,7 @@
 #include "ColetaTeste.h"
 #include "Controles.h"
 #include "Seams.h"
-#include "collection/window/GrupoOpcoes.h"
+#include "collection/pages/GrupoOpcoes.h"
 #include "collection/window/Tfrm_ColetaCompleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"

@@ -8,9 +8,9 @@
 #include "collection/devices/FilaLeituras.h"
 #include "collection/entry/EntradaColeta.h"
 #include "collection/module/StatusColeta.h"
-#include "collection/window/ComponentesColeta.h"
-#include "collection/window/PaginaColeta.h"
-#include "collection/window/PaginaConfiguracoes.h"
+#include "collection/pages/ComponentesColeta.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaConfiguracoes.h"
 #include <QLabel>
 #include <gtest/gtest.h>
 

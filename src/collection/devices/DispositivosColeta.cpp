@@ -1,9 +1,9 @@
 #include "DispositivosColeta.h"
 #include "DialogoPorta.h"
 #include "collection/module/TDM_Coleta.h"
-#include "collection/window/ComponentesColeta.h"
-#include "collection/window/JanelaColeta.h"
-#include "collection/window/PaginaColeta.h"
+#include "collection/pages/ComponentesColeta.h"
+#include "collection/pages/JanelaColeta.h"
+#include "collection/pages/PaginaColeta.h"
 #include "widgets/Prompt.h"
 #include <QLabel>
 #include <algorithm>

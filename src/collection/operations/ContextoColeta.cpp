@@ -1,6 +1,6 @@
 #include "ContextoColeta.h"
-#include "collection/window/ColetaGravacao.h"
-#include "LinhaColeta.h"
+#include "collection/module/ColetaGravacao.h"
+#include "collection/module/LinhaColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "registers/VinculoChip.h"

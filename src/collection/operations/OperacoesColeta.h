@@ -1,5 +1,5 @@
 #pragma once
-#include "DesfazerColeta.h"
+#include "collection/module/DesfazerColeta.h"
 #include <QObject>
 #include <QString>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "Tfrm_ColetaEditar.h"
 #include "collection/entry/CadastroColeta.h"
 #include "collection/entry/CamposAnimalColeta.h"
-#include "collection/window/ComponentesColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"

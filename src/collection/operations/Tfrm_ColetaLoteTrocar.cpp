@@ -1,6 +1,6 @@
 #include "Tfrm_ColetaLoteTrocar.h"
 #include "collection/entry/CadastroColeta.h"
-#include "collection/window/ComponentesColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"

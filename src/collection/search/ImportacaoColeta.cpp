@@ -1,10 +1,10 @@
 #include "ImportacaoColeta.h"
 #include "collection/entry/EntradaColeta.h"
-#include "collection/window/PaginaColeta.h"
+#include "collection/pages/PaginaColeta.h"
 #include "ListaColeta.h"
-#include "collection/window/PaginaImportacao.h"
+#include "collection/search/PaginaImportacao.h"
 #include "collection/module/TDM_Coleta.h"
-#include "collection/window/JanelaColeta.h"
+#include "collection/pages/JanelaColeta.h"
 #include <QDialog>
 #include "core/SpreadsheetReader.h"
 #include "core/TDM.h"

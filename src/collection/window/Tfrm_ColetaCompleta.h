@@ -1,5 +1,5 @@
 #pragma once
-#include "JanelaColeta.h"
+#include "collection/pages/JanelaColeta.h"
 #include <QDialog>
 #include <QString>
 

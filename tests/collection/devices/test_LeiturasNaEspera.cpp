@@ -4,8 +4,8 @@
 #include "collection/operations/Tfrm_ColetaEditar.h"
 #include "collection/operations/Tfrm_ColetaLoteTrocar.h"
 #include "collection/entry/CamposAnimalColeta.h"
-#include "collection/window/GrupoOpcoes.h"
-#include "collection/window/RotuloDuploClique.h"
+#include "collection/pages/GrupoOpcoes.h"
+#include "collection/pages/RotuloDuploClique.h"
 #include "widgets/DBGrid.h"
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "collection/ColetaEntradaTeste.h"
 #include "ImagemTeste.h"
 #include "collection/entry/CamposAnimalColeta.h"
-#include "collection/window/RotuloDuploClique.h"
+#include "collection/pages/RotuloDuploClique.h"
 #include "collection/operations/Tfrm_ColetaEditar.h"
 #include "collection/operations/Tfrm_ColetaLoteTrocar.h"
 #include "collection/entry/Tfrm_Coleta_ListagemEncontrados.h"

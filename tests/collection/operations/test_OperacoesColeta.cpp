@@ -1,10 +1,10 @@
 // The result pages and context operations as the user meets them in the collection window: the stock search,
 // a spreadsheet export, the menus of the collection grid, of the stock and of the re-identified list.
 #include "collection/ColetaJanelaTeste.h"
-#include "collection/window/PaginaColeta.h"
-#include "collection/window/PaginaEstoque.h"
-#include "collection/window/PaginaResultado.h"
-#include "collection/operations/LinhaColeta.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaEstoque.h"
+#include "collection/pages/PaginaResultado.h"
+#include "collection/module/LinhaColeta.h"
 #include "collection/operations/OperacoesColeta.h"
 #include "collection/entry/CamposAnimalColeta.h"
 #include "collection/entry/Tfrm_ColetaCadastro.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include <QList>
 #include <QStringList>
 
