@@ -129,7 +129,7 @@ LinhaLida lerLinha(const QString& linha)
             d += ch;
             marcas = 0;
         } else if (ch.isSpace() || ch == u'.' || ch == u'-') {
-            // The line is trimmed, so a run of blanks always stands between characters; it must follow a digit.
+            // A separator stands between two digits: not first (nor last, below), and with one mark at most.
             if (d.isEmpty() || (!ch.isSpace() && ++marcas > 1))
                 return {Tipo::Recusada, {}};
             separado = true;
@@ -137,7 +137,6 @@ LinhaLida lerLinha(const QString& linha)
             return {Tipo::Recusada, {}};
         }
     }
-    // The last character is a digit: a separator after the last group leaves the line refused.
     if (!l.back().isDigit())
         return {Tipo::Recusada, {}};
     const qsizetype n = d.size();
