@@ -18,6 +18,7 @@
 #include "core/SpreadsheetTable.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
+#include "data/TextoLista.h"
 #include "data/FbStatement.h"
 #include "data/RowsetXml.h"
 #include "widgets/Prompt.h"
@@ -136,7 +137,7 @@ void BM_LerListaUtf16(benchmark::State& state)
     const QByteArray bytes = utf16.encode(linhas(int(state.range(0)), false).join("\r\n"));
     for (auto _ : state) {
         ListaColeta::Lista lista;
-        ListaColeta::lerTexto(c, id, ListaColeta::linhasDoTexto(bytes, "lista.txt"), lista);
+        ListaColeta::lerTexto(c, id, TextoLista::linhas(bytes, "lista.txt"), lista);
         benchmark::DoNotOptimize(lista.entradas.size());
     }
 }

@@ -10,6 +10,7 @@
 #include "core/TDM.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/TextoLista.h"
 #include "widgets/DBGrid.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/FormRegistry.h"
@@ -152,7 +153,7 @@ void ImportacaoColeta::btnArquivoTXTClick()
     const QString ext = QFileInfo(arquivo).suffix().toUpper();
     try {
         if (ext == "TXT") {
-            const QStringList linhas = ListaColeta::lerArquivoTexto(arquivo);
+            const QStringList linhas = TextoLista::lerArquivo(arquivo);
             p->MemoLista->setPlainText(linhas.join('\n'));
             ListaColeta::lerTexto(*DM->Conexao, id, linhas, lista, progresso);
             if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
