@@ -420,6 +420,14 @@ void aplicarMovimentos(FbConnection& c, int idColeta)
     c.execute("delete from LOTE_ANIMAIS where ID_COLETA = :C", p);
 }
 
+// A refusal: nothing was written, and the transaction ends as done, so that a caller's transaction around the
+// undo stays usable (a nested rollback would doom it) and the caller shows the refused animals.
+QList<Pendencia> recusar(Transaction& tx, const QList<Pendencia>& recusados)
+{
+    tx.commit();
+    return recusados;
+}
+
 } // namespace
 
 QString mensagemRecusa(const QList<Pendencia>& recusados)
@@ -440,7 +448,7 @@ QList<Pendencia> cancelarCadastros(FbConnection& c, int idColeta, const QVariant
     Transaction tx(c);
     const Cadastro v = verificarCadastros(c, idColeta, idCadastro, numeros);
     if (!v.recusados.isEmpty())
-        return v.recusados;
+        return recusar(tx, v.recusados);
     aplicarCadastros(c, idColeta, idCadastro, v.numeros);
     tx.commit();
     return {};
@@ -454,7 +462,7 @@ QList<Pendencia> cancelarAlteracoes(FbConnection& c, int idColeta, const QVarian
     const QVariant reid = c.scalar("select REIDENTIFICACAO_ID from COLETA where ID_COLETA = :C", {{"C", idColeta}});
     const Alteracao v = verificarAlteracoes(c, idColeta, idAlteracao, reid, numeros);
     if (!v.recusados.isEmpty())
-        return v.recusados;
+        return recusar(tx, v.recusados);
     aplicarAlteracoes(c, idColeta, idAlteracao, v.numeros);
     tx.commit();
     return {};
@@ -467,7 +475,7 @@ QList<Pendencia> cancelarReidentificacoes(FbConnection& c, int idColeta, const Q
     Transaction tx(c);
     const Reidentificacao v = verificarReidentificacoes(c, idColeta, idReidentificacao, novos, antigoVoltaParaColeta);
     if (!v.recusados.isEmpty())
-        return v.recusados;
+        return recusar(tx, v.recusados);
     aplicarReidentificacoes(c, idColeta, idReidentificacao, v.novos, antigoVoltaParaColeta);
     tx.commit();
     return {};

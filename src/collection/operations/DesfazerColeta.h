@@ -25,16 +25,16 @@ struct Pendencia {
 // The refusal as a sentence for the user (every animal, with its records).
 QString mensagemRecusa(const QList<Pendencia>& recusados);
 
-// Makes the work table the undos write through, outside any transaction (the first time on a database it is a
-// change of the schema, which a transaction cannot use before it ends). Each undo below calls it; a caller that
-// opens its own transaction around desfazerLotes calls it first.
+// Makes the work table the undos write through, in a transaction of its own (the first time on a database it is
+// a change of the schema, which a write transaction cannot use before it ends). Each undo below calls it; a
+// caller that opens its own transaction around an undo calls it first.
 void prepararTrabalho(FbConnection& conexao);
 
 // The registrations of the batch `idCadastro` made in collection `idColeta`, or only those of `numeros` when
 // not empty: each number goes back to stock (its animal data, lot and origin emptied, 'CERT'), its
 // registration row, its collection row, its lot moves and its chip links made in the collection are deleted; a
 // chip one of those links took from another animal goes back to it (VinculoChip::desfazerDaColeta).
-// Empty when done; else the refused animals, and nothing changed.
+// Empty when done; else the refused animals, and nothing changed. A refusal leaves a caller's transaction usable.
 QList<Pendencia> cancelarCadastros(FbConnection& conexao, int idColeta, const QVariant& idCadastro,
                                    const QList<qint64>& numeros = {});
 

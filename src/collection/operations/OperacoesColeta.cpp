@@ -412,6 +412,8 @@ void OperacoesColeta::mniCancelarAlterao1Click()
     bool desfeita = false;
     if (!executar([&] {
             // The change rows counted before and after in one transaction: what is reported is what it undid.
+            // The work table is made before it, in a transaction of its own.
+            DesfazerColeta::prepararTrabalho(*m->Conexao);
             Transaction tx(*m->Conexao);
             const int tinha = alteracoes();
             r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->idColeta(), lote, {s.numero});

@@ -140,7 +140,8 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
     if (!impedidos.isEmpty()) {
         for (auto it = impedidos.begin(); it != impedidos.end(); ++it)
             r.recusados << Pendencia{it.key(), it.value()};
-        tx.rollback();
+        // Nothing was written: ended as done, a caller's transaction around it stays usable.
+        tx.commit();
         return r;
     }
 

@@ -13,12 +13,6 @@
 #include "registers/lots/Lotes.h"
 #include <gtest/gtest.h>
 
-// Rows read back print as their values in a failure.
-static void PrintTo(const QVariant& v, std::ostream* os)
-{
-    *os << (v.isNull() ? std::string("null") : v.toString().toStdString());
-}
-
 namespace {
 
 namespace CG = ColetaGravacao;
@@ -211,14 +205,7 @@ TEST_F(DesfazerColetaBanco, AnimalsThatLaterRecordsDependOnStopTheUndoAndAreName
     const int depois = coleta::novaColeta(c, QDate(2024, 3, 20));
     c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (:c, :n)", {{"c", depois}, {"n", numero(101)}});
     c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (:c, :n)", {{"c", depois}, {"n", numero(102)}});
-    // A later change of animal 2, in another batch.
-    const QVariant outra = c.scalar("insert into alteracoes (id_coleta, cod_propriedade, cod_proprietario, data) "
-                                    "values (:c, 10, 1, '2024-03-20') returning id_alteracao",
-                                    {{"c", depois}});
-    c.execute("insert into alteracoes_animais (id_alteracao, nro_sisbov, data_nasc, n_data_nasc, data_identificacao, "
-              "n_data_identificacao, raca, n_raca, sexo, n_sexo) values (:k, :n, '2021-05-05', '2021-05-06', "
-              "'2021-08-01', '2021-08-01', 'AN', 'AN', 'Fêmea', 'Fêmea')",
-              {{"k", outra}, {"n", numero(2)}});
+    coleta::alteracaoPosterior(c, depois, 2);
     const auto antes = retrato(c, id);
     try {
         CG::cancelar(c, id, lotes());
