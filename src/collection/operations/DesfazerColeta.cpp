@@ -4,6 +4,7 @@
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "registers/VinculoChip.h"
+#include "registers/animals/DesfazerCadastro.h"
 #include "registers/animals/PesquisaAnimais.h"
 #include <QMap>
 #include <QSet>
@@ -80,13 +81,6 @@ QList<QVariantList> ler(FbConnection& c, const char* sql, const QVariantMap& par
 {
     return c.rows(QString::fromUtf8(sql).arg(tabelaLista()), params);
 }
-
-// Back to stock: the number keeps its request, farm, producer, page and management number and nothing else.
-const char* const kDevolverAoEstoque =
-    "merge into ANIMAIS a using %1 t on a.NRO_SISBOV = t.NRO_SISBOV when matched then update set\n"
-    "  DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null, ID_LOTE = null,\n"
-    "  ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null, ATUALIZOU = null,\n"
-    "  ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'";
 
 // The listed numbers' rows of the collection :C, their count and weight, and their deletion.
 const char* const kTotaisDasLinhas =
@@ -194,7 +188,7 @@ void aplicarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro,
     listar(c, numeros);
     const QVariantMap p{{"C", idColeta}};
     VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
-    executar(c, kDevolverAoEstoque);
+    DesfazerCadastro::devolverAoEstoque(c, tabelaLista());
     executar(c,
              "merge into CADASTROS_ANIMAIS ca\n"
              "using (select y.ID from %1 t left join CADASTROS_ANIMAIS y on y.NRO_SISBOV = t.NRO_SISBOV\n"
@@ -369,7 +363,7 @@ void aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idRe
              p);
     VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
     executar(c, kApagarMovimentos, p);
-    executar(c, kDevolverAoEstoque);
+    DesfazerCadastro::devolverAoEstoque(c, tabelaLista());
     if (antigoVolta) {
         const QList<qint64> ids = idsDasLinhas(c, idColeta);
         executar(c,
@@ -418,6 +412,17 @@ void aplicarMovimentos(FbConnection& c, int idColeta)
               "when matched then update set ID_LOTE = nullif(s.ID_LOTE_ORIGEM, 0)",
               p);
     c.execute("delete from LOTE_ANIMAIS where ID_COLETA = :C", p);
+}
+
+// Every chip link the collection made, on any number (the reader's links on animals that stay, a chip given back
+// by "Remover Chip", links on numbers taken out of the collection since): deleted, and the links they replaced
+// active again. The numbers come from the links' index by collection.
+void desfazerChips(FbConnection& c, int idColeta)
+{
+    c.execute(QStringLiteral("delete from %1").arg(tabelaLista()));
+    executar(c, "insert into %1 (NRO_SISBOV) select distinct r.NRO_SISBOV from RFID_SISBOV r where r.ID_COLETA = :C",
+             {{"C", idColeta}});
+    VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
 }
 
 // A refusal: nothing was written, and the transaction ends as done, so that a caller's transaction around the
@@ -530,12 +535,13 @@ void desfazerLotes(FbConnection& c, int idColeta, const ColetaGravacao::LotesDaC
         throw DbError(QStringLiteral("A coleta %1 não pode ser cancelada. ").arg(idColeta) +
                       mensagemRecusa(pendencias(todos)));
     // A changed animal that was then re-identified is found by its old number once the re-identification is
-    // undone; a registered number is never re-identified or changed here. The lot moves left once the new and the
-    // registered numbers took theirs with them are those of the animals that stay.
+    // undone; a registered number is never re-identified or changed here. The lot moves and chip links left once
+    // the new and the registered numbers took theirs with them are those of the animals that stay.
     aplicarReidentificacoes(c, idColeta, lotes.reidentificacao, reid.novos, true);
     aplicarAlteracoes(c, idColeta, lotes.alteracao, alt.numeros);
     aplicarCadastros(c, idColeta, lotes.cadastro, cad.numeros);
     aplicarMovimentos(c, idColeta);
+    desfazerChips(c, idColeta);
     c.execute("update COLETA set CADASTRO_ID = null, ALTERACAO_ID = null, REIDENTIFICACAO_ID = null "
               "where ID_COLETA = :C",
               {{"C", idColeta}});

@@ -33,8 +33,9 @@ void prepararTrabalho(FbConnection& conexao);
 // The registrations of the batch `idCadastro` made in collection `idColeta`, or only those of `numeros` when
 // not empty: each number goes back to stock (its animal data, lot and origin emptied, 'CERT'), its
 // registration row, its collection row, its lot moves and its chip links made in the collection are deleted; a
-// chip one of those links took from another animal goes back to it (VinculoChip::desfazerDaColeta).
-// Empty when done; else the refused animals, and nothing changed. A refusal leaves a caller's transaction usable.
+// chip one of those links took from another animal goes back to it (VinculoChip::desfazerDaColeta); any other
+// active chip link of the number becomes inactive. Empty when done; else the refused animals, and nothing changed.
+// A refusal leaves a caller's transaction usable.
 QList<Pendencia> cancelarCadastros(FbConnection& conexao, int idColeta, const QVariant& idCadastro,
                                    const QList<qint64>& numeros = {});
 
@@ -50,7 +51,7 @@ QList<Pendencia> cancelarAlteracoes(FbConnection& conexao, int idColeta, const Q
 // the new number's. The new number goes back to stock. With `antigoVoltaParaColeta` the collection row of the
 // new number becomes the old number's again in place (its weight, load, time and chip columns kept); without
 // it the row is deleted. A chip link of the new number written before links remembered what they replaced
-// gives its chip back to the old number's newest link of that chip.
+// gives its chip back to the old number's newest link of that chip. The new number keeps no active chip link.
 QList<Pendencia> cancelarReidentificacoes(FbConnection& conexao, int idColeta, const QVariant& idReidentificacao,
                                           const QList<qint64>& novos = {}, bool antigoVoltaParaColeta = true);
 
@@ -65,8 +66,9 @@ QStringList lotesComAnimais(FbConnection& conexao, const ColetaGravacao::LotesDa
 QList<Pendencia> desfazerMovimentosLote(FbConnection& conexao, int idColeta);
 
 // Undoes every batch of the collection inside the caller's transaction (re-identifications, then changes,
-// then registrations, then the lot moves left) and deletes the batch headers. Refused animals of any batch or
-// move stop it all: DbError naming them, and nothing changes.
+// then registrations, then the lot moves left, then every chip link the collection made, on whatever number:
+// each chip back where it was before the collection) and deletes the batch headers. Refused animals of any
+// batch or move stop it all: DbError naming them, and nothing changes.
 void desfazerLotes(FbConnection& conexao, int idColeta, const ColetaGravacao::LotesDaColeta& lotes);
 
 } // namespace DesfazerColeta
