@@ -507,8 +507,9 @@ void DispositivosColeta::InserirPorRFID(const QString& chip)
                                 m_janela);
             } else {
                 const qint64 idLinha = grade->value("ID").toLongLong();
-                ChipColeta::vincularNaLinha(*dm->Conexao, idLinha, chip);
+                const VinculoChip::Resultado r = ChipColeta::vincularNaLinha(*dm->Conexao, idLinha, chip);
                 dm->AposGravarLinha(idLinha);
+                dm->AposMudarChips(r.tiradoDe);
                 dm->FocarGrade();
             }
         } else if (busca->isEmpty()) {

@@ -180,14 +180,15 @@ Cadastro verificarCadastros(FbConnection& c, int idColeta, const QVariant& idCad
 }
 
 // Each registered number goes back to stock with its registration row, its collection row, its lot moves and
-// its chip links of the collection; a chip it took goes back to the animal that had it.
-void aplicarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro, const QList<qint64>& numeros)
+// its chip links of the collection; a chip it took goes back to the animal that had it. Returns the numbers a
+// chip went back to.
+QList<qint64> aplicarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro, const QList<qint64>& numeros)
 {
     if (numeros.isEmpty())
-        return;
+        return {};
     listar(c, numeros);
     const QVariantMap p{{"C", idColeta}};
-    VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
+    const VinculoChip::Desfeitos chips = VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
     DesfazerCadastro::devolverAoEstoque(c, tabelaLista());
     executar(c,
              "merge into CADASTROS_ANIMAIS ca\n"
@@ -197,6 +198,7 @@ void aplicarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro,
              {{"ID", idCadastro}});
     apagarLinhas(c, idColeta);
     executar(c, kApagarMovimentos, p);
+    return chips.devolvidosA;
 }
 
 struct Alteracao {
@@ -325,12 +327,12 @@ QString reidentificados(const char* antes, const char* depois)
 // Each old number is alive again with the registration and rump numbers and the chip the new one took, in the lot
 // the animal had before the new number's first lot move in the collection (those moves are undone with it); the new
 // number goes back to stock. The collection row of the new number becomes the old number's again in place, or is
-// deleted.
-void aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReid, const QList<qint64>& novos,
-                             bool antigoVolta)
+// deleted. Returns the numbers a chip link of the collection gave back.
+QList<qint64> aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReid, const QList<qint64>& novos,
+                                      bool antigoVolta)
 {
     if (novos.isEmpty())
-        return;
+        return {};
     listar(c, novos);
     const QVariantMap p{{"C", idColeta}, {"R", idReid}};
     executar(c,
@@ -361,7 +363,7 @@ void aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idRe
                              "on o.ID = s.ID\n"
                              "when matched then update set ATIVO = 'S'"),
              p);
-    VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
+    const VinculoChip::Desfeitos chips = VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
     executar(c, kApagarMovimentos, p);
     DesfazerCadastro::devolverAoEstoque(c, tabelaLista());
     if (antigoVolta) {
@@ -383,6 +385,7 @@ void aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idRe
              "       where y.REIDENTIFICACAO_ID + 0 = :R) s\n"
              "on x.ID = s.ID when matched then delete",
              {{"R", idReid}});
+    return chips.devolvidosA;
 }
 
 // The animals moved in the collection that were moved again afterwards by something else: their lot cannot go
@@ -447,15 +450,17 @@ QString mensagemRecusa(const QList<Pendencia>& recusados)
 void prepararTrabalho(FbConnection& conexao) { PesquisaAnimais::prepararTabelaLista(conexao); }
 
 QList<Pendencia> cancelarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro,
-                                   const QList<qint64>& numeros)
+                                   const QList<qint64>& numeros, QList<qint64>* chipDevolvidoA)
 {
     prepararTrabalho(c);
     Transaction tx(c);
     const Cadastro v = verificarCadastros(c, idColeta, idCadastro, numeros);
     if (!v.recusados.isEmpty())
         return recusar(tx, v.recusados);
-    aplicarCadastros(c, idColeta, idCadastro, v.numeros);
+    const QList<qint64> chips = aplicarCadastros(c, idColeta, idCadastro, v.numeros);
     tx.commit();
+    if (chipDevolvidoA)
+        *chipDevolvidoA = chips;
     return {};
 }
 
@@ -474,15 +479,18 @@ QList<Pendencia> cancelarAlteracoes(FbConnection& c, int idColeta, const QVarian
 }
 
 QList<Pendencia> cancelarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReidentificacao,
-                                          const QList<qint64>& novos, bool antigoVoltaParaColeta)
+                                          const QList<qint64>& novos, bool antigoVoltaParaColeta,
+                                          QList<qint64>* chipDevolvidoA)
 {
     prepararTrabalho(c);
     Transaction tx(c);
     const Reidentificacao v = verificarReidentificacoes(c, idColeta, idReidentificacao, novos, antigoVoltaParaColeta);
     if (!v.recusados.isEmpty())
         return recusar(tx, v.recusados);
-    aplicarReidentificacoes(c, idColeta, idReidentificacao, v.novos, antigoVoltaParaColeta);
+    const QList<qint64> chips = aplicarReidentificacoes(c, idColeta, idReidentificacao, v.novos, antigoVoltaParaColeta);
     tx.commit();
+    if (chipDevolvidoA)
+        *chipDevolvidoA = chips;
     return {};
 }
 

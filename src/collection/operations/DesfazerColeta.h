@@ -34,10 +34,11 @@ void prepararTrabalho(FbConnection& conexao);
 // not empty: each number goes back to stock (its animal data, lot and origin emptied, 'CERT'), its
 // registration row, its collection row, its lot moves and its chip links made in the collection are deleted; a
 // chip one of those links took from another animal goes back to it (VinculoChip::desfazerDaColeta); any other
-// active chip link of the number becomes inactive. Empty when done; else the refused animals, and nothing changed.
-// A refusal leaves a caller's transaction usable.
+// active chip link of the number becomes inactive. Empty when done, with the numbers a chip went back to in
+// `chipDevolvidoA` (their grid rows show it again); else the refused animals, and nothing changed. A refusal
+// leaves a caller's transaction usable.
 QList<Pendencia> cancelarCadastros(FbConnection& conexao, int idColeta, const QVariant& idCadastro,
-                                   const QList<qint64>& numeros = {});
+                                   const QList<qint64>& numeros = {}, QList<qint64>* chipDevolvidoA = nullptr);
 
 // The data changes of the batch `idAlteracao` (or of `numeros`): the animal gets its breed, sex, birth and
 // identification dates (and its registration number and entry type when the change altered them) back, the
@@ -52,8 +53,10 @@ QList<Pendencia> cancelarAlteracoes(FbConnection& conexao, int idColeta, const Q
 // new number becomes the old number's again in place (its weight, load, time and chip columns kept); without
 // it the row is deleted. A chip link of the new number written before links remembered what they replaced
 // gives its chip back to the old number's newest link of that chip. The new number keeps no active chip link.
+// `chipDevolvidoA` as for registrations.
 QList<Pendencia> cancelarReidentificacoes(FbConnection& conexao, int idColeta, const QVariant& idReidentificacao,
-                                          const QList<qint64>& novos = {}, bool antigoVoltaParaColeta = true);
+                                          const QList<qint64>& novos = {}, bool antigoVoltaParaColeta = true,
+                                          QList<qint64>* chipDevolvidoA = nullptr);
 
 // The batches among `lotes` that hold rows (each named as the user knows it: "cadastros nº 12"); empty when
 // there is nothing to undo.

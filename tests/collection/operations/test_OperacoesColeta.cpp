@@ -4,6 +4,7 @@
 #include "collection/window/PaginaColeta.h"
 #include "collection/window/PaginaEstoque.h"
 #include "collection/window/PaginaResultado.h"
+#include "collection/devices/ChipColeta.h"
 #include "collection/operations/LinhaColeta.h"
 #include "collection/operations/OperacoesColeta.h"
 #include "collection/entry/CamposAnimalColeta.h"
@@ -519,4 +520,64 @@ TEST_F(AlteracaoNaJanela, ARefusedUndoNamesTheAnimalAndWritesNothing)
     acionar("mniCancelarAlterao1");
     prompts.expectAllUsed();
     EXPECT_EQ(retrato(), antes);
+}
+
+namespace {
+
+// Each row of the grid with the chip it shows as active, and the same read from the database: the active link of
+// each number of the collection.
+QMap<qint64, QVariant> chipsNaGrade(const Dataset* g)
+{
+    QMap<qint64, QVariant> r;
+    for (int i = 0; i < g->recordCount(); ++i)
+        r.insert(g->valueAt(i, g->fieldByName("NRO_SISBOV").index()).toLongLong(),
+                 g->valueAt(i, g->fieldByName("CHIP_ATIVO").index()));
+    return r;
+}
+
+QMap<qint64, QVariant> chipsGravados(FbConnection& c, int idColeta)
+{
+    QMap<qint64, QVariant> r;
+    for (const QVariantList& l : c.rows("select ca.nro_sisbov, (select max(r.rfid) from rfid_sisbov r where r.ativo = 'S' "
+                                        "and r.nro_sisbov = ca.nro_sisbov) from coleta_animais ca where ca.id_coleta = :c",
+                                        {{"c", idColeta}}))
+        r.insert(l.value(0).toLongLong(), l.value(1));
+    return r;
+}
+
+} // namespace
+
+// A chip read at the chute onto a registered number goes back to the animal it was taken from when the registration
+// is cancelled through the grid's menu: that animal's row shows it again, and no row shows it where it is no more.
+TEST_F(OperacoesNaJanela, CancellingARegistrationShowsItsChipBackOnTheRowOfItsAnimal)
+{
+    const QString chip2 = QStringLiteral("982000000000222");
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo, datahora) values (:r, :n, 'S', '2024-01-01 10:00')",
+              {{"r", chip2}, {"n", numero(2)}});
+    // Stock number 101 registered in this collection, and animal 2's chip read on it.
+    const QVariant lote = c.scalar("insert into cadastros (cod_propriedade, cod_proprietario, data, id_coleta) "
+                                   "values (10, 1, '2024-03-10', :c) returning id",
+                                   {{"c", id}});
+    c.execute("update coleta set cadastro_id = :k where id_coleta = :c", {{"k", lote}, {"c", id}});
+    c.execute("update animais set raca = 'NE', sexo = 'Macho', data_nasc = '2023-12-01', status = 1, utilizado = 'USO', "
+              "origem = 'S' where nro_sisbov = :n",
+              {{"n", numero(101)}});
+    c.execute("insert into cadastros_animais (cadastro_id, nro_sisbov, tipo_entrada_id) values (:k, :n, 1)",
+              {{"k", lote}, {"n", numero(101)}});
+    const qint64 l101 = linha(c, id, 101);
+    c.execute("update coleta_animais set cadastrado = 'S' where id = :l", {{"l", l101}});
+    ChipColeta::vincularNaLinha(c, l101, chip2);
+    janela->modulo()->RecarregarColeta();
+    janela->modulo()->RecarregarGrade();
+    ASSERT_EQ(chipsNaGrade(grade()).value(numero(101)), QVariant(chip2));
+    ASSERT_EQ(chipsNaGrade(grade()), chipsGravados(c, id));
+
+    selecionar(101);
+    ASSERT_TRUE(menuDaGrade().contains("mniCancelarCadastro1"));
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, QStringLiteral("Cadastro Cancelado com Sucesso!"));
+    acionar("mniCancelarCadastro1");
+    prompts.expectAllUsed();
+    EXPECT_EQ(chipsGravados(c, id).value(numero(2)), QVariant(chip2));
+    EXPECT_EQ(chipsNaGrade(grade()), chipsGravados(c, id));
 }
