@@ -859,9 +859,10 @@ void EntradaColeta::vincularChip(const QString& chip, const Destino& d)
                   d);
         return;
     }
-    ChipColeta::vincularNaLinha(*dm->Conexao, d.linha, chip);
+    const VinculoChip::Resultado r = ChipColeta::vincularNaLinha(*dm->Conexao, d.linha, chip);
     m_fila->anotar(d.linha);
     dm->AposGravarLinha(d.linha);
+    dm->AposMudarChips(r.tiradoDe);
     dm->FocarGrade();
 }
 

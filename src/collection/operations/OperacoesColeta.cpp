@@ -294,6 +294,8 @@ void OperacoesColeta::mniRemoverChip1Click()
     if (!executar([&] { r = ContextoColeta::removerChip(*m->Conexao, m->idColeta(), s.numero, chip, devolver); }))
         return;
     m->AposGravarLinha(s.id);
+    if (r.devolvidoA)
+        m->AposMudarChips({r.devolvidoA});
     if (!r.removido) {
         Prompt::information(titulo,
                             QStringLiteral("O vínculo do CHIP %1 já não existia: nada foi removido.").arg(chip),
@@ -374,10 +376,12 @@ void OperacoesColeta::cancelarCadastro(qint64 idLinha, qint64 numero)
         return;
     }
     QList<DesfazerColeta::Pendencia> r;
-    if (!executar([&] { r = DesfazerColeta::cancelarCadastros(*m->Conexao, m->idColeta(), lote, {numero}); }) ||
+    QList<qint64> chips;
+    if (!executar([&] { r = DesfazerColeta::cancelarCadastros(*m->Conexao, m->idColeta(), lote, {numero}, &chips); }) ||
         recusou(r))
         return;
     m->AposExcluirLinha(idLinha);
+    m->AposMudarChips(chips);
     reler(m->QryCadastrosAnimaisGrid);
     buscarEstoque();
     m->QryEstoqueBrincos->locate("NRO_SISBOV", numero);
@@ -415,6 +419,8 @@ void OperacoesColeta::mniCancelarAlterao1Click()
     bool desfeita = false;
     if (!executar([&] {
             // The change rows counted before and after in one transaction: what is reported is what it undid.
+            // The work table is made before it, in a transaction of its own.
+            DesfazerColeta::prepararTrabalho(*m->Conexao);
             Transaction tx(*m->Conexao);
             const int tinha = alteracoes();
             r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->idColeta(), lote, {s.numero});
@@ -568,11 +574,12 @@ void OperacoesColeta::cancelarReidentificacao(qint64 novo)
         Prompt::yesNo(titulo, QStringLiteral("Voltar o Brinco Antigo para a Coleta?"), Prompt::Yes, m_janela->widget());
     qint64 idLinha = 0;
     QList<DesfazerColeta::Pendencia> r;
+    QList<qint64> chips;
     if (!executar([&] {
             idLinha = m->Conexao->scalar("select first 1 ID from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N",
                                          {{"C", m->idColeta()}, {"N", novo}})
                           .toLongLong();
-            r = DesfazerColeta::cancelarReidentificacoes(*m->Conexao, m->idColeta(), lote, {novo}, volta);
+            r = DesfazerColeta::cancelarReidentificacoes(*m->Conexao, m->idColeta(), lote, {novo}, volta, &chips);
         }) ||
         recusou(r))
         return;
@@ -583,6 +590,7 @@ void OperacoesColeta::cancelarReidentificacao(qint64 novo)
     } else {
         m->AposExcluirLinha(idLinha);
     }
+    m->AposMudarChips(chips);
     reler(m->QryReidentificadosGrid);
     Prompt::information(titulo, QStringLiteral("Reidentificação Cancelada com Sucesso!"), m_janela->widget());
 }

@@ -261,6 +261,11 @@ TEST_F(Dispositivos, LinkingModeTiesTheChipToTheSelectedAnimal)
     ASSERT_TRUE(waitUntil([&] { return chipsAtivos().value(kChipA) == numero(2); }));
     EXPECT_EQ(chipsAtivos(), (QMap<QString, qint64>{{kChipA, numero(2)}}));
     EXPECT_EQ(c.scalar("select count(*) from rfid_sisbov").toInt(), 3);
+    // Both rows are read again: the chip shows on animal 2's row and no longer on animal 1's.
+    const Dataset& g = *janela->modulo()->QryAnimaisColetaGrid;
+    const auto chipNaGrade = [&](qint64 l) { return g.valueAt(g.find("ID", {l}), g.fieldByName("CHIP_ATIVO").index()); };
+    EXPECT_EQ(chipNaGrade(l2), QVariant(kChipA));
+    EXPECT_TRUE(chipNaGrade(l1).isNull()) << chipNaGrade(l1).toString().toStdString();
 }
 
 // Query mode: a chip with no active link says so and writes nothing; a reading that is not 15 digits is never
