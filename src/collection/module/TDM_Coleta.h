@@ -111,6 +111,11 @@ public:
     // collection deleted meanwhile is closed instead, and coletaExcluida is emitted. Nothing while a list is
     // processed (the import reads everything again at its end). DbError when the reading fails.
     void LerDeNovo();
+    // After a write moved chips between animals (a chip read onto another animal, given back, or back where it
+    // was when a registration is undone): the grid's rows of these numbers are read again in place, so that a
+    // chip shows on the row that holds it and on no other. The row the write was about is its caller's to read
+    // (AposGravarLinha); the grid stays on the row it was on.
+    void AposMudarChips(const QList<qint64>& numeros);
     // Moves the grid to the row with this ID; false when it has none.
     bool LocalizarLinha(qint64 idLinha);
 
@@ -165,6 +170,8 @@ private:
     Dataset* novaTabela(const QString& nome);
     void DataModuleCreate();
     void formatar(Dataset& d);
+    // The grid's current row takes these values, posted with one notice.
+    void escreverLinha(const QVariantList& valores);
     void receberConferencia(const ConferenciaColeta::Resultado& r);
     void mostrarConferencia(const ConferenciaColeta::Resultado& r);
     void atualizarTotaisDaColeta();

@@ -1,6 +1,6 @@
 #include "PesquisaColeta.h"
+#include "collection/module/DesfazerColeta.h"
 #include "collection/module/TravaColeta.h"
-#include "collection/operations/DesfazerColeta.h"
 #include "data/DbError.h"
 #include "registers/FaixaSisbov.h"
 #include "data/FbConnection.h"

@@ -1,6 +1,6 @@
 #include "UnificacaoColetas.h"
+#include "collection/module/ColetaGravacao.h"
 #include "collection/module/TravaColeta.h"
-#include "collection/window/ColetaGravacao.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include <QSet>

@@ -5,9 +5,9 @@
 #include "TestDatabase.h"
 #include "collection/ColetaTeste.h"
 #include "collection/entry/InsercaoColeta.h"
+#include "collection/module/ColetaGravacao.h"
+#include "collection/module/DesfazerColeta.h"
 #include "collection/module/TravaColeta.h"
-#include "collection/operations/DesfazerColeta.h"
-#include "collection/window/ColetaGravacao.h"
 #include "data/DbError.h"
 #include <QThread>
 #include <atomic>

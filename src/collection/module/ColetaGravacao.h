@@ -73,8 +73,9 @@ struct LotesDaColeta {
 };
 LotesDaColeta lerLotes(FbConnection& conexao, int idColeta);
 
-// "Cancelar" confirmed: undoes the collection's batches and its lot moves (DesfazerColeta::desfazerLotes), then
-// marks a collection with animals as cancelled ('C', batch keys emptied) or deletes one without animals.
+// "Cancelar" confirmed: undoes the collection's batches, its lot moves and its chip links
+// (DesfazerColeta::desfazerLotes), then marks a collection with animals as cancelled ('C', batch keys emptied) or
+// deletes one without animals.
 // Refuses (DbError, nothing changed) when the batches are no longer the ones the question was asked about, when
 // animals were read into a collection that was empty when asked about, and when another station cancelled or
 // deleted it meanwhile.
