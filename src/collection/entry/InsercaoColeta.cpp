@@ -3,12 +3,28 @@
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/FbStatement.h"
 
 namespace InsercaoColeta {
 
 namespace {
 
 QString numeroJaLancado() { return QStringLiteral("Número Já foi Lançado!"); }
+
+// The insertion's statements are prepared once per connection: they run while the collection is held, and every
+// other station waits that long.
+QVariant valor(FbConnection& c, const QString& sql, const QVariantMap& p)
+{
+    const auto st = c.cachedStatement(sql);
+    st->clearParams();
+    st->setParams(p);
+    QVariant v;
+    st->query([&](QVariantList& l) {
+        v = l.value(0);
+        return false;
+    });
+    return v;
+}
 
 } // namespace
 
@@ -34,39 +50,41 @@ Resultado inserir(FbConnection& conexao, const Linha& linha, const CadastroColet
     const TravaColeta::Coleta coleta(linha.idColeta, linha.coletaAbertaCancelada);
     return TravaColeta::gravar(conexao, coleta, TravaColeta::Exige::Aberta, [&] {
         // Checked here as well as on the grid: another station may have read the same animal meanwhile.
-        if (conexao.scalar("select count(*) from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N",
-                           {{"C", linha.idColeta}, {"N", linha.nroSisbov}})
+        if (valor(conexao, "select count(*) from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N",
+                  {{"C", linha.idColeta}, {"N", linha.nroSisbov}})
                 .toInt() > 0)
             throw DbError(numeroJaLancado());
         if (cadastro)
             CadastroColeta::registrar(conexao, coleta, *cadastro);
         Resultado r;
-        r.cadastrado = conexao
-                           .scalar("select count(*) from CADASTROS_ANIMAIS ca where ca.NRO_SISBOV = :N and "
-                                   "ca.CADASTRO_ID = (select c.CADASTRO_ID from COLETA c where c.ID_COLETA = :C)",
-                                   {{"C", linha.idColeta}, {"N", linha.nroSisbov}})
+        r.cadastrado = valor(conexao,
+                             "select count(*) from CADASTROS_ANIMAIS ca where ca.NRO_SISBOV = :N and "
+                             "ca.CADASTRO_ID = (select c.CADASTRO_ID from COLETA c where c.ID_COLETA = :C)",
+                             {{"C", linha.idColeta}, {"N", linha.nroSisbov}})
                            .toInt() > 0;
-        r.idLinha = conexao.genId("COLETA_ANIMAIS_ID_G");
+        r.idLinha = valor(conexao, "select gen_id(COLETA_ANIMAIS_ID_G, 1) from rdb$database", {}).toLongLong();
         const bool comChip = !linha.chip.isEmpty();
         try {
-            conexao.execute(
+            const auto st = conexao.cachedStatement(
                 "insert into COLETA_ANIMAIS (ID, ID_COLETA, NRO_SISBOV, PESO, HILTON, NOVENTENA, IDADE, ERA_ANIMAL, "
                 "REIDENTIFICADO, CADASTRADO, ALTERADO, RFID_VINCULADO, RFID_LIDO, RFID_LIDO_NRO, DATA_HORA, N_CARGA) "
                 "values (:ID, :C, :N, :PESO, :HILTON, :NOV, :IDADE, :ERA, 'N', :CAD, 'N', 'N', :LIDO, :CHIP, :DH, "
-                ":CARGA)",
-                {{"ID", r.idLinha},
-                 {"C", linha.idColeta},
-                 {"N", linha.nroSisbov},
-                 {"PESO", linha.peso},
-                 {"HILTON", linha.hilton.isEmpty() ? QVariant() : QVariant(linha.hilton)},
-                 {"NOV", linha.noventena.isEmpty() ? QVariant() : QVariant(linha.noventena)},
-                 {"IDADE", linha.idade},
-                 {"ERA", linha.era.isEmpty() ? QVariant() : QVariant(linha.era)},
-                 {"CAD", r.cadastrado ? "S" : "N"},
-                 {"LIDO", comChip ? "S" : "N"},
-                 {"CHIP", comChip ? QVariant(linha.chip) : QVariant()},
-                 {"DH", linha.dataHora},
-                 {"CARGA", linha.carga}});
+                ":CARGA)");
+            st->clearParams();
+            st->setParams({{"ID", r.idLinha},
+                           {"C", linha.idColeta},
+                           {"N", linha.nroSisbov},
+                           {"PESO", linha.peso},
+                           {"HILTON", linha.hilton.isEmpty() ? QVariant() : QVariant(linha.hilton)},
+                           {"NOV", linha.noventena.isEmpty() ? QVariant() : QVariant(linha.noventena)},
+                           {"IDADE", linha.idade},
+                           {"ERA", linha.era.isEmpty() ? QVariant() : QVariant(linha.era)},
+                           {"CAD", r.cadastrado ? "S" : "N"},
+                           {"LIDO", comChip ? "S" : "N"},
+                           {"CHIP", comChip ? QVariant(linha.chip) : QVariant()},
+                           {"DH", linha.dataHora},
+                           {"CARGA", linha.carga}});
+            st->execute();
         } catch (const DbError& e) {
             // A row of the number written by a write that did not take the collection first: the key's own
             // words, or a conflict's advice to try again, would mean nothing to the operator.

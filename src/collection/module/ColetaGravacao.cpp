@@ -3,6 +3,7 @@
 #include "collection/module/TravaColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/FbStatement.h"
 #include <QMetaType>
 
 namespace ColetaGravacao {
@@ -297,9 +298,12 @@ void atualizarTotais(FbConnection& conexao, int idColeta)
 
 void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso)
 {
-    conexao.execute("update COLETA set QTD = coalesce(QTD, 0) + :A, PESOTOTAL = coalesce(PESOTOTAL, 0) + :P "
-                    "where ID_COLETA = :ID",
-                    {{"A", animais}, {"P", peso}, {"ID", idColeta}});
+    // Prepared once per connection: it runs with every insertion, while the collection is held.
+    const auto st = conexao.cachedStatement("update COLETA set QTD = coalesce(QTD, 0) + :A, "
+                                            "PESOTOTAL = coalesce(PESOTOTAL, 0) + :P where ID_COLETA = :ID");
+    st->clearParams();
+    st->setParams({{"A", animais}, {"P", peso}, {"ID", idColeta}});
+    st->execute();
 }
 
 } // namespace ColetaGravacao
