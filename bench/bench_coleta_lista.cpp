@@ -11,7 +11,7 @@
 #include "collection/search/ImportacaoColeta.h"
 #include "collection/search/ListaColeta.h"
 #include "collection/search/PacoteColeta.h"
-#include "collection/window/PaginaImportacao.h"
+#include "collection/search/PaginaImportacao.h"
 #include "collection/module/TDM_Coleta.h"
 #include "collection/window/Tfrm_ColetaCompleta.h"
 #include "collection/search/UnificacaoColetas.h"
