@@ -850,7 +850,8 @@ void EntradaColeta::vincularChip(const QString& chip, const Destino& d)
                   d);
         return;
     }
-    const VinculoChip::Resultado r = ChipColeta::vincularNaLinha(*dm->Conexao, d.linha, chip, dm->coleta().abertaCancelada);
+    const VinculoChip::Resultado r =
+        ChipColeta::vincularNaLinha(*dm->Conexao, d.linha, chip, dm->coleta().abertaCancelada);
     m_fila->anotar(d.linha);
     dm->AposGravarLinha(d.linha);
     dm->AposMudarChips(r.tiradoDe);
