@@ -1,5 +1,5 @@
 #include "collection/ColetaEntradaTeste.h"
-#include "collection/window/PaginaConfiguracoes.h"
+#include "collection/pages/PaginaConfiguracoes.h"
 #include "collection/entry/Speaker.h"
 #include <QDataStream>
 #include <QElapsedTimer>
