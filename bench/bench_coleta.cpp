@@ -6,7 +6,7 @@
 #include "ProgramFixture.h"
 #include "bench_coleta_dados.h"
 #include "bench_principal.h"
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include "collection/module/ConferenciaColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "collection/window/Tfrm_ColetaCompleta.h"

@@ -7,7 +7,7 @@
 #include "bench_principal.h"
 #include "collection/module/ConferenciaColeta.h"
 #include "collection/module/GradeColeta.h"
-#include "collection/window/PaginaConferencia.h"
+#include "collection/pages/PaginaConferencia.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "widgets/DBGrid.h"

@@ -11,13 +11,14 @@
 #include "collection/search/ImportacaoColeta.h"
 #include "collection/search/ListaColeta.h"
 #include "collection/search/PacoteColeta.h"
-#include "collection/window/PaginaImportacao.h"
+#include "collection/search/PaginaImportacao.h"
 #include "collection/module/TDM_Coleta.h"
 #include "collection/window/Tfrm_ColetaCompleta.h"
 #include "collection/search/UnificacaoColetas.h"
 #include "core/SpreadsheetTable.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
+#include "data/TextoLista.h"
 #include "data/FbStatement.h"
 #include "data/RowsetXml.h"
 #include "widgets/Prompt.h"
@@ -136,7 +137,7 @@ void BM_LerListaUtf16(benchmark::State& state)
     const QByteArray bytes = utf16.encode(linhas(int(state.range(0)), false).join("\r\n"));
     for (auto _ : state) {
         ListaColeta::Lista lista;
-        ListaColeta::lerTexto(c, id, ListaColeta::linhasDoTexto(bytes, "lista.txt"), lista);
+        ListaColeta::lerTexto(c, id, TextoLista::linhas(bytes, "lista.txt"), lista);
         benchmark::DoNotOptimize(lista.entradas.size());
     }
 }

@@ -1,8 +1,8 @@
 // Cancelling a collection of N animals of the benchmark farm (bench_coleta_dados.h) that registered a tenth of N
 // stock numbers (each with a chip read at the chute, taken from another animal of the farm), changed the data of
-// a tenth of its animals, re-identified another tenth (half of the new numbers then moved to another lot) and
-// moved a further tenth to another lot: every batch undone, the chips given back and the lots put back in one
-// transaction. And deleting, from the collection search, a collection of N animals whose tenth was moved to
+// a tenth of its animals, re-identified another tenth (half of the new numbers then moved to another lot), moved
+// a further tenth to another lot and read onto a further tenth chips taken from other animals: every batch
+// undone, the chips given back and the lots put back in one transaction. And deleting, from the collection search, a collection of N animals whose tenth was moved to
 // another lot. The farm's animals were all weighed in earlier collections and many have chips, treatments and
 // communications, so the checks for later records meet real rows.
 //
@@ -11,7 +11,7 @@
 #include "ProgramFixture.h"
 #include "bench_coleta_dados.h"
 #include "collection/entry/CadastroColeta.h"
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include "collection/operations/ContextoColeta.h"
 #include "collection/search/PesquisaColeta.h"
 #include "data/FbStatement.h"
@@ -94,7 +94,7 @@ int preparar(FbConnection& c, int linhas)
         VinculoChip::vincular(c, chipDeOutro(), novos[j], id);
     }
     // Data changes of the collection's animals 0 .. k-1, re-identifications of animals k .. 2k-1 (every other new
-    // number then moved), lot moves of animals 2k .. 3k-1.
+    // number then moved), lot moves of animals 2k .. 3k-1, chips of other animals read onto animals 3k .. 4k-1.
     auto alterar = c.cachedStatement(
         "insert into alteracoes_animais (id_alteracao, nro_sisbov, data_nasc, n_data_nasc, data_identificacao, "
         "n_data_identificacao, raca, n_raca, sexo, n_sexo) select :a, a.nro_sisbov, a.data_nasc, '2021-05-05', "
@@ -103,7 +103,7 @@ int preparar(FbConnection& c, int linhas)
                                            "'2021-08-01', raca = 'AN' where nro_sisbov = :n");
     auto marcar = c.cachedStatement("update coleta_animais set alterado = 'S' where id_coleta = :c and nro_sisbov = :n");
     auto idLinha = c.cachedStatement("select id from coleta_animais where id_coleta = :c and nro_sisbov = :n");
-    for (int j = 0; j < 3 * k; ++j) {
+    for (int j = 0; j < 4 * k; ++j) {
         const qint64 n = BancoColeta::numero(j);
         const QVariantMap v{{"c", id}, {"n", qlonglong(n)}, {"a", alteracao}};
         if (j < k) {
@@ -122,8 +122,10 @@ int preparar(FbConnection& c, int linhas)
             ContextoColeta::reidentificar(c, id, l, novo);
             if (j % 2 == 0)
                 CadastroColeta::trocarLote(c, id, novo, kOutroLote);
-        } else {
+        } else if (j < 3 * k) {
             CadastroColeta::trocarLote(c, id, n, kOutroLote);
+        } else {
+            VinculoChip::vincular(c, chipDeOutro(), n, id);
         }
     }
     tx.commit();
@@ -143,15 +145,10 @@ void pisoCancelar(FbConnection& c, int id, const ColetaGravacao::LotesDaColeta& 
         "on o.NRO_SISBOV = s.N when matched then update set STATUS = 1, ID_LOTE = s.L, REGISTRO = s.REGISTRO,\n"
         "  NRO_ANCA = s.NRO_ANCA",
         // The chips back where they were taken from, the collection's links gone.
-        "merge into RFID_SISBOV o using (select d.ID_ANTERIOR_CHIP as ID from\n"
-        "  (select SISBOV_NOVO as N from REIDENTIFICACAO_ANIMAIS where REIDENTIFICACAO_ID = :R\n"
-        "   union all select NRO_SISBOV from CADASTROS_ANIMAIS where CADASTRO_ID = :K) n\n"
-        "  join RFID_SISBOV d on d.NRO_SISBOV = n.N and d.ID_COLETA = :C and d.ATIVO = 'S'\n"
-        "  where d.ID_ANTERIOR_CHIP is not null) s\n"
+        "merge into RFID_SISBOV o using (select d.ID_ANTERIOR_CHIP as ID from RFID_SISBOV d\n"
+        "  where d.ID_COLETA = :C and d.ATIVO = 'S' and d.ID_ANTERIOR_CHIP is not null) s\n"
         "on o.ID = s.ID when matched then update set ATIVO = 'S'",
-        "merge into RFID_SISBOV d using (select SISBOV_NOVO as N from REIDENTIFICACAO_ANIMAIS where REIDENTIFICACAO_ID = :R\n"
-        "  union all select NRO_SISBOV from CADASTROS_ANIMAIS where CADASTRO_ID = :K) s\n"
-        "on d.NRO_SISBOV = s.N and d.ID_COLETA = :C when matched then delete",
+        "delete from RFID_SISBOV where ID_COLETA = :C",
         // The collection rows: the new numbers' back to the old, the changed and re-identified worked out again.
         "merge into COLETA_ANIMAIS r using (select SISBOV_ANTIGO, SISBOV_NOVO from REIDENTIFICACAO_ANIMAIS\n"
         "  where REIDENTIFICACAO_ID = :R) s on r.ID_COLETA = :C and r.NRO_SISBOV = s.SISBOV_NOVO\n"
@@ -221,7 +218,7 @@ void cancelar(benchmark::State& state, bool piso)
         state.ResumeTiming();
     }
     state.counters["linhas"] = double(linhas);
-    state.counters["desfeitos"] = double(4 * (linhas / 10));
+    state.counters["desfeitos"] = double(5 * (linhas / 10));
 }
 
 void BM_CancelarColeta(benchmark::State& state) { cancelar(state, false); }

@@ -1,6 +1,6 @@
 // The document tools of the extracts at two sizes each (N and 4N), to show how their work grows:
-// pasted eligible-farm lines, SISBOV numbers found in a text, the slaughtered-animals extract read, counted
-// and completed from the database and marked as slaughtered, and the living-animals workbook.
+// pasted eligible-farm lines, SISBOV numbers found in a text, the slaughtered-animals extract read and counted
+// (beside its floor) and completed from the database and marked as slaughtered, and the living-animals workbook.
 //   ./bench_ferramentas_documentos            (from the build folder)
 #include "ProgramFixture.h"
 #include "SisbovTeste.h"
@@ -13,6 +13,7 @@
 #include "extracts/PlanilhaExtratoVivos.h"
 #include "extracts/TabelasAbatidos.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -93,6 +94,39 @@ void BM_AbatidosLerEContar(benchmark::State& state)
     state.counters["animais"] = double(state.range(0));
 }
 BENCHMARK(BM_AbatidosLerEContar)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Floor of the above: the lines read, every animal put once into a table with no order and no link, and both
+// counts made in one pass over the animals.
+void BM_AbatidosLerEContarPiso(benchmark::State& state)
+{
+    const QStringList linhas = extratoAbatidos(int(state.range(0)));
+    for (auto _ : state) {
+        Dataset a;
+        a.addFieldDef("ID_FRIGORIFICO", FieldType::Integer);
+        a.addFieldDef("Data_Abate", FieldType::Date);
+        a.addFieldDef("NRO_SISBOV", FieldType::BigInt);
+        a.addFieldDef("SEXO", FieldType::String, 10);
+        a.open();
+        ExtratoAbatidos::Leitura r = ExtratoAbatidos::lerLinhas(linhas);
+        std::vector<QVariantList> linhasTabela;
+        linhasTabela.reserve(r.animais.size());
+        for (size_t i = 0; i < r.animais.size(); ++i)
+            linhasTabela.push_back({r.animais[i].idFrigorifico, r.animais[i].dataAbate, qlonglong(r.animais[i].nroSisbov),
+                                    i % 3 ? QStringLiteral("Macho") : QStringLiteral("Fêmea")});
+        a.setRows(std::move(linhasTabela));
+        QHash<QPair<int, QString>, int> porFrigorifico;
+        QHash<QPair<qint64, QString>, int> porData;
+        for (int i = 0; i < a.recordCount(); ++i) {
+            const QString sexo = a.valueAt(i, 3).toString();
+            ++porFrigorifico[{a.valueAt(i, 0).toInt(), sexo}];
+            ++porData[{a.valueAt(i, 1).toDate().toJulianDay(), sexo}];
+        }
+        if (porFrigorifico.size() != 400)
+            state.SkipWithError("slaughterhouses missing");
+    }
+    state.counters["animais"] = double(state.range(0));
+}
+BENCHMARK(BM_AbatidosLerEContarPiso)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A program database holding the animals of the extract, each weighed in two active collections.
 struct Banco {

@@ -1,6 +1,7 @@
 #include "HttpCall.h"
 #include <QLocale>
 #include <QNetworkReply>
+#include <QSslConfiguration>
 #include <QTimer>
 
 using WebAccess::Falha;
@@ -113,6 +114,10 @@ void HttpCall::finished()
         read();
     }
     const QNetworkReply::NetworkError erro = m_reply->error();
+    const QSslConfiguration tls = m_reply->sslConfiguration();
+    m_verifiedTls = m_reply->attribute(QNetworkRequest::ConnectionEncryptedAttribute).toBool() &&
+                    tls.peerVerifyMode() == QSslSocket::VerifyPeer && !tls.peerCertificate().isNull() &&
+                    m_sslErrors.isEmpty();
     if (!m_falha.houve() && erro != QNetworkReply::NoError) {
         // An HTTP error status is an answer, not a transport failure: the caller reads the status and body.
         const bool respostaHttp = m_status >= 400 && erro != QNetworkReply::RemoteHostClosedError;

@@ -40,6 +40,8 @@ public:
     QString contentType() const { return m_contentType; }
     QUrl location() const { return m_location; }    // a redirect's target as sent (possibly relative)
     QUrl url() const { return m_url; }
+    // The answer came over TLS with the server's certificate verified (known once done()).
+    bool verifiedTls() const { return m_verifiedTls; }
     // A failure of the transport (HTTP statuses are left to the caller, who knows what it expects).
     const WebAccess::Falha& falha() const { return m_falha; }
 
@@ -64,6 +66,7 @@ private:
     QList<QSslError> m_sslErrors;
     WebAccess::Falha m_falha;
     bool m_done = false;
+    bool m_verifiedTls = false;
 
     void read();
     void metadata();

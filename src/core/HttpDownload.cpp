@@ -241,7 +241,8 @@ Falha HttpDownload::conferir() const
         return Falha::de(Falha::Tipo::RespostaInvalida,
                          QString("O arquivo recebido não confere com o resumo SHA-256 esperado: ele está "
                                            "corrompido ou foi alterado."),
-                         endereco + "\nSHA-256: " + QString::fromLatin1(m_hash.result().toHex()));
+                         endereco + "\nSHA-256 esperado: " + QString::fromLatin1(m_pedido.sha256.trimmed().toLower()) +
+                             "\nSHA-256 recebido: " + QString::fromLatin1(m_hash.result().toHex()));
     return {};
 }
 
@@ -249,6 +250,7 @@ void HttpDownload::terminar()
 {
     Falha recusado;
     if (m_chamada) {
+        m_tlsVerificado = m_tlsVerificado && m_chamada->verifiedTls();
         const QUrl alvo = redirecionamento(recusado);
         if (!recusado.houve() && !alvo.isEmpty()) {
             // The body of a redirect is never written: the file holds only what the next answer sends.
@@ -260,6 +262,7 @@ void HttpDownload::terminar()
     }
     Resultado r;
     r.bytes = m_chamada ? m_chamada->received() : 0;
+    r.tlsVerificado = m_chamada && m_tlsVerificado;
     r.falha = recusado.houve() ? recusado
               : m_chamada      ? conferir()
                                : Falha::de(Falha::Tipo::Cancelada, QString("A operação foi cancelada."));

@@ -43,6 +43,9 @@ public:
         bool ok = false;
         QString arquivo;                      // the file written (only when ok)
         qint64 bytes = 0;
+        // Every answer on the way (redirects too) came over HTTPS with the server's certificate verified:
+        // what was received is what that server sent.
+        bool tlsVerificado = false;
         WebAccess::Falha falha;
     };
 
@@ -77,6 +80,7 @@ private:
     QByteArray m_fim;
     bool m_emAndamento = false;
     bool m_concluido = false;
+    bool m_tlsVerificado = true;   // so far
 
     bool gravar(const QByteArray& pedaco);
     void terminar();

@@ -41,5 +41,7 @@ struct UpdateDescription {
     QString instrucoes(const QString& arquivoBaixado) const;
     // The command that installs a .deb package as administrator, its path quoted for a terminal's shell.
     static QString comandoInstalacao(const QString& pacote);
-    static bool pacoteDebian(const QString& arquivo) { return arquivo.endsWith(QLatin1String(".deb"), Qt::CaseInsensitive); }
+    // A package apt-get installs: its name ends in ".deb", in lower case (apt-get takes "x.DEB" for the name of a
+    // package to fetch, not for a file).
+    static bool pacoteDebian(const QString& arquivo) { return arquivo.endsWith(QLatin1String(".deb")); }
 };

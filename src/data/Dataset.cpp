@@ -3,6 +3,7 @@
 #include "FbConnection.h"
 #include "FbStatement.h"
 #include "SqlText.h"
+#include <QDate>
 #include <QSet>
 #include <algorithm>
 
@@ -417,14 +418,46 @@ bool Dataset::passes(int storageRow) const
     return true;
 }
 
+template <typename T>
+static int ordem(const T& x, const T& y)
+{
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+constexpr int kOutroTipo = 2;
+
+// Numbers and dates of one kind (the kinds keys usually have) read in place, without a copy of the value or the
+// general machinery; kOutroTipo for any other kind.
+static int compareInPlace(const QVariant& a, const QVariant& b)
+{
+    switch (a.typeId()) {
+    case QMetaType::LongLong:
+        return ordem(*static_cast<const qlonglong*>(a.constData()), *static_cast<const qlonglong*>(b.constData()));
+    case QMetaType::Int:
+        return ordem(*static_cast<const int*>(a.constData()), *static_cast<const int*>(b.constData()));
+    case QMetaType::QDate:
+        return ordem(static_cast<const QDate*>(a.constData())->toJulianDay(),
+                     static_cast<const QDate*>(b.constData())->toJulianDay());
+    default: return kOutroTipo;
+    }
+}
+
 static int compareValues(const QVariant& a, const QVariant& b, bool caseInsensitive)
 {
     const bool an = !a.isValid() || a.isNull();
     const bool bn = !b.isValid() || b.isNull();
     if (an || bn)
         return an == bn ? 0 : (an ? -1 : 1);
-    if (a.typeId() == QMetaType::QString || b.typeId() == QMetaType::QString)
-        return QString::compare(a.toString(), b.toString(), caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive);
+    const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    const int ta = a.typeId();
+    if (ta == b.typeId()) {
+        if (ta == QMetaType::QString)
+            return QString::compare(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()), cs);
+        if (const int c = compareInPlace(a, b); c != kOutroTipo)
+            return c;
+    }
+    if (ta == QMetaType::QString || b.typeId() == QMetaType::QString)
+        return QString::compare(a.toString(), b.toString(), cs);
     const QPartialOrdering o = QVariant::compare(a, b);
     if (o == QPartialOrdering::Less)
         return -1;
@@ -436,24 +469,12 @@ static int compareValues(const QVariant& a, const QVariant& b, bool caseInsensit
 // Texts as the database orders them (see setReadOrder); nulls first and other values as compareValues.
 static int compareAsDatabase(const QVariant& a, const QVariant& b)
 {
-    // The kinds keys usually have, compared without the general machinery.
     const int ta = a.typeId();
     if (ta == b.typeId()) {
-        switch (ta) {
-        case QMetaType::LongLong: {
-            const qlonglong x = *static_cast<const qlonglong*>(a.constData());
-            const qlonglong y = *static_cast<const qlonglong*>(b.constData());
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        case QMetaType::Int: {
-            const int x = *static_cast<const int*>(a.constData());
-            const int y = *static_cast<const int*>(b.constData());
-            return x < y ? -1 : (x > y ? 1 : 0);
-        }
-        case QMetaType::QString:
+        if (ta == QMetaType::QString)
             return Cp1252::compare(*static_cast<const QString*>(a.constData()), *static_cast<const QString*>(b.constData()));
-        default: break;
-        }
+        if (const int c = compareInPlace(a, b); c != kOutroTipo)
+            return c;
     }
     return compareValues(a, b, false);
 }
@@ -545,9 +566,36 @@ void Dataset::sortView()
 {
     if (m_index.trimmed().isEmpty())
         return;
-    // The index is read once, not for every comparison.
+    // The index is read once, and each row's keys are gathered once, side by side, not looked up through the
+    // row for every comparison.
     const std::vector<SortKey> keys = sortKeys(m_index);
-    std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) { return compareRows(keys, a, b) < 0; });
+    const size_t nk = keys.size();
+    const size_t n = m_view.size();
+    if (nk == 0 || n < 2)
+        return;
+    std::vector<const QVariant*> chaves(n * nk);
+    for (size_t i = 0; i < n; ++i) {
+        const Row& r = m_rows[size_t(m_view[i])];
+        for (size_t k = 0; k < nk; ++k)
+            chaves[i * nk + k] = &r[keys[k].storage];
+    }
+    std::vector<int> ordem(n);
+    for (size_t i = 0; i < n; ++i)
+        ordem[i] = int(i);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](int a, int b) {
+        const QVariant* const* ka = &chaves[size_t(a) * nk];
+        const QVariant* const* kb = &chaves[size_t(b) * nk];
+        for (size_t k = 0; k < nk; ++k) {
+            const int c = compareValues(*ka[k], *kb[k], keys[k].caseInsensitive);
+            if (c != 0)
+                return keys[k].desc ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<int> view(n);
+    for (size_t i = 0; i < n; ++i)
+        view[i] = m_view[size_t(ordem[i])];
+    m_view = std::move(view);
 }
 
 void Dataset::rebuildView(bool keepCurrent)

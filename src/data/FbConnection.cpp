@@ -4,6 +4,7 @@
 #include "FbStatement.h"
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <functional>
 
 using namespace Firebird;
@@ -382,6 +383,15 @@ qint64 FbConnection::execute(const QString& sql, const QVariantMap& params)
     if (st.isSelect())
         return st.query([](QVariantList&) { return true; });
     return st.execute();
+}
+
+qint64 FbConnection::executeApart(const QString& sql, const QVariantMap& params)
+{
+    // With no active transaction the statement starts, and commits, its own.
+    ITransaction* const chamador = d->active;
+    d->active = nullptr;
+    const auto devolver = qScopeGuard([&] { d->active = chamador; });
+    return execute(sql, params);
 }
 
 QVariant FbConnection::scalar(const QString& sql, const QVariantMap& params)

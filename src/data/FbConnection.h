@@ -60,6 +60,10 @@ public:
 
     // Single statements with named parameters. execute returns the rows affected.
     qint64 execute(const QString& sql, const QVariantMap& params = {});
+    // Runs one statement in a transaction of its own, committed at once, even while a Transaction is active:
+    // a change of the schema (a work table made on first use), which a write transaction could not use
+    // before it ended, and which its rollback would take away again.
+    qint64 executeApart(const QString& sql, const QVariantMap& params = {});
     // First column of the first row (null when no row).
     QVariant scalar(const QString& sql, const QVariantMap& params = {});
     // All rows of a select.

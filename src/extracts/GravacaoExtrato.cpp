@@ -135,7 +135,7 @@ QSet<QPair<qint32, QString>> produtoresQualificados(const ResultadoExtrato& extr
 {
     QSet<QPair<qint32, QString>> r;
     for (const RelacaoExtrato& rel : extrato.relacoes)
-        if (qualifica(rel, liberacaoPadrao))
+        if (qualifica(rel, liberacaoPadrao) && totaisConferem(rel))
             r.insert({rel.PROPRIEDADE_IDSISBOV, rel.PROPRIETARIO_CGC});
     return r;
 }
@@ -157,6 +157,36 @@ QString origemDe(const QString& arquivo, const QString& idSisbov)
 bool qualifica(const RelacaoExtrato& r, bool liberacaoPadrao)
 {
     return (r.PROCESSADO == u"S" || liberacaoPadrao) && r.IMPORTADO == u"N" && r.IMPORTAR.compare(u"S", Qt::CaseInsensitive) == 0;
+}
+
+bool totaisConferem(const RelacaoExtrato& r)
+{
+    return r.PDF_TOTAL ? *r.PDF_TOTAL == r.TOTAL_ANIMAIS : r.TOTAL_ANIMAIS > 0;
+}
+
+QString avisoTotais(const ResultadoExtrato& extrato, const std::vector<size_t>& relacoes)
+{
+    if (relacoes.empty())
+        return {};
+    constexpr size_t kMostrados = 20;
+    QStringList linhas;
+    for (size_t i = 0; i < relacoes.size() && i < kMostrados; ++i) {
+        const RelacaoExtrato& r = extrato.relacoes[relacoes[i]];
+        linhas << QStringLiteral("%1 (%2), propriedade %3: %4 animais lidos, %5")
+                      .arg(r.PROPRIETARIO_NOME, r.PROPRIETARIO_CGC)
+                      .arg(r.PROPRIEDADE_IDSISBOV)
+                      .arg(r.TOTAL_ANIMAIS)
+                      .arg(r.PDF_TOTAL ? QStringLiteral("%1 no total impresso no extrato").arg(*r.PDF_TOTAL)
+                                       : QStringLiteral("total impresso não encontrado no extrato"));
+    }
+    if (relacoes.size() > kMostrados)
+        linhas << QStringLiteral("... e mais %1 produtores.").arg(relacoes.size() - kMostrados);
+    return QStringLiteral("%1 não %2: os animais lidos do extrato não conferem com o total impresso, e gravar assim "
+                          "desligaria da propriedade os animais que não foram lidos.\r\n\r\n%3\r\n\r\n"
+                          "Confira o arquivo do extrato e importe-o de novo.")
+        .arg(relacoes.size() == 1 ? QStringLiteral("Este produtor") : QStringLiteral("Estes produtores"),
+             relacoes.size() == 1 ? QStringLiteral("foi gravado") : QStringLiteral("foram gravados"),
+             linhas.join(QStringLiteral("\r\n")));
 }
 
 int semRespostaDoRegistro(const ResultadoExtrato& extrato, bool liberacaoPadrao)
@@ -225,7 +255,7 @@ Resultado gravar(FbConnection& conexao, ResultadoExtrato& extrato, const Fonte& 
     std::vector<size_t> escolhidos;
     for (size_t i = 0; i < extrato.relacoes.size(); ++i)
         if (qualifica(extrato.relacoes[i], opcoes.liberacaoPadrao))
-            escolhidos.push_back(i);
+            (totaisConferem(extrato.relacoes[i]) ? escolhidos : r.totaisDiferentes).push_back(i);
     if (escolhidos.empty())
         return r;
     if (const QString problema = conferir(extrato, opcoes); !problema.isEmpty())
@@ -296,7 +326,7 @@ Resultado gravar(FbConnection& conexao, ResultadoExtrato& extrato, const Fonte& 
         for (size_t i : animaisDe.value({rel.PROPRIEDADE_IDSISBOV, rel.PROPRIETARIO_CGC})) {
             if (feitos % kPasso == 0 && avisar()) {
                 tx.rollback();
-                return Resultado{true, 0, {}};
+                return Resultado{true, 0, {}, {}};
             }
             const AnimalExtrato& a = extrato.animais[i];
             QDate liberacao = a.ON_DATA_LIBERACAO;
@@ -345,7 +375,7 @@ Resultado gravar(FbConnection& conexao, ResultadoExtrato& extrato, const Fonte& 
     }
     if (avisar()) {
         tx.rollback();
-        return Resultado{true, 0, {}};
+        return Resultado{true, 0, {}, {}};
     }
     tx.commit();
 

@@ -32,6 +32,14 @@ struct Opcoes {
 // query (or the default release date was chosen).
 bool qualifica(const ParserExtrato::RelacaoExtrato& r, bool liberacaoPadrao);
 
+// Whether the animal lines counted for a producer (TOTAL_ANIMAIS) make the total the extract prints for it
+// (PDF_TOTAL). A producer whose lines were not all read is never saved: the save would take every animal it
+// lacks off the farm. With no printed total read, a producer with no animal line cannot be told from one whose
+// lines were all missed, and is not saved either.
+bool totaisConferem(const ParserExtrato::RelacaoExtrato& r);
+// The sentence for the user naming each of these producers (indexes of the extract's rows) with both figures.
+QString avisoTotais(const ParserExtrato::ResultadoExtrato& extrato, const std::vector<size_t>& relacoes);
+
 // The animals of the producers a save would take whose query failed ("ERRO"): they would be stored without
 // the registry's identification and release dates, which a slaughter exit needs.
 int semRespostaDoRegistro(const ParserExtrato::ResultadoExtrato& extrato, bool liberacaoPadrao);
@@ -51,6 +59,7 @@ struct Resultado {
     bool cancelado = false;        // stopped by the user: nothing was written
     int idPdf = 0;                 // 0 when nothing was written
     std::vector<ProdutorGravado> produtores;
+    std::vector<size_t> totaisDiferentes;   // qualifying producers left unsaved (see totaisConferem)
 };
 
 using Progresso = std::function<void(int maximo, int posicao)>;
@@ -64,8 +73,9 @@ QString sexoGravado(const QString& sexo);
 // the user of the first problems, "" when there are none.
 QString conferir(const ParserExtrato::ResultadoExtrato& extrato, const Opcoes& opcoes);
 
-// Saves the qualifying producers in one transaction. Nothing is written when no producer qualifies
-// (idPdf 0, no producers) or when `parar` answers yes (cancelado). On success each saved producer's
+// Saves the qualifying producers in one transaction, but for those whose counted animals differ from the
+// printed total (totaisDiferentes). Nothing is written when no producer is left to save (idPdf 0, no producers)
+// or when `parar` answers yes (cancelado). On success each saved producer's
 // IMPORTADO becomes 'S' in `extrato`, and its animals that took the default release date carry it in
 // ON_DATA_LIBERACAO. The living animals of the farm and producer (status 1, tag in use) that the extract
 // does not list leave the farm (status 4); with `somenteExtrato` only those seen in an earlier extract

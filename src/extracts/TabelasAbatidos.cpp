@@ -21,16 +21,25 @@ const QList<QPair<QString, QString>>& colunasExtrato()
     return c;
 }
 
-// While it lives the animals table shows every animal, not only the current slaughterhouse's.
+// While it lives the animals table shows every animal, not only the current slaughterhouse's. Only when
+// asked are they in the table's order: counting needs none, and sorting every animal each time the table is
+// unlinked made reading an extract grow faster than its animals. Linked again, the table sorts only the
+// current slaughterhouse's animals.
 class TodosAnimais {
 public:
-    explicit TodosAnimais(Dataset* d) : m_d(d), m_master(d->masterSource())
+    enum Ordem { SemOrdem, Ordenados };
+    explicit TodosAnimais(Dataset* d, Ordem ordem = SemOrdem)
+        : m_d(d), m_master(d->masterSource()), m_indice(d->indexFieldNames())
     {
+        if (ordem == SemOrdem)
+            m_d->setIndexFieldNames(QString());
         m_d->setMasterSource(nullptr);
     }
     ~TodosAnimais()
     {
         m_d->setMasterSource(m_master, QStringLiteral("ID_FRIGORIFICO"), QStringLiteral("ID_FRIGORIFICO"));
+        if (m_d->indexFieldNames() != m_indice)
+            m_d->setIndexFieldNames(m_indice);
         m_d->first();
     }
     TodosAnimais(const TodosAnimais&) = delete;
@@ -39,6 +48,7 @@ public:
 private:
     Dataset* m_d;
     Dataset* m_master;
+    QString m_indice;
 };
 
 QString textoCampo(const Dataset& d, int linha, int campo)
@@ -99,11 +109,11 @@ void preencher(const Tabelas& t, const ExtratoAbatidos::Leitura& leitura)
     const ControlsDisabled suspensoF(t.frigorificos);
     const ControlsDisabled suspensoA(t.animais);
     {
-        // Rows go in unsorted and are ordered once at the end, not one insertion at a time.
+        // Rows go in unsorted and are ordered once at the end, not one insertion at a time; the animals only
+        // as far as the current slaughterhouse shows them.
         const TodosAnimais todos(t.animais);
-        const QString ordemF = t.frigorificos->indexFieldNames(), ordemA = t.animais->indexFieldNames();
+        const QString ordemF = t.frigorificos->indexFieldNames();
         t.frigorificos->setIndexFieldNames(QString());
-        t.animais->setIndexFieldNames(QString());
         t.animais->emptyTable();
         t.frigorificos->emptyTable();
         for (const ExtratoAbatidos::Frigorifico& f : leitura.frigorificos)
@@ -114,7 +124,6 @@ void preencher(const Tabelas& t, const ExtratoAbatidos::Leitura& leitura)
                                      qlonglong(a.nroSisbov), texto(a.raca), texto(a.racaDescricao), texto(a.sexo),
                                      texto(a.nascimento), texto(a.idade), texto(a.era), texto(a.peso)});
         t.frigorificos->setIndexFieldNames(ordemF);
-        t.animais->setIndexFieldNames(ordemA);
     }
     t.frigorificos->first();
 }
@@ -185,7 +194,8 @@ std::vector<PlanilhaExtratoVivos::Aba> planilhas(const Tabelas& t)
         abas.push_back({PlanilhaExtratoVivos::nomeAba(f->valueAt(r, codigo).toLongLong(), f->valueAt(r, nome).toString()),
                         std::move(fonte)});
     }
-    const TodosAnimais todos(t.animais);
+    // Each sheet lists its animals in the grid's order: the one sort of every animal.
+    const TodosAnimais todos(t.animais, TodosAnimais::Ordenados);
     const Dataset& a = *t.animais;
     QList<int> campos;
     for (const QString& c : {QStringLiteral("Frigorifico"), QStringLiteral("Codigo"), QStringLiteral("Cidade"),

@@ -699,6 +699,11 @@ void Tfrm_ImportarExtratoVivosBND::btn3SalvarClick()
         grpRelacoes->setEnabled(relacoes);
         btn3Salvar->setEnabled(true);
         EtapaImportacao = 2;
+        if (!r.totaisDiferentes.empty()) {
+            Prompt::error(titulo(), QStringLiteral("Nada foi gravado. ") + GravacaoExtrato::avisoTotais(extrato, r.totaisDiferentes),
+                          this);
+            return;
+        }
         const bool algumMarcado = TabelasExtrato::primeira(rel, "IMPORTAR", QStringLiteral("S")) >= 0;
         Prompt::error(titulo(),
                       algumMarcado ? QStringLiteral("Nada foi gravado: os produtores marcados ainda não passaram pela "
@@ -708,6 +713,8 @@ void Tfrm_ImportarExtratoVivosBND::btn3SalvarClick()
         return;
     }
     TabelasExtrato::devolverGravacao(rel, ani, extrato);
+    if (!r.totaisDiferentes.empty())
+        Prompt::warning(titulo(), GravacaoExtrato::avisoTotais(extrato, r.totaisDiferentes), this);
     Prompt::information(titulo(), QStringLiteral("Fim das Importações!"), this);
     btnCancelarClick();
 }

@@ -4,6 +4,7 @@
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include <QList>
+#include <QSet>
 #include <algorithm>
 
 namespace VinculoChip {
@@ -57,7 +58,7 @@ Resultado vincular(FbConnection& c, const QString& chip, qint64 nroSisbov, const
 
     // Each side is read through its own index, (ATIVO, RFID) and (ATIVO, NRO_SISBOV).
     const QVariantMap doChip{{"chip", chip}};
-    const auto porChip = linhas(c, "select id from rfid_sisbov where ativo = 'S' and rfid = :chip", doChip);
+    const auto porChip = linhas(c, "select id, nro_sisbov from rfid_sisbov where ativo = 'S' and rfid = :chip", doChip);
     const auto porNumero = linhas(c, "select id from rfid_sisbov where ativo = 'S' and nro_sisbov = :n", numero);
     if (porChip.size() == 1 && porNumero.size() == 1 && porChip[0][0] == porNumero[0][0]) {
         tx.commit();
@@ -73,6 +74,9 @@ Resultado vincular(FbConnection& c, const QString& chip, qint64 nroSisbov, const
         return r;
     };
     Resultado r;
+    for (const QVariantList& v : porChip)
+        if (v[1].toLongLong() != nroSisbov && !r.tiradoDe.contains(v[1].toLongLong()))
+            r.tiradoDe << v[1].toLongLong();
     r.desativados += int(executar(c, "update rfid_sisbov set ativo = 'N' where ativo = 'S' and rfid = :chip", doChip));
     r.desativados += int(executar(c, "update rfid_sisbov set ativo = 'N' where ativo = 'S' and nro_sisbov = :n", numero));
     executar(c,
@@ -155,11 +159,11 @@ Desfeitos desfazerDaColeta(FbConnection& c, const QString& tabela, const QVarian
     }
 
     // The links the first undone links replaced (of a chip, or of a number), active again when their chip and
-    // their number are free once the undone links are gone; of two that compete, the newer.
-    const QString devolver =
-        QStringLiteral("merge into RFID_SISBOV a\n"
-                       "using (select v.ID from (\n"
-                       "         select o.ID,\n"
+    // their number are free once the undone links are gone; of two that compete, the newer. They are read
+    // first, for the caller to know whose chip changed, then made active by the same selection.
+    const QString devolvidos =
+        QStringLiteral("select v.ID, v.NRO_SISBOV from (\n"
+                       "         select o.ID, o.NRO_SISBOV,\n"
                        "                row_number() over (partition by o.RFID order by o.ID desc) as POR_CHIP,\n"
                        "                row_number() over (partition by o.NRO_SISBOV order by o.ID desc) as POR_NUMERO\n"
                        "         from (select d.ID_ANTERIOR_CHIP as ID from %1\n"
@@ -170,11 +174,20 @@ Desfeitos desfazerDaColeta(FbConnection& c, const QString& tabela, const QVarian
                        "                           and %3)\n"
                        "           and not exists (select 1 from RFID_SISBOV x where x.ATIVO = 'S'\n"
                        "                           and x.NRO_SISBOV = o.NRO_SISBOV and %3)) v\n"
-                       "       where v.POR_CHIP = 1 and v.POR_NUMERO = 1) y\n"
-                       "on a.ID = y.ID\n"
-                       "when matched then update set a.ATIVO = 'S'")
+                       "where v.POR_CHIP = 1 and v.POR_NUMERO = 1")
             .arg(desfeitos, naoDesfeito("o", tabela), naoDesfeito("x", tabela));
-    r.devolvidos = int(executar(c, devolver, p));
+    QSet<qint64> numeros;
+    for (const QVariantList& v : linhas(c, devolvidos, p))
+        if (!numeros.contains(v[1].toLongLong())) {
+            numeros.insert(v[1].toLongLong());
+            r.devolvidosA << v[1].toLongLong();
+        }
+    if (!r.devolvidosA.isEmpty())
+        r.devolvidos = int(executar(c,
+                                    QStringLiteral("merge into RFID_SISBOV a using (%1) y on a.ID = y.ID\n"
+                                                   "when matched then update set a.ATIVO = 'S'")
+                                        .arg(devolvidos),
+                                    p));
 
     r.excluidos = int(executar(c,
                                QStringLiteral("merge into RFID_SISBOV d using %1 t\n"

@@ -1,4 +1,5 @@
 #pragma once
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -22,6 +23,7 @@ std::optional<QString> normalizar(const QString& texto);
 struct Resultado {
     int desativados = 0;     // earlier active links of the chip or of the number now inactive
     bool gravado = false;    // a new link was written (false: this very link was already the active one)
+    QList<qint64> tiradoDe;  // the other numbers whose active link of the chip it took (they show it no more)
 };
 
 // Makes `chip` (already normalised) the active link of `nroSisbov`: every active link of that chip and every
@@ -37,8 +39,9 @@ Resultado vincular(FbConnection& c, const QString& chip, qint64 nroSisbov, const
 void excluir(FbConnection& c, const QVariant& idVinculo);
 
 struct Desfeitos {
-    int excluidos = 0;     // links deleted
-    int devolvidos = 0;    // earlier links active again
+    int excluidos = 0;         // links deleted
+    int devolvidos = 0;        // earlier links active again
+    QList<qint64> devolvidosA; // the numbers of those links (each once): their active chip changed
 };
 
 // Undoes the links made in collection `idColeta` on the numbers listed in `tabela` (a work table with one

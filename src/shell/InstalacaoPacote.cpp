@@ -1,15 +1,23 @@
 #include "InstalacaoPacote.h"
+#include "platform/InstaladorAuxiliar.h"
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTimer>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
-// pkexec's own exit codes when it runs nothing: the password window dismissed, or no authorisation.
+// pkexec's own exit codes when it runs nothing: the password window dismissed; or no authorisation, no
+// authentication agent to ask for the password, or the program not found.
 constexpr int kJanelaFechada = 126;
 constexpr int kNaoAutorizado = 127;
+
+std::optional<InstalacaoPacote::Programas> g_programasTeste;
 
 } // namespace
 
@@ -50,16 +58,73 @@ InstalacaoPacote::~InstalacaoPacote()
     }
 }
 
-QString InstalacaoPacote::pkexec() { return QStandardPaths::findExecutable(QStringLiteral("pkexec")); }
-
-QStringList InstalacaoPacote::argumentos(const QString& pacote)
+InstalacaoPacote::Programas InstalacaoPacote::programas()
 {
-    return {QStringLiteral("apt-get"), QStringLiteral("install"), QStringLiteral("-y"), pacote};
+    if (g_programasTeste)
+        return *g_programasTeste;
+    // Never looked up in the PATH, which is the user's to change. Installed, the helper lies beside the
+    // program; run from its build folder, the program finds none there.
+    Programas p;
+    p.pkexec = QStringLiteral("/usr/bin/pkexec");
+    p.auxiliar = QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(InstaladorAuxiliar::kNome));
+    p.dono = 0;
+    return p;
+}
+
+void InstalacaoPacote::setProgramas(std::optional<Programas> programas) { g_programasTeste = std::move(programas); }
+
+bool InstalacaoPacote::auxiliarProtegido(const Programas& p, QString* motivo)
+{
+    auto falha = [motivo](const QString& t) {
+        if (motivo)
+            *motivo = t;
+        return false;
+    };
+    const QString nome = QDir::toNativeSeparators(p.auxiliar);
+    if (p.auxiliar.isEmpty() || !QDir::isAbsolutePath(p.auxiliar))
+        return falha(QString("o programa auxiliar de instalação não foi indicado por um caminho absoluto"));
+    const QString donoNome = p.dono == 0 ? QString("ao administrador (root)") : QString("ao usuário %1").arg(p.dono);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(p.auxiliar).constData(), &st) != 0)
+        return falha(QString("%1 não existe").arg(nome));
+    if (S_ISLNK(st.st_mode))
+        return falha(QString("%1 é um link simbólico").arg(nome));
+    if (!S_ISREG(st.st_mode))
+        return falha(QString("%1 não é um arquivo comum").arg(nome));
+    if (st.st_uid != p.dono)
+        return falha(QString("%1 não pertence %2").arg(nome, donoNome));
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
+        return falha(QString("outros usuários podem alterar %1").arg(nome));
+    if (!(st.st_mode & S_IXUSR))
+        return falha(QString("%1 não é executável").arg(nome));
+    // pkexec is given this very path: a link on the way could be turned elsewhere by whoever owns its folder.
+    QString pasta = QFileInfo(p.auxiliar).absolutePath();
+    if (QFileInfo(pasta).canonicalFilePath() != pasta)
+        return falha(QString("o caminho de %1 passa por um link simbólico").arg(nome));
+    // Whoever may rename or replace an entry of a folder on the way could put another program in its place.
+    // A folder such as /tmp, open to all but with the sticky bit, lets nobody touch what is not theirs.
+    for (;;) {
+        if (::lstat(QFile::encodeName(pasta).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return falha(QString("a pasta %1 não pôde ser conferida").arg(QDir::toNativeSeparators(pasta)));
+        const bool donoConfiavel = st.st_uid == 0 || st.st_uid == p.dono;
+        const bool abertaAOutros = (st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX);
+        if (!donoConfiavel || abertaAOutros)
+            return falha(QString("outros usuários podem alterar a pasta %1").arg(QDir::toNativeSeparators(pasta)));
+        if (pasta == u"/")
+            return true;
+        pasta = QFileInfo(pasta).path();
+    }
+}
+
+QStringList InstalacaoPacote::argumentos(const Programas& p, const QString& pacote, qint64 tamanho,
+                                         const QByteArray& sha256)
+{
+    return {p.auxiliar, pacote, QString::number(tamanho), QString::fromLatin1(sha256)};
 }
 
 bool InstalacaoPacote::emAndamento() const { return m_processo && m_processo->state() != QProcess::NotRunning; }
 
-void InstalacaoPacote::iniciar(const QString& programa, const QString& pacote)
+void InstalacaoPacote::iniciar(const Programas& p, const QString& pacote, qint64 tamanho, const QByteArray& sha256)
 {
     if (emAndamento())
         return;
@@ -86,8 +151,14 @@ void InstalacaoPacote::iniciar(const QString& programa, const QString& pacote)
             terminar(Fim::Falhou, -1);
         else if (codigo == 0)
             terminar(Fim::Instalado, 0);
-        else if (codigo == kJanelaFechada || codigo == kNaoAutorizado)
+        else if (codigo == kJanelaFechada)
             terminar(Fim::Recusada, codigo);
+        else if (codigo == kNaoAutorizado)
+            terminar(Fim::SemAutorizacao, codigo);
+        else if (codigo == InstaladorAuxiliar::kPacoteNaoConfere || codigo == InstaladorAuxiliar::kPacoteInacessivel)
+            terminar(Fim::PacoteRecusado, codigo);
+        else if (InstaladorAuxiliar::codigoProprio(codigo) && codigo != InstaladorAuxiliar::kInstaladorFalhou)
+            terminar(Fim::AuxiliarFalhou, codigo);
         else
             terminar(Fim::Falhou, codigo);
     });
@@ -98,10 +169,10 @@ void InstalacaoPacote::iniciar(const QString& programa, const QString& pacote)
         terminar(Fim::NaoIniciou, -1);
     });
     // Never through a shell: the path is one argument, whatever characters it holds.
-    m_processo->start(programa, argumentos(pacote), QIODevice::ReadWrite);
+    m_processo->start(p.pkexec, argumentos(p, pacote, tamanho, sha256), QIODevice::ReadWrite);
     if (m_processo->state() == QProcess::NotRunning)
         return;   // it could not start, and has said so
-    // Nothing is typed into the installer: a question it asks gets its default answer.
+    // Nothing is typed into the installer (the helper gives apt-get nothing to read either).
     m_processo->closeWriteChannel();
     m_relogio->start(m_tempoLimiteMs);
 }

@@ -5,6 +5,7 @@
 #include "core/VersaoPrograma.h"
 #include "core/WebAccess.h"
 #include "data/FbConnection.h"
+#include "platform/InstaladorAuxiliar.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -24,7 +25,8 @@
 
 namespace {
 
-const char* const kNaoConecta = "Não foi possível conectar ao servidor de atualização ou";
+const char* const kNaoConecta =
+    "Não foi possível conectar ao servidor de atualização ou obter dele a descrição da atualização";
 const char* const kSemAtualizacao = "Nenhuma atualização encontrada no servidor...";
 
 } // namespace
@@ -133,7 +135,7 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
 
     mostrar(Pagina::BoasVindas, QString("Verificar Atualizações"),
             QString("Clique iniciar para verificar se há novas atualizações..."));
-    resize(560, 400);
+    resize(640, 520);   // room for the by-hand command below the reasons, without scrolling
 }
 
 UpdateWizard::~UpdateWizard() { delete m_download; }
@@ -225,6 +227,7 @@ void UpdateWizard::Iniciar()
                    r.falha.detalhes);
             return;
         }
+        m_descricaoSegura = r.tlsVerificado;
         descricaoRecebida(r.arquivo, endereco);
     });
     m_download->iniciar();
@@ -320,6 +323,7 @@ void UpdateWizard::baixarPacote()
             return;
         }
         m_arquivo = QFileInfo(r.arquivo).absoluteFilePath();
+        m_pacoteSeguro = r.tlsVerificado;
         BarraArquivo->setValue(100);
         BarraTotal->setValue(100);
         mostrarBaixada();
@@ -327,21 +331,53 @@ void UpdateWizard::baixarPacote()
     m_download->iniciar();
 }
 
-bool UpdateWizard::instalavel() const
+QString UpdateWizard::motivoManual() const
 {
-    return !m_arquivo.isEmpty() && UpdateDescription::pacoteDebian(m_arquivo) && !InstalacaoPacote::pkexec().isEmpty();
+    if (m_arquivo.isEmpty())
+        return QString("O pacote não foi obtido.");
+    // A package apt-get does not take: the maker's notes say how to install it.
+    if (!UpdateDescription::pacoteDebian(m_arquivo))
+        return QString("O pacote não é um pacote .deb, que o Telva saiba instalar.");
+    // Over plain HTTP whoever sits on the way chooses the description, and with it the package and its digest:
+    // nothing so fetched is installed as administrator from here.
+    if (!m_descricaoSegura || !m_pacoteSeguro)
+        return QString("A atualização não chegou por uma conexão segura (HTTPS com o certificado do servidor "
+                       "verificado): pela internet sem criptografia, qualquer um no caminho poderia trocar a "
+                       "descrição e o pacote, por isso o Telva não o instala como administrador. Confirme com o "
+                       "fornecedor do Telva que o pacote é o dele (o resumo SHA-256 está abaixo) e só então instale-o "
+                       "com o comando abaixo.");
+    const InstalacaoPacote::Programas p = InstalacaoPacote::programas();
+    if (!QFileInfo(p.pkexec).isExecutable())
+        return QString("Este computador não tem o pkexec (%1), que pede a senha de administrador para instalar: "
+                       "instale o pacote com o comando abaixo.")
+            .arg(p.pkexec);
+    QString motivo;
+    if (!InstalacaoPacote::auxiliarProtegido(p, &motivo))
+        return QString("O programa auxiliar que instala as atualizações como administrador não está instalado junto "
+                       "do Telva (%1): instale o pacote com o comando abaixo.")
+            .arg(motivo);
+    return {};
 }
 
 void UpdateWizard::mostrarBaixada()
 {
     QString texto = QString("Nova versão: %1\n\nO pacote foi baixado e conferido (tamanho e resumo SHA-256).")
                         .arg(m_descricao.versao);
-    if (!instalavel()) {
-        // No pkexec to ask for the administrator's password (or a package apt does not take): by hand.
-        if (UpdateDescription::pacoteDebian(m_arquivo))
-            texto += QString("\n\nEste computador não tem o pkexec, que pede a senha de administrador para instalar: "
-                             "instale o pacote com o comando abaixo.");
-        mostrar(Pagina::Baixada, QString("Pronto para instalar"), texto, m_descricao.instrucoes(m_arquivo));
+    const QString motivo = motivoManual();
+    if (!motivo.isEmpty()) {
+        QString memo = m_descricao.instrucoes(m_arquivo);
+        if (UpdateDescription::pacoteDebian(m_arquivo)) {
+            texto += "\n\n" + motivo;
+            // Fetched without TLS, the package is only as good as the digest the maker publishes elsewhere: it
+            // comes first, where the user sees it without scrolling.
+            if (!m_descricaoSegura || !m_pacoteSeguro)
+                memo = QString("Tamanho: %1 bytes\r\nSHA-256: %2\r\n(compare com o resumo publicado pelo fornecedor do "
+                               "Telva)\r\n\r\n")
+                           .arg(m_descricao.tamanho)
+                           .arg(QString::fromLatin1(m_descricao.sha256)) +
+                       memo;
+        }
+        mostrar(Pagina::Baixada, QString("Pronto para instalar"), texto, memo);
         return;
     }
     texto += QString("\n\nClique Instalar para instalar a nova versão: o sistema pedirá a senha de administrador.");
@@ -364,7 +400,9 @@ bool UpdateWizard::pacoteConfere(QString* erro) const
     }
     QCryptographicHash h(QCryptographicHash::Sha256);
     if (!h.addData(&f) || h.result().toHex() != m_descricao.sha256) {
-        *erro = QString("O pacote baixado não confere mais com o resumo SHA-256 da descrição.");
+        *erro = QString("O pacote baixado não confere mais com o resumo SHA-256 da descrição.\n\nSHA-256 esperado: "
+                        "%1\nSHA-256 do arquivo: %2")
+                    .arg(QString::fromLatin1(m_descricao.sha256), QString::fromLatin1(h.result().toHex()));
         return false;
     }
     return true;
@@ -374,12 +412,12 @@ void UpdateWizard::Instalar()
 {
     if (m_pagina != Pagina::Baixada && m_pagina != Pagina::FalhaInstalacao)
         return;
-    const QString pkexec = InstalacaoPacote::pkexec();
-    if (pkexec.isEmpty() || !UpdateDescription::pacoteDebian(m_arquivo)) {
+    if (!instalavel()) {
         mostrarBaixada();
         return;
     }
-    // What the installer gets must still be what was checked.
+    // A package already changed is not worth a password. What is installed is checked again by the helper, on
+    // its own copy: the file here may still change after this.
     QString erro;
     if (!pacoteConfere(&erro)) {
         m_arquivo.clear();
@@ -387,13 +425,14 @@ void UpdateWizard::Instalar()
                 erro + QString("\n\nNada foi instalado: obtenha a atualização novamente."));
         return;
     }
+    const InstalacaoPacote::Programas p = InstalacaoPacote::programas();
     const QString comando =
-        "pkexec " + InstalacaoPacote::argumentos(QDir::toNativeSeparators(m_arquivo)).join(u' ');
+        p.pkexec + u' ' + InstalacaoPacote::argumentos(p, m_arquivo, m_descricao.tamanho, m_descricao.sha256).join(u' ');
     mostrar(Pagina::Instalando, QString("Instalando a atualização"),
             QString("%1\n\nConfirme com a senha de administrador na janela que o sistema abrir. A instalação pode "
                     "levar alguns minutos.")
                 .arg(comando));
-    m_instalacao->iniciar(pkexec, m_arquivo);
+    m_instalacao->iniciar(p, m_arquivo, m_descricao.tamanho, m_descricao.sha256);
 }
 
 void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
@@ -416,20 +455,50 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
     case Fim::Recusada:
         memo += QString("[pkexec terminou com o código %1]").arg(r.codigo);
         titulo = QString("Instalação não autorizada");
-        texto = QString("A senha de administrador não foi confirmada (a janela de senha foi fechada ou a autorização "
-                        "foi recusada): nada foi instalado.\n\nClique Instalar para tentar de novo.");
+        texto = QString("A janela de senha foi fechada sem a senha de administrador: nada foi instalado.\n\nClique "
+                        "Instalar para tentar de novo.");
         break;
-    case Fim::Falhou:
-        if (r.codigo < 0) {
+    case Fim::SemAutorizacao:
+        // pkexec's 127 also covers a system with no authentication agent, or a helper it could not run.
+        memo += QString("[pkexec terminou com o código %1]").arg(r.codigo);
+        titulo = QString("Instalação não autorizada");
+        texto = QString("O pkexec não executou a instalação: a autorização foi negada, não há um agente de "
+                        "autenticação em execução para pedir a senha de administrador, ou o programa auxiliar de "
+                        "instalação não foi encontrado. Nada foi instalado; veja abaixo o que o pkexec informou.\n\n"
+                        "Clique Instalar para tentar de novo.");
+        break;
+    case Fim::PacoteRecusado:
+        m_arquivo.clear();   // the file here is no longer the package checked: it is not offered again
+        memo += QString("[%1 terminou com o código %2]").arg(QString::fromLatin1(InstaladorAuxiliar::kNome)).arg(r.codigo);
+        texto = r.codigo == InstaladorAuxiliar::kPacoteNaoConfere
+                    ? QString("A cópia do pacote feita como administrador não confere com a descrição da atualização "
+                              "(tamanho ou resumo SHA-256): o arquivo baixado foi alterado depois de conferido.")
+                    : QString("O pacote baixado não pôde ser usado como administrador: ele foi trocado por outro tipo "
+                              "de arquivo (um link, por exemplo) ou não pertence mais a este usuário.");
+        texto += QString("\n\nNada foi instalado: obtenha a atualização novamente.");
+        break;
+    case Fim::AuxiliarFalhou:
+        memo += QString("[%1 terminou com o código %2]").arg(QString::fromLatin1(InstaladorAuxiliar::kNome)).arg(r.codigo);
+        texto = QString("O programa auxiliar de instalação não pôde preparar a instalação: nada foi instalado. Veja "
+                        "abaixo o motivo.");
+        break;
+    case Fim::Falhou: {
+        // apt-get stopped half-way may leave the package unpacked but not configured: the user is told how to
+        // finish it.
+        const QString metade = QString("\n\nSe o pacote ficou instalado pela metade, conclua a instalação num terminal "
+                                       "com o comando: sudo dpkg --configure -a");
+        if (r.codigo < 0 || r.codigo == InstaladorAuxiliar::kInstaladorFalhou) {
             memo += QString("[o instalador terminou de forma anormal]");
-            texto = QString("O instalador terminou de forma anormal e a nova versão não foi instalada.");
+            texto = QString("O instalador terminou de forma anormal e a nova versão não foi instalada. Veja abaixo o "
+                            "que ele informou.") + metade;
         } else {
             memo += QString("[apt-get terminou com o código %1]").arg(r.codigo);
             texto = QString("O instalador terminou com o código %1 e a nova versão não foi instalada. Veja abaixo o que "
                             "ele informou.")
-                        .arg(r.codigo);
+                        .arg(r.codigo) + metade;
         }
         break;
+    }
     case Fim::TempoEsgotado: {
         const int ms = m_instalacao->tempoLimiteMs();
         const QString limite = ms >= 60000 ? QString("%1 min").arg((ms + 59999) / 60000) : QString("%1 s").arg((ms + 999) / 1000);

@@ -15,9 +15,12 @@ class QStackedWidget;
 // "Verificar Atualizações": reads the update description TelvaEras.INF from the address set in Varnel.ini
 // ([Atualizacoes] Endereco), compares its version with this program's, and downloads the new package into
 // the updates folder, checked by its size and SHA-256 digest. "Instalar" then hands a .deb package to the
-// system's installer as administrator ("pkexec apt-get install -y <package>"), showing its output and how it
-// ended; after an installation "Reiniciar" starts the updated program and the running one closes. Where
-// there is no pkexec (or the package is no .deb), the wizard says how to install the package by hand.
+// helper that installs it as administrator ("/usr/bin/pkexec <helper> <package> <size> <sha256>", see
+// InstalacaoPacote), showing its output and how it ended; after an installation "Reiniciar" starts the
+// updated program and the running one closes. "Instalar" is offered only when the description and the
+// package both came over HTTPS with the server's certificate verified, and pkexec and the helper are
+// installed where only the administrator can change them; otherwise the wizard shows the command that
+// installs the package by hand, and says why.
 class UpdateWizard : public QDialog {
     Q_OBJECT
 public:
@@ -91,6 +94,8 @@ private:
     QStringList m_argumentosPrograma;
     bool m_iniciou = false;
     bool m_reiniciar = false;
+    bool m_descricaoSegura = false;   // the description came over HTTPS, the server's certificate verified
+    bool m_pacoteSeguro = false;      // and so did the package
 
     void mostrar(Pagina p, const QString& titulo, const QString& texto, const QString& memo = {});
     void falhou(const QString& titulo, const QString& texto, const QString& detalhes);
@@ -98,8 +103,9 @@ private:
     void baixarPacote();
     // The package is here and checked: what can be done with it.
     void mostrarBaixada();
-    // A .deb package and pkexec to hand it to the installer.
-    bool instalavel() const;
+    // Why the package cannot be handed to the installer from here; empty when "Instalar" can.
+    QString motivoManual() const;
+    bool instalavel() const { return motivoManual().isEmpty(); }
     // The package on disk is still the one checked (size and digest); the reason in Portuguese when not.
     bool pacoteConfere(QString* erro) const;
     void instalacaoTerminada(const InstalacaoPacote::Resultado& r);

@@ -302,13 +302,15 @@ DoArquivo animaisDoArquivo(const QStringList& linhas, const QList<qint64>& fazen
     QSet<int> manejos;
     QSet<qint64> chips;
     for (const QString& l : linhas) {
-        const Tipo t = ListaNumeros::tipoDaLinha(l);
-        if (t == Tipo::Vazia || t == Tipo::Parte) {
-            if (!l.trimmed().isEmpty())
-                r.naoReconhecidas << l;
+        const ListaNumeros::LinhaLida lida = ListaNumeros::lerLinha(l);
+        const Tipo t = lida.tipo;
+        if (t == Tipo::Vazia)
+            continue;
+        if (t == Tipo::Recusada || t == Tipo::Parte) {   // a treatment takes whole numbers only
+            r.naoReconhecidas << l;
             continue;
         }
-        const qint64 v = RotinasSisbov::SoNumeros(l).toLongLong();
+        const qint64 v = lida.digitos.toLongLong();
         lidas.append({t, v, &l});
         if (t == Tipo::Sisbov)
             sisbovs.insert(v);

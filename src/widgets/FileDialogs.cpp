@@ -1,4 +1,5 @@
 #include "FileDialogs.h"
+#include "OperatorWait.h"
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -14,6 +15,7 @@ void setHandler(Handler h) { handler() = std::move(h); }
 
 static QStringList ask(const Request& r, QWidget* parent)
 {
+    const OperatorWait::Scope espera;
     if (handler())
         return handler()(r);
     QFileDialog dlg(parent, r.caption, r.folder, r.filter);

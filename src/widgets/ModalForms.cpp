@@ -1,4 +1,5 @@
 #include "ModalForms.h"
+#include "OperatorWait.h"
 #include <QDialog>
 #include <QPointer>
 #include <QTimer>
@@ -15,6 +16,7 @@ void setHandler(Handler h) { handler() = std::move(h); }
 
 int exec(QDialog* form)
 {
+    const OperatorWait::Scope espera(form);
     if (handler()) {
         Handler h = handler();
         QPointer<QDialog> guard(form);

@@ -1,4 +1,5 @@
 #include "PrintDialogs.h"
+#include "OperatorWait.h"
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -14,6 +15,7 @@ void setHandler(Handler h) { handler() = std::move(h); }
 
 bool exec(QPrinter& printer, int pageCount, QWidget* parent)
 {
+    const OperatorWait::Scope espera;
     if (handler())
         return handler()(printer);
     QPrintDialog dlg(&printer, parent);

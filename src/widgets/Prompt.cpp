@@ -1,4 +1,5 @@
 #include "Prompt.h"
+#include "OperatorWait.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -63,6 +64,7 @@ static Button showInput(Request& r, QWidget* parent)
 
 Button show(Request& r, QWidget* parent)
 {
+    const OperatorWait::Scope espera;
     if (handler())
         return handler()(r);
     if (!qApp)

@@ -2,9 +2,9 @@
 // Reading animals through the collection window: a recorder in place of the speaker, and typing a number.
 #include "ColetaJanelaTeste.h"
 #include "collection/entry/CamposAnimalColeta.h"
-#include "collection/window/ComponentesColeta.h"
-#include "collection/window/PaginaColeta.h"
-#include "collection/window/PaginaConfiguracoes.h"
+#include "collection/pages/ComponentesColeta.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaConfiguracoes.h"
 #include "collection/entry/Speaker.h"
 #include "collection/entry/Tfrm_ColetaCadastro.h"
 #include "widgets/MaskEdit.h"

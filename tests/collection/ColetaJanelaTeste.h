@@ -3,11 +3,12 @@
 #include "ColetaTeste.h"
 #include "Controles.h"
 #include "Seams.h"
-#include "collection/window/GrupoOpcoes.h"
+#include "collection/pages/GrupoOpcoes.h"
 #include "collection/window/Tfrm_ColetaCompleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
 #include "registers/EscolhaTeste.h"
+#include <QAction>
 #include <QCheckBox>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -21,6 +22,16 @@ inline void irParaPagina(Tfrm_ColetaCompleta& w, int pagina)
 {
     QTabBar* barra = w.Pages->tabBar();
     QTest::mouseClick(barra, Qt::LeftButton, {}, barra->tabRect(pagina).center());
+    QApplication::processEvents();
+}
+
+// Triggers an entry of one of the window's menus (enabled, as the user finds it).
+inline void acionar(Tfrm_ColetaCompleta& w, const char* acao)
+{
+    QAction* a = w.findChild<QAction*>(QString::fromLatin1(acao));
+    ASSERT_TRUE(a) << acao;
+    ASSERT_TRUE(a->isEnabled()) << acao;
+    a->trigger();
     QApplication::processEvents();
 }
 

@@ -18,6 +18,11 @@
 
 // Texts in the failures as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+// Values read back print as their text (null as null) in the failures.
+inline void PrintTo(const QVariant& v, std::ostream* os)
+{
+    *os << (v.isNull() ? std::string("null") : v.toString().toStdString());
+}
 
 namespace coleta {
 
@@ -111,6 +116,19 @@ inline qint64 linha(FbConnection& c, int idColeta, int n, int peso = 0, const QS
                  {"h", hilton.isEmpty() ? QVariant() : QVariant(hilton)},
                  {"k", carga}})
         .toLongLong();
+}
+
+// A later change of animal n's data, in a change batch of the collection `idColeta` (another than the one an undo
+// works on): what stops that undo. The animal's row is left as it is.
+inline void alteracaoPosterior(FbConnection& c, int idColeta, int n)
+{
+    const QVariant lote = c.scalar("insert into alteracoes (id_coleta, cod_propriedade, cod_proprietario, data) "
+                                   "values (:c, 10, 1, '2024-03-20') returning id_alteracao",
+                                   {{"c", idColeta}});
+    c.execute("insert into alteracoes_animais (id_alteracao, nro_sisbov, data_nasc, n_data_nasc, data_identificacao, "
+              "n_data_identificacao, raca, n_raca, sexo, n_sexo) values (:k, :n, '2021-05-05', '2021-05-06', "
+              "'2021-08-01', '2021-08-01', 'AN', 'AN', 'Fêmea', 'Fêmea')",
+              {{"k", lote}, {"n", numero(n)}});
 }
 
 // The numbers of a collection's rows in the order they were written.

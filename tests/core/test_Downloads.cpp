@@ -280,6 +280,12 @@ TEST_F(Downloads, PackageCheckedBySizeAndDigest)
         EXPECT_TRUE(r.falha.mensagem.contains(c.trecho)) << r.falha.mensagem.toStdString();
         EXPECT_EQ(QFile::exists(p.destino), c.ok);
         EXPECT_FALSE(QFile::exists(p.destino + ".part"));
+        // A digest that does not match names both: the one expected and the one received.
+        if (!c.ok && QByteArray(c.trecho) == "SHA-256") {
+            EXPECT_TRUE(r.falha.detalhes.contains("SHA-256 esperado: " + c.sha)) << r.falha.detalhes.toStdString();
+            EXPECT_TRUE(r.falha.detalhes.contains("SHA-256 recebido: " + resumo)) << r.falha.detalhes.toStdString();
+        }
+        EXPECT_TRUE(r.tlsVerificado) << "over HTTPS, the certificate verified";
     }
 }
 

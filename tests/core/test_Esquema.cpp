@@ -438,14 +438,15 @@ TEST(EsquemaEsperado, HoldsTheDocumentedTotals)
     for (const auto& col : s.columns)
         tables.insert(col.table);
     EXPECT_EQ(tables.size(), 56);
-    // 91 indexes: the original 84, two on the ownership-change animals: by number (the animal history
+    // 92 indexes: the original 84, two on the ownership-change animals: by number (the animal history
     // and the registration undo look them up so) and by change (every change reads, rewrites or deletes
     // its own animals), the tag numbers by request and page (the insertion sheets read a page at a time),
     // the animals by the last seven digits of their number (the collection's 7- and 8-digit entries), the lot
     // moves by collection (a collection's undo and delete put its moved animals back) and the chip
-    // links by each of the two links they replaced (an undone link hands its memory on to a later one).
+    // links by each of the two links they replaced (an undone link hands its memory on to a later one) and
+    // by collection (cancelling a collection undoes every link it made).
     const std::pair<const char*, int> totals[] = {{"generator", 61}, {"trigger", 54},    {"procedure", 1},
-                                                  {"index", 91},     {"foreign_key", 69}, {"unique", 4},
+                                                  {"index", 92},     {"foreign_key", 69}, {"unique", 4},
                                                   {"primary_key", 55}};
     for (const auto& [kind, n] : totals)
         EXPECT_EQ(s.ofKind(kind).size(), n) << kind;

@@ -120,6 +120,8 @@ TEST(UpdateDescription, ByHandInstructionsKeepTheCommandBesideTheMakersNotes)
         {".deb without notes", "/tmp/Atualizacoes/telva.deb", "", true},
         {".deb with notes", "/tmp/Atualizacoes/telva.deb", "Depois de instalar, abra o Telva pelo menu.", true},
         {"other package with notes", "/tmp/Atualizacoes/telva.tar.gz", "Execute o instalador como administrador.", false},
+        // apt-get takes "telva.DEB" for the name of a package to fetch, not for the file.
+        {".DEB in capitals", "/tmp/Atualizacoes/telva.DEB", "", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

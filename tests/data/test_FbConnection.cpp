@@ -251,6 +251,24 @@ TEST_F(FbLayer, NestedTransactionJoinsOuterAndRollbackOfInnerUndoesAll)
     EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 0);
 }
 
+// A work table made while a write transaction is open: in a transaction of its own, so that the open one can use
+// it at once and its rollback leaves the table there for the next try.
+TEST_F(FbLayer, ATableMadeApartIsUsableInTheOpenTransactionAndOutlivesItsRollback)
+{
+    c.execute("create table t (id integer)");
+    {
+        Transaction tx(c);
+        c.execute("insert into t values (1)");
+        c.executeApart("create global temporary table lista (n bigint not null primary key) on commit delete rows");
+        c.execute("insert into lista values (7)");
+        EXPECT_EQ(c.scalar("select count(*) from t join lista on lista.n = 7").toInt(), 1);
+        tx.rollback();
+    }
+    EXPECT_EQ(c.scalar("select count(*) from t").toInt(), 0) << "the write before it was rolled back";
+    EXPECT_FALSE(c.scalar("select 1 from rdb$relations where rdb$relation_name = 'LISTA'").isNull());
+    EXPECT_FALSE(c.inTransaction());
+}
+
 TEST_F(FbLayer, ReturningAndGenerators)
 {
     c.execute("create generator g_t");

@@ -284,9 +284,16 @@ TEST(TabelasAbatidos, SexesAreCountedPerSlaughterhouseAndAnimalsPerDateAndSex)
     EXPECT_EQ(linhas(l, {"Data", "Sexo", "Total"}),
               QStringList({"01/03/2024  1", QString::fromUtf8("01/03/2024 Fêmea 1"), "01/03/2024 Macho 1",
                            "02/03/2024 Macho 2"}));
-    // The animals follow the current slaughterhouse, by date and number.
+    // The animals follow the current slaughterhouse, by date and number (the lines gave them in another order).
+    auto numeros = [](const Dataset& d) {
+        QList<qint64> out;
+        for (int r = 0; r < d.recordCount(); ++r)
+            out << d.valueAt(r, d.fieldByName("NRO_SISBOV").index()).toLongLong();
+        return out;
+    };
+    const QList<qint64> ordemAlfa{numeroSerie(2), numeroSerie(4), numeroSerie(5), numeroSerie(3)};
     EXPECT_EQ(f.value("Frigorifico").toString(), "ALFA");
-    EXPECT_EQ(linhas(a, {"NRO_SISBOV"}).size(), 4);
+    EXPECT_EQ(numeros(a), ordemAlfa);
     EXPECT_EQ(a.value("NRO_SISBOV").toLongLong(), numeroSerie(2));
     f.next();
     EXPECT_EQ(linhas(a, {"NRO_SISBOV"}).size(), 1);
@@ -305,5 +312,10 @@ TEST(TabelasAbatidos, SexesAreCountedPerSlaughterhouseAndAnimalsPerDateAndSex)
     EXPECT_EQ(abas[0].fonte->cell(0, 0).toString(), "ALFA");
     EXPECT_EQ(abas[0].fonte->cell(0, 4).toString(), "01/03/2024");
     EXPECT_EQ(abas[0].fonte->cell(0, 5).toString(), QString::number(numeroSerie(2)));
+    for (int r = 0; r < ordemAlfa.size(); ++r)
+        EXPECT_EQ(abas[0].fonte->cell(r, 5).toString(), QString::number(ordemAlfa[r])) << "row " << r << " of the sheet";
     EXPECT_EQ(abas[1].fonte->rowCount(), 1);
+    // Back on the grid, the slaughterhouse's animals in their order again.
+    f.first();
+    EXPECT_EQ(numeros(a), ordemAlfa);
 }

@@ -294,6 +294,68 @@ TEST_F(Gravacao, OnlyQualifyingProducersAndNothingWhenNoneQualifies)
     EXPECT_EQ(e.relacoes[0].IMPORTADO, "N");
 }
 
+// A producer whose animal lines were not read (none counted against a printed total of three) used to be saved
+// as having no animal: every living animal of that producer on the farm was disconnected. It is left unsaved,
+// its animals keep their status, the other producer is saved, and the save names it with both figures.
+TEST_F(Gravacao, AProducerWhoseLinesWereNotReadIsNotSaved)
+{
+    const int farm = fazenda();
+    const int empresa = produtor("12.345.678/0001-90");
+    for (int n : {101, 102, 103})
+        animal(numero(n), farm, empresa, 1, "USO", "E");
+    ResultadoExtrato e = extrato();
+    std::erase_if(e.animais, [](const AnimalExtrato& a) { return a.CGC == "12.345.678/0001-90"; });
+    RelacaoExtrato& semLinhas = e.relacoes[1];
+    semLinhas.TOTAL_ANIMAIS = semLinhas.TOTAL_FEMEAS = semLinhas.TOTAL_MACHOS = 0;
+    ASSERT_EQ(semLinhas.PDF_TOTAL, 3);
+
+    const GravacaoExtrato::Resultado r = gravar(e);
+    ASSERT_EQ(r.produtores.size(), 1u);
+    EXPECT_EQ(r.produtores[0].relacao, 0u);
+    EXPECT_EQ(r.totaisDiferentes, std::vector<size_t>{1});
+    for (int n : {101, 102, 103})
+        EXPECT_TRUE(animalRow(numero(n)).endsWith(";1;0;77;USO;E")) << n << ": " << animalRow(numero(n)).toStdString();
+    EXPECT_EQ(e.relacoes[0].IMPORTADO, "S");
+    EXPECT_EQ(e.relacoes[1].IMPORTADO, "N");
+    EXPECT_EQ(contar("EXTRATOS"), 1);
+    const QString aviso = GravacaoExtrato::avisoTotais(e, r.totaisDiferentes);
+    EXPECT_TRUE(aviso.startsWith("Este produtor não foi gravado")) << aviso.toStdString();
+    EXPECT_TRUE(aviso.contains("AGRO TRES IRMAOS LTDA (12.345.678/0001-90), propriedade 1234567: 0 animais lidos, 3 no total "
+                               "impresso no extrato"))
+        << aviso.toStdString();
+
+    // With no producer left to save, nothing at all is written.
+    ResultadoExtrato soEla = extrato();
+    soEla.relacoes[0].IMPORTAR = "N";
+    soEla.relacoes[1].TOTAL_ANIMAIS = 2;   // one line of three missed
+    const GravacaoExtrato::Resultado nada = gravar(soEla);
+    EXPECT_EQ(nada.idPdf, 0);
+    EXPECT_TRUE(nada.produtores.empty());
+    EXPECT_EQ(nada.totaisDiferentes, std::vector<size_t>{1});
+    EXPECT_EQ(contar("EXTRATOS_PDF"), 1);
+    for (int n : {101, 102, 103})
+        EXPECT_TRUE(animalRow(numero(n)).endsWith(";1;0;77;USO;E")) << n;
+}
+
+TEST(TotaisConferem, CountedAgainstPrinted)
+{
+    const struct {
+        std::optional<qint32> impresso;
+        qint32 contado;
+        bool confere;
+    } casos[] = {
+        {3, 3, true}, {3, 0, false}, {3, 2, false}, {2, 3, false}, {0, 0, true},
+        {std::nullopt, 5, true},    // no printed total read: the lines are all there is to go by
+        {std::nullopt, 0, false},   // nor any line: nothing tells the producer has no animal
+    };
+    for (const auto& k : casos) {
+        RelacaoExtrato r;
+        r.PDF_TOTAL = k.impresso;
+        r.TOTAL_ANIMAIS = k.contado;
+        EXPECT_EQ(GravacaoExtrato::totaisConferem(r), k.confere) << k.impresso.value_or(-1) << " " << k.contado;
+    }
+}
+
 // The inscription: an existing one takes the eligible-farms list's value when the list has the pair, and keeps
 // its own otherwise; a new one is "ISENTO" unless the list has the pair.
 TEST_F(Gravacao, InscriptionFromTheEligibleFarmsList)

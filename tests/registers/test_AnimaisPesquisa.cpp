@@ -142,12 +142,22 @@ TEST_F(AnimaisPesquisa, ABackwardRangeIsSwappedInItsBoxes)
 
 TEST_F(AnimaisPesquisa, TheNumberListFiltersTheSearchUntilCleared)
 {
-    const QString arquivo =
-        escrever("lista.txt", QString("%1\r\n\r\n%2\r\n000777\r\n\r\n").arg(R::A2).arg(R::E1).toUtf8());
+    // The sentence's digits would make 000777 again: it is named, not searched.
+    const QString arquivo = escrever(
+        "lista.txt", QString("%1\r\n\r\n%2\r\n000777\r\nBrinco 00-07-77 perdido\r\n\r\n").arg(R::A2).arg(R::E1).toUtf8());
     f->PageControl->setCurrentIndex(1);
     FileDialogScript dialogos;
     dialogos.choose(arquivo);
-    QTest::mouseClick(f->btnArquivoTXT, Qt::LeftButton);
+    {
+        PromptScript aviso;
+        aviso.answer(Prompt::Ok, "Linhas do arquivo que não são Nº Sisbov, Manejo, Chip ou parte de um número, deixadas de "
+                                 "fora: 1");
+        QTest::mouseClick(f->btnArquivoTXT, Qt::LeftButton);
+        aviso.expectAllUsed();
+        ASSERT_EQ(aviso.shown().size(), 1u);
+        EXPECT_EQ(aviso.shown()[0].kind, Prompt::Kind::Warning);
+        EXPECT_EQ(aviso.shown()[0].details, "Brinco 00-07-77 perdido");
+    }
     ASSERT_EQ(dialogos.shown().size(), 1u);
     EXPECT_EQ(dialogos.shown()[0].caption, "Importar Filtro por Arquivo de Texto");
     EXPECT_TRUE(f->btnArquivoTXT->isEnabled());

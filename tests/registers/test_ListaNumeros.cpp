@@ -3,6 +3,7 @@
 #include "RebanhoPesquisa.h"
 #include "registers/animals/ListaNumeros.h"
 #include <QFile>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -29,6 +30,22 @@ TEST(ListaNumerosLeitura, LineBreaksMarksAndEncodings)
         const Leitura l = lerTexto(k.bytes);
         EXPECT_TRUE(l.ok) << k.nome;
         EXPECT_EQ(l.linhas, k.linhas) << k.nome;
+    }
+}
+
+// A list saved by Notepad as "Unicode" (UTF-16, with or without its mark) used to read as Windows-1252 text with
+// a zero byte in every other character: no line was a number.
+TEST(ListaNumerosLeitura, UnicodeListsReadTheNumbersWritten)
+{
+    const QString texto = "105150012781618\r\n000777\r\n";
+    for (const auto& [e, marca] : {std::pair{QStringConverter::Utf16LE, true}, std::pair{QStringConverter::Utf16LE, false},
+                                   std::pair{QStringConverter::Utf16BE, true}, std::pair{QStringConverter::Utf16BE, false},
+                                   std::pair{QStringConverter::Utf32LE, true}}) {
+        QStringEncoder enc(e, marca ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
+        const Leitura l = lerTexto(enc.encode(texto));
+        EXPECT_TRUE(l.ok);
+        EXPECT_EQ(l.linhas, (QStringList{"105150012781618", "000777"}))
+            << QStringConverter::nameForEncoding(e) << (marca ? " with its mark" : "");
     }
 }
 
@@ -69,22 +86,47 @@ TEST(ListaNumerosLeitura, WhatALineIs)
         Tipo tipo;
     };
     const Caso casos[] = {
+        // Numbers alone, as written or printed.
         {"105150012781618", Tipo::Sisbov},
         {"105 15 001  278.161 - 8", Tipo::Sisbov},   // as the range boxes show it
+        {"105.1500.1278161-8", Tipo::Sisbov},
+        {"105-15-0012781618", Tipo::Sisbov},
         {"  105150012781618\t", Tipo::Sisbov},      // blanks around the number are not part of it
-        {"BR105150012781618", Tipo::Vazia},        // text before the number
         {"982000000000001", Tipo::Chip},
-        {"205150012781618", Tipo::Vazia},          // 15 digits that are neither
-        {"1051500127816181", Tipo::Vazia},         // 16 digits
+        {"982 000000000001", Tipo::Chip},
         {"000777", Tipo::Manejo},
+        {" 000777 ", Tipo::Manejo},
         {"00000101", Tipo::Parte},
         {"7", Tipo::Parte},
         {"", Tipo::Vazia},
         {"   ", Tipo::Vazia},
-        {"sem número", Tipo::Vazia},
+        // Anything else is refused, whatever its digits would make.
+        {"Brinco 40-00-12 perdido", Tipo::Recusada},   // 400012: a management number
+        {"Data da aplicação: 12/05/24", Tipo::Recusada},   // 120524
+        {"12/05/24", Tipo::Recusada},
+        {"12.05.24", Tipo::Recusada},                  // separators group only a 15-digit number
+        {"40-00-12", Tipo::Recusada},
+        {"(11) 3456-7890", Tipo::Recusada},
+        {"Fone 105 15 001 278 161 8", Tipo::Recusada},
+        {"BR105150012781618", Tipo::Recusada},        // text before the number
+        {"105150012781618 boi", Tipo::Recusada},      // and after it
+        {"105150012781618-", Tipo::Recusada},
+        {"-000777", Tipo::Recusada},
+        {"105..15.0012781618", Tipo::Recusada},       // two marks between two groups
+        {"105 -.15 0012781618", Tipo::Recusada},
+        {"000777;450", Tipo::Recusada},
+        {"000\u0660777", Tipo::Recusada},              // a digit of another script
+        {"205150012781618", Tipo::Recusada},          // 15 digits that are neither
+        {"1051500127816181", Tipo::Recusada},         // 16 digits
+        {"105 15 001 278 161 8 1", Tipo::Recusada},
+        {"sem número", Tipo::Recusada},
     };
     for (const Caso& k : casos)
         EXPECT_EQ(tipoDaLinha(k.linha), k.tipo) << k.linha.toStdString();
+    // The number's digits come with it.
+    EXPECT_EQ(lerLinha("105 15 001  278.161 - 8").digitos, "105150012781618");
+    EXPECT_EQ(lerLinha(" 000777 ").digitos, "000777");
+    EXPECT_TRUE(lerLinha("Brinco 40-00-12 perdido").digitos.isEmpty());
 }
 
 class ListaNumerosConferencia : public ::testing::Test {
@@ -112,10 +154,13 @@ TEST_F(ListaNumerosConferencia, EachLineWithWhatItMatched)
         "000999",                             // no tag has it
         "00000102",                           // a part of A2's number (digits 7 to 14)
         "12345678901234567",                  // too long: adds nothing
+        "Brinco 00-07-77 perdido",            // digits of a sentence: no number, though 000777 is a tag's
+        "Data da aplicação: 00/01/02",        // nor those of a date (000102 ends A2's number)
         "",
     };
     const Conferencia r = conferir(c, linhas);
     ASSERT_FALSE(r.cortada);
+    EXPECT_EQ(r.recusadas, (QStringList{"12345678901234567", "Brinco 00-07-77 perdido", "Data da aplicação: 00/01/02"}));
     struct Esperada {
         qint64 nro;
         QString manejo, rfid, resultado;

@@ -1,9 +1,12 @@
+#include "CaminhosTeste.h"
 #include "FakeHttpServer.h"
 #include "ProgramFixture.h"
 #include "platform/ProgramFolder.h"
+#include "shell/InstalacaoPacote.h"
 #include "shell/Tfrm_Principal.h"
 #include "shell/UpdateWizard.h"
 #include <QAction>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -23,24 +28,34 @@ namespace {
 
 using Pagina = UpdateWizard::Pagina;
 
-// The maker's update folder on loopback: TelvaEras.INF and the package beside it.
+// The maker's update folder on loopback: TelvaEras.INF and the package beside it. The installation runs a
+// stand-in pkexec and the helper's tests' build, whose stand-in apt-get writes down, in `registro`, what it was
+// handed (the package tells it where).
 class Atualizacao : public ::testing::Test {
 protected:
     ProgramFixture p{false};
     FakeHttpServer servidor{true};
     QByteArray inf;
-    QByteArray pacote = QByteArray(250000, 'T');
+    // The programs of the test, in a folder only this user can change: pkexec, the helper, programs to restart.
+    QTemporaryDir bin;
+    QString registro = bin.filePath("registro");
+    QByteArray pacote = "registro=" + QFile::encodeName(registro) + "\n" + QByteArray(250000, 'T');
     QByteArray nomePacote = "telva_3.0.52.0_amd64.deb";
     FakeHttpResponse respostaPacote;
     int infStatus = 200;
-    // The programs the wizard may find: only the stand-ins a test puts here.
-    QTemporaryDir bin;
+    QString auxiliar = bin.filePath("telva-instalador");
     QByteArray pathAntigo = qgetenv("PATH");
 
     void SetUp() override
     {
         ASSERT_TRUE(TestTls::instance().ok) << TestTls::instance().error.toStdString();
         ASSERT_TRUE(servidor.start());
+        ASSERT_TRUE(QDir().mkpath(registro));
+        ASSERT_TRUE(QDir().mkpath(TELVA_AUXILIAR_TESTE_PASTA));   // where the helper's build makes its folder
+        ASSERT_TRUE(QFile::copy(TELVA_AUXILIAR_TESTE, auxiliar));
+        InstalacaoPacote::setProgramas(InstalacaoPacote::Programas{bin.filePath("pkexec"), auxiliar, uint(geteuid())});
+        pkexecFalso("");
+        // A program the PATH would find is never the one run.
         qputenv("PATH", QFile::encodeName(bin.path()));
         respostaPacote = FakeHttpResponse::withBody(pacote, "application/octet-stream");
         servidor.handler = [this](const FakeHttpRequest& q) {
@@ -55,7 +70,11 @@ protected:
         ini.setValue("Internet/Certificados", TestTls::instance().certFile);
         descrever(pacote, "");
     }
-    void TearDown() override { qputenv("PATH", pathAntigo); }
+    void TearDown() override
+    {
+        InstalacaoPacote::setProgramas(std::nullopt);
+        qputenv("PATH", pathAntigo);
+    }
 
     // A program of the test's own in `bin`: a shell script that records its arguments, one a line, in
     // <name>.args beside it, then does `corpo`.
@@ -70,6 +89,19 @@ protected:
         f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
         return caminho;
     }
+    // The stand-in for pkexec: does `antes`, then runs what it is given for this user, as pkexec does.
+    QString pkexecFalso(const QByteArray& antes)
+    {
+        return programaFalso("pkexec", antes + "\nPKEXEC_UID=$(id -u) exec \"$@\"");
+    }
+    bool aptGetRodou() const { return QFile::exists(registro + "/argumentos"); }
+    QByteArray instalado() const
+    {
+        QFile f(registro + "/instalado.deb");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString sha() const { return QString::fromLatin1(QCryptographicHash::hash(pacote, QCryptographicHash::Sha256).toHex()); }
+
     QStringList argumentosDe(const QString& programa) const
     {
         QFile f(programa + ".args");
@@ -114,15 +146,15 @@ protected:
 
 // The whole road: the check starts when the window opens, the new version and what is new are shown,
 // "Obter atualização" downloads the package into the updates folder and checks it, "Instalar" hands it to
-// pkexec and apt-get with its path as one argument (no shell reads it) while the window goes on, the
-// installer's output shows as it comes, and "Reiniciar" starts the updated program.
+// pkexec and the helper with its path, size and digest as arguments of their own (no shell reads them) while
+// the window goes on, the helper installs its checked copy, the installer's output shows as it comes, and
+// "Reiniciar" starts the updated program.
 TEST_F(Atualizacao, NewVersionDownloadedInstalledAndRestarted)
 {
     // A name a shell would act on: nothing may read it as a command.
     nomePacote = "telva%203.0.52.0%3B%24(touch%20injetado).deb";
     descrever(pacote, "");
-    const QString pkexec = programaFalso("pkexec", "echo 'Lendo listas de pacotes...'\nsleep 1\n"
-                                                   "echo 'Configurando telva (3.0.52.0) ...'\nexit 0");
+    const QString pkexec = pkexecFalso("echo 'Lendo listas de pacotes...'\nsleep 1");
     UpdateWizard w;
     w.setVersaoAtual("3.0.51.3");
     w.show();
@@ -152,7 +184,9 @@ TEST_F(Atualizacao, NewVersionDownloadedInstalledAndRestarted)
     QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
     // The click came back while the installer runs: the window is not held.
     ASSERT_EQ(int(w.pagina()), int(Pagina::Instalando));
-    EXPECT_TRUE(w.lblTexto->text().contains("pkexec apt-get install -y " + destino)) << w.lblTexto->text().toStdString();
+    EXPECT_TRUE(w.lblTexto->text().contains(
+        QStringList{pkexec, auxiliar, destino, QString::number(pacote.size()), sha()}.join(u' ')))
+        << w.lblTexto->text().toStdString();
     EXPECT_FALSE(w.btnSair->isVisible());
     EXPECT_FALSE(w.btnCancelar->isVisible());
     EXPECT_TRUE(waitUntil([&] { return w.MemoTexto->toPlainText().contains("Lendo listas de pacotes..."); }));
@@ -161,13 +195,15 @@ TEST_F(Atualizacao, NewVersionDownloadedInstalledAndRestarted)
     EXPECT_TRUE(w.isVisible()) << "the window stays while the installer runs";
 
     ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
-    EXPECT_EQ(argumentosDe(pkexec), (QStringList{"apt-get", "install", "-y", destino}));
+    EXPECT_EQ(argumentosDe(pkexec), (QStringList{auxiliar, destino, QString::number(pacote.size()), sha()}));
+    EXPECT_EQ(instalado(), pacote);
     EXPECT_FALSE(QFile::exists("injetado"));
     EXPECT_FALSE(QFile::exists(QDir(DM->Repasse.PastaAtualizacoes).filePath("injetado")));
     EXPECT_EQ(w.lblTitulo->text(), QString("Atualização concluída..."));
     EXPECT_TRUE(w.lblTexto->text().contains(QString("Clique reiniciar para iniciar a aplicação atualizada.")));
-    EXPECT_EQ(w.MemoTexto->toPlainText(), "Lendo listas de pacotes...\nConfigurando telva (3.0.52.0) ...\n"
-                                          "[apt-get terminou com o código 0]");
+    const QString saida = w.MemoTexto->toPlainText();
+    EXPECT_TRUE(saida.startsWith("Lendo listas de pacotes...\ntelva-instalador: pacote conferido")) << saida.toStdString();
+    EXPECT_TRUE(saida.endsWith("Configurando telva (3.0.52.0) ...\n[apt-get terminou com o código 0]")) << saida.toStdString();
     EXPECT_FALSE(w.btnInstalar->isVisible());
     ASSERT_TRUE(w.btnReiniciar->isVisible());
     EXPECT_EQ(w.btnReiniciar->text(), QString("Reiniciar"));
@@ -194,8 +230,10 @@ TEST_F(Atualizacao, NewVersionDownloadedInstalledAndRestarted)
         << "the updated program was started with the arguments this one got";
 }
 
-// How an installation that does not end well is told: the installer's code and output, a refused or dismissed
-// password (nothing installed), a run past the time limit. Each leaves the package and "Instalar" to try again.
+// How an installation that does not end well is told, from how pkexec ended: the installer's code and output
+// (stopped half-way, with how to finish it), a dismissed password window, pkexec's 127 (refused, or no agent to
+// ask for the password: no "senha recusada"), a helper that could not prepare, a run past the time limit. Each
+// leaves the package and "Instalar" to try again.
 TEST_F(Atualizacao, InstallerFailureRefusalAndTimeLimit)
 {
     struct Caso {
@@ -207,14 +245,27 @@ TEST_F(Atualizacao, InstallerFailureRefusalAndTimeLimit)
         const char* saida;
     };
     const Caso casos[] = {
-        {"the installer fails", "echo 'E: dependências não satisfeitas' >&2\nexit 100", 60000,
-         "Falha na instalação da atualização", "O instalador terminou com o código 100",
-         "E: dependências não satisfeitas\n[apt-get terminou com o código 100]"},
-        {"the password window dismissed", "exit 126", 60000, "Instalação não autorizada", "nada foi instalado",
+        {"the installer stops half-way",
+         "echo 'dpkg: erro ao processar o pacote telva (--install):' >&2\n"
+         "echo ' end of file on stdin at conffile prompt' >&2\nexit 100",
+         60000, "Falha na instalação da atualização", "O instalador terminou com o código 100",
+         "dpkg: erro ao processar o pacote telva (--install):\n end of file on stdin at conffile prompt\n"
+         "[apt-get terminou com o código 100]"},
+        {"the installer ends abnormally", "echo 'telva-instalador: o apt-get foi interrompido pelo sinal 9' >&2\nexit 70",
+         60000, "Falha na instalação da atualização", "sudo dpkg --configure -a",
+         "telva-instalador: o apt-get foi interrompido pelo sinal 9\n[o instalador terminou de forma anormal]"},
+        {"the password window dismissed", "exit 126", 60000, "Instalação não autorizada",
+         "A janela de senha foi fechada sem a senha de administrador: nada foi instalado",
          "[pkexec terminou com o código 126]"},
-        {"the password refused", "echo 'Error executing command as another user: Not authorized'\nexit 127", 60000,
-         "Instalação não autorizada", "Clique Instalar para tentar de novo.",
-         "Error executing command as another user: Not authorized\n[pkexec terminou com o código 127]"},
+        {"no authentication agent",
+         "echo 'Error executing command as another user: No authentication agent found.'\nexit 127", 60000,
+         "Instalação não autorizada", "não há um agente de autenticação em execução",
+         "Error executing command as another user: No authentication agent found.\n[pkexec terminou com o código 127]"},
+        {"the helper cannot prepare",
+         "echo 'telva-instalador: outros usuários podem alterar a pasta das atualizações' >&2\nexit 73", 60000,
+         "Falha na instalação da atualização", "O programa auxiliar de instalação não pôde preparar",
+         "telva-instalador: outros usuários podem alterar a pasta das atualizações\n"
+         "[telva-instalador terminou com o código 73]"},
         // The limit leaves a loaded machine the time to start the installer and show its first line.
         {"an installer that never ends", "echo Aguardando\nexec sleep 300", 3000, "Falha na instalação da atualização",
          "foi interrompido", "Aguardando\n[interrompido: passou do tempo limite de 3 s]"},
@@ -229,6 +280,7 @@ TEST_F(Atualizacao, InstallerFailureRefusalAndTimeLimit)
         ASSERT_TRUE(esperar(w, Pagina::FalhaInstalacao)) << w.lblTexto->text().toStdString();
         EXPECT_EQ(w.lblTitulo->text(), QString::fromUtf8(k.titulo));
         EXPECT_TRUE(w.lblTexto->text().contains(QString::fromUtf8(k.texto))) << w.lblTexto->text().toStdString();
+        EXPECT_FALSE(w.lblTexto->text().contains("recusad")) << w.lblTexto->text().toStdString();
         EXPECT_EQ(w.MemoTexto->toPlainText(), QString::fromUtf8(k.saida));
         EXPECT_FALSE(w.btnReiniciar->isVisible());
         EXPECT_TRUE(w.btnInstalar->isVisible());
@@ -242,27 +294,160 @@ TEST_F(Atualizacao, InstallerFailureRefusalAndTimeLimit)
     ateBaixada(w);
     QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
     ASSERT_TRUE(esperar(w, Pagina::FalhaInstalacao));
-    programaFalso("pkexec", "echo instalado");
+    EXPECT_FALSE(aptGetRodou());
+    pkexecFalso("");
     QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
     ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
-    EXPECT_EQ(w.MemoTexto->toPlainText(), "instalado\n[apt-get terminou com o código 0]");
+    EXPECT_TRUE(w.MemoTexto->toPlainText().endsWith("[apt-get terminou com o código 0]"));
+    EXPECT_EQ(instalado(), pacote);
 }
 
-// Without pkexec the wizard shows the command that installs the package; a package changed on disk after its
-// check is not handed to the installer.
-TEST_F(Atualizacao, NoPkexecShowsTheCommandAndAChangedPackageIsNotInstalled)
+// The package in the user's folder may be changed by any program of the user between the wizard's check and
+// the administrator's: while the password window is open, say. What the helper installs is its own copy,
+// checked again: a package changed or swapped after the wizard's check is not installed, and the wizard says
+// so and does not offer it again.
+TEST_F(Atualizacao, APackageSwappedAfterItsCheckIsNotInstalled)
 {
-    {
+    struct Caso {
+        const char* nome;
+        QByteArray troca;   // done by the stand-in pkexec, on the package ($2), before it runs the helper
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"a byte added", "printf X >> \"$2\"", "não confere com a descrição"},
+        {"one byte other, the size kept", "printf X | dd of=\"$2\" bs=1 seek=1000 conv=notrunc 2>/dev/null",
+         "não confere com a descrição"},
+        {"a link to another file", "rm \"$2\"\nln -s /etc/hostname \"$2\"", "trocado por outro tipo de arquivo"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const QString pkexec = pkexecFalso(k.troca);
+        UpdateWizard w;
+        ateBaixada(w);
+        ASSERT_TRUE(w.btnInstalar->isVisible());
+        QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+        ASSERT_TRUE(esperar(w, Pagina::FalhaInstalacao)) << w.lblTexto->text().toStdString();
+        EXPECT_FALSE(argumentosDe(pkexec).isEmpty()) << "the installation was asked for";
+        EXPECT_FALSE(aptGetRodou()) << "the swapped package reached the installer";
+        EXPECT_EQ(w.lblTitulo->text(), QString("Falha na instalação da atualização"));
+        EXPECT_TRUE(w.lblTexto->text().contains(QString::fromUtf8(k.texto))) << w.lblTexto->text().toStdString();
+        EXPECT_TRUE(w.lblTexto->text().contains("Nada foi instalado: obtenha a atualização novamente."));
+        EXPECT_TRUE(w.MemoTexto->toPlainText().startsWith("telva-instalador: ")) << w.MemoTexto->toPlainText().toStdString();
+        EXPECT_FALSE(w.btnInstalar->isVisible());
+        EXPECT_TRUE(w.btnSair->isVisible());
+        QFile::remove(w.arquivoBaixado());
+        QFile::remove(DM->Repasse.PastaAtualizacoes + "/" + nomePacote);
+    }
+}
+
+// Where pkexec or the helper is not installed so that only the administrator can change it, the wizard does
+// not offer "Instalar" and shows the command that installs the package by hand, and why.
+TEST_F(Atualizacao, WithoutPkexecOrAHelperOnlyTheAdministratorCanChangeTheCommandIsShown)
+{
+    const QString pkexec = bin.filePath("pkexec");
+    const QString outraPasta = bin.filePath("aberta");
+    struct Caso {
+        const char* nome;
+        std::function<InstalacaoPacote::Programas()> programas;
+        const char* texto;
+    };
+    const Caso casos[] = {
+        {"no pkexec", [&] { return InstalacaoPacote::Programas{bin.filePath("nao-existe"), auxiliar, uint(geteuid())}; },
+         "não tem o pkexec"},
+        {"run from the build folder: no helper beside the program",
+         [&] {
+             return InstalacaoPacote::Programas{
+                 pkexec, QCoreApplication::applicationDirPath() + "/telva-instalador", uint(geteuid())};
+         },
+         "não existe"},
+        {"the helper owned by another user",
+         [&] { return InstalacaoPacote::Programas{pkexec, auxiliar, uint(geteuid() + 1)}; }, "não pertence"},
+        {"the helper open to others",
+         [&] {
+             chmod(QFile::encodeName(auxiliar).constData(), 0757);
+             return InstalacaoPacote::Programas{pkexec, auxiliar, uint(geteuid())};
+         },
+         "outros usuários podem alterar"},
+        {"the helper in a folder open to others",
+         [&] {
+             QDir().mkpath(outraPasta);
+             chmod(QFile::encodeName(outraPasta).constData(), 0777);
+             QFile::copy(auxiliar, outraPasta + "/telva-instalador");
+             return InstalacaoPacote::Programas{pkexec, outraPasta + "/telva-instalador", uint(geteuid())};
+         },
+         "outros usuários podem alterar a pasta"},
+        {"the helper a link",
+         [&] {
+             QFile::link(auxiliar, bin.filePath("link-instalador"));
+             return InstalacaoPacote::Programas{pkexec, bin.filePath("link-instalador"), uint(geteuid())};
+         },
+         "link simbólico"},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        chmod(QFile::encodeName(auxiliar).constData(), 0755);
+        InstalacaoPacote::setProgramas(k.programas());
         UpdateWizard w;
         ateBaixada(w);
         EXPECT_FALSE(w.btnInstalar->isVisible());
-        EXPECT_TRUE(w.lblTexto->text().contains("não tem o pkexec")) << w.lblTexto->text().toStdString();
+        EXPECT_TRUE(w.lblTexto->text().contains(QString::fromUtf8(k.texto))) << w.lblTexto->text().toStdString();
+        EXPECT_TRUE(w.lblTexto->text().contains("instale o pacote com o comando abaixo")) << w.lblTexto->text().toStdString();
         EXPECT_TRUE(w.MemoTexto->toPlainText().contains("sudo apt-get install -y " + w.arquivoBaixado()))
             << w.MemoTexto->toPlainText().toStdString();
         EXPECT_TRUE(w.btnSair->isVisible());
+        w.Instalar();
+        EXPECT_EQ(int(w.pagina()), int(Pagina::Baixada));
+        EXPECT_TRUE(argumentosDe(pkexec).isEmpty()) << "pkexec was run";
         QFile::remove(w.arquivoBaixado());
     }
-    const QString pkexec = programaFalso("pkexec", "exit 0");
+}
+
+// pkexec is /usr/bin/pkexec: one that the user's PATH finds first is never run.
+TEST_F(Atualizacao, APkexecInThePathIsNeverRun)
+{
+    InstalacaoPacote::setProgramas(std::nullopt);
+    const QString doPath = programaFalso("pkexec", "exit 0");
+    UpdateWizard w;
+    ateBaixada(w);
+    if (w.btnInstalar->isVisible())
+        QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+    waitUntil([&] { return w.pagina() != Pagina::Instalando; });
+    EXPECT_TRUE(argumentosDe(doPath).isEmpty()) << "the PATH's pkexec was run";
+}
+
+// Over plain HTTP whoever is on the way chooses the description, and with it the package and its digest: the
+// package is downloaded and checked, but not installed as administrator from here. The wizard says why and
+// shows the command, with the digest to compare with the maker's.
+TEST_F(Atualizacao, OverPlainHttpThePackageIsLeftForTheUserToInstall)
+{
+    FakeHttpServer http{false};
+    ASSERT_TRUE(http.start());
+    http.handler = servidor.handler;
+    QSettings(ProgramFolder::iniFile(), QSettings::IniFormat).setValue("Atualizacoes/Endereco", http.baseUrl() + "/telva");
+    const QByteArray relativo = "Arquivo=pacotes/" + nomePacote;
+    const QByteArray pacoteHttps = "Arquivo=" + servidor.baseUrl().toUtf8() + "/telva/pacotes/" + nomePacote;
+    for (const QByteArray& arquivo : {relativo, pacoteHttps}) {
+        SCOPED_TRACE(arquivo.toStdString());
+        descrever(pacote, "");
+        inf.replace(relativo, arquivo);
+        UpdateWizard w;
+        ateBaixada(w);
+        EXPECT_FALSE(w.btnInstalar->isVisible());
+        EXPECT_TRUE(w.lblTexto->text().contains("não chegou por uma conexão segura (HTTPS")) << w.lblTexto->text().toStdString();
+        const QString memo = w.MemoTexto->toPlainText();
+        EXPECT_TRUE(memo.contains("sudo apt-get install -y " + w.arquivoBaixado())) << memo.toStdString();
+        EXPECT_TRUE(memo.contains("SHA-256: " + sha())) << memo.toStdString();
+        w.Instalar();
+        EXPECT_TRUE(argumentosDe(bin.filePath("pkexec")).isEmpty()) << "pkexec was run";
+        QFile::remove(w.arquivoBaixado());
+    }
+}
+
+// A package changed on disk after the wizard's check is not worth asking for the password: both digests are
+// named.
+TEST_F(Atualizacao, APackageChangedBeforeInstallIsNotHandedToPkexec)
+{
+    const QString pkexec = pkexecFalso("");
     UpdateWizard w;
     ateBaixada(w);
     ASSERT_TRUE(w.btnInstalar->isVisible());
@@ -274,6 +459,7 @@ TEST_F(Atualizacao, NoPkexecShowsTheCommandAndAChangedPackageIsNotInstalled)
     QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
     ASSERT_EQ(int(w.pagina()), int(Pagina::FalhaInstalacao));
     EXPECT_TRUE(w.lblTexto->text().contains("não confere mais")) << w.lblTexto->text().toStdString();
+    EXPECT_TRUE(w.lblTexto->text().contains("SHA-256 esperado: " + sha())) << w.lblTexto->text().toStdString();
     EXPECT_TRUE(w.lblTexto->text().contains("Nada foi instalado"));
     EXPECT_FALSE(w.btnInstalar->isVisible());
     EXPECT_TRUE(argumentosDe(pkexec).isEmpty()) << "pkexec was not run";
@@ -292,7 +478,8 @@ TEST_F(Atualizacao, NoNewVersionAndFailedChecks)
     const Caso casos[] = {
         {"same version", [] {}, Pagina::SemNovidade, "Não há novas versões disponíveis.", "Versão atual: 3.0.52.0"},
         {"no description on the server", [this] { infStatus = 404; }, Pagina::Falha,
-         "Não foi possível conectar ao servidor de atualização ou", "Nenhuma atualização encontrada no servidor..."},
+         "Não foi possível conectar ao servidor de atualização ou obter dele a descrição da atualização",
+         "Nenhuma atualização encontrada no servidor..."},
         {"description without digest", [this] { inf.replace("SHA256=", "X="); }, Pagina::Falha,
          "Nenhuma atualização encontrada no servidor...", "SHA-256"},
     };
@@ -318,7 +505,7 @@ TEST_F(Atualizacao, NoNewVersionAndFailedChecks)
 TEST_F(Atualizacao, PackageCheckLicenceAndCancel)
 {
     {
-        respostaPacote = FakeHttpResponse::withBody(QByteArray(250000, 'X'), "application/octet-stream");
+        respostaPacote = FakeHttpResponse::withBody(QByteArray(pacote.size(), 'X'), "application/octet-stream");
         UpdateWizard w;
         w.setVersaoAtual("3.0.51.3");
         w.show();
@@ -327,6 +514,7 @@ TEST_F(Atualizacao, PackageCheckLicenceAndCancel)
         ASSERT_TRUE(esperar(w, Pagina::Falha));
         EXPECT_EQ(w.lblTitulo->text(), QString("Falha no download da atualização"));
         EXPECT_TRUE(w.lblTexto->text().contains("SHA-256")) << w.lblTexto->text().toStdString();
+        EXPECT_TRUE(w.MemoTexto->toPlainText().contains("SHA-256 esperado: " + sha())) << w.MemoTexto->toPlainText().toStdString();
         EXPECT_TRUE(noDiretorio().isEmpty()) << noDiretorio().join(",").toStdString();
     }
     {
@@ -387,7 +575,6 @@ TEST_F(Atualizacao, MainMenuEntryOpensTheWizardAndGivesWayToTheUpdatedProgram)
         EXPECT_EQ(titulo, QString("Verificar Atualizações"));
     }
     principal.show();
-    programaFalso("pkexec", "exit 0");
     const QString novo = programaFalso("telva-novo", "exit 0");
     FormScript forms;
     forms.then([&](QDialog* d) {

@@ -91,6 +91,10 @@ TEST(ArquivoTrato, EachKindOfLineFindsTheFarmsAnimals)
          {}, {QString::number(deOutraFazenda), digitoErrado, "000999", "982000000000999"}, {}},
         {"lines that are no number of the three kinds", {"BOI 7", "12345", "1234567890123456", "   ", ""}, {}, {},
          {"BOI 7", "12345", "1234567890123456"}},
+        {"digits of a sentence or a date make no number, even one of the farm's",
+         {"Brinco 00-01-03 perdido", "Data da aplicação: 00/01/02", "000-106", "Fone 105 00 000 000102 " + QString::number(n(2) % 10)},
+         {}, {},
+         {"Brinco 00-01-03 perdido", "Data da aplicação: 00/01/02", "000-106", "Fone 105 00 000 000102 " + QString::number(n(2) % 10)}},
         {"a line repeated and named twice gives the animal once, in number order",
          {QString::number(n(7)), "000107", QString::number(n(1)), QString::number(n(7))}, {n(1), n(7)}, {}, {}},
     };

@@ -16,6 +16,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -341,7 +342,9 @@ TEST_F(TratoCadastro, RefusalsLeaveTheListsAsTheyWere)
 
 // "Buscar...", after the collection and the lot, offers a text file of numbers: the farm's living animals it
 // names by number, management number or chip are added with the product list, and the user is told what the
-// file gave and which lines gave nothing. A file beyond the reader's bounds is refused and changes nothing.
+// file gave and which lines gave nothing. The file here is saved as Notepad saves "Unicode" (UTF-16 with its
+// mark), and one line is a sentence whose digits would make n(8)'s management number: it adds nothing and is
+// named. A file beyond the reader's bounds is refused and changes nothing.
 TEST_F(TratoCadastro, AListFileAddsTheFarmsAnimalsItNames)
 {
     const qint64 outro = TratoTeste::animais(c, kBase + 30, 1, 1, 2, 11).first();
@@ -353,9 +356,10 @@ TEST_F(TratoCadastro, AListFileAddsTheFarmsAnimalsItNames)
         f.write(conteudo);
         return f.fileName();
     };
-    const QString lista = arquivo("lista.txt", QString(QString::number(n(1)) + "\r\n000104\r\n982000000000007\r\n" +
-                                                        QString::number(outro) + "\r\nBOI MANCO\r\n\r\n")
-                                                    .toUtf8());
+    QStringEncoder utf16(QStringConverter::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QString lista = arquivo("lista.txt", utf16.encode(QString::number(n(1)) + "\r\n000104\r\n982000000000007\r\n" +
+                                                            QString::number(outro) +
+                                                            "\r\nBOI MANCO\r\nBrinco 00-01-08 perdido\r\n\r\n"));
     abrir();
     novo();
     adicionarProduto("VERMIFUGO");
@@ -380,10 +384,11 @@ TEST_F(TratoCadastro, AListFileAddsTheFarmsAnimalsItNames)
     EXPECT_EQ(resumo.kind, Prompt::Kind::Warning);
     EXPECT_EQ(resumo.text, "Animais da propriedade adicionados do arquivo: 2\r\nJá estavam na lista: 1\r\n"
                            "Linhas sem animal vivo desta propriedade: 1\r\n"
-                           "Linhas que não são Nº Sisbov, Manejo ou Chip: 1");
+                           "Linhas que não são Nº Sisbov, Manejo ou Chip: 2");
     EXPECT_TRUE(resumo.details.contains("Sem animal vivo desta propriedade: " + QString::number(outro)))
         << resumo.details.toStdString();
     EXPECT_TRUE(resumo.details.contains("Não é Nº Sisbov, Manejo ou Chip: BOI MANCO"));
+    EXPECT_TRUE(resumo.details.contains("Não é Nº Sisbov, Manejo ou Chip: Brinco 00-01-08 perdido"));
 
     // More lines than the reader takes: refused before anything is read into the list.
     const QString enorme = arquivo("enorme.txt", QByteArray("000105\n").repeated(ListaNumeros::kLinhasMaximas + 1));

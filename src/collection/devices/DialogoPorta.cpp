@@ -1,7 +1,9 @@
 #include "DialogoPorta.h"
 #include "widgets/Caixas.h"
 #include "widgets/ModalForms.h"
+#include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -9,6 +11,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Room the title bar takes besides the title: the window's icon and its buttons, at the largest sizes common
+// window managers draw them.
+constexpr int kMargemTitulo = 220;
 
 template <typename T>
 struct Opcao {
@@ -81,6 +87,11 @@ DialogoPorta::DialogoPorta(const QString& titulo, const ConfiguracaoPorta& atual
     auto* l = new QVBoxLayout(this);
     l->addLayout(grade);
     l->addLayout(botoes);
+    // Wide enough for the whole title beside the title bar's icon and buttons: a window manager elides a title
+    // that does not fit ("Porta d…alança"), and the two ports' dialogs differ only in its last word.
+    const QFont fonteTitulo = QApplication::font("QMdiSubWindowTitleBar");
+    setMinimumWidth(std::max(minimumSizeHint().width(),
+                             QFontMetrics(fonteTitulo).horizontalAdvance(titulo) + kMargemTitulo));
 }
 
 ConfiguracaoPorta DialogoPorta::configuracao() const

@@ -1,28 +1,28 @@
 #pragma once
+#include "FilaLeituras.h"
 #include "LeiturasRFID.h"
 #include "QuadrosBalanca.h"
 #include "SerialLink.h"
 #include <QObject>
 #include <memory>
-#include <optional>
 
+class JanelaColeta;
 class QTimer;
-class Tfrm_ColetaCompleta;
 
-// The scale and the RFID reader of the collection window on their serial ports: device setup, manual weight,
-// the reader's port and mode, the manual chip box and the scale keys.
+// The scale and the RFID reader of the collection window on their serial ports: device setup, the manual weight
+// switch, the reader's port and mode, the manual chip box and the scale's read request.
 //
-// Bytes are assembled into frames and readings as they arrive (QuadrosBalanca, LeiturasRFID); what a frame or
-// a reading yields goes to the window's insertion (EntradaColeta::InserirAnimal) or, in the linking mode, to
-// the chip link (ChipColeta). A pause of the line ends a frame or reading in progress. A port that cannot be
-// opened says which port and why; a device that goes away while open says so and what to do, and its button
-// shows it off. Each frame's or reading's handling takes its turn in the window's queue (EntradaColeta::fila):
-// one that arrives while an animal is being inserted, or while a message of an earlier reading is open, waits
-// for it; bytes are still assembled as they arrive, so the line's pauses are seen when they happen.
+// Bytes are assembled into frames and readings as they arrive (QuadrosBalanca, LeiturasRFID): the ports are read
+// on threads of their own and each chunk comes with the moment it arrived on the line, so a pause of the line is
+// judged from the line's own timing, never from when the window got round to reading it. What a frame or a reading
+// yields is handed to the window's reading queue (FilaLeituras), which stamps it and gives it to the entry in its
+// turn; nothing here stores a weight or an animal. A port that cannot be opened says which port and why; a device
+// that goes away while open says so and what to do, its button shows it off, and its readings that still wait
+// are forgotten, as they are when it is set up again.
 class DispositivosColeta : public QObject {
     Q_OBJECT
 public:
-    explicit DispositivosColeta(Tfrm_ColetaCompleta* janela);
+    DispositivosColeta(JanelaColeta& janela, FilaLeituras& fila, QObject* parent = nullptr);
     ~DispositivosColeta() override;
 
     void btnUSBClick();
@@ -30,13 +30,15 @@ public:
     void btnRFIDClick();
     void btnRFIDAdicionarConsultarClick();
     void edtRFIDLabelDblClick();
-    // F8: the weight shown by the scale to the selected row (or a read request to the scale).
+    // F8: TRUTEST and ACR 1500 are asked for a reading; for the other models F8 is a reading of its own (the
+    // weight waiting on the label goes to its animal).
     void teclaF8();
-    // The chip's two modes: query (find the animal and insert it) and linking (tie the chip to the selected row).
-    void InserirPorRFID(const QString& chip);
-    // The window without a collection: the frame in progress and the pending weight are forgotten.
+    // The window without a collection: the model, the frame in progress and what waits of the devices are
+    // forgotten.
     void limpar();
 
+    // The scale model chosen ("" while none): "BECKHAUSER", "TRUTEST", "RUD500", "KM3", "MGR4000", "ACR 1500".
+    QString ModeloBalanca;
     // The ports' settings (the port setup dialog changes them; tests point them at their own ports).
     ConfiguracaoPorta ComPortBalanca;
     ConfiguracaoPorta comRFID;
@@ -45,8 +47,8 @@ public:
     // Frames of the scale and readings of the reader dropped so far.
     int quadrosDescartados() const { return m_montador.descartados(); }
     int leiturasDescartadas() const { return m_leitor.descartadas(); }
-    // The scale's weight waiting for F8 (RUD500, KM3, MGR4000, BECKHAUSER).
-    std::optional<int> pesoPendente() const { return m_pendente; }
+    // What was gathered of the scale's frame in progress.
+    const QByteArray& BufferBalanca() const { return m_montador.pendente(); }
 
     // The reader's silence after which a reading without its line break counts as ended.
     static constexpr int kSilencioRFIDMs = 300;
@@ -54,17 +56,17 @@ public:
     static constexpr int kSilencioBalancaMs = 300;
 
 private:
-    Tfrm_ColetaCompleta* m_janela;
+    JanelaColeta* m_janela;
+    FilaLeituras* m_fila;
     std::unique_ptr<SerialLink> m_balanca;
     std::unique_ptr<SerialLink> m_rfid;
     QuadrosBalanca::Montador m_montador;
     LeiturasRFID m_leitor;
-    std::optional<int> m_pendente;
     QTimer* m_silencioRFID;
     QTimer* m_silencioBalanca;
-    // Bytes received so far, to tell whether reading what the system held brought any.
-    qint64 m_bytesBalanca = 0;
-    qint64 m_bytesRFID = 0;
+    // When the last chunk handed over arrived on each line (-1: none since the port opened).
+    qint64 m_chegadaBalanca = -1;
+    qint64 m_chegadaRFID = -1;
 
     QString titulo() const;
     SerialLink& link(std::unique_ptr<SerialLink>& l, bool balanca);
@@ -73,25 +75,24 @@ private:
     void abrirRFID();
     void fecharRFID();
     void ComRFIDAfterOpen();
-    void recebidosBalanca(const QByteArray& bytes);
-    void recebidosRFID(const QByteArray& bytes);
-    // Each frame or reading in its turn (EntradaColeta::fila).
-    // `naInsercao`: read while an animal was being inserted (a weight stored at once goes with that animal).
-    void tratarLeituraBalanca(const QuadrosBalanca::Leitura& l, QuadrosBalanca::Modelo modelo, bool naInsercao);
-    void tratarLeiturasRFID(const QList<LeiturasRFID::Leitura>& leituras);
-    void tratarLeituraRFID(const LeiturasRFID::Leitura& l);
+    bool modoVinculo() const;
+    void recebidosBalanca(const QByteArray& bytes, qint64 instante);
+    void recebidosRFID(const QByteArray& bytes, qint64 instante);
+    void entregarRFID(const QList<LeiturasRFID::Leitura>& leituras);
     void limparBalanca();
     void abriuBalanca();
+    // A silence of the line: true when it really fell silent for `ms` (bytes read but not yet handed over judge
+    // the gap themselves when they come); otherwise the timer is started again for what is left.
+    bool silencioReal(SerialLink* l, qint64 chegada, QTimer* relogio, int ms);
     void silencioBalanca();
     void silencioRFID();
-    // A frame dropped since `antes` takes the weight it may have replaced off the label.
+    // Starts the silence timer for what remains of the pause after a chunk that arrived at `instante`.
+    static void vigiar(QTimer* relogio, qint64 instante, int ms);
+    // Frames dropped since `antes` take the weight they may have replaced off the label, in their turn.
     void aposDescarte(int antes);
     // The scale's button off, and with it the manual weight box (the weight shown came from the scale).
     void balancaDesligada();
     void falhaBalanca();
     void falhaRFID();
-    void mostrarPendente();
-    void pesoNaLinhaSelecionada(const QString& peso);
-    void corDoPeso(const QColor& cor);
     void edtRFIDEnter();
 };

@@ -17,7 +17,7 @@ namespace QuadrosBalanca {
 
 enum class Modelo { Nenhum, Beckhauser, TruTest, Rud500, Km3, Mgr4000, Acr1500 };
 
-// "BECKHAUSER", "TRUTEST", "RUD500", "KM3", "MGR4000", "ACR 1500" (the window's ModeloBalanca) and back.
+// "BECKHAUSER", "TRUTEST", "RUD500", "KM3", "MGR4000", "ACR 1500" (DispositivosColeta::ModeloBalanca) and back.
 Modelo modeloDoNome(const QString& nome);
 QString nome(Modelo m);
 

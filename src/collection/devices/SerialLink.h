@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
+
+class QThread;
 
 // Line settings of a serial port as the port setup dialog chooses them.
 struct ConfiguracaoPorta {
@@ -19,9 +22,10 @@ struct ConfiguracaoPorta {
     static QString portaInicial();
 };
 
-// One serial device of the collection window (the scale, the RFID reader). The program uses a QSerialPort;
-// the seam lets a test put a link of its own in its place. Bytes arrive as they come, on the thread of the
-// window; nothing here blocks.
+// One serial device of the collection window (the scale, the RFID reader). The program uses a QSerialPort read on
+// a thread of its own; the seam lets a test put a link of its own in its place. Bytes are handed to the window's
+// thread with the moment they arrived on the line, so that a window busy for a while still sees the line's pauses
+// where they were.
 class SerialLink : public QObject {
     Q_OBJECT
 public:
@@ -37,9 +41,9 @@ public:
     virtual QString porta() const = 0;
     // Queues the bytes for sending; false when the port is not open.
     virtual bool escrever(const QByteArray& bytes) = 0;
-    // Reads at once what the system already holds for the port (handed on through `recebidos`): a window that
-    // was busy must not take bytes it has not read yet for a pause of the line.
-    virtual void lerPendentes() {}
+    // When bytes last arrived on the line (agoraMs), handed over or not; -1 when the link cannot tell (it hands
+    // bytes over as they arrive).
+    virtual qint64 ultimaChegada() const { return -1; }
     // The system's own text of the last failure (English on most systems: for the details of a message only).
     virtual QString detalhes() const { return {}; }
 
@@ -48,14 +52,19 @@ public:
     using Fabrica = std::function<std::unique_ptr<SerialLink>(QObject* pai)>;
     static void definirFabrica(Fabrica f);   // empty: real ports again
 
+    // The monotonic clock of the arrivals, in milliseconds.
+    static qint64 agoraMs();
+
 Q_SIGNALS:
-    void recebidos(const QByteArray& bytes);
+    // Bytes that arrived on the line at `instante` (agoraMs).
+    void recebidos(const QByteArray& bytes, qint64 instante);
     // The port failed while open (the device was unplugged or switched off, a read or write failed): it is
     // closed already.
     void falhou();
 };
 
-// The link over QSerialPort.
+// The link over QSerialPort. The port lives on a thread of its own that reads each chunk as soon as it arrives and
+// stamps it; opening and closing wait for that thread, sending does not.
 class PortaSerial : public SerialLink {
     Q_OBJECT
 public:
@@ -64,19 +73,21 @@ public:
 
     bool abrir(const ConfiguracaoPorta& cfg, QString& motivo) override;
     void fechar() override;
-    bool aberto() const override;
+    bool aberto() const override { return m_aberto.load(); }
     QString porta() const override { return m_nome; }
     bool escrever(const QByteArray& bytes) override;
-    void lerPendentes() override;
+    qint64 ultimaChegada() const override { return m_chegada.load(); }
     QString detalhes() const override { return m_detalhes; }
 
     // Why a port could not be opened, in Portuguese.
     static QString motivoDoErro(QSerialPort::SerialPortError erro);
 
 private:
-    QSerialPort m_porta;
+    class Leitor;
+    QThread* m_thread;
+    Leitor* m_leitor;
+    std::atomic<bool> m_aberto{false};
+    std::atomic<qint64> m_chegada{-1};
     QString m_nome;
     QString m_detalhes;
-
-    void erro(QSerialPort::SerialPortError e);
 };

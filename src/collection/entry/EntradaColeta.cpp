@@ -1,21 +1,21 @@
 #include "EntradaColeta.h"
 #include "AlertasColeta.h"
-#include "collection/module/BuscaAnimal.h"
-#include "collection/window/ColetaGravacao.h"
-#include "collection/window/ComponentesColeta.h"
-#include "collection/window/CoresColeta.h"
-#include "FilaLeituras.h"
-#include "collection/window/GrupoOpcoes.h"
 #include "InsercaoColeta.h"
-#include "collection/operations/OperacoesColeta.h"
-#include "collection/window/PaginaColeta.h"
-#include "collection/window/PaginaConfiguracoes.h"
-#include "collection/window/PaginaResultado.h"
 #include "Speaker.h"
-#include "collection/module/TDM_Coleta.h"
 #include "Tfrm_ColetaCadastro.h"
-#include "collection/window/Tfrm_ColetaCompleta.h"
 #include "Tfrm_ColetaDadosAnimal.h"
+#include "collection/devices/ChipColeta.h"
+#include "collection/devices/LeiturasRFID.h"
+#include "collection/module/BuscaAnimal.h"
+#include "collection/module/TDM_Coleta.h"
+#include "collection/module/ColetaGravacao.h"
+#include "collection/pages/ComponentesColeta.h"
+#include "collection/pages/CoresColeta.h"
+#include "collection/pages/GrupoOpcoes.h"
+#include "collection/pages/JanelaColeta.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaConfiguracoes.h"
+#include "collection/pages/PaginaResultado.h"
 #include "Tfrm_Coleta_ListagemEncontrados.h"
 #include "core/RotinasSisbov.h"
 #include "data/Dataset.h"
@@ -26,6 +26,7 @@
 #include "widgets/ModalForms.h"
 #include "widgets/Prompt.h"
 #include <QAction>
+#include <QColor>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -42,17 +43,17 @@ bool sim(const QVariant& v) { return v.toString().trimmed().compare(QLatin1Strin
 
 } // namespace
 
-EntradaColeta::EntradaColeta(Tfrm_ColetaCompleta* janela) : QObject(janela), m_janela(janela)
+EntradaColeta::EntradaColeta(JanelaColeta& janela, FilaLeituras& fila, QObject* parent)
+    : QObject(parent), m_janela(&janela), m_fila(&fila)
 {
-    // A list being imported reads animal after animal: what arrives meanwhile waits for its end.
-    fila = new FilaLeituras([this] { return m_janela->modulo() && m_janela->modulo()->ProcessandoLista; }, this);
-    connect(fila, &FilaLeituras::descartou, this, [this](int total) {
-        Prompt::warning(m_janela->windowTitle(),
+    connect(m_fila, &FilaLeituras::esquecida, this, &EntradaColeta::esquecida);
+    connect(m_fila, &FilaLeituras::descartou, this, [this](int total) {
+        Prompt::warning(m_janela->titulo(),
                         QStringLiteral("Chegaram leituras demais da balança, do bastão ou do teclado enquanto um animal "
                                        "era inserido: %1 delas não puderam esperar e foram descartadas. Leia esses "
                                        "animais novamente.")
                             .arg(total),
-                        m_janela);
+                        m_janela->widget());
     });
 }
 
@@ -61,7 +62,7 @@ EntradaColeta::EntradaColeta(Tfrm_ColetaCompleta* janela) : QObject(janela), m_j
 EntradaColeta::Insercao EntradaColeta::recusar(Desfecho d, const QString& motivo, bool mostrar)
 {
     if (mostrar && !m_janela->modulo()->ProcessandoLista)
-        Prompt::error(m_janela->windowTitle(), motivo, m_janela);
+        Prompt::error(m_janela->titulo(), motivo, m_janela->widget());
     return {d, 0, motivo};
 }
 
@@ -99,15 +100,23 @@ EntradaColeta::Insercao EntradaColeta::numeroInvalido(const QString& texto)
 // ------------------------------------------------------------------------------------ number entry
 
 // The outcome is kept before the turn ends: what waited for this reading is handled as the turn ends.
+EntradaColeta::Insercao EntradaColeta::lembrar(const Insercao& r)
+{
+    // What the turn was about: the readings that came during it go with its row.
+    if (r)
+        m_fila->anotar(r.idLinha);
+    return r;
+}
+
 EntradaColeta::Insercao EntradaColeta::ProcurarNumero()
 {
-    const FilaLeituras::Vez vez(*fila);
+    const FilaLeituras::Vez vez(*m_fila);
     return lembrar(procurarNumero());
 }
 
 EntradaColeta::Insercao EntradaColeta::InserirAnimal(const QString& numero, const QString& peso, const QString& chip)
 {
-    const FilaLeituras::Vez vez(*fila);
+    const FilaLeituras::Vez vez(*m_fila);
     return lembrar(inserirAnimal(numero, peso, chip));
 }
 
@@ -161,7 +170,7 @@ bool EntradaColeta::escolher()
     Dataset& b = *m_janela->modulo()->QryBuscaPorSisbov;
     b.first();
     if (b.recordCount() > 1) {
-        Tfrm_Coleta_ListagemEncontrados f(m_janela->modulo(), m_janela);
+        Tfrm_Coleta_ListagemEncontrados f(m_janela->modulo(), m_janela->widget());
         ModalForms::exec(&f);
     }
     return b.active() && !b.isEmpty();
@@ -223,31 +232,43 @@ EntradaColeta::Insercao EntradaColeta::procurar15(const QString& digitos, const 
 
 // ------------------------------------------------------------------------------------ insertion
 
-EntradaColeta::Insercao EntradaColeta::gravarPeso(const QString& peso)
+EntradaColeta::Insercao EntradaColeta::gravarPeso(const QString& peso, qint64 idLinha)
 {
     TDM_Coleta* dm = m_janela->modulo();
     Dataset& g = *dm->QryAnimaisColetaGrid;
-    if (!dm->coletaAberta() || g.isEmpty() || g.row() < 0)
+    if (!dm->coletaAberta() || (idLinha == 0 && (g.isEmpty() || g.row() < 0)))
         return {Desfecho::Recusada, 0, {}};
-    // The row selected now: the animal whose weight this is, never simply the last one read.
-    const qint64 id = g.value("ID").toLongLong();
+    const int kg = peso.trimmed().toInt();
+    if (kg > kPesoMaximo) {
+        const QString texto = QStringLiteral("Peso de %1 kg recusado: nenhum animal pesa mais de %2 kg. O peso não foi "
+                                             "gravado; pese ou digite o peso novamente.")
+                                  .arg(kg)
+                                  .arg(kPesoMaximo);
+        return recusar(Desfecho::Invalido, texto);
+    }
+    // The row selected now (the animal whose weight this is, never simply the last one read), or the one the
+    // weight was read with; the cursor stays where the operator left it.
+    const qint64 selecionada = g.active() && !g.isEmpty() && g.row() >= 0 ? g.value("ID").toLongLong() : 0;
+    const qint64 id = idLinha ? idLinha : selecionada;
     try {
-        if (!InsercaoColeta::gravarPeso(*dm->Conexao, dm->idColeta(), id, peso.trimmed().toInt())) {
+        if (!InsercaoColeta::gravarPeso(*dm->Conexao, dm->idColeta(), id, kg)) {
             dm->AposExcluirLinha(id);
             return recusar(Desfecho::Falhou, QStringLiteral("Este animal não está mais na coleta: outro usuário pode "
                                                             "tê-lo excluído."));
         }
     } catch (const DbError& e) {
         if (!dm->ProcessandoLista)
-            Prompt::error(m_janela->windowTitle(), e, m_janela);
+            Prompt::error(m_janela->titulo(), e, m_janela->widget());
         lerDeNovo();
         return {Desfecho::Falhou, 0, e.message()};
     }
     try {
         dm->AposGravarLinha(id);
+        if (selecionada && selecionada != id)
+            dm->LocalizarLinha(selecionada);
     } catch (const DbError& e) {
         // Stored, but not read back: what is shown comes from the database again.
-        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        Prompt::error(m_janela->titulo(), e, m_janela->widget());
         lerDeNovo();
     }
     m_janela->Page0Coleta->edtPeso->clear();
@@ -290,7 +311,7 @@ EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, cons
         b.close();
         const QString texto = QStringLiteral("Número Já foi Lançado!");
         if (!lista) {
-            Prompt::warning(m_janela->windowTitle(), texto, m_janela);
+            Prompt::warning(m_janela->titulo(), texto, m_janela->widget());
             c->edtNumeroSisbov->clear();
             focarNumero();
         }
@@ -305,12 +326,12 @@ EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, cons
     if (utilizado == QLatin1String("CERT")) {
         if (lista)
             return {Desfecho::Recusada, 0, QStringLiteral("O Número ainda consta no estoque como Disponível para Cadastro!")};
-        if (!Prompt::yesNo(m_janela->windowTitle(),
+        if (!Prompt::yesNo(m_janela->titulo(),
                            QStringLiteral("O Número ainda consta no estoque como Disponível para Cadastro!\r\n\r\n"
                                           "Deseja cadastrar agora?"),
-                           Prompt::Yes, m_janela))
+                           Prompt::Yes, m_janela->widget()))
             return {Desfecho::Recusada, 0, {}};   // the lookup stays open until the next search
-        Tfrm_ColetaCadastro f(dm, m_janela->PesoAtual, m_janela);
+        Tfrm_ColetaCadastro f(dm, PesoAtual, m_janela->widget());
         ModalForms::exec(&f);
         if (!b.active() || b.isEmpty() || !f.registro())
             return {Desfecho::Recusada, 0, {}};
@@ -319,7 +340,7 @@ EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, cons
     }
     const QString antes = m_janela->Page1Configuracoes->rgPreInsercao->valor();
     if (!lista && !antes.isEmpty() && antes != QLatin1String("Normal")) {
-        Tfrm_ColetaDadosAnimal f(dm, m_janela);
+        Tfrm_ColetaDadosAnimal f(dm, m_janela->widget());
         ModalForms::exec(&f);
         if (!b.active() || b.isEmpty())
             return {Desfecho::Recusada, 0, {}};
@@ -343,7 +364,7 @@ EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, cons
     } catch (const DbError& e) {
         b.close();
         if (!lista)
-            Prompt::error(m_janela->windowTitle(), e, m_janela);
+            Prompt::error(m_janela->titulo(), e, m_janela->widget());
         lerDeNovo();
         focarNumero();
         return {Desfecho::Falhou, 0, e.message()};
@@ -354,7 +375,7 @@ EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, cons
             depoisDeInserir(r.idLinha, r.cadastrado, cadastro.has_value());
         } catch (const DbError& e) {
             // Stored, but not read back: what is shown comes from the database again.
-            Prompt::error(m_janela->windowTitle(), e, m_janela);
+            Prompt::error(m_janela->titulo(), e, m_janela->widget());
             lerDeNovo();
         }
     }
@@ -433,17 +454,17 @@ QList<FiltrosColeta::Filtro> EntradaColeta::filtrosQueRecusaram()
         if (!q.semPergunta) {
             Prompt::Request r;
             r.kind = q.tipo;
-            r.title = q.titulo.isEmpty() ? m_janela->windowTitle() : q.titulo;
+            r.title = q.titulo.isEmpty() ? m_janela->titulo() : q.titulo;
             r.text = q.texto;
             r.buttons = Prompt::Yes | Prompt::No;
             r.defaultButton = q.padrao;
-            sim = Prompt::show(r, m_janela) == Prompt::Yes;
+            sim = Prompt::show(r, m_janela->widget()) == Prompt::Yes;
         }
         if (!sim)
             recusaram << q.filtro;
     }
     if (recusaram.contains(FiltrosColeta::Filtro::Origem) && !dm->ProcessandoLista)
-        Prompt::error(m_janela->windowTitle(), FiltrosColeta::textoOrigem(a.origem), m_janela);
+        Prompt::error(m_janela->titulo(), FiltrosColeta::textoOrigem(a.origem), m_janela->widget());
     return recusaram;
 }
 
@@ -472,12 +493,12 @@ void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado, bool regist
         for (Dataset* d : {dm->QryCadastro, dm->QryCadastroAnimais, dm->QryCadastrosAnimaisGrid})
             if (d->active())
                 d->refresh();
-        m_janela->operacoes->buscarEstoque();
+        Q_EMIT estoqueMudou();
     }
     // Told once the registration is written and its animal shows in the grid.
     if (registrado)
         Prompt::information(QStringLiteral("Cadastro de Animal"), QStringLiteral("Dados Salvos/Atualizados Com Sucesso!"),
-                            m_janela);
+                            m_janela->widget());
     verificarCarga();
     dm->FocarGrade();
     PaginaColeta* c = m_janela->Page0Coleta;
@@ -487,7 +508,7 @@ void EntradaColeta::depoisDeInserir(qint64 idLinha, bool cadastrado, bool regist
     c->edtNumeroSisbov->setFocus();
     c->GridAnimaisColeta->setProperty("comMenu", true);
     if (sim(dm->QryColeta->value("P_PEDIR_ANCA")) && dm->LocalizarLinha(idLinha))
-        m_janela->operacoes->lblLabel14DblClick();
+        Q_EMIT ancaPedida();
 }
 
 void EntradaColeta::lerDeNovo()
@@ -503,7 +524,7 @@ void EntradaColeta::lerDeNovo()
         dm->RecarregarGrade();
         dm->AtualizarStatus();
     } catch (const DbError& e) {
-        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        Prompt::error(m_janela->titulo(), e, m_janela->widget());
         return;
     }
     if (!selecionada.isNull())
@@ -519,11 +540,11 @@ void EntradaColeta::verificarCarga()
     Speaker::atual().falar(QStringLiteral("CargaCompleta"));
     Prompt::Request r;
     r.kind = Prompt::Kind::Error;
-    r.title = m_janela->windowTitle();
+    r.title = m_janela->titulo();
     r.text = QStringLiteral("Quantidade de Animais por Carga Chegou ao Limite!\r\nAbrir nova carga?");
     r.buttons = Prompt::Yes | Prompt::No;
     r.defaultButton = Prompt::Yes;
-    if (Prompt::show(r, m_janela) != Prompt::Yes)
+    if (Prompt::show(r, m_janela->widget()) != Prompt::Yes)
         return;
     const QVariant lida = dm->QryColeta->value("P_CARGA_ATUAL");
     const int atual = lida.isNull() ? 1 : lida.toInt();
@@ -531,11 +552,11 @@ void EntradaColeta::verificarCarga()
         const ColetaGravacao::Gravacao g = ColetaGravacao::gravarConfiguracoes(
             *dm->Conexao, dm->idColeta(), {{"P_CARGA_ATUAL", lida}}, {{"P_CARGA_ATUAL", atual + 1}});
         if (!g.gravado)
-            Prompt::error(m_janela->windowTitle(),
+            Prompt::error(m_janela->titulo(),
                           QStringLiteral("A carga atual foi alterada por outro usuário: a nova carga não foi aberta."),
-                          m_janela);
+                          m_janela->widget());
     } catch (const DbError& e) {
-        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        Prompt::error(m_janela->titulo(), e, m_janela->widget());
     }
     dm->RecarregarColeta();
     dm->AtualizarStatusPelaGrade();
@@ -554,38 +575,33 @@ void EntradaColeta::edtNumeroSisbovEnter()
     if (numero.size() <= 5)
         return;
     // What was typed, as it was typed: an insertion under way empties the boxes when it ends.
-    fila->executar(FilaLeituras::Tipo::Digitado, [this, numero] {
-        m_janela->Page0Coleta->edtNumeroSisbov->setText(numero);
-        ProcurarNumero();
-    });
+    FilaLeituras::Leitura l;
+    l.tipo = FilaLeituras::Leitura::Tipo::Numero;
+    l.texto = numero;
+    m_fila->receber(l);
 }
 
 void EntradaColeta::edtPesoEnter()
 {
     PaginaColeta* c = m_janela->Page0Coleta;
     const QString numero = c->edtNumeroSisbov->text(), peso = c->edtPeso->text();
-    m_janela->PesoAtual = peso.trimmed().toInt();
+    PesoAtual = peso.trimmed().toInt();
+    FilaLeituras::Leitura l;
     if (!numero.isEmpty()) {
-        if (numero.size() > 5)
-            fila->executar(FilaLeituras::Tipo::Digitado, [this, numero, peso] {
-                m_janela->Page0Coleta->edtNumeroSisbov->setText(numero);
-                m_janela->Page0Coleta->edtPeso->setText(peso);
-                ProcurarNumero();
-            });
-        return;
+        if (numero.size() <= 5)
+            return;
+        l.tipo = FilaLeituras::Leitura::Tipo::Numero;
+        l.texto = numero;
+        l.texto2 = peso;
+        l.comPeso = true;
+    } else {
+        l.tipo = FilaLeituras::Leitura::Tipo::PesoDigitado;
+        l.texto = peso;
     }
-    fila->executar(FilaLeituras::Tipo::Digitado, [this, peso] {
-        PaginaColeta* c = m_janela->Page0Coleta;
-        const Insercao r = InserirAnimal(QString(), peso, QString());
-        Dataset& g = *m_janela->modulo()->QryAnimaisColetaGrid;
-        c->GridAnimaisColeta->setFocus();
-        // Weighing a list row by row: the next row is the next animal on the scale.
-        if (r && g.active() && !g.isEmpty())
-            g.next();
-    });
+    m_fila->receber(l);
 }
 
-void EntradaColeta::edtPesoExit() { m_janela->PesoAtual = m_janela->Page0Coleta->edtPeso->text().trimmed().toInt(); }
+void EntradaColeta::edtPesoExit() { PesoAtual = m_janela->Page0Coleta->edtPeso->text().trimmed().toInt(); }
 
 void EntradaColeta::GridAnimaisColetaEnter()
 {
@@ -625,4 +641,260 @@ void EntradaColeta::GridAnimaisColetaColEnter()
     for (auto it = m.cbegin(); it != m.cend(); ++it)
         if (QAction* a = c->acoesGrade.value(it.key()))
             a->setEnabled(it.value());
+}
+
+// ------------------------------------------------------------------------------------ the readings
+
+using Leitura = FilaLeituras::Leitura;
+
+void EntradaColeta::tratar(const Leitura& l)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    if (!dm || !dm->coletaAberta())
+        return;
+    PaginaColeta* c = m_janela->Page0Coleta;
+    switch (l.tipo) {
+    case Leitura::Tipo::Numero:
+        c->edtNumeroSisbov->setText(l.texto);
+        if (l.comPeso)
+            c->edtPeso->setText(l.texto2);
+        ProcurarNumero();
+        return;
+    case Leitura::Tipo::PesoDigitado: {
+        const Insercao r = lembrar(gravarPeso(l.texto, l.linha));
+        Dataset& g = *dm->QryAnimaisColetaGrid;
+        c->GridAnimaisColeta->setFocus();
+        // Weighing a list row by row: the next row is the next animal on the scale.
+        if (r && g.active() && !g.isEmpty())
+            g.next();
+        return;
+    }
+    case Leitura::Tipo::Peso:
+    case Leitura::Tipo::QuadroDescartado: tratarPeso(l); return;
+    case Leitura::Tipo::F8: tratarF8(l); return;
+    case Leitura::Tipo::Chip:
+    case Leitura::Tipo::ChipIncompleto: tratarChip(l); return;
+    }
+}
+
+EntradaColeta::Destino EntradaColeta::destino(const Leitura& l) const
+{
+    if (l.vez)
+        return {true, m_fila->desfecho(l.vez)};
+    return {false, l.linha};
+}
+
+bool EntradaColeta::naGrade(qint64 idLinha) const
+{
+    const Dataset& g = *m_janela->modulo()->QryAnimaisColetaGrid;
+    return idLinha > 0 && g.active() && g.find("ID", {idLinha}) >= 0;
+}
+
+void EntradaColeta::semAnimal(const QString& o_que, const Destino& d)
+{
+    QString porque;
+    if (d.daInsercao && d.linha == 0)
+        porque = QStringLiteral("durante a inserção de um animal que não foi gravado");
+    else if (d.linha == 0)
+        porque = QStringLiteral("sem animal selecionado na grade");
+    else
+        porque = QStringLiteral("para um animal que não está mais na coleta");
+    m_janela->avisar(o_que.arg(porque));
+}
+
+namespace {
+QString pesoSemAnimal(int peso)
+{
+    return QStringLiteral("O peso de %1 kg foi lido %2: ele não foi gravado em nenhum animal. Pese o animal novamente.")
+        .arg(peso)
+        .arg(QStringLiteral("%1"));
+}
+} // namespace
+
+void EntradaColeta::tratarPeso(const Leitura& l)
+{
+    using M = QuadrosBalanca::Modelo;
+    PaginaColeta* p = m_janela->Page0Coleta;
+    if (l.tipo == Leitura::Tipo::QuadroDescartado) {
+        // A broken frame takes the weight it may have replaced off the label: F8 stores no stale weight.
+        m_pendente.reset();
+        mostrarPendente();
+        p->lbl_PesoLidoBalanca->setToolTip(
+            QStringLiteral("Leituras da balança descartadas por chegarem incompletas: %1").arg(l.peso));
+        return;
+    }
+    if (l.peso > kPesoMaximo) {
+        // A reading error of the line, never an animal's weight: the weight read before stays.
+        m_janela->avisar(QStringLiteral("A balança enviou %1 kg, um peso que nenhum animal tem: a leitura foi recusada "
+                                        "e o peso anterior foi mantido. Pese o animal novamente.")
+                             .arg(l.peso));
+        Speaker::atual().falar(QStringLiteral("PesoInvalido"));
+        return;
+    }
+    const Destino d = destino(l);
+    const QString peso = QString::number(l.peso);
+    switch (l.modelo) {
+    case M::TruTest:
+    case M::Acr1500:
+        // Stored at once on the animal it was read with; an unsettled ACR reading only clears the label.
+        p->lbl_PesoLidoBalanca->clear();
+        if (!l.estavel)
+            return;
+        if (l.modelo == M::Acr1500)
+            p->lbl_PesoLidoBalanca->setText(peso);
+        if (!naGrade(d.linha)) {
+            semAnimal(pesoSemAnimal(l.peso), d);
+            return;
+        }
+        lembrar(gravarPeso(peso, d.linha));
+        return;
+    case M::Beckhauser:
+        if (d.daInsercao) {
+            // Read while its animal was being inserted: it is that animal's, never the next one's. A settled
+            // weight goes to its row; a moving one is of no use any more.
+            if (!l.estavel)
+                return;
+            if (!naGrade(d.linha))
+                semAnimal(pesoSemAnimal(l.peso), d);
+            else
+                lembrar(gravarPeso(peso, d.linha));
+            return;
+        }
+        // The box follows the scale, green when settled, red while it moves; only a settled weight waits for F8.
+        p->edtPeso->setText(peso);
+        corDoPeso(l.estavel ? ComponentesColeta::verde() : QColor(255, 0, 0));
+        if (l.estavel) {
+            m_pendente = PesoPendente{l.peso, 0};
+            mostrarPendente();
+        }
+        return;
+    case M::Rud500:
+    case M::Km3:
+    case M::Mgr4000:
+        if (d.daInsercao && !naGrade(d.linha)) {
+            m_pendente.reset();
+            mostrarPendente();
+            semAnimal(pesoSemAnimal(l.peso), d);
+            return;
+        }
+        // Waits for F8, for the animal it was read with when one was being inserted.
+        m_pendente = PesoPendente{l.peso, d.daInsercao ? d.linha : 0};
+        mostrarPendente();
+        return;
+    case M::Nenhum: return;
+    }
+}
+
+void EntradaColeta::tratarF8(const Leitura& l)
+{
+    if (!m_pendente)
+        return;
+    const PesoPendente pendente = *m_pendente;
+    m_pendente.reset();
+    mostrarPendente();
+    const Destino d = pendente.linha ? Destino{true, pendente.linha} : Destino{false, l.linha};
+    if (!naGrade(d.linha)) {
+        semAnimal(pesoSemAnimal(pendente.peso), d);
+        return;
+    }
+    lembrar(gravarPeso(QString::number(pendente.peso), d.linha));
+}
+
+void EntradaColeta::tratarChip(const Leitura& l)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    PaginaColeta* p = m_janela->Page0Coleta;
+    if (l.tipo == Leitura::Tipo::ChipIncompleto) {
+        Prompt::warning(m_janela->titulo(),
+                        !l.juntos ? QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
+                                        .arg(l.texto)
+                                        .arg(LeiturasRFID::kDigitos)
+                                  : QStringLiteral("A leitura (%1) junta mais de um chip sem separação: leia os chips "
+                                                   "novamente, um de cada vez.")
+                                        .arg(l.texto),
+                        m_janela->widget());
+        return;
+    }
+    const QString chip = l.texto;
+    if (chip.size() != LeiturasRFID::kDigitos)
+        return;
+    p->edtRFID->setText(chip);
+    try {
+        if (l.vinculo) {
+            vincularChip(chip, destino(l));
+        } else {
+            Dataset* busca = dm->QryBuscaPorRFID;
+            busca->close();
+            busca->setParam("RFID", chip);
+            busca->open();
+            if (busca->isEmpty()) {
+                Prompt::error(QStringLiteral("Telva Informa:"),
+                              QStringLiteral("Não foi possível Localizar um Número Sisbov com o RFID lido."),
+                              m_janela->widget());
+            } else {
+                const QString numero = busca->value("NRO_SISBOV").toString();
+                p->edtNumeroSisbov->setText(numero);
+                dm->AbrirBusca("and a.NRO_SISBOV = :N", {{"N", busca->value("NRO_SISBOV")}});
+                InserirAnimal(numero, p->edtPeso->text(), QString());
+            }
+        }
+    } catch (const DbError& e) {
+        Prompt::error(m_janela->titulo(), e, m_janela->widget());
+    }
+    p->edtRFID->clear();
+}
+
+void EntradaColeta::vincularChip(const QString& chip, const Destino& d)
+{
+    TDM_Coleta* dm = m_janela->modulo();
+    if (!d.daInsercao && d.linha == 0) {
+        Prompt::warning(m_janela->titulo(),
+                        QStringLiteral("Selecione na grade o animal a que o chip %1 será vinculado.").arg(chip),
+                        m_janela->widget());
+        return;
+    }
+    if (!naGrade(d.linha)) {
+        semAnimal(QStringLiteral("O chip %1 foi lido %2: ele não foi vinculado a nenhum animal. Leia o chip novamente.")
+                      .arg(chip, QStringLiteral("%1")),
+                  d);
+        return;
+    }
+    const VinculoChip::Resultado r = ChipColeta::vincularNaLinha(*dm->Conexao, d.linha, chip);
+    m_fila->anotar(d.linha);
+    dm->AposGravarLinha(d.linha);
+    dm->AposMudarChips(r.tiradoDe);
+    dm->FocarGrade();
+}
+
+void EntradaColeta::mostrarPendente()
+{
+    m_janela->Page0Coleta->lbl_PesoLidoBalanca->setText(m_pendente ? QString::number(m_pendente->peso) : QString());
+}
+
+void EntradaColeta::corDoPeso(const QColor& cor)
+{
+    QLineEdit* e = m_janela->Page0Coleta->edtPeso;
+    e->setProperty("cor", cor);
+    e->setStyleSheet(cor.isValid() ? QStringLiteral("QLineEdit { background-color: %1; color: white; }").arg(cor.name())
+                                   : QString());
+}
+
+void EntradaColeta::esquecida(FilaLeituras::Origem origem)
+{
+    if (origem != FilaLeituras::Origem::Balanca)
+        return;
+    // The scale went away or was set up again: nothing it read before is stored after, by F8 or otherwise.
+    m_pendente.reset();
+    mostrarPendente();
+    corDoPeso(QColor());
+    QLineEdit* e = m_janela->Page0Coleta->edtPeso;
+    if (!e->isEnabled())
+        e->clear();
+}
+
+void EntradaColeta::limpar()
+{
+    m_pendente.reset();
+    mostrarPendente();
+    corDoPeso(QColor());
 }

@@ -1,5 +1,5 @@
 #include "InsercaoColeta.h"
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"

@@ -1,8 +1,8 @@
 #include "Tfrm_ColetaCadastro.h"
 #include "CadastroColeta.h"
 #include "CamposAnimalColeta.h"
-#include "collection/window/ComponentesColeta.h"
-#include "collection/window/GrupoOpcoes.h"
+#include "collection/pages/ComponentesColeta.h"
+#include "collection/pages/GrupoOpcoes.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -87,6 +87,7 @@ Tfrm_ColetaCadastro::Tfrm_ColetaCadastro(TDM_Coleta* modulo, int pesoAtual, QWid
     if (m_pesoAtual > 0)
         edtPesoArroba->setText(QString::number(m_pesoAtual / 30));
     const QString n = modulo->QryBuscaPorSisbov->value("NRO_SISBOV").toString();
+    m_numero = n.toLongLong();
     edtSisbov->setText(n.size() == 15 ? QStringLiteral("%1 %2 %3 %4 %5").arg(n.mid(0, 2), n.mid(2, 2), n.mid(4, 4),
                                                                          n.mid(8, 6), n.mid(14, 1))
                                       : n);
@@ -173,7 +174,7 @@ void Tfrm_ColetaCadastro::btnSalvarClick()
     TDM_Coleta* dm = m_modulo;
     const Dataset& racas = *dm->QryNovoRaca;
     CadastroColeta::Registro r;
-    r.nroSisbov = dm->QryBuscaPorSisbov->value("NRO_SISBOV").toLongLong();
+    r.nroSisbov = m_numero;
     r.nascimento = campos->nascimento();
     r.identificacao = campos->identificacao();
     r.sexo = campos->cbSexo->currentText();

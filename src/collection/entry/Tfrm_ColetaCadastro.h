@@ -48,6 +48,7 @@ private:
     TDM_Coleta* m_modulo;
     int m_pesoAtual;
     bool m_correcao;
+    qint64 m_numero = 0;   // the animal the dialog opened on, whatever the lookup holds later
     std::optional<CadastroColeta::Registro> m_registro;
     void escolherLote();
     void mostrarRaca();

@@ -1,5 +1,5 @@
 #include "Tfrm_ColetaDadosAnimal.h"
-#include "collection/window/ComponentesColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "widgets/Caixas.h"

@@ -291,14 +291,7 @@ void TDM_Coleta::AposGravarLinha(qint64 idLinha)
             g.append();
         else
             g.edit();
-        const QVariantList& l = lidas.front();
-        {
-            // The grid and the animal's panel hear of the row once, when it is posted, not once per column.
-            const QSignalBlocker umAvisoSo(g);
-            for (int i = 0; i < l.size() && i < g.fieldCount(); ++i)
-                g.field(i)->setValue(l.at(i));
-        }
-        g.post();
+        escreverLinha(lidas.front());
         // A new row becomes the selected one without a move of the cursor: the animal's panel and the grid's
         // menu are told, or they would go on showing the row selected before (or nothing, on an empty grid).
         if (nova)
@@ -308,6 +301,41 @@ void TDM_Coleta::AposGravarLinha(qint64 idLinha)
     RecarregarColeta();
     AtualizarStatusPelaGrade();
     SolicitarConferencia();
+}
+
+void TDM_Coleta::escreverLinha(const QVariantList& l)
+{
+    Dataset& g = *QryAnimaisColetaGrid;
+    {
+        // The grid and the animal's panel hear of the row once, when it is posted, not once per column.
+        const QSignalBlocker umAvisoSo(g);
+        for (int i = 0; i < l.size() && i < g.fieldCount(); ++i)
+            g.field(i)->setValue(l.at(i));
+    }
+    g.post();
+}
+
+void TDM_Coleta::AposMudarChips(const QList<qint64>& numeros)
+{
+    Dataset& g = *QryAnimaisColetaGrid;
+    if (ProcessandoLista || !coletaAberta() || numeros.isEmpty() || !g.active() || g.isEmpty())
+        return;
+    const QVariant atual = g.row() >= 0 ? g.value("ID") : QVariant();
+    for (const qint64 n : numeros)
+        for (const QVariantList& id : Conexao->rows("select ID from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N",
+                                                    {{"C", idColeta()}, {"N", n}})) {
+            // A row the grid does not show has nothing to correct; its chip changes nothing the status counts.
+            const qint64 idLinha = id.value(0).toLongLong();
+            if (!LocalizarLinha(idLinha))
+                continue;
+            const std::vector<QVariantList> lidas = GradeColeta::ler(*Conexao, idColeta(), m_consultas, idLinha);
+            if (lidas.empty())
+                continue;
+            g.edit();
+            escreverLinha(lidas.front());
+        }
+    if (!atual.isNull())
+        LocalizarLinha(atual.toLongLong());
 }
 
 void TDM_Coleta::AposExcluirLinha(qint64 idLinha)

@@ -102,6 +102,11 @@ public:
     // row adjusts the collection's totals in its transaction (ColetaGravacao::ajustarTotais).
     void AposGravarLinha(qint64 idLinha);
     void AposExcluirLinha(qint64 idLinha);
+    // After a write moved chips between animals (a chip read onto another animal, given back, or back where it
+    // was when a registration is undone): the grid's rows of these numbers are read again in place, so that a
+    // chip shows on the row that holds it and on no other. The row the write was about is its caller's to read
+    // (AposGravarLinha); the grid stays on the row it was on.
+    void AposMudarChips(const QList<qint64>& numeros);
     // Moves the grid to the row with this ID; false when it has none.
     bool LocalizarLinha(qint64 idLinha);
 
@@ -154,6 +159,8 @@ private:
     Dataset* novaTabela(const QString& nome);
     void DataModuleCreate();
     void formatar(Dataset& d);
+    // The grid's current row takes these values, posted with one notice.
+    void escreverLinha(const QVariantList& valores);
     void receberConferencia(const ConferenciaColeta::Resultado& r);
     void mostrarConferencia(const ConferenciaColeta::Resultado& r);
     void atualizarTotaisDaColeta();

@@ -1,6 +1,6 @@
 #include "ContextoColeta.h"
-#include "collection/window/ColetaGravacao.h"
-#include "LinhaColeta.h"
+#include "collection/module/ColetaGravacao.h"
+#include "collection/module/LinhaColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "registers/VinculoChip.h"
@@ -42,17 +42,21 @@ RemocaoChip removerChip(FbConnection& c, int idColeta, qint64 n, const QString& 
                {{"N", qlonglong(n)}, {"CHIP", chip}, {"C", idColeta}});
     if (link.isEmpty())
         return r;
-    VinculoChip::excluir(c, link.first().value(0));
+    const QVariant removido = link.first().value(0);
     r.removido = true;
-    if (devolver) {
-        const QList<QVariantList> resto =
-            c.rows("select first 1 NRO_SISBOV from RFID_SISBOV where ATIVO in ('S', 'N') and RFID = :CHIP\n"
-                   "order by DATAHORA desc, ATIVO desc, ID desc",
-                   {{"CHIP", chip}});
-        if (!resto.isEmpty()) {
-            r.devolvidoA = resto.first().value(0).toLongLong();
-            VinculoChip::vincular(c, chip, r.devolvidoA);
-        }
+    const QList<QVariantList> antigo =
+        devolver ? c.rows("select first 1 NRO_SISBOV from RFID_SISBOV where ATIVO in ('S', 'N') and RFID = :CHIP\n"
+                          "  and NRO_SISBOV <> :N order by DATAHORA desc, ATIVO desc, ID desc",
+                          {{"CHIP", chip}, {"N", qlonglong(n)}})
+                 : QList<QVariantList>{};
+    if (antigo.isEmpty()) {
+        c.execute("update RFID_SISBOV set ATIVO = 'N' where ID = :ID", {{"ID", removido}});
+    } else {
+        // Linked first, the give-back remembers the removed link; deleting that link then hands it what the
+        // removed one had replaced: the link the chip had on this animal before the collection took it.
+        r.devolvidoA = antigo.first().value(0).toLongLong();
+        VinculoChip::vincular(c, chip, r.devolvidoA, idColeta);
+        VinculoChip::excluir(c, removido);
     }
     tx.commit();
     return r;

@@ -16,8 +16,11 @@ bool excluir(FbConnection& conexao, int idColeta, qint64 idLinha);
 // "Desvincular Chip": the number's active chip links become inactive; their history stays. Returns how many.
 int desvincularChips(FbConnection& conexao, qint64 nroSisbov);
 
-// "Remover Chip": deletes the newest link of `chip` with the selected number made in this collection. With
-// `devolver` the chip then goes back, through the linking routine, to the number of its newest remaining link.
+// "Remover Chip": the newest link of `chip` with the selected number made in this collection is taken away.
+// With `devolver` the chip goes back to the animal of its newest other link, through the linking routine, in
+// this collection: the new link remembers the one it gives back (what the removed link had replaced), so that
+// cancelling the collection leaves the links as before it; the removed link is deleted. Without it the link
+// only becomes inactive, and keeps what it replaced for the same undo.
 struct RemocaoChip {
     bool removido = false;        // false: the number had no link of that chip in this collection
     qint64 devolvidoA = 0;        // the number the chip went back to (0: none)

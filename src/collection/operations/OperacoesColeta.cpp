@@ -1,22 +1,22 @@
 #include "OperacoesColeta.h"
-#include "collection/window/ComponentesColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "ContextoColeta.h"
-#include "DesfazerColeta.h"
+#include "collection/module/DesfazerColeta.h"
 #include "collection/entry/EntradaColeta.h"
 #include "collection/module/EstoqueColeta.h"
-#include "MenusColeta.h"
+#include "collection/pages/MenusColeta.h"
 #include "collection/entry/InsercaoColeta.h"
 #include "collection/entry/Tfrm_ColetaCadastro.h"
 #include "collection/entry/Tfrm_ColetaDadosAnimal.h"
 #include "Tfrm_ColetaEditar.h"
 #include "Tfrm_ColetaLoteTrocar.h"
-#include "collection/window/GrupoOpcoes.h"
-#include "collection/window/PaginaColeta.h"
-#include "collection/window/PaginaConferencia.h"
-#include "collection/window/PaginaEstoque.h"
-#include "collection/window/PaginaResultado.h"
+#include "collection/pages/GrupoOpcoes.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaConferencia.h"
+#include "collection/pages/PaginaEstoque.h"
+#include "collection/pages/PaginaResultado.h"
 #include "collection/module/TDM_Coleta.h"
-#include "collection/window/Tfrm_ColetaCompleta.h"
+#include "collection/pages/JanelaColeta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
@@ -32,7 +32,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-OperacoesColeta::OperacoesColeta(Tfrm_ColetaCompleta* janela) : QObject(janela), m_janela(janela) {}
+OperacoesColeta::OperacoesColeta(JanelaColeta& janela, EntradaColeta& entrada, QObject* parent)
+    : QObject(parent), m_janela(&janela), m_entrada(&entrada)
+{
+}
 
 
 void OperacoesColeta::btnBuscarEstoqueClick() { buscarEstoque(); }
@@ -52,7 +55,7 @@ bool OperacoesColeta::buscarEstoque()
     f.situacao = EstoqueColeta::Situacao(qMax(0, e->BoxSituacao->currentIndex()));
     const EstoqueColeta::Consulta c = EstoqueColeta::montar(f);
     if (!c.erro.isEmpty()) {
-        Prompt::error(m_janela->windowTitle(), c.erro, m_janela);
+        Prompt::error(m_janela->titulo(), c.erro, m_janela->widget());
         return false;
     }
     if (c.trocar) {
@@ -70,7 +73,7 @@ bool OperacoesColeta::buscarEstoque()
         if (!m->QrySolicitacoes->active())
             m->QrySolicitacoes->open();
     } catch (const DbError& erro) {
-        Prompt::error(m_janela->windowTitle(), erro, m_janela);
+        Prompt::error(m_janela->titulo(), erro, m_janela->widget());
         return false;
     }
     // Measured again now that the numbers carry their display format (set once the search has read them).
@@ -93,7 +96,7 @@ void OperacoesColeta::exportar(QPushButton* botao, const QString& arquivo, const
 void OperacoesColeta::btnExcelAnimaisClick()
 {
     exportar(m_janela->Page0Coleta->btnExcelAnimais,
-             QStringLiteral("Animais da Coleta Nº %1").arg(m_janela->modulo()->idColeta()), m_janela->windowTitle(),
+             QStringLiteral("Animais da Coleta Nº %1").arg(m_janela->modulo()->idColeta()), m_janela->titulo(),
              QStringLiteral("Erro ao exportar pesquisa de animais!"), m_janela->Page0Coleta->GridAnimaisColeta);
 }
 
@@ -102,7 +105,7 @@ void OperacoesColeta::btnExcelCadastrosClick()
     PaginaResultado* p = m_janela->Page3Cadastros;
     exportar(p->btnExcel,
              QStringLiteral("Animais do Lote de Cadastros Nº %1").arg(valorAtual(p->grade, "CADASTRO_ID")),
-             m_janela->windowTitle(), QStringLiteral("Erro ao exportar Lote de Cadastros!"), p->grade);
+             m_janela->titulo(), QStringLiteral("Erro ao exportar Lote de Cadastros!"), p->grade);
 }
 
 void OperacoesColeta::btnExcelAlteradosClick()
@@ -119,20 +122,20 @@ void OperacoesColeta::btnExcelReidentificadosClick()
     exportar(p->btnExcel,
              QStringLiteral("Animais Reidentificados do Lote Nº %1")
                  .arg(m_janela->modulo()->QryColeta->value("REIDENTIFICACAO_ID").toString()),
-             m_janela->windowTitle(), QStringLiteral("Erro ao exportar animais Reidentificados!"), p->grade);
+             m_janela->titulo(), QStringLiteral("Erro ao exportar animais Reidentificados!"), p->grade);
 }
 
 void OperacoesColeta::btnExcelEstoqueClick()
 {
     PaginaEstoque* e = m_janela->Page6EstoqueBrincos;
-    exportar(e->btnExcelEstoque, QStringLiteral("Estoque de Brincos"), m_janela->windowTitle(),
+    exportar(e->btnExcelEstoque, QStringLiteral("Estoque de Brincos"), m_janela->titulo(),
              QStringLiteral("Erro ao exportar lista de números!"), e->GridEstoque);
 }
 
 void OperacoesColeta::btnExcelExtratosClick()
 {
     PaginaConferencia* k = m_janela->Page8Conferencia;
-    exportar(k->btnExcelExtratos, QStringLiteral("Resumo de Extratos de Vivos Importados"), m_janela->windowTitle(),
+    exportar(k->btnExcelExtratos, QStringLiteral("Resumo de Extratos de Vivos Importados"), m_janela->titulo(),
              QStringLiteral("Erro ao exportar extrato de animais importado!"), k->GridExtratos);
 }
 
@@ -141,7 +144,7 @@ void OperacoesColeta::btnExcelExtratosAnimaisClick()
     PaginaConferencia* k = m_janela->Page8Conferencia;
     exportar(k->btnExcelExtratosAnimais,
              QStringLiteral("Extrato de Vivos Nº %1").arg(valorAtual(k->GridExtratos, "ID")),
-             m_janela->windowTitle(), QStringLiteral("Erro ao exportar extrato de animais importado!"),
+             m_janela->titulo(), QStringLiteral("Erro ao exportar extrato de animais importado!"),
              k->GridExtrato);
 }
 
@@ -152,7 +155,7 @@ void OperacoesColeta::btnExcelFaltaExtratoClick()
              QStringLiteral("Conferência da Coleta Nº %1 - Coleta X Extrato - Somente %2")
                  .arg(m_janela->modulo()->idColeta())
                  .arg(k->rgConferenciaExtratos->valor()),
-             m_janela->windowTitle(), QStringLiteral("Erro ao exportar conferência!"), k->GridFaltamExtrato);
+             m_janela->titulo(), QStringLiteral("Erro ao exportar conferência!"), k->GridFaltamExtrato);
 }
 
 void OperacoesColeta::btnExcelFaltaSistemaClick()
@@ -162,7 +165,7 @@ void OperacoesColeta::btnExcelFaltaSistemaClick()
              QStringLiteral("Conferência da Coleta Nº %1 - Coleta X Sistema - Somente %2")
                  .arg(m_janela->modulo()->idColeta())
                  .arg(k->rgConferenciaSistema->valor()),
-             m_janela->windowTitle(), QStringLiteral("Erro ao exportar conferência!"), k->GridFaltamSistema);
+             m_janela->titulo(), QStringLiteral("Erro ao exportar conferência!"), k->GridFaltamSistema);
 }
 
 QString OperacoesColeta::valorAtual(DBGrid* grade, const char* coluna)
@@ -237,7 +240,7 @@ bool OperacoesColeta::executar(const std::function<void()>& escrita)
         escrita();
         return true;
     } catch (const DbError& e) {
-        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        Prompt::error(m_janela->titulo(), e, m_janela->widget());
         return false;
     }
 }
@@ -246,7 +249,7 @@ bool OperacoesColeta::recusou(const QList<DesfazerColeta::Pendencia>& recusados)
 {
     if (recusados.isEmpty())
         return false;
-    Prompt::error(m_janela->windowTitle(), DesfazerColeta::mensagemRecusa(recusados), m_janela);
+    Prompt::error(m_janela->titulo(), DesfazerColeta::mensagemRecusa(recusados), m_janela->widget());
     return true;
 }
 
@@ -256,7 +259,7 @@ void OperacoesColeta::mniRemoverChip1Click()
     const Selecionada s = selecionada(m);
     if (!s.existe)
         return;
-    const QString titulo = m_janela->windowTitle();
+    const QString titulo = m_janela->titulo();
     // The chip is the one of the newest link this collection made for the number: the grid's chip column may
     // show the rump number instead.
     QList<QVariantList> link;
@@ -269,20 +272,20 @@ void OperacoesColeta::mniRemoverChip1Click()
     if (link.isEmpty()) {
         Prompt::error(titulo,
                       QStringLiteral("O animal selecionado não tem CHIP vinculado nesta coleta: não há chip a remover."),
-                      m_janela);
+                      m_janela->widget());
         return;
     }
     const QString chip = link.first().value(0).toString();
     bool devolver = false;
     if (s.flag("RFID_VINCULADO") == "S") {
-        if (!Prompt::yesNo(titulo, QStringLiteral("Deseja remover o CHIP do animal selecionado?\r\n"), Prompt::No, m_janela))
+        if (!Prompt::yesNo(titulo, QStringLiteral("Deseja remover o CHIP do animal selecionado?\r\n"), Prompt::No, m_janela->widget()))
             return;
     } else {
         const Prompt::Button b = Prompt::yesNoCancel(
             titulo,
             QStringLiteral("Escolha Sim para remover o CHIP lido para ao animal antigo!\r\n\r\nNão para somente "
                            "remover o CHIP do animal selecionado!\r\n"),
-            Prompt::No, m_janela);
+            Prompt::No, m_janela->widget());
         if (b == Prompt::Cancel)
             return;
         devolver = b == Prompt::Yes;
@@ -291,17 +294,19 @@ void OperacoesColeta::mniRemoverChip1Click()
     if (!executar([&] { r = ContextoColeta::removerChip(*m->Conexao, m->idColeta(), s.numero, chip, devolver); }))
         return;
     m->AposGravarLinha(s.id);
+    if (r.devolvidoA)
+        m->AposMudarChips({r.devolvidoA});
     if (!r.removido) {
         Prompt::information(titulo,
                             QStringLiteral("O vínculo do CHIP %1 já não existia: nada foi removido.").arg(chip),
-                            m_janela);
+                            m_janela->widget());
         return;
     }
     QString texto = r.devolvidoA ? QStringLiteral("Chip Removido e Vinculado ao Antigo com Sucesso!\r\n")
                                  : QStringLiteral("Chip Removido com Sucesso!\r\n");
     if (devolver && !r.devolvidoA)
         texto += QStringLiteral("\r\nO CHIP não tinha outro animal a que voltar.");
-    Prompt::information(titulo, texto, m_janela);
+    Prompt::information(titulo, texto, m_janela->widget());
 }
 
 void OperacoesColeta::D1Click()
@@ -318,12 +323,12 @@ void OperacoesColeta::D1Click()
         }))
         return;
     if (ativos == 0) {
-        Prompt::error(m_janela->windowTitle(),
-                      QStringLiteral("O animal selecionado não tem CHIP ativo: não há chip a desvincular."), m_janela);
+        Prompt::error(m_janela->titulo(),
+                      QStringLiteral("O animal selecionado não tem CHIP ativo: não há chip a desvincular."), m_janela->widget());
         return;
     }
-    if (!Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Posso remover o CHIP do animal selecionado?\r\n"),
-                       Prompt::No, m_janela))
+    if (!Prompt::yesNo(m_janela->titulo(), QStringLiteral("Posso remover o CHIP do animal selecionado?\r\n"),
+                       Prompt::No, m_janela->widget()))
         return;
     if (executar([&] { ContextoColeta::desvincularChips(*m->Conexao, s.numero); }))
         m->AposGravarLinha(s.id);
@@ -334,15 +339,15 @@ void OperacoesColeta::mniExcluir1Click()
     TDM_Coleta* m = m_janela->modulo();
     const Selecionada s = selecionada(m);
     if (!s.existe ||
-        !Prompt::yesNo(m_janela->windowTitle(),
+        !Prompt::yesNo(m_janela->titulo(),
                        QStringLiteral("Deseja Excluir da Coleta o Animal Selecionado?\r\n\r\n%1").arg(s.numero),
-                       Prompt::No, m_janela))
+                       Prompt::No, m_janela->widget()))
         return;
     if (!executar([&] { ContextoColeta::excluir(*m->Conexao, m->idColeta(), s.id); }))
         return;
     m->AposExcluirLinha(s.id);
     m_janela->Page0Coleta->GridAnimaisColeta->setProperty("comMenu", !m->QryAnimaisColetaGrid->isEmpty());
-    Prompt::information(m_janela->windowTitle(), QStringLiteral("Animal Excluído com Sucesso!"), m_janela);
+    Prompt::information(m_janela->titulo(), QStringLiteral("Animal Excluído com Sucesso!"), m_janela->widget());
 }
 
 void OperacoesColeta::mniCancelarCadastro1Click()
@@ -356,7 +361,7 @@ void OperacoesColeta::mniCancelarCadastro1Click()
 void OperacoesColeta::cancelarCadastro(qint64 idLinha, qint64 numero)
 {
     TDM_Coleta* m = m_janela->modulo();
-    const QString titulo = m_janela->windowTitle();
+    const QString titulo = m_janela->titulo();
     const QVariant lote = m->QryColeta->value("CADASTRO_ID");
     bool noLote = false;
     if (!executar([&] {
@@ -367,18 +372,20 @@ void OperacoesColeta::cancelarCadastro(qint64 idLinha, qint64 numero)
         }))
         return;
     if (!noLote) {
-        Prompt::error(titulo, QStringLiteral("Não Foi Possível encontrar o Brinco no Estoque!"), m_janela);
+        Prompt::error(titulo, QStringLiteral("Não Foi Possível encontrar o Brinco no Estoque!"), m_janela->widget());
         return;
     }
     QList<DesfazerColeta::Pendencia> r;
-    if (!executar([&] { r = DesfazerColeta::cancelarCadastros(*m->Conexao, m->idColeta(), lote, {numero}); }) ||
+    QList<qint64> chips;
+    if (!executar([&] { r = DesfazerColeta::cancelarCadastros(*m->Conexao, m->idColeta(), lote, {numero}, &chips); }) ||
         recusou(r))
         return;
     m->AposExcluirLinha(idLinha);
+    m->AposMudarChips(chips);
     reler(m->QryCadastrosAnimaisGrid);
     buscarEstoque();
     m->QryEstoqueBrincos->locate("NRO_SISBOV", numero);
-    Prompt::information(titulo, QStringLiteral("Cadastro Cancelado com Sucesso!"), m_janela);
+    Prompt::information(titulo, QStringLiteral("Cadastro Cancelado com Sucesso!"), m_janela->widget());
 }
 
 void OperacoesColeta::mniCancelarAlterao1Click()
@@ -387,7 +394,7 @@ void OperacoesColeta::mniCancelarAlterao1Click()
     const Selecionada s = selecionada(m);
     if (!s.existe)
         return;
-    const QString titulo = m_janela->windowTitle();
+    const QString titulo = m_janela->titulo();
     const QVariant lote = m->QryColeta->value("ALTERACAO_ID");
     auto alteracoes = [&] {
         return lote.toLongLong() > 0
@@ -403,15 +410,17 @@ void OperacoesColeta::mniCancelarAlterao1Click()
     const QString nada =
         QStringLiteral("O animal selecionado não tem alteração nesta coleta: nada foi cancelado.");
     if (antes == 0) {
-        Prompt::error(titulo, nada, m_janela);
+        Prompt::error(titulo, nada, m_janela->widget());
         return;
     }
-    if (!Prompt::yesNo(titulo, QStringLiteral("Deseja Cancelar a Alteração Selecionada?"), Prompt::No, m_janela))
+    if (!Prompt::yesNo(titulo, QStringLiteral("Deseja Cancelar a Alteração Selecionada?"), Prompt::No, m_janela->widget()))
         return;
     QList<DesfazerColeta::Pendencia> r;
     bool desfeita = false;
     if (!executar([&] {
             // The change rows counted before and after in one transaction: what is reported is what it undid.
+            // The work table is made before it, in a transaction of its own.
+            DesfazerColeta::prepararTrabalho(*m->Conexao);
             Transaction tx(*m->Conexao);
             const int tinha = alteracoes();
             r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->idColeta(), lote, {s.numero});
@@ -424,10 +433,10 @@ void OperacoesColeta::mniCancelarAlterao1Click()
     m->LocalizarLinha(s.id);
     reler(m->QryAlteracaoAnimaisGrid);
     if (!desfeita) {
-        Prompt::error(titulo, nada, m_janela);
+        Prompt::error(titulo, nada, m_janela->widget());
         return;
     }
-    Prompt::information(titulo, QStringLiteral("Alteração Cancelada com Sucesso!"), m_janela);
+    Prompt::information(titulo, QStringLiteral("Alteração Cancelada com Sucesso!"), m_janela->widget());
 }
 
 bool OperacoesColeta::podeReidentificarSelecionada()
@@ -435,16 +444,16 @@ bool OperacoesColeta::podeReidentificarSelecionada()
     TDM_Coleta* m = m_janela->modulo();
     const Selecionada s = selecionada(m);
     if (!s.existe) {
-        Prompt::error(m_janela->windowTitle(),
-                      QStringLiteral("Selecione na página Coleta o animal que receberá o novo número."), m_janela);
+        Prompt::error(m_janela->titulo(),
+                      QStringLiteral("Selecione na página Coleta o animal que receberá o novo número."), m_janela->widget());
         return false;
     }
     if (!MenusColeta::podeReidentificar(m->QryAnimaisColetaGrid)) {
-        Prompt::error(m_janela->windowTitle(),
+        Prompt::error(m_janela->titulo(),
                       QStringLiteral("O animal %1 já foi reidentificado ou cadastrado nesta coleta: não pode ser "
                                      "reidentificado.")
                           .arg(s.numero),
-                      m_janela);
+                      m_janela->widget());
         return false;
     }
     return true;
@@ -456,14 +465,14 @@ void OperacoesColeta::mniReidentificar1Click()
         return;
     QString texto;
     if (!Prompt::inputText(QStringLiteral("Nº Sisbov de Destino"), QStringLiteral("Nº Sisbov Completo"), texto, 15,
-                           m_janela))
+                           m_janela->widget()))
         return;
     bool ok = false;
     const qint64 novo = texto.trimmed().toLongLong(&ok);
     if (!ok)
         return;
     if (!RotinasSisbov::SisbovValidoNumero(novo)) {
-        Prompt::error(m_janela->windowTitle(), QStringLiteral("Número Sisbov para Reidentificação é Inválido!"), m_janela);
+        Prompt::error(m_janela->titulo(), QStringLiteral("Número Sisbov para Reidentificação é Inválido!"), m_janela->widget());
         return;
     }
     reidentificar(novo);
@@ -483,7 +492,7 @@ void OperacoesColeta::reidentificar(qint64 novo)
     if (!podeReidentificarSelecionada())
         return;
     const Selecionada s = selecionada(m);
-    const QString titulo = m_janela->windowTitle();
+    const QString titulo = m_janela->titulo();
     // The refusals the write would give, told before the operator confirms.
     std::optional<QString> uso;
     if (!executar([&] {
@@ -492,12 +501,12 @@ void OperacoesColeta::reidentificar(qint64 novo)
         }))
         return;
     if (!uso) {
-        Prompt::error(titulo, QStringLiteral("Número Sisbov não foi encontrado no estoque!"), m_janela);
+        Prompt::error(titulo, QStringLiteral("Número Sisbov não foi encontrado no estoque!"), m_janela->widget());
         return;
     }
     if (*uso != QLatin1String("CERT")) {
         Prompt::error(titulo, QStringLiteral("Número Sisbov para Reidentificação já está em USO ou está CANCELADO!"),
-                      m_janela);
+                      m_janela->widget());
         return;
     }
     if (!Prompt::yesNo(titulo,
@@ -505,7 +514,7 @@ void OperacoesColeta::reidentificar(qint64 novo)
                                       "Brinco:\r\n\r\n%2\r\n\r\n\r\n?")
                            .arg(s.numero)
                            .arg(novo),
-                       Prompt::Yes, m_janela))
+                       Prompt::Yes, m_janela->widget()))
         return;
     if (!executar([&] { ContextoColeta::reidentificar(*m->Conexao, m->idColeta(), s.id, novo); }))
         return;
@@ -514,7 +523,7 @@ void OperacoesColeta::reidentificar(qint64 novo)
     m->LocalizarLinha(s.id);
     reler(m->QryReidentificadosGrid);
     buscarEstoque();
-    Prompt::information(titulo, QStringLiteral("Reidentificação Realizada com Sucesso!"), m_janela);
+    Prompt::information(titulo, QStringLiteral("Reidentificação Realizada com Sucesso!"), m_janela->widget());
 }
 
 void OperacoesColeta::mniCancelarReidentificao1Click()
@@ -534,7 +543,7 @@ void OperacoesColeta::mniCancelarestaReidentificao1Click()
 void OperacoesColeta::cancelarReidentificacao(qint64 novo)
 {
     TDM_Coleta* m = m_janela->modulo();
-    const QString titulo = m_janela->windowTitle();
+    const QString titulo = m_janela->titulo();
     const QVariant lote = m->QryColeta->value("REIDENTIFICACAO_ID");
     QList<QVariantList> linha;
     if (!executar([&] {
@@ -549,7 +558,7 @@ void OperacoesColeta::cancelarReidentificacao(qint64 novo)
                       QStringLiteral("O número %1 não recebeu reidentificação nesta coleta: não há reidentificação a "
                                      "cancelar.")
                           .arg(novo),
-                      m_janela);
+                      m_janela->widget());
         return;
     }
     const qint64 antigo = linha.first().value(0).toLongLong();
@@ -558,18 +567,19 @@ void OperacoesColeta::cancelarReidentificacao(qint64 novo)
                                       "o Brinco antigo:\r\n\r\n%2\r\n\r\n\r\n?")
                            .arg(novo)
                            .arg(antigo),
-                       Prompt::Yes, m_janela))
+                       Prompt::Yes, m_janela->widget()))
         return;
     // The answer only decides whether the old number rejoins the collection: it is alive again either way.
     const bool volta =
-        Prompt::yesNo(titulo, QStringLiteral("Voltar o Brinco Antigo para a Coleta?"), Prompt::Yes, m_janela);
+        Prompt::yesNo(titulo, QStringLiteral("Voltar o Brinco Antigo para a Coleta?"), Prompt::Yes, m_janela->widget());
     qint64 idLinha = 0;
     QList<DesfazerColeta::Pendencia> r;
+    QList<qint64> chips;
     if (!executar([&] {
             idLinha = m->Conexao->scalar("select first 1 ID from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV = :N",
                                          {{"C", m->idColeta()}, {"N", novo}})
                           .toLongLong();
-            r = DesfazerColeta::cancelarReidentificacoes(*m->Conexao, m->idColeta(), lote, {novo}, volta);
+            r = DesfazerColeta::cancelarReidentificacoes(*m->Conexao, m->idColeta(), lote, {novo}, volta, &chips);
         }) ||
         recusou(r))
         return;
@@ -580,8 +590,9 @@ void OperacoesColeta::cancelarReidentificacao(qint64 novo)
     } else {
         m->AposExcluirLinha(idLinha);
     }
+    m->AposMudarChips(chips);
     reler(m->QryReidentificadosGrid);
-    Prompt::information(titulo, QStringLiteral("Reidentificação Cancelada com Sucesso!"), m_janela);
+    Prompt::information(titulo, QStringLiteral("Reidentificação Cancelada com Sucesso!"), m_janela->widget());
 }
 
 void OperacoesColeta::mniCancelaresteCadastro1Click()
@@ -593,13 +604,13 @@ void OperacoesColeta::mniCancelaresteCadastro1Click()
     const qint64 n = e->value("NRO_SISBOV").toLongLong();
     Dataset* g = m->QryAnimaisColetaGrid;
     if (!g->locate("NRO_SISBOV;CADASTRADO", {n, QStringLiteral("S")})) {
-        Prompt::error(m_janela->windowTitle(),
+        Prompt::error(m_janela->titulo(),
                       QStringLiteral("O número %1 não foi cadastrado nesta coleta: não há cadastro a cancelar.").arg(n),
-                      m_janela);
+                      m_janela->widget());
         return;
     }
-    if (Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Deseja Remover o Cadastro do Animal Selecionado?\r\n"),
-                      Prompt::No, m_janela))
+    if (Prompt::yesNo(m_janela->titulo(), QStringLiteral("Deseja Remover o Cadastro do Animal Selecionado?\r\n"),
+                      Prompt::No, m_janela->widget()))
         cancelarCadastro(g->value("ID").toLongLong(), n);
 }
 
@@ -615,10 +626,10 @@ void OperacoesColeta::editarNumero(bool registro)
     const QString atual = s.valores.value(registro ? "REGISTRO" : "NRO_ANCA").toString();
     QString texto = atual;
     if (!Prompt::inputText(QStringLiteral("Número do Registro"), QStringLiteral("Digite o Número do Registro"), texto,
-                           20, m_janela))
+                           20, m_janela->widget()))
         return;
     texto = texto.toUpper();
-    if (texto == atual || !Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Deseja Atualizar?"), Prompt::Yes, m_janela))
+    if (texto == atual || !Prompt::yesNo(m_janela->titulo(), QStringLiteral("Deseja Atualizar?"), Prompt::Yes, m_janela->widget()))
         return;
     if (executar([&] {
             ContextoColeta::gravarNumero(*m->Conexao, s.numero,
@@ -663,7 +674,7 @@ void OperacoesColeta::mniMaisInformaes1Click()
     const Selecionada s = selecionada(m);
     if (!s.existe)
         return;
-    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaDadosAnimal>(m, m_janela); });
+    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaDadosAnimal>(m, m_janela->widget()); });
     m->LocalizarLinha(s.id);
 }
 
@@ -674,8 +685,8 @@ void OperacoesColeta::mniRemoverPeso1Click()
     if (!s.existe)
         return;
     if (s.valores.value("PESO").toInt() <= 0) {
-        Prompt::error(m_janela->windowTitle(), QStringLiteral("O animal selecionado não tem peso: não há peso a remover."),
-                      m_janela);
+        Prompt::error(m_janela->titulo(), QStringLiteral("O animal selecionado não tem peso: não há peso a remover."),
+                      m_janela->widget());
         return;
     }
     bool existe = false;
@@ -684,7 +695,7 @@ void OperacoesColeta::mniRemoverPeso1Click()
     m->AposGravarLinha(s.id);
     m->LocalizarLinha(s.id);
     if (existe)
-        Prompt::information(m_janela->windowTitle(), QStringLiteral("Peso Removido com Sucesso!"), m_janela);
+        Prompt::information(m_janela->titulo(), QStringLiteral("Peso Removido com Sucesso!"), m_janela->widget());
 }
 
 void OperacoesColeta::mniCorrigirCadastro1Click()
@@ -693,7 +704,7 @@ void OperacoesColeta::mniCorrigirCadastro1Click()
     const Selecionada s = selecionada(m);
     if (!s.existe)
         return;
-    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaCadastro>(m, m_janela->PesoAtual, m_janela, true); });
+    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaCadastro>(m, m_entrada->PesoAtual, m_janela->widget(), true); });
     depoisDoDialogo(s.id, {m->QryCadastrosAnimaisGrid});
 }
 
@@ -703,7 +714,7 @@ void OperacoesColeta::mniAlterar1Click()
     const Selecionada s = selecionada(m);
     if (!s.existe)
         return;
-    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaEditar>(m, m_janela); });
+    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaEditar>(m, m_janela->widget()); });
     depoisDoDialogo(s.id, {m->QryAlteracaoAnimais, m->QryAlteracaoAnimaisGrid});
 }
 
@@ -713,10 +724,10 @@ void OperacoesColeta::mniCadastrarAnimalcomEsteNmerodeBrinco1Click()
     if (!MenusColeta::temLinha(e))
         return;
     if (!MenusColeta::estoqueDisponivel(e)) {
-        Prompt::error(m_janela->windowTitle(),
+        Prompt::error(m_janela->titulo(),
                       QStringLiteral("O número %1 não está disponível no estoque: já está em USO ou está CANCELADO.")
                           .arg(e->value("NRO_SISBOV").toLongLong()),
-                      m_janela);
+                      m_janela->widget());
         return;
     }
     PaginaColeta* p = m_janela->Page0Coleta;
@@ -724,7 +735,7 @@ void OperacoesColeta::mniCadastrarAnimalcomEsteNmerodeBrinco1Click()
     m_janela->Pages->setCurrentWidget(p);
     p->edtNumeroSisbov->setFocus();
     p->edtPeso->clear();
-    m_janela->entrada->ProcurarNumero();
+    m_entrada->ProcurarNumero();
 }
 
 void OperacoesColeta::lblLoteDblClick()
@@ -734,10 +745,10 @@ void OperacoesColeta::lblLoteDblClick()
     if (!s.existe)
         return;
     if (!s.valores.value("ID_LOTE").isNull() &&
-        !Prompt::yesNo(m_janela->windowTitle(), QStringLiteral("Deseja realmente trocar o Lote deste Animal?"),
-                       Prompt::No, m_janela))
+        !Prompt::yesNo(m_janela->titulo(), QStringLiteral("Deseja realmente trocar o Lote deste Animal?"),
+                       Prompt::No, m_janela->widget()))
         return;
-    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaLoteTrocar>(m, m_janela); });
+    comDialogo(s.numero, [&] { return std::make_unique<Tfrm_ColetaLoteTrocar>(m, m_janela->widget()); });
     depoisDoDialogo(s.id, {});
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "DesfazerColeta.h"
+#include "collection/module/DesfazerColeta.h"
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -10,7 +10,8 @@ class DBGrid;
 class Dataset;
 class QDialog;
 class QPushButton;
-class Tfrm_ColetaCompleta;
+class EntradaColeta;
+class JanelaColeta;
 
 // What the user does to the open collection's rows and pages besides reading animals: the context menus of
 // the collection grid, of the tag stock and of the re-identified list, the double clicks of the animal
@@ -23,7 +24,7 @@ class Tfrm_ColetaCompleta;
 class OperacoesColeta : public QObject {
     Q_OBJECT
 public:
-    explicit OperacoesColeta(Tfrm_ColetaCompleta* janela);
+    OperacoesColeta(JanelaColeta& janela, EntradaColeta& entrada, QObject* parent = nullptr);
 
     // --- the collection grid's menu
     void mniMaisInformaes1Click();
@@ -72,7 +73,8 @@ public:
     void habilitarMenuReidentificados();
 
 private:
-    Tfrm_ColetaCompleta* m_janela;
+    JanelaColeta* m_janela;
+    EntradaColeta* m_entrada;
     void exportar(QPushButton* botao, const QString& arquivo, const QString& titulo, const QString& erro,
                   DBGrid* grade);
     static QString valorAtual(DBGrid* grade, const char* coluna);

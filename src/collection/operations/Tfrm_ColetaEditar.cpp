@@ -1,7 +1,7 @@
 #include "Tfrm_ColetaEditar.h"
 #include "collection/entry/CadastroColeta.h"
 #include "collection/entry/CamposAnimalColeta.h"
-#include "collection/window/ComponentesColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -84,7 +84,17 @@ Tfrm_ColetaEditar::Tfrm_ColetaEditar(TDM_Coleta* modulo, QWidget* parent) : QDia
     connect(btnCancelar, &QPushButton::clicked, this, &Tfrm_ColetaEditar::reject);
 
     const qint64 nro = modulo->QryBuscaPorSisbov->value("NRO_SISBOV").toLongLong();
+    m_numero = nro;
     edtSisbov->setText(QString::number(nro));
+    {
+        const Dataset& g = *modulo->QryAnimaisColetaGrid;
+        if (g.active() && !g.isEmpty() && g.row() >= 0) {
+            m_nascimento = g.value("DATA_NASC").toDate();
+            m_identificacao = g.value("DATA_IDENTIFICACAO").toDate();
+            m_raca = g.value("RACA").toString().trimmed();
+            m_sexo = g.value("SEXO").toString().trimmed();
+        }
+    }
     const Dataset& alt = *modulo->QryAlteracaoAnimaisGrid;
     const int r = alt.active() ? alt.find("NRO_SISBOV", {nro}) : -1;
     if (r >= 0) {
@@ -142,19 +152,17 @@ void Tfrm_ColetaEditar::btnSalvarClick()
         return;
     }
     TDM_Coleta* dm = m_modulo;
-    const Dataset& g = *dm->QryAnimaisColetaGrid;
     CadastroColeta::Alteracao a;
-    a.nroSisbov = dm->QryBuscaPorSisbov->value("NRO_SISBOV").toLongLong();
+    a.nroSisbov = m_numero;
     a.nNascimento = novos->nascimento();
     a.nIdentificacao = novos->identificacao();
     a.nRaca = codigoRaca(novos->cbRaca->currentText());
     a.nSexo = novos->cbSexo->currentText();
     // The change record needs every old value: one the animal never had stands as unchanged.
-    const QDate nasc = g.value("DATA_NASC").toDate(), ident = g.value("DATA_IDENTIFICACAO").toDate();
-    a.nascimento = nasc.isValid() ? nasc : a.nNascimento;
-    a.identificacao = ident.isValid() ? ident : a.nIdentificacao;
-    a.raca = g.value("RACA").toString().trimmed().isEmpty() ? a.nRaca : g.value("RACA").toString().trimmed();
-    a.sexo = g.value("SEXO").toString().trimmed().isEmpty() ? a.nSexo : g.value("SEXO").toString().trimmed();
+    a.nascimento = m_nascimento.isValid() ? m_nascimento : a.nNascimento;
+    a.identificacao = m_identificacao.isValid() ? m_identificacao : a.nIdentificacao;
+    a.raca = m_raca.isEmpty() ? a.nRaca : m_raca;
+    a.sexo = m_sexo.isEmpty() ? a.nSexo : m_sexo;
     try {
         Transaction tx(*dm->Conexao);
         CadastroColeta::alterar(*dm->Conexao, dm->idColeta(), a);

@@ -1,5 +1,7 @@
 #pragma once
+#include <QDate>
 #include <QDialog>
+#include <QString>
 
 class CamposAnimalColeta;
 class QLabel;
@@ -8,8 +10,9 @@ class QPushButton;
 class TDM_Coleta;
 
 // "Editar Animal": corrects the birth date, identification date, sex and breed of an animal of the collection
-// (the lookup QryBuscaPorSisbov and the grid's current row) and records the change in the collection's change
-// batch. "Cancelar" closes the lookup and writes nothing.
+// (the lookup QryBuscaPorSisbov and the grid's current row, as they are when the dialog opens: the animal it works
+// on whatever the cursor does meanwhile) and records the change in the collection's change batch. "Cancelar"
+// closes the lookup and writes nothing.
 class Tfrm_ColetaEditar : public QDialog {
     Q_OBJECT
 public:
@@ -31,5 +34,11 @@ protected:
 
 private:
     TDM_Coleta* m_modulo;
+    qint64 m_numero = 0;
+    // The animal's values before the change, as the grid showed them when the dialog opened.
+    QDate m_nascimento;
+    QDate m_identificacao;
+    QString m_raca;
+    QString m_sexo;
     QString codigoRaca(const QString& descricao) const;
 };

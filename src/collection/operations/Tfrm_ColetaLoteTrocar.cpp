@@ -1,6 +1,6 @@
 #include "Tfrm_ColetaLoteTrocar.h"
 #include "collection/entry/CadastroColeta.h"
-#include "collection/window/ComponentesColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -40,6 +40,10 @@ Tfrm_ColetaLoteTrocar::Tfrm_ColetaLoteTrocar(TDM_Coleta* modulo, QWidget* parent
     auto* g = new QGridLayout;
     const Dataset& grade = *modulo->QryAnimaisColetaGrid;
     const bool temLinha = grade.active() && !grade.isEmpty() && grade.row() >= 0;
+    if (temLinha) {
+        m_numero = grade.value("NRO_SISBOV").toLongLong();
+        m_peso = grade.value("PESO").toInt();
+    }
     int i = 0;
     for (const Campo& c : kCampos) {
         QLineEdit* e = Caixas::novaCaixa(this, QStringLiteral("edt_") + QString::fromLatin1(c.coluna));
@@ -83,7 +87,7 @@ Tfrm_ColetaLoteTrocar::Tfrm_ColetaLoteTrocar(TDM_Coleta* modulo, QWidget* parent
     else
         lotes.open();
     lotes.first();
-    if (temLinha && grade.value("PESO").toInt() >= 1)
+    if (m_peso >= 1)
         escolherPeloPeso();
 }
 
@@ -91,7 +95,7 @@ void Tfrm_ColetaLoteTrocar::escolherPeloPeso()
 {
     Dataset& lotes = *m_modulo->QryLotes;
     Dataset& faixas = *m_modulo->QryLotesFaixas;
-    const int peso = m_modulo->QryAnimaisColetaGrid->value("PESO").toInt();
+    const int peso = m_peso;
     // The first lot with a range that holds the weight; none: the walk ends on the last lot.
     for (lotes.first(); !lotes.isEmpty(); lotes.next()) {
         if (faixas.active())
@@ -106,7 +110,7 @@ void Tfrm_ColetaLoteTrocar::escolherPeloPeso()
 void Tfrm_ColetaLoteTrocar::btnSalvarClick()
 {
     const Dataset& lotes = *m_modulo->QryLotes;
-    if (!lotes.active() || lotes.isEmpty())
+    if (!lotes.active() || lotes.isEmpty() || m_numero == 0)
         return;
     if (!Prompt::yesNo(kTitulo, QStringLiteral("Deseja realmente trocar o Lote deste Animal pelo Selecionado?"), Prompt::No,
                        this)) {
@@ -114,9 +118,7 @@ void Tfrm_ColetaLoteTrocar::btnSalvarClick()
         return;
     }
     try {
-        CadastroColeta::trocarLote(*m_modulo->Conexao, m_modulo->idColeta(),
-                                   m_modulo->QryAnimaisColetaGrid->value("NRO_SISBOV").toLongLong(),
-                                   lotes.value("ID_LOTE").toInt());
+        CadastroColeta::trocarLote(*m_modulo->Conexao, m_modulo->idColeta(), m_numero, lotes.value("ID_LOTE").toInt());
     } catch (const DbError& e) {
         Prompt::error(kTitulo, e, this);
         return;

@@ -8,7 +8,8 @@ class QPushButton;
 class TDM_Coleta;
 
 // "Trocar Lote do Animal": moves the animal of the grid's current row to another active lot of the farm, the
-// lot whose weight range holds its weight offered first.
+// lot whose weight range holds its weight offered first. The animal is the one selected when the dialog opens,
+// whatever the grid's cursor does meanwhile.
 class Tfrm_ColetaLoteTrocar : public QDialog {
     Q_OBJECT
 public:
@@ -22,7 +23,12 @@ public:
 
     void btnSalvarClick();
 
+    // The animal the dialog works on (0: none was selected).
+    qint64 numero() const { return m_numero; }
+
 private:
     TDM_Coleta* m_modulo;
+    qint64 m_numero = 0;
+    int m_peso = 0;
     void escolherPeloPeso();
 };

@@ -1,14 +1,16 @@
 #include "ImportacaoColeta.h"
 #include "collection/entry/EntradaColeta.h"
-#include "collection/window/PaginaColeta.h"
+#include "collection/pages/PaginaColeta.h"
 #include "ListaColeta.h"
-#include "collection/window/PaginaImportacao.h"
+#include "collection/search/PaginaImportacao.h"
 #include "collection/module/TDM_Coleta.h"
-#include "collection/window/Tfrm_ColetaCompleta.h"
+#include "collection/pages/JanelaColeta.h"
+#include <QDialog>
 #include "core/SpreadsheetReader.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
+#include "data/TextoLista.h"
 #include "widgets/DBGrid.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/FormRegistry.h"
@@ -27,7 +29,7 @@
 namespace {
 
 // The tabs a reading keeps closed: every one but "Importação".
-void travarAbas(Tfrm_ColetaCompleta* w, bool travar)
+void travarAbas(JanelaColeta* w, bool travar)
 {
     for (int i = 0; i < w->Pages->count(); ++i)
         if (w->Pages->widget(i) != w->Page9Importacao)
@@ -37,7 +39,10 @@ void travarAbas(Tfrm_ColetaCompleta* w, bool travar)
 
 } // namespace
 
-ImportacaoColeta::ImportacaoColeta(Tfrm_ColetaCompleta* janela) : QObject(janela), m_janela(janela) {}
+ImportacaoColeta::ImportacaoColeta(JanelaColeta& janela, EntradaColeta& entrada, QObject* parent)
+    : QObject(parent), m_janela(&janela), m_entrada(&entrada)
+{
+}
 
 void ImportacaoColeta::mostrar(const ListaColeta::Lista& lista)
 {
@@ -77,7 +82,7 @@ void ImportacaoColeta::btnArquivoTXTClick()
     if (!id)
         return;
     PaginaImportacao* p = m_janela->Page9Importacao;
-    const QString titulo = m_janela->windowTitle();
+    const QString titulo = m_janela->titulo();
     QProgressBar* barra = p->ProgressoImportacao;
     bool parar = false;
     auto progresso = [&](int atual, int total) {
@@ -100,7 +105,7 @@ void ImportacaoColeta::btnArquivoTXTClick()
         travarAbas(m_janela, false);
     };
 
-    if (Prompt::yesNo(titulo, "Deseja Aproveitar dados de uma coleta?", Prompt::No, m_janela)) {
+    if (Prompt::yesNo(titulo, "Deseja Aproveitar dados de uma coleta?", Prompt::No, m_janela->widget())) {
         DM->FecharQrys();
         DM->Repasse.FiltroColetaOpcoes.clear();
         {
@@ -113,19 +118,19 @@ void ImportacaoColeta::btnArquivoTXTClick()
             return;
         const int anterior = q.fieldByName("ID_COLETA").asInteger();
         DM->FecharQrys();
-        const bool comPeso = Prompt::yesNo(titulo, "Importar com o Peso?", Prompt::No, m_janela);
+        const bool comPeso = Prompt::yesNo(titulo, "Importar com o Peso?", Prompt::No, m_janela->widget());
         ListaColeta::Lista lista = listaAtual();
         if (!lista.entradas.isEmpty() &&
             Prompt::yesNo("Lista de Importação",
                           "A Lista para Importação já tem dados.\r\n\r\nDeseja Limpar e importar os novos?", Prompt::No,
-                          m_janela))
+                          m_janela->widget()))
             lista.limpar();
         comecar();
         try {
             ListaColeta::lerColeta(*DM->Conexao, id, anterior, comPeso, lista, progresso);
         } catch (const DbError& e) {
             terminar();
-            Prompt::error(titulo, e, m_janela);
+            Prompt::error(titulo, e, m_janela->widget());
             return;
         }
         lista.duplicados.clear();
@@ -137,7 +142,7 @@ void ImportacaoColeta::btnArquivoTXTClick()
     travarAbas(m_janela, true);
     const QString arquivo = FileDialogs::openFile(
         "Importar Filtro por Arquivo de Texto", QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-        "Arquivo de Texto (*.txt);;Arquivo Excel (*.xls);;Arquivo Excel 2007 (*.xlsx)", m_janela);
+        "Arquivo de Texto (*.txt);;Arquivo Excel (*.xls);;Arquivo Excel 2007 (*.xlsx)", m_janela->widget());
     if (arquivo.isEmpty()) {
         travarAbas(m_janela, false);
         return;
@@ -148,7 +153,7 @@ void ImportacaoColeta::btnArquivoTXTClick()
     const QString ext = QFileInfo(arquivo).suffix().toUpper();
     try {
         if (ext == "TXT") {
-            const QStringList linhas = ListaColeta::lerArquivoTexto(arquivo);
+            const QStringList linhas = TextoLista::lerArquivo(arquivo);
             p->MemoLista->setPlainText(linhas.join('\n'));
             ListaColeta::lerTexto(*DM->Conexao, id, linhas, lista, progresso);
             if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
@@ -168,17 +173,17 @@ void ImportacaoColeta::btnArquivoTXTClick()
         }
     } catch (const DbError& e) {
         terminar();
-        Prompt::error(titulo, e, m_janela);
+        Prompt::error(titulo, e, m_janela->widget());
         return;
     } catch (const std::bad_alloc&) {
         terminar();
-        Prompt::error(titulo, "O arquivo é grande demais para ser lido.", m_janela);
+        Prompt::error(titulo, "O arquivo é grande demais para ser lido.", m_janela->widget());
         return;
     }
     mostrar(lista);
     terminar();
     if (!aviso.isEmpty())
-        Prompt::warning(titulo, aviso, m_janela);
+        Prompt::warning(titulo, aviso, m_janela->widget());
 }
 
 // Each entry marked ready goes through the number entry as if typed, with its weight; the grid and the status
@@ -210,7 +215,7 @@ void ImportacaoColeta::btnImportarClick()
             c->edtRFID->setText(t->valueAt(i, t->fieldByName("RFID").index()).toString());
             EntradaColeta::Insercao r;
             try {
-                r = m_janela->entrada->ProcurarNumero();
+                r = m_entrada->ProcurarNumero();
             } catch (const DbError& e) {
                 r.motivo = e.message();
             }
@@ -228,12 +233,12 @@ void ImportacaoColeta::btnImportarClick()
     p->btnImportar->setEnabled(true);
     c->GridAnimaisColeta->setEnabled(true);
     dm->ProcessandoLista = false;
-    m_janela->Page1ConfiguracoesExit();
+    Q_EMIT importada();
     try {
         dm->RecarregarGrade();
         dm->AtualizarStatus();
     } catch (const DbError& e) {
-        Prompt::error(m_janela->windowTitle(), e, m_janela);
+        Prompt::error(m_janela->titulo(), e, m_janela->widget());
     }
     c->edtNumeroSisbov->clear();
     c->edtPeso->clear();
@@ -247,6 +252,6 @@ void ImportacaoColeta::btnImportarClick()
 void ImportacaoColeta::btnExcelResultadoListaClick()
 {
     PaginaImportacao* p = m_janela->Page9Importacao;
-    DM->ExcelTable(p->btnExcelResultadoLista, "Importação de Filtros da Coleta.xls", m_janela->windowTitle(),
+    DM->ExcelTable(p->btnExcelResultadoLista, "Importação de Filtros da Coleta.xls", m_janela->titulo(),
                    "Erro ao exportar lista de números!", p->GridLista, p->MemTableLista);
 }

@@ -2,14 +2,15 @@
 #include "ListaColeta.h"
 #include <QObject>
 
-class Tfrm_ColetaCompleta;
+class EntradaColeta;
+class JanelaColeta;
 
 // The list import of the page "Importação": reading a text file, a spreadsheet or an earlier collection into
 // the list with each entry's verdict, importing the entries ready, and the list's spreadsheet.
 class ImportacaoColeta : public QObject {
     Q_OBJECT
 public:
-    explicit ImportacaoColeta(Tfrm_ColetaCompleta* janela);
+    ImportacaoColeta(JanelaColeta& janela, EntradaColeta& entrada, QObject* parent = nullptr);
 
     void btnArquivoTXTClick();
     void btnImportarClick();
@@ -19,6 +20,11 @@ public:
     ListaColeta::Lista listaAtual() const;
     void mostrar(const ListaColeta::Lista& lista);
 
+Q_SIGNALS:
+    // A list was imported: the settings the import set aside apply again.
+    void importada();
+
 private:
-    Tfrm_ColetaCompleta* m_janela;
+    JanelaColeta* m_janela;
+    EntradaColeta* m_entrada;
 };

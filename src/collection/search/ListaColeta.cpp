@@ -4,10 +4,7 @@
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
-#include <QFile>
 #include <QRegularExpression>
-#include <QStringDecoder>
-#include <cstring>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -438,89 +435,6 @@ void Classificador::numeroDeColeta(qint64 nro, int peso, Lista& lista)
         lista.substituir(i, e);
     else
         lista.adicionar(e);
-}
-
-namespace {
-
-DbError grandeDemais(const QString& nome, qint64 bytes, const LimitesTexto& limites)
-{
-    return DbError(QStringLiteral("O arquivo \"%1\" é grande demais para uma lista de números (%2 MB; o limite é %3 MB).")
-                       .arg(nome)
-                       .arg(bytes / (1024 * 1024))
-                       .arg(limites.bytes / (1024 * 1024)));
-}
-
-} // namespace
-
-QStringList linhasDoTexto(const QByteArray& dados, const QString& nome, const LimitesTexto& limites)
-{
-    if (dados.size() > limites.bytes)
-        throw grandeDemais(nome, dados.size(), limites);
-    // The encoding by the byte-order mark; a UTF-16 list without one still shows a zero byte in its first
-    // character, which no text of one byte per character has.
-    auto comeca = [&](const char* marca, int n) { return dados.size() >= n && std::memcmp(dados.constData(), marca, size_t(n)) == 0; };
-    std::optional<QStringConverter::Encoding> codificacao;
-    int pular = 0;
-    if (comeca("\xFF\xFE\x00\x00", 4))
-        codificacao = QStringConverter::Utf32LE, pular = 4;
-    else if (comeca("\x00\x00\xFE\xFF", 4))
-        codificacao = QStringConverter::Utf32BE, pular = 4;
-    else if (comeca("\xEF\xBB\xBF", 3))
-        codificacao = QStringConverter::Utf8, pular = 3;
-    else if (comeca("\xFF\xFE", 2))
-        codificacao = QStringConverter::Utf16LE, pular = 2;
-    else if (comeca("\xFE\xFF", 2))
-        codificacao = QStringConverter::Utf16BE, pular = 2;
-    else if (dados.size() >= 2 && dados.at(0) != '\0' && dados.at(1) == '\0')
-        codificacao = QStringConverter::Utf16LE;
-    else if (dados.size() >= 2 && dados.at(0) == '\0' && dados.at(1) != '\0')
-        codificacao = QStringConverter::Utf16BE;
-    const QByteArrayView corpo = QByteArrayView(dados).sliced(pular);
-    QString texto;
-    if (codificacao) {
-        QStringDecoder dec(*codificacao, QStringConverter::Flag::Stateless);
-        texto = dec.decode(corpo);
-    } else {
-        // Without a mark: UTF-8 when the bytes are, else one byte per character (digits read the same in both).
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        texto = utf8.decode(corpo);
-        if (utf8.hasError())
-            texto = QString::fromLatin1(corpo);
-    }
-
-    QStringList linhas;
-    const qsizetype n = texto.size();
-    qsizetype inicio = 0;
-    for (qsizetype i = 0; i <= n; ++i) {
-        const QChar ch = i < n ? texto.at(i) : QChar(u'\n');
-        if (ch != u'\n' && ch != u'\r')
-            continue;
-        if (i - inicio > limites.caracteresPorLinha)
-            throw DbError(QStringLiteral("A linha %1 do arquivo \"%2\" tem mais de %3 caracteres: o arquivo não parece uma "
-                                         "lista de números, e nada foi lido.")
-                              .arg(linhas.size() + 1)
-                              .arg(nome)
-                              .arg(limites.caracteresPorLinha));
-        if (linhas.size() >= limites.linhas)
-            throw DbError(QStringLiteral("O arquivo \"%1\" tem mais de %2 linhas, mais do que uma lista de números: nada foi lido.")
-                              .arg(nome)
-                              .arg(limites.linhas));
-        linhas << texto.mid(inicio, i - inicio);
-        if (ch == u'\r' && i + 1 < n && texto.at(i + 1) == u'\n')
-            ++i;
-        inicio = i + 1;
-    }
-    return linhas;
-}
-
-QStringList lerArquivoTexto(const QString& caminho, const LimitesTexto& limites)
-{
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw DbError(QStringLiteral("Não foi possível abrir o arquivo \"%1\".").arg(caminho), f.errorString());
-    if (f.size() > limites.bytes)
-        throw grandeDemais(caminho, f.size(), limites);
-    return linhasDoTexto(f.read(limites.bytes + 1), caminho, limites);
 }
 
 void lerTexto(FbConnection& c, int idColeta, const QStringList& linhas, Lista& lista, const Progresso& progresso)

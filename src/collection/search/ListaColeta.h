@@ -74,20 +74,6 @@ private:
 // otherwise what the row should hold and what it holds.
 QString semColunas(const SpreadsheetTable& tabela);
 
-// What a text list may be: a file beyond these is refused with a message, never read in part.
-struct LimitesTexto {
-    qint64 bytes = 32LL * 1024 * 1024;
-    int linhas = 500000;
-    int caracteresPorLinha = 1000;   // a number line has a few dozen at most
-};
-
-// The lines of a text list in the encodings such a list comes in: UTF-8 with or without its signature, UTF-16
-// with its byte-order mark (little or big endian; also without a mark when its first character has a zero
-// byte), UTF-32 with its mark, or one byte per character. `nome` names the file in the messages.
-QStringList linhasDoTexto(const QByteArray& dados, const QString& nome, const LimitesTexto& limites = {});
-// The same for a file; DbError when it cannot be read or is beyond the limits.
-QStringList lerArquivoTexto(const QString& caminho, const LimitesTexto& limites = {});
-
 // Reads every line of a text file into the list (emptied first).
 void lerTexto(FbConnection& conexao, int idColeta, const QStringList& linhas, Lista& lista, const Progresso& progresso = {});
 

@@ -1,5 +1,5 @@
 #include "PesquisaColeta.h"
-#include "collection/operations/DesfazerColeta.h"
+#include "collection/module/DesfazerColeta.h"
 #include "data/DbError.h"
 #include "registers/FaixaSisbov.h"
 #include "data/FbConnection.h"

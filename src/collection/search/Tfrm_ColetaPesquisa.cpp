@@ -1,9 +1,8 @@
 #include "Tfrm_ColetaPesquisa.h"
-#include "collection/window/ComponentesColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "PacoteColeta.h"
 #include "PesquisaColeta.h"
 #include "collection/module/TDM_Coleta.h"
-#include "collection/window/Tfrm_ColetaCompleta.h"
 #include "core/TDM.h"
 #include "data/DbError.h"
 #include "reports/TDM_Relatorios.h"
@@ -309,8 +308,10 @@ void Tfrm_ColetaPesquisa::btnEditarClick()
     {
         // The window reopens the collection of the search's current row.
         TDM_Coleta modulo(nullptr);
-        Tfrm_ColetaCompleta janela(this);
-        ModalForms::exec(&janela);
+        // Opened by name, as a screen of another unit is.
+        const std::unique_ptr<QDialog> janela(FormRegistry::create(QStringLiteral("Tfrm_ColetaCompleta")));
+        janela->setParent(this, janela->windowFlags());
+        ModalForms::exec(janela.get());
     }
     GridColetas->setEnabled(true);
     buscarDeNovo(id);

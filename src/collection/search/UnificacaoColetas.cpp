@@ -1,5 +1,5 @@
 #include "UnificacaoColetas.h"
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include <QSet>

@@ -1,20 +1,21 @@
 #include "Tfrm_ColetaCompleta.h"
-#include "ColetaGravacao.h"
-#include "ComponentesColeta.h"
+#include "collection/module/ColetaGravacao.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "collection/devices/DispositivosColeta.h"
+#include "collection/devices/FilaLeituras.h"
 #include "collection/entry/EntradaColeta.h"
 #include "collection/search/ImportacaoColeta.h"
 #include "collection/operations/OperacoesColeta.h"
-#include "PaginaColeta.h"
-#include "PaginaConferencia.h"
-#include "PaginaConfiguracoes.h"
-#include "PaginaEstoque.h"
-#include "PaginaImportacao.h"
-#include "PaginaResultado.h"
-#include "PainelDadosColeta.h"
-#include "RotuloDuploClique.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaConferencia.h"
+#include "collection/pages/PaginaConfiguracoes.h"
+#include "collection/pages/PaginaEstoque.h"
+#include "collection/search/PaginaImportacao.h"
+#include "collection/pages/PaginaResultado.h"
+#include "collection/pages/PainelDadosColeta.h"
+#include "collection/pages/RotuloDuploClique.h"
 #include "collection/entry/Speaker.h"
-#include "collection/operations/MenusColeta.h"
+#include "collection/pages/MenusColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
@@ -59,11 +60,12 @@ Tfrm_ColetaCompleta::Tfrm_ColetaCompleta(QWidget* parent) : QDialog(parent)
     setObjectName("Tfrm_ColetaCompleta");
     setWindowTitle(kTitulo);
     setWindowFlags(windowFlags() | Qt::WindowMinMaxButtonsHint);
-    entrada = new EntradaColeta(this);
-    dispositivos = new DispositivosColeta(this);
-    operacoes = new OperacoesColeta(this);
-    importacao = new ImportacaoColeta(this);
     montar();
+    fila = new FilaLeituras(this, this);
+    entrada = new EntradaColeta(*this, *fila, this);
+    dispositivos = new DispositivosColeta(*this, *fila, this);
+    operacoes = new OperacoesColeta(*this, *entrada, this);
+    importacao = new ImportacaoColeta(*this, *entrada, this);
     ligar();
 }
 
@@ -174,8 +176,29 @@ void Tfrm_ColetaCompleta::montar()
     lay->addWidget(lblAvisos);
 }
 
+template <typename Emissor, typename Sinal, typename Membro>
+void Tfrm_ColetaCompleta::ligarOperacao(Emissor* emissor, Sinal sinal, Membro membro)
+{
+    connect(emissor, sinal, operacoes, [this, membro] {
+        const FilaLeituras::Retencao espera(*fila);
+        (operacoes->*membro)();
+    });
+}
+
 void Tfrm_ColetaCompleta::ligar()
 {
+    // --- the readings: from the devices and the keys through the queue to the entry
+    fila->definirTratador([this](const FilaLeituras::Leitura& l) { entrada->tratar(l); });
+    // A list being imported reads animal after animal: what arrives meanwhile waits for its end.
+    fila->definirRetida([this] { return m_modulo->ProcessandoLista; });
+    fila->definirLinhaSelecionada([this]() -> qint64 {
+        const Dataset& g = *m_modulo->QryAnimaisColetaGrid;
+        return m_modulo->coletaAberta() && g.active() && !g.isEmpty() && g.row() >= 0 ? g.value("ID").toLongLong() : 0;
+    });
+    connect(entrada, &EntradaColeta::estoqueMudou, this, [this] { operacoes->buscarEstoque(); });
+    connect(entrada, &EntradaColeta::ancaPedida, operacoes, &OperacoesColeta::lblLabel14DblClick);
+    connect(importacao, &ImportacaoColeta::importada, this, &Tfrm_ColetaCompleta::Page1ConfiguracoesExit);
+
     PainelDadosColeta* p = painelDados;
     connect(p->btnNovo, &QPushButton::clicked, this, &Tfrm_ColetaCompleta::btnNovoClick);
     connect(p->btnSalvar, &QPushButton::clicked, this, &Tfrm_ColetaCompleta::btnSalvarClick);
@@ -183,7 +206,7 @@ void Tfrm_ColetaCompleta::ligar()
     connect(p->btnFechar, &QPushButton::clicked, this, &Tfrm_ColetaCompleta::btnFecharClick);
     connect(p->btnAnexoXI, &QPushButton::clicked, this, &Tfrm_ColetaCompleta::btnAnexoXIClick);
     connect(p->edtDataColeta, &QDateEdit::editingFinished, this, &Tfrm_ColetaCompleta::edtDataColetaExit);
-    connect(p->lblFaltam, &RotuloDuploClique::duploClique, operacoes, &OperacoesColeta::lblLoteDblClick);
+    ligarOperacao(p->lblFaltam, &RotuloDuploClique::duploClique, &OperacoesColeta::lblLoteDblClick);
     connect(Pages, &QTabWidget::currentChanged, this, &Tfrm_ColetaCompleta::PagesChange);
     connect(m_modulo, &TDM_Coleta::statusAtualizado, p, &PainelDadosColeta::atualizar);
     connect(m_modulo, &TDM_Coleta::coletaRecarregada, p, &PainelDadosColeta::atualizar);
@@ -207,10 +230,10 @@ void Tfrm_ColetaCompleta::ligar()
     connect(c->btnRFIDAdicionarConsultar, &QPushButton::clicked, dispositivos,
             &DispositivosColeta::btnRFIDAdicionarConsultarClick);
     connect(c->lblRFID, &RotuloDuploClique::duploClique, dispositivos, &DispositivosColeta::edtRFIDLabelDblClick);
-    connect(c, &PaginaColeta::registroDuploClique, operacoes, &OperacoesColeta::lblLabel12DblClick);
-    connect(c, &PaginaColeta::ancaDuploClique, operacoes, &OperacoesColeta::lblLabel14DblClick);
-    connect(c, &PaginaColeta::loteDuploClique, operacoes, &OperacoesColeta::lblLoteDblClick);
-    connect(c->btnExcelAnimais, &QPushButton::clicked, operacoes, &OperacoesColeta::btnExcelAnimaisClick);
+    ligarOperacao(c, &PaginaColeta::registroDuploClique, &OperacoesColeta::lblLabel12DblClick);
+    ligarOperacao(c, &PaginaColeta::ancaDuploClique, &OperacoesColeta::lblLabel14DblClick);
+    ligarOperacao(c, &PaginaColeta::loteDuploClique, &OperacoesColeta::lblLoteDblClick);
+    ligarOperacao(c->btnExcelAnimais, &QPushButton::clicked, &OperacoesColeta::btnExcelAnimaisClick);
     using O = OperacoesColeta;
     const std::pair<const char*, void (O::*)()> grade[] = {
         {"mniMaisInformaes1", &O::mniMaisInformaes1Click},
@@ -231,25 +254,25 @@ void Tfrm_ColetaCompleta::ligar()
     };
     for (const auto& [nome, membro] : grade)
         for (QAction* a : findChildren<QAction*>(QString::fromLatin1(nome)))
-            connect(a, &QAction::triggered, operacoes, membro);
+            ligarOperacao(a, &QAction::triggered, membro);
 
     operacoes->ligarMenus();
 
     // --- the other pages
-    connect(Page3Cadastros->btnExcel, &QPushButton::clicked, operacoes, &O::btnExcelCadastrosClick);
-    connect(Page4Alterados->btnExcel, &QPushButton::clicked, operacoes, &O::btnExcelAlteradosClick);
-    connect(Page5Reidentificados->btnExcel, &QPushButton::clicked, operacoes, &O::btnExcelReidentificadosClick);
+    ligarOperacao(Page3Cadastros->btnExcel, &QPushButton::clicked, &O::btnExcelCadastrosClick);
+    ligarOperacao(Page4Alterados->btnExcel, &QPushButton::clicked, &O::btnExcelAlteradosClick);
+    ligarOperacao(Page5Reidentificados->btnExcel, &QPushButton::clicked, &O::btnExcelReidentificadosClick);
     PaginaEstoque* e = Page6EstoqueBrincos;
-    connect(e->btnBuscarEstoque, &QPushButton::clicked, operacoes, &O::btnBuscarEstoqueClick);
-    connect(e->btnExcelEstoque, &QPushButton::clicked, operacoes, &O::btnExcelEstoqueClick);
+    ligarOperacao(e->btnBuscarEstoque, &QPushButton::clicked, &O::btnBuscarEstoqueClick);
+    ligarOperacao(e->btnExcelEstoque, &QPushButton::clicked, &O::btnExcelEstoqueClick);
     PaginaConferencia* k = Page8Conferencia;
     // Every list the page takes in (after a choice of "Coletados"/"Faltam", an extract, an animal read) follows
     // the animal selected in the collection grid.
-    connect(k, &PaginaConferencia::listasMostradas, operacoes, &O::Page8ConferenciaShow);
-    connect(k->btnExcelExtratos, &QPushButton::clicked, operacoes, &O::btnExcelExtratosClick);
-    connect(k->btnExcelExtratosAnimais, &QPushButton::clicked, operacoes, &O::btnExcelExtratosAnimaisClick);
-    connect(k->btnExcelFaltaExtrato, &QPushButton::clicked, operacoes, &O::btnExcelFaltaExtratoClick);
-    connect(k->btnExcelFaltaSistema, &QPushButton::clicked, operacoes, &O::btnExcelFaltaSistemaClick);
+    ligarOperacao(k, &PaginaConferencia::listasMostradas, &O::Page8ConferenciaShow);
+    ligarOperacao(k->btnExcelExtratos, &QPushButton::clicked, &O::btnExcelExtratosClick);
+    ligarOperacao(k->btnExcelExtratosAnimais, &QPushButton::clicked, &O::btnExcelExtratosAnimaisClick);
+    ligarOperacao(k->btnExcelFaltaExtrato, &QPushButton::clicked, &O::btnExcelFaltaExtratoClick);
+    ligarOperacao(k->btnExcelFaltaSistema, &QPushButton::clicked, &O::btnExcelFaltaSistemaClick);
     PaginaImportacao* i = Page9Importacao;
     connect(i->btnArquivoTXT, &QPushButton::clicked, importacao, &ImportacaoColeta::btnArquivoTXTClick);
     connect(i->btnImportar, &QPushButton::clicked, importacao, &ImportacaoColeta::btnImportarClick);
@@ -480,8 +503,9 @@ void Tfrm_ColetaCompleta::btnCancelarClick()
 
 void Tfrm_ColetaCompleta::LimparTela()
 {
-    ModeloBalanca.clear();
+    fila->limpar();
     dispositivos->limpar();
+    entrada->limpar();
     ColetaAbrir = 0;
     Page0Coleta->limpar();
     PainelDadosColeta* p = painelDados;

@@ -1,56 +1,40 @@
 #pragma once
-#include <QByteArray>
+#include "collection/pages/JanelaColeta.h"
 #include <QDialog>
 #include <QString>
 
 class DispositivosColeta;
 class EntradaColeta;
+class FilaLeituras;
 class ImportacaoColeta;
 class OperacoesColeta;
-class PaginaColeta;
-class PaginaConferencia;
-class PaginaConfiguracoes;
-class PaginaEstoque;
-class PaginaImportacao;
-class PaginaResultado;
-class PainelDadosColeta;
-class QLabel;
 class ProportionalScaling;
-class QMenu;
-class QTabWidget;
-class TDM_Coleta;
+class QLabel;
 
 // "Coleta de Números": the window in which a field collection is made. It starts a new collection for one
 // producer and farm or reopens one, keeps its settings, saves, cancels and closes it; the pages and panels
 // are units of their own, and the reading of animals, the devices, the context operations and the list
-// import are the work of EntradaColeta, DispositivosColeta, OperacoesColeta and ImportacaoColeta. This class
-// wires them and keeps the window's state.
+// import are the work of EntradaColeta, DispositivosColeta, OperacoesColeta and ImportacaoColeta, which know the
+// window only as JanelaColeta. This class makes them, wires them and keeps the window's state. Every reading of
+// the devices and the keys goes through one queue (FilaLeituras) to the entry.
 //
 // The collection data module (DM_Coleta) is made by whoever opens the window; a window opened without one
 // makes its own.
-class Tfrm_ColetaCompleta : public QDialog {
+class Tfrm_ColetaCompleta : public QDialog, public JanelaColeta {
     Q_OBJECT
 public:
     explicit Tfrm_ColetaCompleta(QWidget* parent = nullptr);
     ~Tfrm_ColetaCompleta() override;
 
-    TDM_Coleta* modulo() const { return m_modulo; }
+    TDM_Coleta* modulo() const override { return m_modulo; }
+    QWidget* widget() override { return this; }
+    QString titulo() const override { return windowTitle(); }
 
-    QTabWidget* Pages;
-    PaginaColeta* Page0Coleta;
-    PaginaConfiguracoes* Page1Configuracoes;
-    PaginaResultado* Page3Cadastros;
-    PaginaResultado* Page4Alterados;
-    PaginaResultado* Page5Reidentificados;
-    PaginaEstoque* Page6EstoqueBrincos;
-    PaginaConferencia* Page8Conferencia;
-    PaginaImportacao* Page9Importacao;
-    PainelDadosColeta* painelDados;
     // The status line: notices that must not stop the reading at the chute (hidden while there is none).
     QLabel* lblAvisos;
-    void avisar(const QString& texto);
-    QMenu* popMenuReidentificacao;
+    void avisar(const QString& texto) override;
 
+    FilaLeituras* fila;
     EntradaColeta* entrada;
     DispositivosColeta* dispositivos;
     OperacoesColeta* operacoes;
@@ -59,9 +43,6 @@ public:
     // --- the window's state
     int ColetaAbrir = 0;           // the collection to reopen (0: "Novo!" starts a new one)
     bool CancelandoColeta = false; // set while the whole collection is being cancelled
-    QString ModeloBalanca;         // the scale model chosen ("" while none)
-    QByteArray BufferBalanca;      // what the scale sent of a frame not yet complete
-    int PesoAtual = 0;             // the weight last confirmed in the weight box
     int ColetaAnexoXI = 0;         // the collection just saved, whose Annex XI can be printed (0: none)
 
     // --- handlers
@@ -104,6 +85,10 @@ private:
 
     void montar();
     void ligar();
+    // An operation of the window on the collection's rows: readings wait while it runs, with its dialogs and
+    // questions, and are handled after it.
+    template <typename Emissor, typename Sinal, typename Membro>
+    void ligarOperacao(Emissor* emissor, Sinal sinal, Membro membro);
     // Tabs, boxes and buttons that act only while a collection is open.
     void habilitarColeta(bool aberta);
     void mostrarAnexoXI();

@@ -70,12 +70,7 @@ struct Passo {
     const char* sql;   // %1: the work table
     Chave chave;
 };
-constexpr std::array<Passo, 4> kPassos{{
-    {"merge into ANIMAIS a using %1 t on a.NRO_SISBOV = t.NRO_SISBOV when matched then update set\n"
-     "  DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null, ID_LOTE = null,\n"
-     "  ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null, ATUALIZOU = null,\n"
-     "  ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'",
-     Chave::Nenhuma},
+constexpr std::array<Passo, 3> kPassos{{
     {"merge into CADASTROS_ANIMAIS ca using %1 t on ca.NRO_SISBOV = t.NRO_SISBOV and ca.CADASTRO_ID + 0 = :ID\n"
      "when matched then delete",
      Chave::Lote},
@@ -140,7 +135,8 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
     if (!impedidos.isEmpty()) {
         for (auto it = impedidos.begin(); it != impedidos.end(); ++it)
             r.recusados << Pendencia{it.key(), it.value()};
-        tx.rollback();
+        // Nothing was written: ended as done, a caller's transaction around it stays usable.
+        tx.commit();
         return r;
     }
 
@@ -158,7 +154,7 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
             return Resultado{.cancelado = true};
         PesquisaAnimais::gravarLista(c, numeros);
         const QString tabela = QLatin1String(PesquisaAnimais::kTabelaLista);
-        const qint64 etapas = qint64(kPassos.size()) + 1;
+        const qint64 etapas = qint64(kPassos.size()) + 2;
         int feitos = 0;
         const auto feito = [&] {
             if (progresso)
@@ -168,6 +164,10 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
         // animals go back to them: a number back in stock keeps no chip.
         if (!coleta.isNull())
             VinculoChip::desfazerDaColeta(c, tabela, coleta);
+        feito();
+        if (parado())
+            return Resultado{.cancelado = true};
+        devolverAoEstoque(c, tabela);
         feito();
         for (const Passo& p : kPassos) {
             if (p.chave == Chave::Coleta && coleta.isNull())
@@ -209,6 +209,20 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
         progresso(total, total);
     tx.commit();
     return r;
+}
+
+void devolverAoEstoque(FbConnection& c, const QString& tabela)
+{
+    c.execute(QStringLiteral(
+                  "merge into ANIMAIS a using %1 t on a.NRO_SISBOV = t.NRO_SISBOV when matched then update set\n"
+                  "  DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null,\n"
+                  "  ID_LOTE = null, ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null,\n"
+                  "  ATUALIZOU = null, ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'")
+                  .arg(tabela));
+    // Through the (ATIVO, NRO_SISBOV) index, one number at a time.
+    c.execute(QStringLiteral("merge into RFID_SISBOV r using %1 t on r.ATIVO = 'S' and r.NRO_SISBOV = t.NRO_SISBOV\n"
+                             "when matched then update set ATIVO = 'N'")
+                  .arg(tabela));
 }
 
 } // namespace DesfazerCadastro

@@ -37,8 +37,8 @@ using Parar = std::function<bool()>;
 // (listed in an imported extract): its ANIMAIS row keeps its number, producer, farm, request, page and
 // management number, loses the animal's data and returns to 'CERT'; its registration row, its row in
 // the batch's collection, the lot link and the chip links made in that collection are deleted, and a
-// chip such a link took from another animal is that animal's again (VinculoChip::desfazerDaColeta).
-// Other animals stay.
+// chip such a link took from another animal is that animal's again (VinculoChip::desfazerDaColeta); any
+// other active chip link of the number becomes inactive (devolverAoEstoque). Other animals stay.
 // When nothing of the batch is left the header goes, and its collection too when nothing else is in
 // it or refers to it; otherwise the collection stays, unlinked from the header, with its count and
 // total weight brought up to date.
@@ -50,5 +50,11 @@ using Parar = std::function<bool()>;
 // Database errors roll everything back and are thrown (DbError).
 Resultado desfazer(FbConnection& conexao, int idCadastro, const QList<qint64>& escolhidos = {},
                    const Progresso& progresso = {}, const Parar& parar = {});
+
+// The numbers of the work table `tabela` (one column NRO_SISBOV) back in the tag stock, in the caller's
+// transaction: each keeps its request, farm, producer, page and management number and nothing else of an
+// animal ('CERT'), and its active chip links become inactive (a tag in stock holds no chip; the links stay
+// as history). Two statements driven by the work table, whatever the size of the herd.
+void devolverAoEstoque(FbConnection& conexao, const QString& tabela);
 
 } // namespace DesfazerCadastro

@@ -1,15 +1,12 @@
 #include "ListaNumeros.h"
 #include "core/RotinasSisbov.h"
-#include "data/Cp1252.h"
+#include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include "data/TextoLista.h"
 #include <QHash>
 #include <QMap>
 #include <QSet>
-#include <QStringDecoder>
 #include <algorithm>
 #include <memory>
 
@@ -68,26 +65,12 @@ struct Animal {
     QString utilizado, manejo, rfid;
 };
 
-} // namespace
+// Texts of other programs may hold very long lines (the number tools read any text), so a line is bounded only
+// by the file's size.
+TextoLista::Limites limites() { return {kTamanhoMaximo, kLinhasTotais, int(kTamanhoMaximo)}; }
 
-// ---------------------------------------------------------------------------------- the file
-
-Leitura lerTexto(const QByteArray& bruto)
+Leitura conferirTamanho(Leitura r)
 {
-    Leitura r;
-    QByteArray b = bruto;
-    if (b.startsWith("\xEF\xBB\xBF"))
-        b.remove(0, 3);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString texto = utf8.decode(b);
-    if (utf8.hasError())
-        texto = Cp1252::decode(b);
-    texto.replace("\r\n", "\n");
-    texto.replace('\r', '\n');
-    r.linhas = texto.split('\n');
-    // The break after the last line makes no line of its own.
-    if (!r.linhas.isEmpty() && r.linhas.last().isEmpty())
-        r.linhas.removeLast();
     int cheias = 0;
     for (const QString& l : r.linhas)
         if (!l.trimmed().isEmpty())
@@ -101,42 +84,72 @@ Leitura lerTexto(const QByteArray& bruto)
     return r;
 }
 
+} // namespace
+
+// ---------------------------------------------------------------------------------- the file
+
+Leitura lerTexto(const QByteArray& bruto)
+{
+    Leitura r;
+    try {
+        r.linhas = TextoLista::linhas(bruto, QStringLiteral("lista.txt"), limites());
+    } catch (const DbError& e) {
+        r.erro = e.message();
+        return r;
+    }
+    return conferirTamanho(std::move(r));
+}
+
 Leitura lerArquivo(const QString& caminho)
 {
     Leitura r;
-    QFile f(caminho);
-    const QFileInfo info(caminho);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) {
-        r.erro = QString("Não foi possível abrir o arquivo %1.").arg(QDir::toNativeSeparators(caminho));
+    try {
+        r.linhas = TextoLista::lerArquivo(caminho, limites());
+    } catch (const DbError& e) {
+        r.erro = e.message();
         return r;
     }
-    if (f.size() > kTamanhoMaximo) {
-        r.erro = QString("O arquivo tem %L1 bytes; o máximo aceito é %L2 bytes.").arg(f.size()).arg(kTamanhoMaximo);
-        return r;
-    }
-    const QByteArray b = f.read(kTamanhoMaximo + 1);
-    if (b.size() > kTamanhoMaximo) {
-        r.erro = QString("O arquivo passa de %L1 bytes.").arg(kTamanhoMaximo);
-        return r;
-    }
-    return lerTexto(b);
+    return conferirTamanho(std::move(r));
 }
 
-Tipo tipoDaLinha(const QString& linha)
+LinhaLida lerLinha(const QString& linha)
 {
     const QString l = linha.trimmed();
-    const QString d = RotinasSisbov::SoNumeros(l);
-    const qsizetype n = d.size();
-    if (n == 0 || n > 15)
-        return Tipo::Vazia;
-    if (n == 15) {
-        if (l.startsWith(QLatin1String("105")))
-            return Tipo::Sisbov;
-        if (l.startsWith('9'))
-            return Tipo::Chip;
-        return Tipo::Vazia;
+    if (l.isEmpty())
+        return {};
+    // Digits, and between groups of them blanks with at most one point or hyphen (a 15-digit number only).
+    QString d;
+    d.reserve(15);
+    bool separado = false;   // a separator came between two digits
+    int marcas = 0;          // points and hyphens in the current run of separators
+    for (const QChar ch : l) {
+        if (ch.isDigit() && ch.unicode() < 128) {
+            if (d.size() == 15)
+                return {Tipo::Recusada, {}};
+            d += ch;
+            marcas = 0;
+        } else if (ch.isSpace() || ch == u'.' || ch == u'-') {
+            // A separator stands between two digits: not first (nor last, below), and with one mark at most.
+            if (d.isEmpty() || (!ch.isSpace() && ++marcas > 1))
+                return {Tipo::Recusada, {}};
+            separado = true;
+        } else {
+            return {Tipo::Recusada, {}};
+        }
     }
-    return n == 6 ? Tipo::Manejo : Tipo::Parte;
+    if (!l.back().isDigit())
+        return {Tipo::Recusada, {}};
+    const qsizetype n = d.size();
+    if (n == 15) {
+        if (d.startsWith(QLatin1String("105")))
+            return {Tipo::Sisbov, d};
+        if (d.startsWith(u'9'))
+            return {Tipo::Chip, d};
+        return {Tipo::Recusada, {}};
+    }
+    if (separado)
+        return {Tipo::Recusada, {}};
+    return {n == 6 ? Tipo::Manejo : Tipo::Parte, d};
 }
 
 QString resultadoDoEstado(const QString& u)
@@ -158,17 +171,13 @@ Conferencia conferir(FbConnection& c, const QStringList& linhas,
 {
     Conferencia r;
     const int total = int(linhas.size());
-    struct Classificada {
-        Tipo tipo;
-        QString digitos;
-    };
-    QList<Classificada> cls;
+    QList<LinhaLida> cls;
     cls.reserve(total);
     QSet<qint64> sisbovs;
     QSet<QString> chips, manejos;
     QMap<int, QSet<QString>> partes;   // by the count of digits
     for (const QString& l : linhas) {
-        Classificada k{tipoDaLinha(l), RotinasSisbov::SoNumeros(l)};
+        LinhaLida k = lerLinha(l);
         switch (k.tipo) {
         case Tipo::Sisbov:
             if (RotinasSisbov::NumSisbovNum(k.digitos.toLongLong()) == k.digitos)
@@ -177,9 +186,10 @@ Conferencia conferir(FbConnection& c, const QStringList& linhas,
         case Tipo::Chip: chips.insert(k.digitos); break;
         case Tipo::Manejo: manejos.insert(k.digitos); break;
         case Tipo::Parte: partes[int(k.digitos.size())].insert(k.digitos); break;
+        case Tipo::Recusada: r.recusadas << l; break;
         case Tipo::Vazia: break;
         }
-        cls.append(k);
+        cls.append(std::move(k));
     }
 
     // Progress by kinds of lines read (the lines themselves are laid out at the end, quickly).
@@ -269,10 +279,11 @@ Conferencia conferir(FbConnection& c, const QStringList& linhas,
         r.linhas.append(std::move(l));
         return true;
     };
-    for (const Classificada& k : cls) {
+    for (const LinhaLida& k : cls) {
         bool seguir = true;
         switch (k.tipo) {
-        case Tipo::Vazia: break;
+        case Tipo::Vazia:
+        case Tipo::Recusada: break;
         case Tipo::Sisbov: {
             Linha l;
             l.nroSisbov = k.digitos.toLongLong();

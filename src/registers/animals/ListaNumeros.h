@@ -13,6 +13,7 @@ namespace ListaNumeros {
 // Bounds of a file from outside: beyond them the file is refused before anything is read into the list.
 constexpr qint64 kTamanhoMaximo = 8 * 1024 * 1024;   // bytes
 constexpr int kLinhasMaximas = 100000;               // lines that hold something
+constexpr int kLinhasTotais = 1000000;               // every line, blank ones too
 // Rows the matching may produce (a short part of a number can match a great many animals).
 constexpr int kResultadosMaximos = 200000;
 
@@ -21,19 +22,28 @@ struct Leitura {
     QString erro;          // why the file was refused
     QStringList linhas;    // every line as written (for showing), without line breaks
 };
-// Reads the file (UTF-8, or Windows-1252 when it is not UTF-8); a byte-order mark is dropped.
+// Reads the file in any encoding a list comes in (see TextoLista): UTF-8, UTF-16 or UTF-32, Windows-1252.
 Leitura lerArquivo(const QString& caminho);
 Leitura lerTexto(const QByteArray& conteudo);
 
-// What a line is, from its digits (the blanks around it do not count).
+// What a line is. A line is a number only when, without the blanks around it, it is that number alone: 15
+// digits, which may be grouped by blanks, points and hyphens as the number is printed ("105 00 000  000.001 - 0",
+// "105.0000.0000001-0"), or fewer digits with nothing else. Digits gathered from a sentence, a date or a phone
+// number ("Brinco 40-00-12 perdido", "12/05/24") make no number: such a line is refused.
 enum class Tipo {
-    Vazia,          // nothing to look for: blank, no digit, more than 15 digits, 15 digits not a number or chip
+    Vazia,          // blank
+    Recusada,       // something that is no number of the kinds below
     Sisbov,         // 15 digits beginning with "105"
     Chip,           // 15 digits beginning with "9"
     Manejo,         // 6 digits
-    Parte,          // any other count below 15
+    Parte,          // 1 to 14 digits other than 6: a part of a number
 };
-Tipo tipoDaLinha(const QString& linha);
+struct LinhaLida {
+    Tipo tipo = Tipo::Vazia;
+    QString digitos;   // the number's digits; "" for a blank or refused line
+};
+LinhaLida lerLinha(const QString& linha);
+inline Tipo tipoDaLinha(const QString& linha) { return lerLinha(linha).tipo; }
 
 // One row of the list.
 struct Linha {
@@ -55,6 +65,7 @@ QString resultadoDoEstado(const QString& utilizado);
 
 struct Conferencia {
     QList<Linha> linhas;
+    QStringList recusadas;  // the lines that are no number (Tipo::Recusada), as written
     bool cortada = false;   // the rows reached kResultadosMaximos; the rest was left out
 };
 // Matches the lines against the database, in line order (one line may give several rows, ordered by

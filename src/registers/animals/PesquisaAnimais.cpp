@@ -445,7 +445,7 @@ void prepararTabelaLista(FbConnection& c)
     if (existe())
         return;
     try {
-        c.execute(QString("create global temporary table %1 (NRO_SISBOV bigint not null, "
+        c.executeApart(QString("create global temporary table %1 (NRO_SISBOV bigint not null, "
                           "constraint PK_%1 primary key (NRO_SISBOV)) on commit delete rows")
                       .arg(nome));
     } catch (const DbError&) {

@@ -128,7 +128,9 @@ const QStringList& colunasCalculadas();
 // The work table that holds a list of numbers for the search (and the numbers a registration undo gives back):
 // a global temporary table whose rows live only in the transaction that wrote them (the search fills it and
 // reads through it in one transaction).
-// Created the first time it is needed; an IN list of bound values would stop at 1,500 numbers.
+// Created the first time it is needed, in a transaction of its own committed at once: called before the
+// transaction that fills it (a table made inside that transaction is unknown to it, and its rollback would
+// take the table away again). An IN list of bound values would stop at 1,500 numbers.
 extern const char* const kTabelaLista;
 void prepararTabelaLista(FbConnection& c);
 // Writes the numbers (each once) into the work table, in the caller's transaction.

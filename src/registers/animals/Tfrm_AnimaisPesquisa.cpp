@@ -618,6 +618,22 @@ void Tfrm_AnimaisPesquisa::importarArquivo(const QString& caminho)
     for (const ListaNumeros::Linha& l : conferida.linhas)
         MemTableLista->appendRecord({l.nroSisbov ? QVariant(l.nroSisbov) : QVariant(), l.manejo, l.rfid, l.resultado});
     MemTableLista->first();
+    if (!conferida.recusadas.isEmpty()) {
+        // Lines with words, dates or phone numbers are no number: they are named rather than searched.
+        constexpr int kLinhasMostradas = 1000;
+        Prompt::Request r;
+        r.kind = Prompt::Kind::Warning;
+        r.title = windowTitle();
+        r.text = QString("Linhas do arquivo que não são Nº Sisbov, Manejo, Chip ou parte de um número, deixadas de fora: %1")
+                     .arg(conferida.recusadas.size());
+        QStringList detalhes;
+        for (const QString& l : conferida.recusadas.mid(0, kLinhasMostradas))
+            detalhes << l.trimmed().left(60);
+        if (conferida.recusadas.size() > kLinhasMostradas)
+            detalhes << QString("... e mais %1 linhas.").arg(conferida.recusadas.size() - kLinhasMostradas);
+        r.details = detalhes.join(u'\n');
+        Prompt::show(r, this);
+    }
     if (conferida.cortada)
         Prompt::warning(windowTitle(),
                         QString("A lista passou de %L1 linhas de resultado; as demais foram deixadas de fora.")

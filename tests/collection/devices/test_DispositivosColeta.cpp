@@ -1,13 +1,13 @@
-#include "collection/ColetaEntradaTeste.h"
+#include "collection/DispositivosTeste.h"
 #include "collection/ParPty.h"
-#include "collection/window/ComponentesColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "collection/devices/DialogoPorta.h"
 #include "collection/devices/DispositivosColeta.h"
 #include "collection/entry/EntradaColeta.h"
-#include "collection/entry/FilaLeituras.h"
-#include "collection/window/PaginaColeta.h"
-#include "collection/window/PaginaConfiguracoes.h"
-#include "collection/window/RotuloDuploClique.h"
+#include "collection/devices/FilaLeituras.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaConfiguracoes.h"
+#include "collection/pages/RotuloDuploClique.h"
 #include "collection/module/StatusColeta.h"
 #include "collection/entry/Tfrm_ColetaCadastro.h"
 #include "collection/entry/Tfrm_ColetaDadosAnimal.h"
@@ -20,140 +20,6 @@
 
 using namespace coleta;
 using ComponentesColeta::ligado;
-
-namespace {
-
-const QString kChipA = "982000000000001";
-const QString kChipB = "982000000000002";
-
-// The port setup dialog answered with this port.
-FormScript::Action naPorta(const QString& porta)
-{
-    return [porta](QDialog* d) {
-        auto* dlg = qobject_cast<DialogoPorta*>(d);
-        ASSERT_TRUE(dlg);
-        dlg->cmbPorta->setCurrentText(porta);
-        clicar(dlg->btnOK);
-    };
-}
-
-// The model questions in the order they are asked, by the model each one sets.
-const QStringList kModelos = {"BECKHAUSER", "TRUTEST", "RUD500", "KM3", "MGR4000", "ACR 1500"};
-
-} // namespace
-
-// A collection of animals 1 to 3 holding animals 1 and 2, reopened in the window, with a scale or a reader on a
-// pseudo-terminal pair.
-class Dispositivos : public ::testing::Test {
-protected:
-    Fixture f;
-    FbConnection& c = f.conn();
-    std::unique_ptr<Tfrm_ColetaCompleta> janela;
-    int id = 0;
-    qint64 l1 = 0, l2 = 0;
-
-    Tfrm_ColetaCompleta& abrir()
-    {
-        animais(c, 1, 3);
-        id = novaColeta(c, QDate(2024, 3, 10));
-        l1 = linha(c, id, 1);
-        l2 = linha(c, id, 2);
-        posicionarPesquisa(id);
-        f.dm();
-        janela = std::make_unique<Tfrm_ColetaCompleta>();
-        janela->show();
-        return *janela;
-    }
-    PaginaColeta* pagina() const { return janela->Page0Coleta; }
-    QLabel* rotuloPeso() const { return pagina()->lbl_PesoLidoBalanca; }
-
-    // "Dispositivos": a scale of this model on this port.
-    void ligarBalanca(const QString& modelo, const QString& porta)
-    {
-        PromptScript p;
-        p.answer(Prompt::Yes, "Clique Sim para Ajustar uma Balança.");
-        for (const QString& m : kModelos) {
-            p.answer(m == modelo ? Prompt::Yes : Prompt::No, "O Modelo da Balança é");
-            if (m == modelo)
-                break;
-        }
-        FormScript forms;
-        forms.then(naPorta(porta));
-        clicar(pagina()->btnUSB);
-        p.expectAllUsed("scale setup");
-        // What the scale sends first after the opening may be the tail of a frame: a silence ends it.
-        QTest::qWait(DispositivosColeta::kSilencioBalancaMs + 100);
-    }
-    // "Dispositivos": the reader on this port, staying in query mode.
-    void ligarLeitor(const QString& porta, bool vincular = false)
-    {
-        PromptScript p;
-        p.answer(Prompt::No, "Clique Não para Ajustar um Bastão.")
-            .answer(vincular ? Prompt::Yes : Prompt::No, "Mudar para modo de Cadastramento do RFID?");
-        FormScript forms;
-        forms.then(naPorta(porta));
-        clicar(pagina()->btnUSB);
-        p.expectAllUsed("reader setup");
-    }
-    void selecionar(qint64 idLinha)
-    {
-        ASSERT_TRUE(janela->modulo()->LocalizarLinha(idLinha));
-        QApplication::processEvents();
-    }
-    int pesoDaLinha(qint64 idLinha)
-    {
-        return c.scalar("select peso from coleta_animais where id = :i", {{"i", idLinha}}).toInt();
-    }
-    int pesoNaGrade(qint64 idLinha)
-    {
-        const Dataset& g = *janela->modulo()->QryAnimaisColetaGrid;
-        const int i = g.find("ID", {idLinha});
-        return i < 0 ? -1 : g.valueAt(i, g.fieldByName("PESO").index()).toInt();
-    }
-    QList<qint64> numerosNaColeta() { return coleta::numerosNaColeta(c, id); }
-    // The grid and the status panel show what the database holds: its rows with their weights, and the figures
-    // read from it.
-    void mostraOQueEstaGravado()
-    {
-        const Dataset& g = *janela->modulo()->QryAnimaisColetaGrid;
-        QList<QList<qint64>> naGrade, gravadas;
-        for (int i = 0; i < g.recordCount(); ++i)
-            naGrade << QList<qint64>{g.valueAt(i, g.fieldByName("ID").index()).toLongLong(),
-                                     g.valueAt(i, g.fieldByName("NRO_SISBOV").index()).toLongLong(),
-                                     g.valueAt(i, g.fieldByName("PESO").index()).toLongLong()};
-        std::sort(naGrade.begin(), naGrade.end());
-        for (const QVariantList& r : c.rows("select id, nro_sisbov, peso from coleta_animais where id_coleta = :i "
-                                            "order by id",
-                                            {{"i", id}}))
-            gravadas << QList<qint64>{r.value(0).toLongLong(), r.value(1).toLongLong(), r.value(2).toLongLong()};
-        EXPECT_EQ(naGrade, gravadas);
-        const Dataset& s = *janela->modulo()->QryStatusColeta;
-        QVariantList mostrado;
-        for (int i = 0; i < s.fieldCount(); ++i)
-            mostrado << s.valueAt(0, i);
-        EXPECT_EQ(mostrado, StatusColeta::valores(StatusColeta::ler(c, id)));
-    }
-    // "Antes de Inserir o Animal": "Dados do Animal" is shown and Enter confirms it.
-    void mostrarDadosAntesDeInserir()
-    {
-        irParaPagina(*janela, 1);
-        clicarCaixa(janela->Page1Configuracoes->rgPreInsercao->caixa());
-        escolher(janela->Page1Configuracoes->rgPreInsercao, "Mostra Dados na Tela: Marca Inserir");
-        irParaPagina(*janela, 0);
-    }
-    // Readings that came and wait for the insertion under way.
-    bool esperam(int n)
-    {
-        return waitUntil([&] { return janela->entrada->fila->pendentes() == n; });
-    }
-    QMap<QString, qint64> chipsAtivos()
-    {
-        QMap<QString, qint64> m;
-        for (const auto& r : c.rows("select rfid, nro_sisbov from rfid_sisbov where ativo = 'S'"))
-            m.insert(r.at(0).toString(), r.at(1).toLongLong());
-        return m;
-    }
-};
 
 // The models whose weight waits for F8: a frame cut in two reads shows its weight once whole; F8 takes it off
 // the label (the weight goes to the selected row).
@@ -176,11 +42,11 @@ TEST_F(Dispositivos, WeightWaitsForF8AcrossCutReads)
         selecionar(l2);
         ParPty pty;
         ligarBalanca(caso.modelo, pty.porta());
-        EXPECT_EQ(janela->ModeloBalanca, QString(caso.modelo));
+        EXPECT_EQ(janela->dispositivos->ModeloBalanca, QString(caso.modelo));
         ASSERT_TRUE(janela->dispositivos->portaBalanca()->aberto());
         pty.enviar(caso.frame.first(caso.corte));
         QTest::qWait(50);
-        EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value()) << "half a frame is no weight";
+        EXPECT_FALSE(janela->entrada->pesoPendente().has_value()) << "half a frame is no weight";
         pty.enviar(caso.frame.sliced(caso.corte));
         EXPECT_TRUE(waitUntil([&] { return rotuloPeso()->text() == caso.peso; }));
         EXPECT_NE(pesoDaLinha(l2), caso.peso.toInt()) << "stored before F8";
@@ -188,7 +54,7 @@ TEST_F(Dispositivos, WeightWaitsForF8AcrossCutReads)
         EXPECT_EQ(pesoDaLinha(l2), caso.peso.toInt());
         EXPECT_EQ(pesoDaLinha(l1), 0);
         EXPECT_EQ(rotuloPeso()->text(), QString());
-        EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value());
+        EXPECT_FALSE(janela->entrada->pesoPendente().has_value());
         // F8 with nothing pending does nothing (an unexpected message would fail the test).
         PromptScript nada;
         QTest::keyClick(janela.get(), Qt::Key_F8);
@@ -208,7 +74,7 @@ TEST_F(Dispositivos, ABusyWindowDoesNotTakeUnreadBytesForAPause)
     QTest::qWait(50);
     pty.enviar("2.5kg\r\n");
     std::this_thread::sleep_for(std::chrono::milliseconds(DispositivosColeta::kSilencioBalancaMs + 200));
-    ASSERT_TRUE(waitUntil([&] { return janela->dispositivos->pesoPendente().has_value(); }));
+    ASSERT_TRUE(waitUntil([&] { return janela->entrada->pesoPendente().has_value(); }));
     EXPECT_EQ(rotuloPeso()->text(), QString("412"));
     EXPECT_EQ(janela->dispositivos->quadrosDescartados(), 0);
 }
@@ -296,7 +162,7 @@ TEST_F(Dispositivos, AScrapBeforeAPauseIsNotJoinedToTheNextFrame)
         pty.enviar(caso.pedaco);
         QTest::qWait(DispositivosColeta::kSilencioBalancaMs + 200);
         pty.enviar(caso.quadro);
-        ASSERT_TRUE(waitUntil([&] { return janela->dispositivos->pesoPendente().has_value(); }));
+        ASSERT_TRUE(waitUntil([&] { return janela->entrada->pesoPendente().has_value(); }));
         EXPECT_EQ(rotuloPeso()->text(), QString::number(caso.peso));
         EXPECT_EQ(janela->dispositivos->quadrosDescartados(), 1);
         QTest::keyClick(janela.get(), Qt::Key_F8);
@@ -319,7 +185,7 @@ TEST_F(Dispositivos, NoToEveryModelKeepsThePreviousOne)
     forms.reject();
     clicar(pagina()->btnUSB);
     p.expectAllUsed();
-    EXPECT_EQ(janela->ModeloBalanca, QString("KM3"));
+    EXPECT_EQ(janela->dispositivos->ModeloBalanca, QString("KM3"));
     // The cancelled port setup left the port open.
     EXPECT_TRUE(janela->dispositivos->portaBalanca()->aberto());
 }
@@ -336,7 +202,7 @@ TEST_F(Dispositivos, BrokenFramesAreDroppedAndCounted)
     ASSERT_TRUE(waitUntil([&] { return janela->dispositivos->quadrosDescartados() == 2; }));
     // The weight read before the broken frames no longer waits: F8 would put it on whichever row is selected.
     EXPECT_EQ(rotuloPeso()->text(), QString());
-    EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value());
+    EXPECT_FALSE(janela->entrada->pesoPendente().has_value());
     EXPECT_TRUE(rotuloPeso()->toolTip().contains("2"));
 }
 
@@ -395,6 +261,11 @@ TEST_F(Dispositivos, LinkingModeTiesTheChipToTheSelectedAnimal)
     ASSERT_TRUE(waitUntil([&] { return chipsAtivos().value(kChipA) == numero(2); }));
     EXPECT_EQ(chipsAtivos(), (QMap<QString, qint64>{{kChipA, numero(2)}}));
     EXPECT_EQ(c.scalar("select count(*) from rfid_sisbov").toInt(), 3);
+    // Both rows are read again: the chip shows on animal 2's row and no longer on animal 1's.
+    const Dataset& g = *janela->modulo()->QryAnimaisColetaGrid;
+    const auto chipNaGrade = [&](qint64 l) { return g.valueAt(g.find("ID", {l}), g.fieldByName("CHIP_ATIVO").index()); };
+    EXPECT_EQ(chipNaGrade(l2), QVariant(kChipA));
+    EXPECT_TRUE(chipNaGrade(l1).isNull()) << chipNaGrade(l1).toString().toStdString();
 }
 
 // Query mode: a chip with no active link says so and writes nothing; a reading that is not 15 digits is never
@@ -539,12 +410,12 @@ TEST_F(Dispositivos, PortErrorsNameThePortAndSwitchOff)
                       "\"Dispositivos\".\r\nAté lá, o peso pode ser lançado à mão pelo botão \"Balança\".");
     }
     EXPECT_FALSE(janela->dispositivos->portaBalanca()->aberto());
-    EXPECT_TRUE(janela->BufferBalanca.isEmpty());
+    EXPECT_TRUE(janela->dispositivos->BufferBalanca().isEmpty());
     EXPECT_EQ(ComponentesColeta::cor(pagina()->btnBalanca), ComponentesColeta::prata());
     EXPECT_FALSE(pagina()->edtPeso->isEnabled());
     EXPECT_EQ(pagina()->edtPeso->text(), QString());
     EXPECT_EQ(rotuloPeso()->text(), QString());
-    EXPECT_FALSE(janela->dispositivos->pesoPendente().has_value());
+    EXPECT_FALSE(janela->entrada->pesoPendente().has_value());
     // F8 has nothing to store, and says nothing.
     {
         PromptScript nada;

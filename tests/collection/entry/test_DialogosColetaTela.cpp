@@ -4,7 +4,7 @@
 #include "collection/ColetaEntradaTeste.h"
 #include "ImagemTeste.h"
 #include "collection/entry/CamposAnimalColeta.h"
-#include "collection/window/RotuloDuploClique.h"
+#include "collection/pages/RotuloDuploClique.h"
 #include "collection/operations/Tfrm_ColetaEditar.h"
 #include "collection/operations/Tfrm_ColetaLoteTrocar.h"
 #include "collection/entry/Tfrm_Coleta_ListagemEncontrados.h"
@@ -56,14 +56,7 @@ void nomesELayout(QDialog* d)
 class DialogosPelaJanela : public JanelaComColeta {
 protected:
     void selecionar(int n) { ASSERT_TRUE(janela->modulo()->QryAnimaisColetaGrid->locate("NRO_SISBOV", numero(n))); }
-    void acionar(const char* acao)
-    {
-        QAction* a = janela->findChild<QAction*>(QString::fromLatin1(acao));
-        ASSERT_TRUE(a) << acao;
-        ASSERT_TRUE(a->isEnabled()) << acao;
-        a->trigger();
-        QApplication::processEvents();
-    }
+    void acionar(const char* acao) { coleta::acionar(*janela, acao); }
     void lote(int idLote, const QString& numeroLote, int de, int ate)
     {
         c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "

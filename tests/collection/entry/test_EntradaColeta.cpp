@@ -270,7 +270,7 @@ TEST_F(EntradaColetaTeste, AWeightTypedWithNoNumberGoesToTheSelectedRow)
     EXPECT_EQ(c.scalar("select peso from coleta_animais where nro_sisbov = :n", {{"n", numero(2)}}).toInt(), 345);
     EXPECT_EQ(c.scalar("select sum(peso) from coleta_animais").toInt(), 345);
     EXPECT_EQ(c.scalar("select pesototal from coleta where id_coleta = :i", {{"i", id}}).toInt(), 345);
-    EXPECT_EQ(w.PesoAtual, 345);
+    EXPECT_EQ(w.entrada->PesoAtual, 345);
     // The grid went on to the next animal, for the next weight.
     EXPECT_EQ(g.row(), linha + 1);
 }
@@ -514,6 +514,6 @@ TEST_F(EntradaColetaTeste, ANumberTypedDuringAListImportWaitsForItsEnd)
     QTest::qWait(300);
     EXPECT_TRUE(numerosNaColeta().isEmpty());
     w.modulo()->ProcessandoLista = false;
-    EXPECT_TRUE(waitUntil([&] { return !numerosNaColeta().isEmpty(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !numerosNaColeta().isEmpty(); }));
     EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
 }

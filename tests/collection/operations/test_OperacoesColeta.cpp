@@ -1,13 +1,16 @@
 // The result pages and context operations as the user meets them in the collection window: the stock search,
 // a spreadsheet export, the menus of the collection grid, of the stock and of the re-identified list.
 #include "collection/ColetaJanelaTeste.h"
-#include "collection/window/PaginaColeta.h"
-#include "collection/window/PaginaEstoque.h"
-#include "collection/window/PaginaResultado.h"
-#include "collection/operations/LinhaColeta.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaEstoque.h"
+#include "collection/pages/PaginaResultado.h"
+#include "collection/devices/ChipColeta.h"
+#include "collection/module/LinhaColeta.h"
 #include "collection/operations/OperacoesColeta.h"
 #include "collection/entry/CamposAnimalColeta.h"
 #include "collection/entry/Tfrm_ColetaCadastro.h"
+#include "collection/operations/Tfrm_ColetaEditar.h"
+#include "widgets/MaskEdit.h"
 #include "widgets/DBGrid.h"
 #include <QAction>
 #include <QColor>
@@ -216,7 +219,7 @@ TEST_F(OperacoesNaJanela, ReconciliationPageFollowsTheSelectedAnimalAndRedsSyste
 
     selecionar(2);
     irParaPagina(*janela, 6);
-    ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }));
     const Dataset* lista = janela->modulo()->QryConferenciaExtrato;
     ASSERT_EQ(lista->recordCount(), 3);
     for (const Dataset* d : {janela->modulo()->QryConferenciaExtrato, janela->modulo()->QryConferenciaSistema})
@@ -225,7 +228,7 @@ TEST_F(OperacoesNaJanela, ReconciliationPageFollowsTheSelectedAnimalAndRedsSyste
     // Each choice of "Coletados"/"Faltam" brings new lists: they follow the selected animal too.
     for (const char* forma : {"Faltam", "Coletados"}) {
         escolher(controle<QWidget>(janela.get(), "rgConferenciaSistema"), forma);
-        ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }, 20000)) << forma;
+        ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); })) << forma;
     }
     EXPECT_EQ(janela->modulo()->QryConferenciaSistema->value("NRO_SISBOV").toLongLong(), numero(2));
 
@@ -419,4 +422,162 @@ TEST_F(OperacoesNaJanela, UndoingAChangeThatIsNotThereSaysSo)
     acionar("mniCancelarAlterao1");
     prompts.expectAllUsed();
     EXPECT_FALSE(prompts.sawText(QStringLiteral("Alteração Cancelada com Sucesso!")));
+}
+
+namespace {
+
+// What a change of animal data and its undo touch: the animals, the change rows, the collection's rows, and what
+// the grid shows of each row (every column, rows by number).
+struct RetratoAlteracao {
+    QList<QVariantList> animais, alteracoes, linhas, grade;
+    bool operator==(const RetratoAlteracao&) const = default;
+};
+
+class AlteracaoNaJanela : public OperacoesNaJanela {
+protected:
+    RetratoAlteracao retrato()
+    {
+        RetratoAlteracao r;
+        r.animais = c.rows("select * from animais order by nro_sisbov");
+        r.alteracoes = c.rows("select * from alteracoes_animais order by id");
+        r.linhas = c.rows("select * from coleta_animais where id_coleta = :c order by id", {{"c", id}});
+        const Dataset* g = grade();
+        for (int i = 0; i < g->recordCount(); ++i) {
+            QVariantList l;
+            for (int k = 0; k < g->fieldCount(); ++k)
+                l << g->valueAt(i, k);
+            r.grade << l;
+        }
+        std::sort(r.grade.begin(), r.grade.end(), [&](const QVariantList& a, const QVariantList& b) {
+            const int n = g->fieldByName("NRO_SISBOV").index();
+            return a[n].toLongLong() < b[n].toLongLong();
+        });
+        return r;
+    }
+    // "Alterar" on animal n's row: born 10/05/2021, a female, saved.
+    void alterarPelaJanela(int n)
+    {
+        selecionar(n);
+        FormScript forms;
+        forms.then([](QDialog* d) {
+            auto* e = qobject_cast<Tfrm_ColetaEditar*>(d);
+            ASSERT_TRUE(e);
+            e->novos->edtNascimento->selectAll();
+            digitar(e->novos->edtNascimento, "10052021");
+            QTest::keyClick(e->novos->edtNascimento, Qt::Key_Return);
+            escolherNaLista(e->novos->cbSexo, QStringLiteral("F"));
+            clicar(e->btnSalvar);
+        });
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, QStringLiteral("Dados Atualizados Com Sucesso!"));
+        acionar("mniAlterar1");
+        prompts.expectAllUsed();
+        ASSERT_EQ(grade()->value("ALTERADO").toString(), QString("S"));
+    }
+    bool temTabelaDeTrabalho()
+    {
+        return !c.scalar("select 1 from rdb$relations where rdb$relation_name = 'PESQUISA_LISTA'").isNull();
+    }
+};
+
+} // namespace
+
+// "Cancelar Alteração" from the grid's menu, on a database where no undo has run yet: the animal and its row are
+// as before "Alterar", in the database and in the grid.
+TEST_F(AlteracaoNaJanela, UndoingAChangeOnANewDatabaseLeavesEveryRowAsBefore)
+{
+    ASSERT_FALSE(temTabelaDeTrabalho()) << "the test needs a database that never ran an undo";
+    const RetratoAlteracao antes = retrato();
+    alterarPelaJanela(2);
+    ASSERT_NE(retrato(), antes);
+
+    ASSERT_TRUE(menuDaGrade().contains("mniCancelarAlterao1"));
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, QStringLiteral("Deseja Cancelar a Alteração Selecionada?"))
+        .answer(Prompt::Ok, QStringLiteral("Alteração Cancelada com Sucesso!"));
+    acionar("mniCancelarAlterao1");
+    prompts.expectAllUsed();
+    const RetratoAlteracao depois = retrato();
+    EXPECT_EQ(depois.animais, antes.animais);
+    EXPECT_EQ(depois.alteracoes, antes.alteracoes);
+    EXPECT_EQ(depois.linhas, antes.linhas);
+    EXPECT_EQ(depois.grade, antes.grade);
+    EXPECT_EQ(grade()->value("NRO_SISBOV").toLongLong(), numero(2)) << "the grid stays on the animal";
+}
+
+// A change that a later one depends on is refused: the operator reads the animal and what it has, and nothing
+// changes.
+TEST_F(AlteracaoNaJanela, ARefusedUndoNamesTheAnimalAndWritesNothing)
+{
+    alterarPelaJanela(2);
+    alteracaoPosterior(c, novaColeta(c, QDate(2024, 3, 20)), 2);
+    const RetratoAlteracao antes = retrato();
+
+    ASSERT_TRUE(menuDaGrade().contains("mniCancelarAlterao1"));
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, QStringLiteral("Deseja Cancelar a Alteração Selecionada?"))
+        .answer(Prompt::Ok, QStringLiteral("%1: Alteração posterior").arg(numero(2)));
+    acionar("mniCancelarAlterao1");
+    prompts.expectAllUsed();
+    EXPECT_EQ(retrato(), antes);
+}
+
+namespace {
+
+// Each row of the grid with the chip it shows as active, and the same read from the database: the active link of
+// each number of the collection.
+QMap<qint64, QVariant> chipsNaGrade(const Dataset* g)
+{
+    QMap<qint64, QVariant> r;
+    for (int i = 0; i < g->recordCount(); ++i)
+        r.insert(g->valueAt(i, g->fieldByName("NRO_SISBOV").index()).toLongLong(),
+                 g->valueAt(i, g->fieldByName("CHIP_ATIVO").index()));
+    return r;
+}
+
+QMap<qint64, QVariant> chipsGravados(FbConnection& c, int idColeta)
+{
+    QMap<qint64, QVariant> r;
+    for (const QVariantList& l : c.rows("select ca.nro_sisbov, (select max(r.rfid) from rfid_sisbov r where r.ativo = 'S' "
+                                        "and r.nro_sisbov = ca.nro_sisbov) from coleta_animais ca where ca.id_coleta = :c",
+                                        {{"c", idColeta}}))
+        r.insert(l.value(0).toLongLong(), l.value(1));
+    return r;
+}
+
+} // namespace
+
+// A chip read at the chute onto a registered number goes back to the animal it was taken from when the registration
+// is cancelled through the grid's menu: that animal's row shows it again, and no row shows it where it is no more.
+TEST_F(OperacoesNaJanela, CancellingARegistrationShowsItsChipBackOnTheRowOfItsAnimal)
+{
+    const QString chip2 = QStringLiteral("982000000000222");
+    c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo, datahora) values (:r, :n, 'S', '2024-01-01 10:00')",
+              {{"r", chip2}, {"n", numero(2)}});
+    // Stock number 101 registered in this collection, and animal 2's chip read on it.
+    const QVariant lote = c.scalar("insert into cadastros (cod_propriedade, cod_proprietario, data, id_coleta) "
+                                   "values (10, 1, '2024-03-10', :c) returning id",
+                                   {{"c", id}});
+    c.execute("update coleta set cadastro_id = :k where id_coleta = :c", {{"k", lote}, {"c", id}});
+    c.execute("update animais set raca = 'NE', sexo = 'Macho', data_nasc = '2023-12-01', status = 1, utilizado = 'USO', "
+              "origem = 'S' where nro_sisbov = :n",
+              {{"n", numero(101)}});
+    c.execute("insert into cadastros_animais (cadastro_id, nro_sisbov, tipo_entrada_id) values (:k, :n, 1)",
+              {{"k", lote}, {"n", numero(101)}});
+    const qint64 l101 = linha(c, id, 101);
+    c.execute("update coleta_animais set cadastrado = 'S' where id = :l", {{"l", l101}});
+    ChipColeta::vincularNaLinha(c, l101, chip2);
+    janela->modulo()->RecarregarColeta();
+    janela->modulo()->RecarregarGrade();
+    ASSERT_EQ(chipsNaGrade(grade()).value(numero(101)), QVariant(chip2));
+    ASSERT_EQ(chipsNaGrade(grade()), chipsGravados(c, id));
+
+    selecionar(101);
+    ASSERT_TRUE(menuDaGrade().contains("mniCancelarCadastro1"));
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, QStringLiteral("Cadastro Cancelado com Sucesso!"));
+    acionar("mniCancelarCadastro1");
+    prompts.expectAllUsed();
+    EXPECT_EQ(chipsGravados(c, id).value(numero(2)), QVariant(chip2));
+    EXPECT_EQ(chipsNaGrade(grade()), chipsGravados(c, id));
 }

@@ -1,8 +1,8 @@
 #include "collection/ColetaJanelaTeste.h"
-#include "collection/window/ComponentesColeta.h"
-#include "collection/window/PaginaColeta.h"
-#include "collection/window/PaginaConfiguracoes.h"
-#include "collection/window/PaginaImportacao.h"
+#include "collection/pages/ComponentesColeta.h"
+#include "collection/pages/PaginaColeta.h"
+#include "collection/pages/PaginaConfiguracoes.h"
+#include "collection/search/PaginaImportacao.h"
 #include "core/SpreadsheetWriter.h"
 #include <QPlainTextEdit>
 #include <QPushButton>

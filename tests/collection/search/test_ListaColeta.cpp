@@ -1,10 +1,6 @@
 #include "collection/ColetaTeste.h"
 #include "collection/search/ListaColeta.h"
 #include "core/SpreadsheetReader.h"
-#include "data/DbError.h"
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace LC = ListaColeta;
@@ -201,78 +197,6 @@ TEST(ListaColeta, AnEarlierCollectionMergesIntoTheList)
     for (const LC::Entrada& e : semPeso.entradas)
         EXPECT_EQ(e.peso, 0);
     EXPECT_EQ(semPeso.entradas.size(), 3);
-}
-
-TEST(ListaColeta, TextFilesBeyondTheLimitAreRefused)
-{
-    QTemporaryDir d;
-    QFile f(d.filePath("lista.txt"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("105\r\n\r\n777777\n");
-    f.close();
-    EXPECT_EQ(LC::lerArquivoTexto(f.fileName()), (QStringList{"105", "", "777777", ""}));
-    EXPECT_THROW(LC::lerArquivoTexto(f.fileName(), {.bytes = 4}), DbError);
-    EXPECT_THROW(LC::lerArquivoTexto(d.filePath("nao-existe.txt")), DbError);
-
-    // Every count a hostile file could inflate is bounded, with a message that says which.
-    struct Caso {
-        const char* oque;
-        QByteArray dados;
-        LC::LimitesTexto limites;
-        const char* mensagem;   // null: read
-    };
-    const QList<Caso> casos = {
-        {"at the byte limit", QByteArray(16, '1'), {.bytes = 16}, nullptr},
-        {"a byte more", QByteArray(17, '1'), {.bytes = 16}, "grande demais"},
-        {"at the line limit", "1\n2\n3", {.linhas = 3}, nullptr},
-        {"a line more", "1\n2\n3\n", {.linhas = 3}, "mais de 3 linhas"},
-        {"only line breaks", QByteArray(100, '\n'), {.linhas = 50}, "mais de 50 linhas"},
-        {"a line at its limit", QByteArray(20, '7'), {.caracteresPorLinha = 20}, nullptr},
-        {"a line too long", "1\r\n" + QByteArray(21, '7'), {.caracteresPorLinha = 20}, "A linha 2"},
-    };
-    for (const Caso& c : casos) {
-        try {
-            const QStringList l = LC::linhasDoTexto(c.dados, "lista.txt", c.limites);
-            EXPECT_EQ(c.mensagem, nullptr) << c.oque << ": read " << l.size() << " lines";
-        } catch (const DbError& e) {
-            ASSERT_NE(c.mensagem, nullptr) << c.oque << ": " << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.mensagem))) << c.oque << ": " << e.message().toStdString();
-        }
-    }
-}
-
-// A list saved by Notepad or a spreadsheet as "Unicode" (UTF-16 with its byte-order mark) used to read as an
-// empty list: every line began with a zero byte, so no number began a line.
-TEST(ListaColeta, TextListsInEveryEncodingReadTheSameLines)
-{
-    const QString texto = QString::fromUtf8("105000000000028\r\n777777\r\n982000000000006 José\r\n");
-    const QStringList esperado{"105000000000028", "777777", QString::fromUtf8("982000000000006 José"), ""};
-    auto codificado = [&](QStringConverter::Encoding e, bool marca) {
-        QStringEncoder enc(e, marca ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
-        return QByteArray(enc.encode(texto));
-    };
-    struct Caso {
-        const char* oque;
-        QByteArray bytes;
-    };
-    const QList<Caso> casos = {
-        {"UTF-8", codificado(QStringConverter::Utf8, false)},
-        {"UTF-8 with its signature", codificado(QStringConverter::Utf8, true)},
-        {"UTF-16 little endian with its mark", codificado(QStringConverter::Utf16LE, true)},
-        {"UTF-16 big endian with its mark", codificado(QStringConverter::Utf16BE, true)},
-        {"UTF-16 little endian without a mark", codificado(QStringConverter::Utf16LE, false)},
-        {"UTF-16 big endian without a mark", codificado(QStringConverter::Utf16BE, false)},
-        {"UTF-32 little endian with its mark", codificado(QStringConverter::Utf32LE, true)},
-        {"one byte per character", codificado(QStringConverter::Latin1, false)},
-    };
-    QTemporaryDir d;
-    for (const Caso& c : casos) {
-        QFile f(d.filePath("lista.txt"));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(c.bytes);
-        f.close();
-        EXPECT_EQ(LC::lerArquivoTexto(f.fileName()), esperado) << c.oque;
-    }
 }
 
 // The verdict of a refused entry carries the insertion's reason on one line, whole up to the column's size.

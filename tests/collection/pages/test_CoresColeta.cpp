@@ -1,5 +1,5 @@
 #include "collection/ColetaTeste.h"
-#include "collection/window/CoresColeta.h"
+#include "collection/pages/CoresColeta.h"
 #include "collection/module/GradeColeta.h"
 #include "data/Dataset.h"
 #include <QColor>

@@ -4,6 +4,7 @@
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "registers/VinculoChip.h"
+#include "registers/animals/DesfazerCadastro.h"
 #include "registers/animals/PesquisaAnimais.h"
 #include <QMap>
 #include <QSet>
@@ -80,13 +81,6 @@ QList<QVariantList> ler(FbConnection& c, const char* sql, const QVariantMap& par
 {
     return c.rows(QString::fromUtf8(sql).arg(tabelaLista()), params);
 }
-
-// Back to stock: the number keeps its request, farm, producer, page and management number and nothing else.
-const char* const kDevolverAoEstoque =
-    "merge into ANIMAIS a using %1 t on a.NRO_SISBOV = t.NRO_SISBOV when matched then update set\n"
-    "  DATA_NASC = null, DATA_INCLUSAO = null, DATA_IDENTIFICACAO = null, DATA_LIBERACAO = null, ID_LOTE = null,\n"
-    "  ID_COLETA_ENTRADA = null, RACA = null, SEXO = null, STATUS = null, REGISTRO = null, ATUALIZOU = null,\n"
-    "  ID_TIPO_ENTRADA = null, ORIGEM = null, NRO_ANCA = null, UTILIZADO = 'CERT'";
 
 // The listed numbers' rows of the collection :C, their count and weight, and their deletion.
 const char* const kTotaisDasLinhas =
@@ -186,15 +180,16 @@ Cadastro verificarCadastros(FbConnection& c, int idColeta, const QVariant& idCad
 }
 
 // Each registered number goes back to stock with its registration row, its collection row, its lot moves and
-// its chip links of the collection; a chip it took goes back to the animal that had it.
-void aplicarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro, const QList<qint64>& numeros)
+// its chip links of the collection; a chip it took goes back to the animal that had it. Returns the numbers a
+// chip went back to.
+QList<qint64> aplicarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro, const QList<qint64>& numeros)
 {
     if (numeros.isEmpty())
-        return;
+        return {};
     listar(c, numeros);
     const QVariantMap p{{"C", idColeta}};
-    VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
-    executar(c, kDevolverAoEstoque);
+    const VinculoChip::Desfeitos chips = VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
+    DesfazerCadastro::devolverAoEstoque(c, tabelaLista());
     executar(c,
              "merge into CADASTROS_ANIMAIS ca\n"
              "using (select y.ID from %1 t left join CADASTROS_ANIMAIS y on y.NRO_SISBOV = t.NRO_SISBOV\n"
@@ -203,6 +198,7 @@ void aplicarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro,
              {{"ID", idCadastro}});
     apagarLinhas(c, idColeta);
     executar(c, kApagarMovimentos, p);
+    return chips.devolvidosA;
 }
 
 struct Alteracao {
@@ -331,12 +327,12 @@ QString reidentificados(const char* antes, const char* depois)
 // Each old number is alive again with the registration and rump numbers and the chip the new one took, in the lot
 // the animal had before the new number's first lot move in the collection (those moves are undone with it); the new
 // number goes back to stock. The collection row of the new number becomes the old number's again in place, or is
-// deleted.
-void aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReid, const QList<qint64>& novos,
-                             bool antigoVolta)
+// deleted. Returns the numbers a chip link of the collection gave back.
+QList<qint64> aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReid, const QList<qint64>& novos,
+                                      bool antigoVolta)
 {
     if (novos.isEmpty())
-        return;
+        return {};
     listar(c, novos);
     const QVariantMap p{{"C", idColeta}, {"R", idReid}};
     executar(c,
@@ -367,9 +363,9 @@ void aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idRe
                              "on o.ID = s.ID\n"
                              "when matched then update set ATIVO = 'S'"),
              p);
-    VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
+    const VinculoChip::Desfeitos chips = VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
     executar(c, kApagarMovimentos, p);
-    executar(c, kDevolverAoEstoque);
+    DesfazerCadastro::devolverAoEstoque(c, tabelaLista());
     if (antigoVolta) {
         const QList<qint64> ids = idsDasLinhas(c, idColeta);
         executar(c,
@@ -389,6 +385,7 @@ void aplicarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idRe
              "       where y.REIDENTIFICACAO_ID + 0 = :R) s\n"
              "on x.ID = s.ID when matched then delete",
              {{"R", idReid}});
+    return chips.devolvidosA;
 }
 
 // The animals moved in the collection that were moved again afterwards by something else: their lot cannot go
@@ -420,6 +417,25 @@ void aplicarMovimentos(FbConnection& c, int idColeta)
     c.execute("delete from LOTE_ANIMAIS where ID_COLETA = :C", p);
 }
 
+// Every chip link the collection made, on any number (the reader's links on animals that stay, a chip given back
+// by "Remover Chip", links on numbers taken out of the collection since): deleted, and the links they replaced
+// active again. The numbers come from the links' index by collection.
+void desfazerChips(FbConnection& c, int idColeta)
+{
+    c.execute(QStringLiteral("delete from %1").arg(tabelaLista()));
+    executar(c, "insert into %1 (NRO_SISBOV) select distinct r.NRO_SISBOV from RFID_SISBOV r where r.ID_COLETA = :C",
+             {{"C", idColeta}});
+    VinculoChip::desfazerDaColeta(c, tabelaLista(), idColeta);
+}
+
+// A refusal: nothing was written, and the transaction ends as done, so that a caller's transaction around the
+// undo stays usable (a nested rollback would doom it) and the caller shows the refused animals.
+QList<Pendencia> recusar(Transaction& tx, const QList<Pendencia>& recusados)
+{
+    tx.commit();
+    return recusados;
+}
+
 } // namespace
 
 QString mensagemRecusa(const QList<Pendencia>& recusados)
@@ -434,15 +450,17 @@ QString mensagemRecusa(const QList<Pendencia>& recusados)
 void prepararTrabalho(FbConnection& conexao) { PesquisaAnimais::prepararTabelaLista(conexao); }
 
 QList<Pendencia> cancelarCadastros(FbConnection& c, int idColeta, const QVariant& idCadastro,
-                                   const QList<qint64>& numeros)
+                                   const QList<qint64>& numeros, QList<qint64>* chipDevolvidoA)
 {
     prepararTrabalho(c);
     Transaction tx(c);
     const Cadastro v = verificarCadastros(c, idColeta, idCadastro, numeros);
     if (!v.recusados.isEmpty())
-        return v.recusados;
-    aplicarCadastros(c, idColeta, idCadastro, v.numeros);
+        return recusar(tx, v.recusados);
+    const QList<qint64> chips = aplicarCadastros(c, idColeta, idCadastro, v.numeros);
     tx.commit();
+    if (chipDevolvidoA)
+        *chipDevolvidoA = chips;
     return {};
 }
 
@@ -454,22 +472,25 @@ QList<Pendencia> cancelarAlteracoes(FbConnection& c, int idColeta, const QVarian
     const QVariant reid = c.scalar("select REIDENTIFICACAO_ID from COLETA where ID_COLETA = :C", {{"C", idColeta}});
     const Alteracao v = verificarAlteracoes(c, idColeta, idAlteracao, reid, numeros);
     if (!v.recusados.isEmpty())
-        return v.recusados;
+        return recusar(tx, v.recusados);
     aplicarAlteracoes(c, idColeta, idAlteracao, v.numeros);
     tx.commit();
     return {};
 }
 
 QList<Pendencia> cancelarReidentificacoes(FbConnection& c, int idColeta, const QVariant& idReidentificacao,
-                                          const QList<qint64>& novos, bool antigoVoltaParaColeta)
+                                          const QList<qint64>& novos, bool antigoVoltaParaColeta,
+                                          QList<qint64>* chipDevolvidoA)
 {
     prepararTrabalho(c);
     Transaction tx(c);
     const Reidentificacao v = verificarReidentificacoes(c, idColeta, idReidentificacao, novos, antigoVoltaParaColeta);
     if (!v.recusados.isEmpty())
-        return v.recusados;
-    aplicarReidentificacoes(c, idColeta, idReidentificacao, v.novos, antigoVoltaParaColeta);
+        return recusar(tx, v.recusados);
+    const QList<qint64> chips = aplicarReidentificacoes(c, idColeta, idReidentificacao, v.novos, antigoVoltaParaColeta);
     tx.commit();
+    if (chipDevolvidoA)
+        *chipDevolvidoA = chips;
     return {};
 }
 
@@ -522,12 +543,13 @@ void desfazerLotes(FbConnection& c, int idColeta, const ColetaGravacao::LotesDaC
         throw DbError(QStringLiteral("A coleta %1 não pode ser cancelada. ").arg(idColeta) +
                       mensagemRecusa(pendencias(todos)));
     // A changed animal that was then re-identified is found by its old number once the re-identification is
-    // undone; a registered number is never re-identified or changed here. The lot moves left once the new and the
-    // registered numbers took theirs with them are those of the animals that stay.
+    // undone; a registered number is never re-identified or changed here. The lot moves and chip links left once
+    // the new and the registered numbers took theirs with them are those of the animals that stay.
     aplicarReidentificacoes(c, idColeta, lotes.reidentificacao, reid.novos, true);
     aplicarAlteracoes(c, idColeta, lotes.alteracao, alt.numeros);
     aplicarCadastros(c, idColeta, lotes.cadastro, cad.numeros);
     aplicarMovimentos(c, idColeta);
+    desfazerChips(c, idColeta);
     c.execute("update COLETA set CADASTRO_ID = null, ALTERACAO_ID = null, REIDENTIFICACAO_ID = null "
               "where ID_COLETA = :C",
               {{"C", idColeta}});

@@ -1,5 +1,5 @@
 #include "PaginaEstoque.h"
-#include "collection/operations/MenusColeta.h"
+#include "collection/pages/MenusColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
 #include "widgets/Caixas.h"

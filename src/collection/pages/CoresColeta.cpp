@@ -1,5 +1,5 @@
 #include "CoresColeta.h"
-#include "collection/operations/MenusColeta.h"
+#include "collection/pages/MenusColeta.h"
 #include "data/Dataset.h"
 #include <QColor>
 

@@ -1,7 +1,7 @@
 // The stock's and the re-identified list's menu entries by the rows selected: an entry is offered only where
 // its operation has something to do.
 #include "collection/ColetaTeste.h"
-#include "collection/operations/MenusColeta.h"
+#include "collection/pages/MenusColeta.h"
 #include "data/Dataset.h"
 #include <gtest/gtest.h>
 

@@ -69,8 +69,9 @@ struct LotesDaColeta {
 };
 LotesDaColeta lerLotes(FbConnection& conexao, int idColeta);
 
-// "Cancelar" confirmed: undoes the collection's batches and its lot moves (DesfazerColeta::desfazerLotes), then
-// marks a collection with animals as cancelled ('C', batch keys emptied) or deletes one without animals.
+// "Cancelar" confirmed: undoes the collection's batches, its lot moves and its chip links
+// (DesfazerColeta::desfazerLotes), then marks a collection with animals as cancelled ('C', batch keys emptied) or
+// deletes one without animals.
 // Refuses (DbError, nothing changed) when the batches are no longer the ones the question was asked about.
 enum class Cancelamento { Cancelada, Excluida };
 Cancelamento cancelar(FbConnection& conexao, int idColeta, const LotesDaColeta& lidos);

@@ -1,5 +1,5 @@
 #include "ColetaGravacao.h"
-#include "collection/operations/DesfazerColeta.h"
+#include "collection/module/DesfazerColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include <QMetaType>

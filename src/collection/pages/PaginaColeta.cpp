@@ -1,6 +1,6 @@
 #include "PaginaColeta.h"
 #include "collection/module/GradeColeta.h"
-#include "collection/operations/MenusColeta.h"
+#include "collection/pages/MenusColeta.h"
 #include "PainelEstatisticas.h"
 #include "RotuloDuploClique.h"
 #include "collection/module/TDM_Coleta.h"

@@ -1,5 +1,5 @@
 #include "collection/ColetaTeste.h"
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include <gtest/gtest.h>
 
 namespace CG = ColetaGravacao;

@@ -1,5 +1,5 @@
 #include "PaginaConferencia.h"
-#include "ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include "collection/module/ConferenciaColeta.h"
 #include "GrupoOpcoes.h"
 #include "collection/module/TDM_Coleta.h"

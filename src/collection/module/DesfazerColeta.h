@@ -1,5 +1,5 @@
 #pragma once
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include <QList>
 #include <QStringList>
 
@@ -25,18 +25,20 @@ struct Pendencia {
 // The refusal as a sentence for the user (every animal, with its records).
 QString mensagemRecusa(const QList<Pendencia>& recusados);
 
-// Makes the work table the undos write through, outside any transaction (the first time on a database it is a
-// change of the schema, which a transaction cannot use before it ends). Each undo below calls it; a caller that
-// opens its own transaction around desfazerLotes calls it first.
+// Makes the work table the undos write through, in a transaction of its own (the first time on a database it is
+// a change of the schema, which a write transaction cannot use before it ends). Each undo below calls it; a
+// caller that opens its own transaction around an undo calls it first.
 void prepararTrabalho(FbConnection& conexao);
 
 // The registrations of the batch `idCadastro` made in collection `idColeta`, or only those of `numeros` when
 // not empty: each number goes back to stock (its animal data, lot and origin emptied, 'CERT'), its
 // registration row, its collection row, its lot moves and its chip links made in the collection are deleted; a
-// chip one of those links took from another animal goes back to it (VinculoChip::desfazerDaColeta).
-// Empty when done; else the refused animals, and nothing changed.
+// chip one of those links took from another animal goes back to it (VinculoChip::desfazerDaColeta); any other
+// active chip link of the number becomes inactive. Empty when done, with the numbers a chip went back to in
+// `chipDevolvidoA` (their grid rows show it again); else the refused animals, and nothing changed. A refusal
+// leaves a caller's transaction usable.
 QList<Pendencia> cancelarCadastros(FbConnection& conexao, int idColeta, const QVariant& idCadastro,
-                                   const QList<qint64>& numeros = {});
+                                   const QList<qint64>& numeros = {}, QList<qint64>* chipDevolvidoA = nullptr);
 
 // The data changes of the batch `idAlteracao` (or of `numeros`): the animal gets its breed, sex, birth and
 // identification dates (and its registration number and entry type when the change altered them) back, the
@@ -50,9 +52,11 @@ QList<Pendencia> cancelarAlteracoes(FbConnection& conexao, int idColeta, const Q
 // the new number's. The new number goes back to stock. With `antigoVoltaParaColeta` the collection row of the
 // new number becomes the old number's again in place (its weight, load, time and chip columns kept); without
 // it the row is deleted. A chip link of the new number written before links remembered what they replaced
-// gives its chip back to the old number's newest link of that chip.
+// gives its chip back to the old number's newest link of that chip. The new number keeps no active chip link.
+// `chipDevolvidoA` as for registrations.
 QList<Pendencia> cancelarReidentificacoes(FbConnection& conexao, int idColeta, const QVariant& idReidentificacao,
-                                          const QList<qint64>& novos = {}, bool antigoVoltaParaColeta = true);
+                                          const QList<qint64>& novos = {}, bool antigoVoltaParaColeta = true,
+                                          QList<qint64>* chipDevolvidoA = nullptr);
 
 // The batches among `lotes` that hold rows (each named as the user knows it: "cadastros nº 12"); empty when
 // there is nothing to undo.
@@ -65,8 +69,9 @@ QStringList lotesComAnimais(FbConnection& conexao, const ColetaGravacao::LotesDa
 QList<Pendencia> desfazerMovimentosLote(FbConnection& conexao, int idColeta);
 
 // Undoes every batch of the collection inside the caller's transaction (re-identifications, then changes,
-// then registrations, then the lot moves left) and deletes the batch headers. Refused animals of any batch or
-// move stop it all: DbError naming them, and nothing changes.
+// then registrations, then the lot moves left, then every chip link the collection made, on whatever number:
+// each chip back where it was before the collection) and deletes the batch headers. Refused animals of any
+// batch or move stop it all: DbError naming them, and nothing changes.
 void desfazerLotes(FbConnection& conexao, int idColeta, const ColetaGravacao::LotesDaColeta& lotes);
 
 } // namespace DesfazerColeta

@@ -3,21 +3,17 @@
 #include "collection/ColetaTeste.h"
 #include "collection/entry/CadastroColeta.h"
 #include "collection/devices/ChipColeta.h"
-#include "collection/window/ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include "collection/operations/ContextoColeta.h"
-#include "collection/operations/DesfazerColeta.h"
-#include "collection/operations/LinhaColeta.h"
+#include "collection/module/DesfazerColeta.h"
+#include "collection/module/LinhaColeta.h"
 #include "collection/search/PesquisaColeta.h"
 #include "data/DbError.h"
 #include "registers/VinculoChip.h"
+#include "registers/animals/DesfazerCadastro.h"
 #include "registers/lots/Lotes.h"
+#include <functional>
 #include <gtest/gtest.h>
-
-// Rows read back print as their values in a failure.
-static void PrintTo(const QVariant& v, std::ostream* os)
-{
-    *os << (v.isNull() ? std::string("null") : v.toString().toStdString());
-}
 
 namespace {
 
@@ -211,14 +207,7 @@ TEST_F(DesfazerColetaBanco, AnimalsThatLaterRecordsDependOnStopTheUndoAndAreName
     const int depois = coleta::novaColeta(c, QDate(2024, 3, 20));
     c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (:c, :n)", {{"c", depois}, {"n", numero(101)}});
     c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (:c, :n)", {{"c", depois}, {"n", numero(102)}});
-    // A later change of animal 2, in another batch.
-    const QVariant outra = c.scalar("insert into alteracoes (id_coleta, cod_propriedade, cod_proprietario, data) "
-                                    "values (:c, 10, 1, '2024-03-20') returning id_alteracao",
-                                    {{"c", depois}});
-    c.execute("insert into alteracoes_animais (id_alteracao, nro_sisbov, data_nasc, n_data_nasc, data_identificacao, "
-              "n_data_identificacao, raca, n_raca, sexo, n_sexo) values (:k, :n, '2021-05-05', '2021-05-06', "
-              "'2021-08-01', '2021-08-01', 'AN', 'AN', 'Fêmea', 'Fêmea')",
-              {{"k", outra}, {"n", numero(2)}});
+    coleta::alteracaoPosterior(c, depois, 2);
     const auto antes = retrato(c, id);
     try {
         CG::cancelar(c, id, lotes());
@@ -526,4 +515,66 @@ TEST_F(DesfazerColetaBanco, LinksWrittenBeforeTheyRememberedAnythingAreUndoneAsB
     EXPECT_TRUE(DC::cancelarCadastros(c, id, lotes().cadastro, {numero(101)}).isEmpty());
     EXPECT_EQ(c.rows("select rfid, nro_sisbov, ativo, id_coleta from rfid_sisbov order by id"),
               (QList<QVariantList>{{kChip, numero(4), "S", QVariant()}, {chip5, numero(5), "N", QVariant()}}));
+}
+
+// Chips read at the chute onto animals that stay, a chip read onto a row taken out of the collection since, a chip
+// given back with "Remover Chip" and one only removed: cancelling the collection leaves every link and every animal
+// as before it.
+TEST_F(DesfazerColetaBanco, CancellingTheCollectionPutsEveryChipItMovedBack)
+{
+    const QString chip3 = QStringLiteral("982000000000333"), chip5 = QStringLiteral("982000000000555"),
+                  novo = QStringLiteral("982000000000222");
+    VinculoChip::vincular(c, chip3, numero(3));
+    VinculoChip::vincular(c, chip5, numero(5));
+    for (int n = 1; n <= 5; ++n)
+        ler(n, 300 + n);
+    const auto antes = retrato(c, id);
+
+    ChipColeta::vincularNaLinha(c, linhaDe(1), chip3);   // animal 3's chip read on animal 1
+    ChipColeta::vincularNaLinha(c, linhaDe(2), novo);    // a new chip on a row taken out afterwards
+    ASSERT_TRUE(ContextoColeta::excluir(c, id, linhaDe(2)));
+    ChipColeta::vincularNaLinha(c, linhaDe(3), kChip);   // animal 4's chip on animal 3, given back to 4
+    EXPECT_EQ(ContextoColeta::removerChip(c, id, numero(3), kChip, true).devolvidoA, numero(4));
+    ChipColeta::vincularNaLinha(c, linhaDe(4), chip5);   // animal 5's chip on animal 4, only removed
+    EXPECT_TRUE(ContextoColeta::removerChip(c, id, numero(4), chip5, false).removido);
+    ASSERT_EQ(c.rows("select rfid, nro_sisbov from rfid_sisbov where ativo = 'S' order by rfid"),
+              (QList<QVariantList>{{novo, numero(2)}, {chip3, numero(1)}}))
+        << "animals 3, 4 and 5 hold no chip while the collection is open";
+
+    EXPECT_EQ(CG::cancelar(c, id, lotes()), CG::Cancelamento::Cancelada);
+    compararRetratos(antes, retrato(c, id), {"ANIMAIS", "RFID_SISBOV"});
+}
+
+// A number an undo puts back in the stock keeps no active chip, whatever linked it (here the chip tool, after the
+// collection); the link stays as history.
+TEST_F(DesfazerColetaBanco, ANumberBackInStockKeepsNoActiveChip)
+{
+    ler(1, 0);
+    for (int n : {101, 103, 104})
+        cadastrar(n, 0);
+    ContextoColeta::reidentificar(c, id, linhaDe(1), numero(102));
+    const auto chip = [](int n) { return QStringLiteral("982000000000%1").arg(n); };
+    for (int n : {101, 102, 103, 104})
+        VinculoChip::vincular(c, chip(n), numero(n));
+    const struct {
+        const char* nome;
+        int n;
+        std::function<void()> desfazer;
+    } casos[] = {
+        {"one registration of the collection", 101,
+         [&] { EXPECT_TRUE(DC::cancelarCadastros(c, id, lotes().cadastro, {numero(101)}).isEmpty()); }},
+        {"a re-identification", 102,
+         [&] { EXPECT_TRUE(DC::cancelarReidentificacoes(c, id, lotes().reidentificacao, {numero(102)}).isEmpty()); }},
+        {"a registration undone from the registrations' search", 103,
+         [&] { EXPECT_EQ(DesfazerCadastro::desfazer(c, lotes().cadastro.toInt(), {numero(103)}).devolvidos, 1); }},
+        {"the whole collection", 104, [&] { EXPECT_EQ(CG::cancelar(c, id, lotes()), CG::Cancelamento::Cancelada); }},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        k.desfazer();
+        EXPECT_EQ(c.scalar("select utilizado from animais where nro_sisbov = :n", {{"n", numero(k.n)}}).toString(),
+                  QString("CERT"));
+        EXPECT_EQ(c.rows("select nro_sisbov, ativo from rfid_sisbov where rfid = :r", {{"r", chip(k.n)}}),
+                  (QList<QVariantList>{{numero(k.n), "N"}}));
+    }
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "ColetaGravacao.h"
+#include "collection/module/ColetaGravacao.h"
 #include <QHash>
 #include <QWidget>
 

@@ -1,0 +1,351 @@
+// The update's helper, the one program that runs as administrator: it installs the copy it checked, never the
+// file in the user's folder, and refuses what it cannot trust. Its tests' build installs through a stand-in
+// (fixtures/apt-get-falso), which writes down what it was handed; the real build is run only as root, on a
+// package of the test's own that it removes afterwards.
+#include "CaminhosTeste.h"
+#include "platform/InstaladorAuxiliar.h"
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+using namespace InstaladorAuxiliar;
+
+struct Execucao {
+    bool terminou = false;
+    int codigo = -1;   // -1: ended by a signal
+    QString saida;
+};
+
+// Runs a build of the helper as pkexec would: the arguments as they are, nothing on its input.
+Execucao executar(const QString& programa, const QStringList& args, const QProcessEnvironment& ambiente,
+                  int limiteMs = 180000)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.setProcessEnvironment(ambiente);
+    p.start(programa, args);
+    Execucao e;
+    if (!p.waitForStarted())
+        return e;
+    p.closeWriteChannel();
+    e.terminou = p.waitForFinished(limiteMs);
+    e.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    e.saida = QString::fromUtf8(p.readAll());
+    return e;
+}
+
+QByteArray ler(const QString& caminho)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool gravar(const QString& caminho, const QByteArray& conteudo)
+{
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(conteudo) == conteudo.size();
+}
+
+QString resumo(const QByteArray& c) { return QString::fromLatin1(QCryptographicHash::hash(c, QCryptographicHash::Sha256).toHex()); }
+
+class Auxiliar : public ::testing::Test {
+protected:
+    QTemporaryDir usuario;   // the user's folders: the package, and what the stand-in writes down
+    QString registro;
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(usuario.isValid());
+        registro = usuario.filePath("registro");
+        ASSERT_TRUE(QDir().mkpath(registro));
+        // The build makes it; its mode is its owner's to give. The tests of the wizard run the same build at the
+        // same time: what lies in its folder is not looked at here, only in the isolated build's.
+        ASSERT_TRUE(QDir().mkpath(TELVA_AUXILIAR_TESTE_PASTA));
+        ASSERT_EQ(chmod(TELVA_AUXILIAR_TESTE_PASTA, 0755), 0);
+        // As pkexec runs it: for this user.
+        ambiente.insert("PKEXEC_UID", QString::number(getuid()));
+    }
+
+    // A package whose content tells the stand-in where to write down what it got, and `extra` lines.
+    QByteArray conteudo(const QByteArray& extra = {}) const
+    {
+        return "registro=" + QFile::encodeName(registro) + "\n" + extra + QByteArray(200000, 'D');
+    }
+    QString pacote(const QByteArray& c, const QString& nome = "telva_3.0.52.0_amd64.deb") const
+    {
+        const QString caminho = usuario.filePath(nome);
+        EXPECT_TRUE(gravar(caminho, c));
+        return caminho;
+    }
+    static QStringList argumentos(const QString& caminho, const QByteArray& c)
+    {
+        return {caminho, QString::number(c.size()), resumo(c)};
+    }
+    bool aptGetRodou() const { return QFile::exists(registro + "/argumentos"); }
+    static QString copia(const char* base) { return QString::fromUtf8(base) + "/telva/atualizacao.deb"; }
+};
+
+} // namespace
+
+// The copy in the administrator's folder is what apt-get installs, from its fixed path, with the installed
+// configuration files kept without asking, nothing to read and an environment of the helper's own; the copy
+// is gone afterwards.
+TEST_F(Auxiliar, InstallsTheCheckedCopyFromItsOwnFolder)
+{
+    // An "apt-get" in the PATH must not be the one run, nor a variable of the caller reach the installer.
+    QTemporaryDir outros;
+    ASSERT_TRUE(gravar(outros.filePath("apt-get"), "#!/bin/sh\ntouch '" + QFile::encodeName(registro) + "/do-path'\n"));
+    QFile::setPermissions(outros.filePath("apt-get"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ambiente.insert("PATH", outros.path());
+    ambiente.insert("TELVA_INJETADO", "1");
+    ambiente.insert("LANG", "pt_BR.UTF-8");
+    ambiente.insert("LANGUAGE", "../../../tmp/x");
+    const QByteArray c = conteudo();
+    const Execucao e = executar(TELVA_AUXILIAR_TESTE, argumentos(pacote(c), c), ambiente);
+    ASSERT_TRUE(e.terminou);
+    EXPECT_EQ(e.codigo, 0) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("Configurando telva (3.0.52.0) ...")) << e.saida.toStdString();
+    EXPECT_FALSE(QFile::exists(registro + "/do-path"));
+    const QString copiaTeste = copia(TELVA_AUXILIAR_TESTE_PASTA);
+    EXPECT_EQ(QString::fromUtf8(ler(registro + "/argumentos")).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"install", "-y", "-o", "Dpkg::Options::=--force-confdef", "-o",
+                           "Dpkg::Options::=--force-confold", copiaTeste}));
+    EXPECT_EQ(ler(registro + "/instalado.deb"), c);
+    EXPECT_EQ(ler(registro + "/entrada").trimmed(), "/dev/null");
+    const QString uid = QString::number(geteuid());
+    EXPECT_EQ(QString::fromUtf8(ler(registro + "/modos")), "600 " + uid + "\n700 " + uid + "\n")
+        << "the copy and its folder are the owner's alone";
+    const QStringList amb = QString::fromUtf8(ler(registro + "/ambiente")).split(u'\n');
+    EXPECT_TRUE(amb.contains("PATH=/usr/sbin:/usr/bin:/sbin:/bin")) << amb.join(' ').toStdString();
+    EXPECT_TRUE(amb.contains("DEBIAN_FRONTEND=noninteractive"));
+    EXPECT_TRUE(amb.contains("LANG=pt_BR.UTF-8"));
+    for (const char* nome : {"TELVA_INJETADO=", "LANGUAGE=", "PKEXEC_UID="})
+        EXPECT_TRUE(amb.filter(QRegularExpression(QString("^") + nome)).isEmpty()) << nome;
+}
+
+// What cannot be trusted is refused before anything is installed: arguments of another form, a package that
+// is a link, a folder, a pipe, another user's file, or not the one described.
+TEST_F(Auxiliar, RefusesWhatItCannotTrust)
+{
+    const QByteArray c = conteudo();
+    const QString bom = pacote(c);
+    const QString sha = resumo(c);
+    const QString tam = QString::number(c.size());
+    struct Caso {
+        const char* nome;
+        std::function<QStringList()> argumentos;
+        int codigo;
+        QString pedinte = QString::number(getuid());
+    };
+    const Caso casos[] = {
+        {"two arguments", [&] { return QStringList{bom, tam}; }, kUso},
+        {"four arguments", [&] { return QStringList{bom, tam, sha, "x"}; }, kUso},
+        {"relative path", [&] { return QStringList{"telva_3.0.52.0_amd64.deb", tam, sha}; }, kUso},
+        {".DEB in capitals", [&] { return QStringList{pacote(c, "telva.DEB"), tam, sha}; }, kUso},
+        {"no name before .deb", [&] { return QStringList{pacote(c, ".deb"), tam, sha}; }, kUso},
+        {"size with a leading zero", [&] { return QStringList{bom, "0" + tam, sha}; }, kUso},
+        {"size with a sign", [&] { return QStringList{bom, "+" + tam, sha}; }, kUso},
+        {"size past the limit", [&] { return QStringList{bom, "2147483649", sha}; }, kUso},
+        {"digest in capitals", [&] { return QStringList{bom, tam, sha.toUpper()}; }, kUso},
+        {"short digest", [&] { return QStringList{bom, tam, sha.left(63)}; }, kUso},
+        {"link to the package",
+         [&] {
+             QFile::link(bom, usuario.filePath("link.deb"));
+             return QStringList{usuario.filePath("link.deb"), tam, sha};
+         },
+         kPacoteInacessivel},
+        {"a folder",
+         [&] {
+             QDir().mkpath(usuario.filePath("pasta.deb"));
+             return QStringList{usuario.filePath("pasta.deb"), tam, sha};
+         },
+         kPacoteInacessivel},
+        {"a named pipe",
+         [&] {
+             mkfifo(QFile::encodeName(usuario.filePath("fila.deb")).constData(), 0600);
+             return QStringList{usuario.filePath("fila.deb"), tam, sha};
+         },
+         kPacoteInacessivel},
+        {"no such file", [&] { return QStringList{usuario.filePath("nada.deb"), tam, sha}; }, kPacoteInacessivel},
+        {"another user's file", [&] { return QStringList{bom, tam, sha}; }, kPacoteInacessivel,
+         QString::number(getuid() + 1)},
+        {"other size", [&] { return QStringList{bom, QString::number(c.size() - 1), sha}; }, kPacoteNaoConfere},
+        {"other digest", [&] { return QStringList{bom, tam, resumo(c + "x")}; }, kPacoteNaoConfere},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        ambiente.insert("PKEXEC_UID", k.pedinte);
+        const Execucao e = executar(TELVA_AUXILIAR_TESTE, k.argumentos(), ambiente, 60000);
+        ASSERT_TRUE(e.terminou) << "the helper was held";
+        EXPECT_EQ(e.codigo, k.codigo) << e.saida.toStdString();
+        EXPECT_TRUE(e.saida.startsWith("telva-instalador: ")) << e.saida.toStdString();
+        EXPECT_FALSE(aptGetRodou());
+    }
+}
+
+// How apt-get ended is told as it is, except where its code would be read as the helper's or pkexec's.
+TEST_F(Auxiliar, PassesOnHowAptGetEnded)
+{
+    const std::pair<QByteArray, int> casos[] = {
+        {"codigo=100\n", 100}, {"codigo=1\n", 1},   {"codigo=126\n", kInstaladorFalhou},
+        {"codigo=127\n", kInstaladorFalhou},        {"codigo=65\n", kInstaladorFalhou},
+        {"sinal=KILL\n", kInstaladorFalhou},
+    };
+    for (const auto& [linha, codigo] : casos) {
+        SCOPED_TRACE(linha.toStdString());
+        const QByteArray c = conteudo(linha);
+        const Execucao e = executar(TELVA_AUXILIAR_TESTE, argumentos(pacote(c), c), ambiente);
+        ASSERT_TRUE(e.terminou);
+        EXPECT_EQ(e.codigo, codigo) << e.saida.toStdString();
+        EXPECT_TRUE(aptGetRodou());
+        QFile::remove(registro + "/argumentos");
+    }
+}
+
+// The folder of the copy is made the administrator's alone before anything goes in; one that others could
+// change, or that leads elsewhere, is not used; a link planted under the copy's name gets nothing written; no
+// copy is left behind, installed or refused. (A build of the helper of its own, whose folder nothing else uses.)
+TEST_F(Auxiliar, UsesOnlyAFolderNobodyElseCanChangeAndLeavesNoCopy)
+{
+    const QString base = TELVA_AUXILIAR_ISOLADO_PASTA;
+    ASSERT_TRUE(QDir().mkpath(base));
+    const QString pasta = base + "/telva";
+    QTemporaryDir alheia;   // where a link would lead
+    const QString alvo = alheia.filePath("alvo");
+    struct Caso {
+        const char* nome;
+        std::function<void()> preparar;
+        int codigo;
+    };
+    const Caso casos[] = {
+        {"made when missing", [] {}, kInstalado},
+        {"open to all, closed first", [&] { QDir().mkpath(pasta); chmod(QFile::encodeName(pasta).constData(), 0777); },
+         kInstalado},
+        {"a link planted under the copy's name",
+         [&] {
+             QDir().mkpath(pasta);
+             gravar(alvo, "intocado");
+             QFile::link(alvo, pasta + "/atualizacao.deb");
+         },
+         kInstalado},
+        {"a link in the folder's place", [&] { QFile::link(alheia.path(), pasta); }, kPastaInsegura},
+        {"a file in the folder's place", [&] { gravar(pasta, "x"); }, kPastaInsegura},
+        {"a base folder others can write in", [&] { chmod(QFile::encodeName(base).constData(), 0775); },
+         kPastaInsegura},
+        {"a package that is not the one described", [] {}, kPacoteNaoConfere},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile::remove(pasta);
+        QDir(pasta).removeRecursively();
+        chmod(QFile::encodeName(base).constData(), 0755);
+        k.preparar();
+        const QByteArray c = conteudo();
+        QStringList args = argumentos(pacote(c), c);
+        if (k.codigo == kPacoteNaoConfere)
+            args[2] = resumo(c + "x");
+        const Execucao e = executar(TELVA_AUXILIAR_ISOLADO, args, ambiente);
+        ASSERT_TRUE(e.terminou);
+        EXPECT_EQ(e.codigo, k.codigo) << e.saida.toStdString();
+        EXPECT_EQ(aptGetRodou(), k.codigo == kInstalado);
+        const QFileInfo restou(copia(TELVA_AUXILIAR_ISOLADO_PASTA));
+        EXPECT_FALSE(restou.exists() || restou.isSymLink()) << "no copy is left behind";
+        if (k.codigo == kInstalado) {
+            EXPECT_EQ(ler(registro + "/instalado.deb"), c);
+            struct stat st {};
+            ASSERT_EQ(lstat(QFile::encodeName(pasta).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << "the owner's alone";
+        }
+        EXPECT_TRUE(QDir(alheia.path()).entryList(QDir::Files).filter("atualizacao").isEmpty());
+        if (QFile::exists(alvo)) {
+            EXPECT_EQ(ler(alvo), "intocado");
+        }
+        QFile::remove(registro + "/argumentos");
+    }
+    chmod(QFile::encodeName(base).constData(), 0755);
+    // A folder of another owner is not used (only root can give it one).
+    if (geteuid() == 0) {
+        QFile::remove(pasta);
+        QDir(pasta).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        ASSERT_EQ(chown(QFile::encodeName(pasta).constData(), 65534, 65534), 0);
+        const QByteArray c = conteudo();
+        const Execucao e = executar(TELVA_AUXILIAR_ISOLADO, argumentos(pacote(c), c), ambiente);
+        EXPECT_EQ(e.codigo, kPastaInsegura) << e.saida.toStdString();
+        EXPECT_FALSE(aptGetRodou());
+        QDir(pasta).removeRecursively();
+    }
+}
+
+// As root only (so the tests' machine in CI): the real helper installs an upgrade of a package of the test's
+// own whose configuration file the administrator changed, with nothing on its input, as the wizard runs it.
+// dpkg would ask whether to keep the changed file and, reading nothing, stop with the package unpacked and not
+// configured; the installed file is kept without asking. The package is purged afterwards.
+TEST(AuxiliarComoAdministrador, KeepsAChangedConfigurationFileWithoutAsking)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "installs a package on this machine: only as root";
+    for (const char* programa : {"/usr/bin/apt-get", "/usr/bin/dpkg", "/usr/bin/dpkg-deb", "/usr/bin/dpkg-query"})
+        if (!QFile::exists(programa))
+            GTEST_SKIP() << programa << " is missing";
+    const QString nome = "telva-teste-conffile";
+    const QString conf = "/etc/telva-teste-conffile/telva.conf";
+    const QString pastaCopia = "/var/cache/telva";
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove("PKEXEC_UID");
+    auto rodar = [&](const QString& programa, const QStringList& args) { return executar(programa, args, ambiente); };
+    const bool pastaExistia = QFileInfo::exists(pastaCopia);
+    struct Limpeza {
+        std::function<void()> f;
+        ~Limpeza() { f(); }
+    } limpeza{[&] {
+        rodar("/usr/bin/dpkg", {"--purge", nome});
+        if (!pastaExistia)
+            QDir().rmdir(pastaCopia);
+    }};
+    rodar("/usr/bin/dpkg", {"--purge", nome});   // left by a run that was stopped
+
+    QTemporaryDir d;
+    ASSERT_TRUE(d.isValid());
+    auto construir = [&](const QString& versao, const QByteArray& configuracao) {
+        const QString raiz = d.filePath("raiz-" + versao);
+        EXPECT_TRUE(QDir().mkpath(raiz + "/DEBIAN"));
+        EXPECT_TRUE(QDir().mkpath(raiz + "/etc/telva-teste-conffile"));
+        EXPECT_TRUE(gravar(raiz + "/DEBIAN/control", "Package: " + nome.toUtf8() + "\nVersion: " + versao.toUtf8() +
+                                                     "\nArchitecture: all\nMaintainer: Telva <telva@localhost>\n"
+                                                     "Description: pacote de teste do instalador do Telva\n"));
+        EXPECT_TRUE(gravar(raiz + "/DEBIAN/conffiles", conf.toUtf8() + "\n"));
+        EXPECT_TRUE(gravar(raiz + conf, configuracao));
+        for (const QString& p : {raiz, raiz + "/DEBIAN", raiz + "/etc", raiz + "/etc/telva-teste-conffile"})
+            chmod(QFile::encodeName(p).constData(), 0755);
+        const QString deb = d.filePath(nome + "_" + versao + "_all.deb");
+        const Execucao e = rodar("/usr/bin/dpkg-deb", {"--root-owner-group", "--build", raiz, deb});
+        EXPECT_EQ(e.codigo, 0) << e.saida.toStdString();
+        return deb;
+    };
+    const Execucao primeira = rodar("/usr/bin/dpkg", {"-i", construir("1.0", "valor=1\n")});
+    ASSERT_EQ(primeira.codigo, 0) << primeira.saida.toStdString();
+    ASSERT_TRUE(gravar(conf, "valor=local\n"));   // the administrator's own setting
+
+    const QString deb = construir("2.0", "valor=2\n");
+    const QByteArray c = ler(deb);
+    const Execucao e = rodar(TELVA_AUXILIAR, {deb, QString::number(c.size()), resumo(c)});
+    ASSERT_TRUE(e.terminou);
+    EXPECT_EQ(e.codigo, 0) << e.saida.toStdString();
+    const Execucao estado = rodar("/usr/bin/dpkg-query", {"-W", "-f=${Status} ${Version}", nome});
+    EXPECT_EQ(estado.saida, "install ok installed 2.0") << e.saida.toStdString();
+    EXPECT_EQ(ler(conf), "valor=local\n");
+    EXPECT_FALSE(QFile::exists(pastaCopia + "/atualizacao.deb"));
+}
