@@ -1,8 +1,10 @@
 // The text lists from outside (the collection's list import, the animal search's and the treatment's number
 // files): any bytes, in any encoding the reader recognises, become lines within the limits or a refusal with a
-// message; each line is a number of one kind, with its digits, or refused; a weight read from it stays bounded.
+// message; each line is a number of one kind, with its digits, or refused (by the collection's list import with a
+// verdict that fits its column); a weight read from it stays bounded.
 #include "FuzzSupport.h"
 #include "collection/search/ListaColeta.h"
+#include "core/RotinasSisbov.h"
 #include "data/DbError.h"
 #include "data/TextoLista.h"
 #include "registers/animals/ListaNumeros.h"
@@ -41,6 +43,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 if (ch < u'0' || ch > u'9')
                     __builtin_trap();
             if (numero && n < 15 && l.trimmed() != lida.digitos)
+                __builtin_trap();
+            // The collection's list import: a number only where the shared rule found one, never a part shorter
+            // than five digits; a refused line gets a verdict that fits its column, and no digits.
+            const ListaColeta::LinhaLida coleta = ListaColeta::lerLinha(l);
+            if (coleta.tipo == T::Recusada) {
+                if (!coleta.digitos.isEmpty() || coleta.recusa.isEmpty() ||
+                    coleta.recusa.size() > ListaColeta::kTamanhoVeredito || coleta.recusa.contains(u'\n') ||
+                    coleta.recusa.contains(u'\r'))
+                    __builtin_trap();
+            } else if (coleta.tipo != lida.tipo || coleta.digitos != lida.digitos || !coleta.recusa.isEmpty() ||
+                       (coleta.tipo == T::Parte && coleta.digitos.size() < 5)) {
+                __builtin_trap();
+            }
+            if ((coleta.tipo == T::Vazia) != l.trimmed().isEmpty())
+                __builtin_trap();
+            // A sheet cell's number is the cell's digits, all of them, or nothing.
+            const QString celula = ListaColeta::numeroDaCelula(l);
+            if (!celula.isEmpty() && celula != RotinasSisbov::SoNumeros(l))
+                __builtin_trap();
+            if (numero && celula != lida.digitos)
                 __builtin_trap();
             const int peso = ListaColeta::pesoDaCelula(l);
             if (peso < -1 || peso >= 100000)

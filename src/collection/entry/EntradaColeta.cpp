@@ -694,7 +694,7 @@ void EntradaColeta::semAnimal(const QString& o_que, const Destino& d)
 {
     QString porque;
     if (d.daInsercao && d.linha == 0)
-        porque = QStringLiteral("durante a inserção de um animal que não foi gravado");
+        porque = QStringLiteral("durante a leitura de um animal que não foi gravado na coleta");
     else if (d.linha == 0)
         porque = QStringLiteral("sem animal selecionado na grade");
     else

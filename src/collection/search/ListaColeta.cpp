@@ -17,6 +17,7 @@ void Lista::limpar()
 {
     entradas.clear();
     m_porNumero.clear();
+    recusadas = 0;
 }
 
 void Lista::adicionar(const Entrada& e)
@@ -109,8 +110,84 @@ Colunas colunasDa(const SpreadsheetTable& t)
     return k;
 }
 const QString kNaoPertence = QStringLiteral("Não Pertence ao Produtor e(ou) Propriedade");
+const QString kNaoSoNumero = QStringLiteral("Não é só um número Sisbov, chip ou manejo");
+
+bool soDigitos(const QString& t)
+{
+    if (t.isEmpty())
+        return false;
+    for (const QChar ch : t)
+        if (ch < u'0' || ch > u'9')
+            return false;
+    return true;
+}
+
+// The line as a verdict quotes it: on one line, printable, and short enough for the verdict column.
+QString citacao(const QString& linha)
+{
+    constexpr qsizetype kCitada = 60;
+    QString t = linha.left(4 * kCitada).simplified();
+    for (QChar& ch : t)
+        if (!ch.isPrint())
+            ch = QChar::ReplacementCharacter;
+    if (t.size() > kCitada)
+        t = t.left(kCitada) + u'…';
+    return u'"' + t + u'"';
+}
+
+Entrada recusada(const QString& veredito)
+{
+    Entrada e;
+    e.resultado = kLinhaRecusada;
+    e.importado = veredito.left(kTamanhoVeredito);
+    return e;
+}
+
+void recusar(const QString& veredito, Lista& lista)
+{
+    if (++lista.recusadas <= kRecusadasListadas)
+        lista.adicionar(recusada(veredito));
+}
+
+// One entry for the refused lines that were not listed.
+void contarRecusadas(Lista& lista)
+{
+    const int alem = lista.recusadas - kRecusadasListadas;
+    if (alem > 0)
+        lista.adicionar(recusada(alem == 1 ? QStringLiteral("Mais 1 linha recusada, não listada")
+                                           : QStringLiteral("Mais %1 linhas recusadas, não listadas uma a uma").arg(alem)));
+}
 
 } // namespace
+
+const QString kLinhaRecusada = QStringLiteral("Linha recusada");
+
+LinhaLida lerLinha(const QString& linha)
+{
+    using T = ListaNumeros::Tipo;
+    const ListaNumeros::LinhaLida l = ListaNumeros::lerLinha(linha);
+    auto recusa = [&](const QString& porque) { return LinhaLida{T::Recusada, {}, porque + QStringLiteral(": ") + citacao(linha)}; };
+    if (l.tipo == T::Parte && l.digitos.size() < 5)
+        return recusa(QStringLiteral("Número curto demais (%1 dígitos; o menor aceito tem 5)").arg(l.digitos.size()));
+    if (l.tipo != T::Recusada)
+        return {l.tipo, l.digitos, {}};
+    // Digits alone that the shared rule refuses are a number of the wrong size; say so rather than "not a number".
+    const QString t = linha.trimmed();
+    if (!soDigitos(t))
+        return recusa(kNaoSoNumero);
+    if (t.size() == 15)
+        return recusa(QStringLiteral("15 dígitos que não começam por 105 (Sisbov) nem por 9 (chip)"));
+    return recusa(QStringLiteral("Número de %1 dígitos (Sisbov e chip têm 15)").arg(t.size()));
+}
+
+QString numeroDaCelula(const QString& texto)
+{
+    const ListaNumeros::LinhaLida l = ListaNumeros::lerLinha(texto);
+    if (!l.digitos.isEmpty())
+        return l.digitos;
+    const QString t = texto.trimmed();
+    return soDigitos(t) ? t : QString();
+}
 
 struct Classificador::Privado {
     FbConnection& c;
@@ -287,14 +364,16 @@ Classificador::~Classificador() = default;
 
 void Classificador::linhaDeTexto(const QString& linha, Lista& lista)
 {
-    const QString digitos = RotinasSisbov::SoNumeros(linha);
-    const int n = int(digitos.size());
-    if (n == 15 && linha.startsWith("105"))
-        d->porNumeroSisbov(digitos, lista, kJaLido);
-    else if (n == 15 && linha.startsWith("9"))
-        d->porChipLido(digitos, lista, kJaLido);
-    else if (n > 4 && n < 15)
-        d->porManejoOuParcial(digitos, lista, kJaLido);
+    using T = ListaNumeros::Tipo;
+    const LinhaLida l = lerLinha(linha);
+    switch (l.tipo) {
+    case T::Vazia: break;
+    case T::Recusada: recusar(l.recusa, lista); break;
+    case T::Sisbov: d->porNumeroSisbov(l.digitos, lista, kJaLido); break;
+    case T::Chip: d->porChipLido(l.digitos, lista, kJaLido); break;
+    case T::Manejo:
+    case T::Parte: d->porManejoOuParcial(l.digitos, lista, kJaLido); break;
+    }
 }
 
 int pesoDaCelula(const QVariant& celula)
@@ -336,8 +415,16 @@ bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Prog
         return false;
     for (int linha = 1; linha < t.rowCount(); ++linha) {
         const qsizetype antes = lista.entradas.size();
+        QString recusa;   // the row's first cell that holds no number alone
+        auto numeroDe = [&](int coluna) {
+            const QString texto = t.text(linha, coluna);
+            const QString dg = numeroDaCelula(texto);
+            if (dg.isEmpty() && recusa.isEmpty())
+                recusa = texto;
+            return dg;
+        };
         if (k.numero >= 0 && !t.isEmpty(linha, k.numero)) {
-            const QString dg = RotinasSisbov::SoNumeros(t.text(linha, k.numero));
+            const QString dg = numeroDe(k.numero);
             if (dg.size() == 15) {
                 d->porNumeroSisbov(dg, lista, kJaLancado);
             } else if (!dg.isEmpty()) {
@@ -347,14 +434,15 @@ bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Prog
                 lista.adicionar(e);
             }
         }
-        if (k.chip >= 0 && !t.isEmpty(linha, k.chip)) {
-            const QString dg = RotinasSisbov::SoNumeros(t.text(linha, k.chip));
+        // A chip beside a number cell that is no number would only inform, and hide that the cell was refused.
+        if (k.chip >= 0 && !t.isEmpty(linha, k.chip) && (k.numero < 0 || recusa.isEmpty())) {
+            const QString dg = numeroDe(k.chip);
             if (!dg.isEmpty())
                 d->porChipLido(dg, lista, k.numero >= 0 ? QString() : kJaLancado);
         }
         // The management number speaks for a row that names its animal no other way.
         if (k.manejo >= 0 && lista.entradas.size() == antes && !t.isEmpty(linha, k.manejo)) {
-            QString dg = RotinasSisbov::SoNumeros(t.text(linha, k.manejo));
+            QString dg = numeroDe(k.manejo);
             // A management number kept as a number loses its leading zeros ("001234" becomes 1234).
             if (!dg.isEmpty() && dg.size() < 6)
                 dg = dg.rightJustified(6, QLatin1Char('0'));
@@ -369,22 +457,28 @@ bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Prog
                 lista.adicionar(e);
             }
         }
-        for (qsizetype i = antes; i < lista.entradas.size(); ++i) {
-            Entrada& e = lista.entradas[i];
-            if (e.importado == "Desligado")
-                e.importado = QStringLiteral("Animais Desligado");
-            // The weight belongs to the entries of its own row; a row without one has nothing to weigh.
-            if (k.peso < 0)
-                continue;
-            const int peso = pesoDaCelula(t.value(linha, k.peso));
-            if (peso < 0)
-                e.importado = QStringLiteral("Peso inválido: ") + t.text(linha, k.peso).left(20);
-            else
-                e.peso = peso;
-        }
+        // A row is refused only when it named no animal, and then takes no weight: beside a number, a chip cell
+        // that is no number says nothing, and a refused chip still leaves the management number to speak.
+        if (lista.entradas.size() == antes && !recusa.isEmpty())
+            recusar(kNaoSoNumero + QStringLiteral(": ") + citacao(recusa), lista);
+        else
+            for (qsizetype i = antes; i < lista.entradas.size(); ++i) {
+                Entrada& e = lista.entradas[i];
+                if (e.importado == "Desligado")
+                    e.importado = QStringLiteral("Animais Desligado");
+                // The weight belongs to the entries of its own row; a row without one has nothing to weigh.
+                if (k.peso < 0)
+                    continue;
+                const int peso = pesoDaCelula(t.value(linha, k.peso));
+                if (peso < 0)
+                    e.importado = QStringLiteral("Peso inválido: ") + t.text(linha, k.peso).left(20);
+                else
+                    e.peso = peso;
+            }
         if (progresso && !progresso(linha, t.rowCount() - 1))
             break;
     }
+    contarRecusadas(lista);
     return true;
 }
 
@@ -446,6 +540,7 @@ void lerTexto(FbConnection& c, int idColeta, const QStringList& linhas, Lista& l
         if (progresso && !progresso(i, int(linhas.size()) - 1))
             break;
     }
+    contarRecusadas(lista);
 }
 
 void lerColeta(FbConnection& c, int idColeta, int idColetaAnterior, bool comPeso, Lista& lista, const Progresso& progresso)

@@ -1,4 +1,5 @@
 #pragma once
+#include "registers/animals/ListaNumeros.h"
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -25,6 +26,7 @@ struct Entrada {
 struct Lista {
     QList<Entrada> entradas;
     QStringList duplicados;   // "Manejos Duplicados": the line's digits, "|", the animal's number
+    int recusadas = 0;        // lines or rows refused, listed or not (see kRecusadasListadas)
     // Position of the entry of a number (the earlier-collection merge updates it rather than adding another).
     int posicao(qint64 nro) const;
     void limpar();
@@ -45,6 +47,25 @@ inline const QString kImportado = QStringLiteral("Importado!");
 // verdict column holds kTamanhoVeredito characters).
 constexpr int kTamanhoVeredito = 250;
 QString naoImportado(const QString& motivo);
+// A line or row that names no animal is listed as refused ("Linha recusada", with why in the verdict column), up
+// to this many; those beyond are counted in one entry at the end, so a file that is no list is not listed without
+// end.
+constexpr int kRecusadasListadas = 1000;
+extern const QString kLinhaRecusada;
+
+// What a line of a text list is to the import: a number only when the line holds that number alone, as every
+// number list reads it (ListaNumeros::lerLinha: blanks around it, the separators a printed number carries), and
+// no part of a number shorter than five digits. Digits gathered from a sentence, a date or a number with a
+// weight after it make no number: such a line is refused.
+struct LinhaLida {
+    ListaNumeros::Tipo tipo = ListaNumeros::Tipo::Vazia;
+    QString digitos;   // the number's digits; "" for a blank or refused line
+    QString recusa;    // a refused line's verdict: why, and the line as written
+};
+LinhaLida lerLinha(const QString& linha);
+// The digits of a sheet cell that holds a number alone: as a line's number, or digits only of any count (the
+// number column judges a count other than 15 itself); "" for a cell that holds anything else.
+QString numeroDaCelula(const QString& texto);
 
 // Classifies against one collection. Lookups use indexes; partial numbers use a map of number endings built once.
 class Classificador {
@@ -52,14 +73,15 @@ public:
     Classificador(FbConnection& conexao, int idColeta);
     ~Classificador();
 
-    // A line of a text file (its digits decide its kind); ignored lines add nothing.
+    // A line of a text file (lerLinha decides its kind); a blank line adds nothing, a refused one its verdict.
     void linhaDeTexto(const QString& linha, Lista& lista);
     // The rows of a sheet whose row 0 holds the headers "Sisbov"/"Nº Sisbov", "Manejo", "Chip" and "KG"/"Peso".
     // A row is read by its number; on a sheet without a number column, by its chip; a row that gives no entry
     // either way, by its management number (read as a line of a text list is, a short one taken with the zeros
     // a spreadsheet drops). On a sheet with a number column a chip only informs, as it always did. Every entry a
-    // row gives takes the row's weight. False when the sheet has none of the three number columns (nothing read;
-    // see semColunas).
+    // row gives takes the row's weight. A cell is read as a line of a text list is: a row whose cells hold no
+    // number alone, and give no entry otherwise, is listed as refused. False when the sheet has none of the three
+    // number columns (nothing read; see semColunas).
     bool planilha(const SpreadsheetTable& tabela, Lista& lista, const Progresso& progresso = {});
     // A number of an earlier collection, with the weight to import (0: none): an entry of the same number is
     // updated, otherwise one is added.
@@ -74,7 +96,7 @@ private:
 // otherwise what the row should hold and what it holds.
 QString semColunas(const SpreadsheetTable& tabela);
 
-// Reads every line of a text file into the list (emptied first).
+// Reads every line of a text file into the list (emptied first), with the count of refused lines not listed.
 void lerTexto(FbConnection& conexao, int idColeta, const QStringList& linhas, Lista& lista, const Progresso& progresso = {});
 
 // The rows of an earlier collection with their weight when `comPeso`. `limpar`: the list is emptied first.

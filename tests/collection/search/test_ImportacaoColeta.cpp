@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 // A text list read on the page "Importação" of the window, as a user does it: the list shows every line's
-// verdict and the duplicated management numbers; the tabs come back when the reading ends.
+// verdict and the duplicated management numbers; the tabs come back when the reading ends. A line that holds no
+// number alone (a sentence whose digits make a management number, a number too short) names no animal and is
+// listed as refused.
 TEST(ImportacaoColeta, TextListReadThroughThePage)
 {
     coleta::Fixture f;
@@ -23,7 +25,7 @@ TEST(ImportacaoColeta, TextListReadThroughThePage)
     QTemporaryDir pasta;
     QFile arquivo(pasta.filePath("lista.txt"));
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write(QString("%1\r\n777777\r\n\r\n1234\r\n").arg(coleta::numero(1)).toLatin1());
+    arquivo.write(QString("%1\r\n777777\r\n\r\nBrinco 77-77-77 perdido\r\n1234\r\n").arg(coleta::numero(1)).toLatin1());
     arquivo.close();
 
     f.dm();
@@ -39,9 +41,17 @@ TEST(ImportacaoColeta, TextListReadThroughThePage)
         QTest::mouseClick(p->btnArquivoTXT, Qt::LeftButton);
         perguntas.expectAllUsed();
     }
-    ASSERT_EQ(p->MemTableLista->recordCount(), 3);
+    ASSERT_EQ(p->MemTableLista->recordCount(), 5);
     EXPECT_EQ(p->MemTableLista->valueAt(0, 5).toString(), "Pronto");
     EXPECT_EQ(p->MemTableLista->valueAt(1, 5).toString(), "Manejo Duplicado");
+    EXPECT_EQ(p->MemTableLista->valueAt(2, 5).toString(), "Manejo Duplicado");
+    for (int i : {3, 4}) {
+        EXPECT_TRUE(p->MemTableLista->valueAt(i, 0).isNull());
+        EXPECT_EQ(p->MemTableLista->valueAt(i, 1).toString(), QString());
+        EXPECT_EQ(p->MemTableLista->valueAt(i, 3).toString(), "Linha recusada");
+    }
+    EXPECT_TRUE(p->MemTableLista->valueAt(3, 5).toString().endsWith("\"Brinco 77-77-77 perdido\""));
+    EXPECT_TRUE(p->MemTableLista->valueAt(4, 5).toString().endsWith("\"1234\""));
     EXPECT_EQ(p->MemoManejosDuplicados->toPlainText(),
               QString("777777|%1\n777777|%2").arg(coleta::numero(2)).arg(coleta::numero(3)));
     EXPECT_TRUE(p->MemoLista->toPlainText().startsWith(QString::number(coleta::numero(1))));

@@ -101,11 +101,7 @@ TEST(ListaColeta, EveryKindOfTextLineGetsItsVerdict)
         {"123456", {"-|123456||Nenhum SISBOV encontrado com esse MANEJO||0"}},
         {"00001", {"#1|00001||Brinco Utilizado|Pronto|0"}},   // partial: digits 10 to 14
         {"0000000001", {"#1|0000000001||Brinco Utilizado|Pronto|0"}},
-        {" " + n(1), {}},   // a number must begin the line
-        {n(1) + "7", {}},
-        {"1234", {}},
         {"", {}},
-        {"peso: abc", {}},
     };
     for (const Caso& k : casos) {
         LC::Lista l;
@@ -117,6 +113,79 @@ TEST(ListaColeta, EveryKindOfTextLineGetsItsVerdict)
     LC::Lista l;
     LC::lerTexto(r.f.conn(), r.id, {"777777", "888888"}, l);
     EXPECT_EQ(l.duplicados, (QStringList{"777777|" + n(7), "777777|" + n(8), "888888|" + n(10)}));
+}
+
+// A line is a number only when it holds that number alone: the blanks around it and the separators a printed number
+// carries are no part of it. The digits of a sentence, a date, a phone number or a number with a weight after it
+// used to be gathered into a number that could name an animal of the farm and be imported; such a line, like any
+// other line that gives no number the list takes, is listed as refused, names no animal and is never imported.
+TEST(ListaColeta, ALineIsANumberOnlyWhenItHoldsThatNumberAlone)
+{
+    Rebanho r;
+    coleta::animal(r.f.conn(), 12);
+    r.f.conn().execute("update animais set manejo = '120524' where nro_sisbov = :N", {{"N", coleta::numero(12)}});
+    const QString pronto1 = "#1|" + n(1).mid(8, 6) + "||Brinco Utilizado|Pronto|0";
+    const QString impresso = n(1).left(3) + " " + n(1).mid(3, 2) + " " + n(1).mid(5, 3) + "  " + n(1).mid(8, 3) + "." +
+                             n(1).mid(11, 3) + " - " + n(1).right(1);
+    auto recusada = [](const QString& motivo) { return QStringList{"-|||Linha recusada|" + motivo + "|0"}; };
+    auto naoSo = [&](const QString& linha) {
+        return recusada("Não é só um número Sisbov, chip ou manejo: \"" + linha + "\"");
+    };
+    struct Caso {
+        QString linha;
+        QStringList esperado;
+    };
+    const QList<Caso> casos = {
+        // The number alone, as written or printed.
+        {" " + n(1) + "\t", {pronto1}},
+        {impresso, {pronto1}},
+        {n(1).left(3) + "." + n(1).mid(3, 4) + "." + n(1).mid(7, 7) + "-" + n(1).right(1), {pronto1}},
+        {"982 000000000006", {"#6|" + n(6).mid(8, 6) + "|" + kChip6 + "|Brinco Utilizado|Pronto|0"}},
+        {" 00001 ", {"#1|00001||Brinco Utilizado|Pronto|0"}},
+        // Digits gathered from what is no number alone; the comment says what the old reading made of them.
+        {"Brinco 00-00-01 perdido", naoSo("Brinco 00-00-01 perdido")},           // management number of #1
+        {"00-00-01", naoSo("00-00-01")},                                         // the same
+        {"-000001", naoSo("-000001")},                                           // the same
+        {"Data da aplicação: 12/05/24", naoSo("Data da aplicação: 12/05/24")},   // management number of #12
+        {"12.05.24", naoSo("12.05.24")},                                         // the same
+        {"Fone (00) 0000-0001", naoSo("Fone (00) 0000-0001")},                   // digits 5 to 14 of #1
+        {"Brinco " + n(1) + " perdido", naoSo("Brinco " + n(1) + " perdido")},   // ignored
+        {"BR" + n(1), naoSo("BR" + n(1))},
+        {n(1) + " 450", naoSo(n(1) + " 450")},   // a text list carries no weight
+        {n(1) + ";450", naoSo(n(1) + ";450")},
+        {"peso:\tabc", naoSo("peso: abc")},
+        {"Sisbov " + QString(80, 'x'), naoSo("Sisbov " + QString(53, 'x') + "…")},
+        // Digits alone that make no number the list takes (ignored before, without a word).
+        {"1234", recusada("Número curto demais (4 dígitos; o menor aceito tem 5): \"1234\"")},
+        {n(1) + "7", recusada("Número de 16 dígitos (Sisbov e chip têm 15): \"" + n(1) + "7\"")},
+        {"2" + n(1).mid(1), recusada("15 dígitos que não começam por 105 (Sisbov) nem por 9 (chip): \"2" + n(1).mid(1) + "\"")},
+        // A blank line is no entry.
+        {" \t ", {}},
+    };
+    for (const Caso& k : casos) {
+        LC::Lista l;
+        LC::lerTexto(r.f.conn(), r.id, {k.linha}, l);
+        EXPECT_EQ(textos(l), k.esperado) << k.linha.toStdString();
+    }
+}
+
+// A file that is no list (a letter, a log) is not listed line by line without end: the first refused lines are,
+// one entry counts the rest, and the numbers among them are still read.
+TEST(ListaColeta, RefusedLinesAreListedUpToABound)
+{
+    Rebanho r;
+    QStringList linhas;
+    for (int i = 0; i < LC::kRecusadasListadas + 3; ++i)
+        linhas << QString("linha %1 de uma carta").arg(i);
+    linhas << n(1);
+    LC::Lista l;
+    LC::lerTexto(r.f.conn(), r.id, linhas, l);
+    ASSERT_EQ(l.entradas.size(), LC::kRecusadasListadas + 2);
+    EXPECT_EQ(texto(l.entradas.at(LC::kRecusadasListadas - 1)),
+              "-|||Linha recusada|Não é só um número Sisbov, chip ou manejo: \"linha " +
+                  QString::number(LC::kRecusadasListadas - 1) + " de uma carta\"|0");
+    EXPECT_EQ(texto(l.entradas.at(LC::kRecusadasListadas)), "#1|" + n(1).mid(8, 6) + "||Brinco Utilizado|Pronto|0");
+    EXPECT_EQ(texto(l.entradas.last()), "-|||Linha recusada|Mais 3 linhas recusadas, não listadas uma a uma|0");
 }
 
 TEST(ListaColeta, ReadingStopsWhenTheProgressSaysSo)
@@ -261,6 +330,53 @@ TEST(ListaColeta, SheetsLaidOutAsTheHelpShowsAreRead)
     LC::Lista l;
     ASSERT_TRUE(cl.planilha(chip, l));
     EXPECT_EQ(textos(l), QStringList{"#6|" + m6 + "|" + kChip6 + "|Brinco Utilizado|Já Lançado!|0"});
+}
+
+// A cell of a sheet's number columns is read as a line of a text list is: a sentence or a date there names no
+// animal. A row whose cells name none is listed as refused, without its weight. A chip beside a number only
+// informs, so a chip cell that is no number adds nothing there, and a chip beside a number cell that is no number
+// does not hide that cell's refusal; nor does a refused chip keep the management number from naming the row's
+// animal.
+TEST(ListaColeta, ASheetCellIsANumberOnlyWhenItHoldsThatNumberAlone)
+{
+    Rebanho r;
+    coleta::animal(r.f.conn(), 12);
+    r.f.conn().execute("update animais set manejo = '120524' where nro_sisbov = :N", {{"N", coleta::numero(12)}});
+    auto recusada = [](const QString& celula) {
+        return "-|||Linha recusada|Não é só um número Sisbov, chip ou manejo: \"" + celula + "\"|0";
+    };
+    const QString impresso = n(10).left(3) + " " + n(10).mid(3, 2) + " " + n(10).mid(5, 3) + "  " + n(10).mid(8, 3) +
+                             "." + n(10).mid(11, 3) + " - " + n(10).right(1);
+    struct Caso {
+        const char* oque;
+        QList<QVariantList> linhas;   // row 0: the headers
+        QStringList esperado;
+    };
+    const QList<Caso> casos = {
+        {"Sisbov | KG",
+         {{"Sisbov", "KG"}, {"Brinco " + n(1) + " perdido", 450}, {"abc", 440}, {impresso, 460}, {" " + n(1) + " ", 470}},
+         {recusada("Brinco " + n(1) + " perdido"), recusada("abc"), "#10|888888||Brinco Utilizado|Pronto|460",
+          "#1|" + n(1).mid(8, 6) + "||Brinco Utilizado|Pronto|470"}},
+        {"Manejo | KG: dates",
+         {{"Manejo", "KG"}, {"12/05/24", 300}, {QDate(2024, 5, 12), 310}, {"120524", 320}},
+         {recusada("12/05/24"), recusada("12/05/2024"),
+          "#12|120524||Brinco Utilizado|Pronto|320"}},
+        {"Chip | KG", {{"Chip", "KG"}, {"chip " + kChip6, 280}}, {recusada("chip " + kChip6)}},
+        {"Sisbov | Chip: the chip only informs", {{"Sisbov", "Chip"}, {n(2), "sem chip"}},
+         {"#2|" + n(2).mid(8, 6) + "||Brinco Utilizado|Já Lançado!|0"}},
+        {"Sisbov | Chip: a number cell that is no number", {{"Sisbov", "Chip"}, {"perdido", kChip6}},
+         {recusada("perdido")}},
+        {"Chip | Manejo",
+         {{"Chip", "Manejo"}, {"n/d", "888888"}, {"n/d", "n/d"}},
+         {"#10|888888||Brinco Utilizado|Pronto|0", "#11|888888||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|0",
+          recusada("n/d")}},
+    };
+    LC::Classificador cl(r.f.conn(), r.id);
+    for (const Caso& c : casos) {
+        LC::Lista l;
+        EXPECT_TRUE(cl.planilha(tabela(c.linhas), l)) << c.oque;
+        EXPECT_EQ(textos(l), c.esperado) << c.oque;
+    }
 }
 
 // A sheet without a number column is explained: what the first row should hold and what it holds.
