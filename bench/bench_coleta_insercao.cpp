@@ -11,7 +11,9 @@
 // engine, FbConnection::tempoNoMotor), of each floor, the ratio of the insertion's p95 to each floor's p95, and
 // the longest gap of a 10 ms timer on the window's thread (how long the window stood still), with the machine's
 // load average and whether the database writes each page to the disk before going on (forced writes). Run with
-// TMPDIR on a disk, as the program's database is.
+// TMPDIR on a disk, as the program's database is. Sizes 1,250, 5,000 and 20,000: each size after the first also
+// reports how the insertion's and the window's own p95 grow from the size before (the exponent
+// log(t2/t1)/log(K2/K1): 0 when they do not grow with the collection, 1 when they grow as it does).
 #include "ProgramFixture.h"
 #include "bench_coleta_dados.h"
 #include "bench_principal.h"
@@ -37,6 +39,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <map>
 #include <memory>
 
 namespace {
@@ -188,6 +192,16 @@ void BM_InserirAnimais(benchmark::State& state)
             state.counters[std::string(nome) + "_p95_ms"] = percentil(tempos, 0.95);
         }
         const double p95 = percentil(insercao, 0.95);
+        const double p95Propria = percentil(propria, 0.95);
+        // Against the size measured before this one in the same run.
+        static std::map<int, std::pair<double, double>> anteriores;
+        if (const auto antes = anteriores.lower_bound(k); antes != anteriores.begin()) {
+            const auto& [kAntes, tempos] = *std::prev(antes);
+            const double razaoK = std::log(double(k) / kAntes);
+            state.counters["expoente_insercao"] = std::log(p95 / tempos.first) / razaoK;
+            state.counters["expoente_propria"] = std::log(p95Propria / tempos.second) / razaoK;
+        }
+        anteriores[k] = {p95, p95Propria};
         state.counters["razao_instrucoes"] = p95 / percentil(instrucoes, 0.95);
         state.counters["razao_commit"] = p95 / percentil(commit, 0.95);
         state.counters["maior_insercao_ms"] = *std::max_element(insercao.begin(), insercao.end());
@@ -199,7 +213,7 @@ void BM_InserirAnimais(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_InserirAnimais)->Arg(1250)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InserirAnimais)->Arg(1250)->Arg(5000)->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

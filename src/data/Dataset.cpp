@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 Dataset::Dataset(QObject* parent) : QObject(parent) {}
 Dataset::Dataset(FbConnection* connection, QObject* parent) : QObject(parent), m_conn(connection) {}
@@ -23,7 +26,18 @@ void Dataset::setSql(const QString& text)
     m_sql = text.split('\n');
 }
 
-QStringList Dataset::paramNames() const { return SqlText::parse(sqlText()).names; }
+QStringList Dataset::paramNames() const
+{
+    // Parsed again only when the text changed: a statement's parameters are set one by one, each checked
+    // against them, and the text may be long.
+    const QString text = sqlText();
+    if (!m_paramNamesValid || text != m_paramNamesText) {
+        m_paramNames = SqlText::parse(text).names;
+        m_paramNamesText = text;
+        m_paramNamesValid = true;
+    }
+    return m_paramNames;
+}
 
 void Dataset::setParam(const QString& name, const QVariant& value)
 {
@@ -74,6 +88,7 @@ void Dataset::removeFields()
     if (active())
         close();
     m_fields.clear();
+    invalidateDerived();
     Q_EMIT fieldsChanged();
 }
 
@@ -85,6 +100,7 @@ Field* Dataset::addCalculatedField(const QString& name, FieldType type, int size
     m_fields.push_back(std::make_unique<Field>(this, name.toUpper(), type, size, storage, true));
     for (auto& r : m_rows)
         r.append(QVariant());
+    invalidateDerived();
     if (active() && m_buffer.size() < slotCount())
         m_buffer.append(QVariant());
     Q_EMIT fieldsChanged();
@@ -110,6 +126,7 @@ void Dataset::clearFieldDefs()
 
 void Dataset::buildFieldsFromDefs()
 {
+    invalidateDerived();
     m_oldFields.clear();
     for (auto& f : m_fields)
         if (!f->isCalculated())
@@ -169,6 +186,7 @@ void Dataset::open()
         beforeOpen(*this);
     m_rows.clear();
     m_deleted.clear();
+    invalidateDerived();
     if (isMemoryTable()) {
         if (!m_defs.isEmpty() && (m_fields.empty() || std::all_of(m_fields.begin(), m_fields.end(),
                                                                    [](const auto& f) { return f->isCalculated(); })))
@@ -190,6 +208,7 @@ void Dataset::fetch()
     const QString text = sqlText();
     if (text.trimmed().isEmpty())
         throw DbError(QString("A consulta%1 não tem comando.").arg(name.isEmpty() ? QString() : " " + name));
+    invalidateDerived();
     auto st = m_conn->cachedStatement(text);
     st->clearParams();
     QVariantMap values = m_params;
@@ -276,6 +295,7 @@ void Dataset::close()
     m_state = State::Inactive;
     m_rows.clear();
     m_deleted.clear();
+    invalidateDerived();
     m_view.clear();
     m_buffer.clear();
     m_cur = -1;
@@ -358,6 +378,7 @@ void Dataset::refreshRecord()
     st->setParams(all);
     bool found = false;
     st->query([&](QVariantList& row) {
+        unindexRow(sr);
         for (int i = 0; i < row.size() && i < slotCount(); ++i)
             if (!m_fields[size_t(i)]->isCalculated())
                 r[i] = row[i];
@@ -365,7 +386,16 @@ void Dataset::refreshRecord()
         return false;
     });
     if (found) {
-        computeCalc(r);
+        try {
+            computeCalc(r);
+        } catch (...) {
+            indexRow(sr);
+            throw;
+        }
+        indexRow(sr);
+        // A sort key may have changed in place: the order is no longer known to hold.
+        if (!m_index.trimmed().isEmpty())
+            m_viewOrdered = false;
         Q_EMIT rowChanged(m_cur);
     }
 }
@@ -479,6 +509,15 @@ static int compareAsDatabase(const QVariant& a, const QVariant& b)
     return compareValues(a, b, false);
 }
 
+const std::vector<Dataset::SortKey>& Dataset::indexKeys() const
+{
+    if (!m_indexKeysValid) {
+        m_indexKeys = sortKeys(m_index);
+        m_indexKeysValid = true;
+    }
+    return m_indexKeys;
+}
+
 std::vector<Dataset::SortKey> Dataset::sortKeys(const QString& fields) const
 {
     std::vector<SortKey> keys;
@@ -547,7 +586,7 @@ void Dataset::sortReadRows()
 
 std::pair<int, int> Dataset::equalRange(int storageRow) const
 {
-    const std::vector<SortKey> keys = sortKeys(m_index);
+    const std::vector<SortKey>& keys = indexKeys();
     const auto less = [&](int a, int b) { return compareRows(keys, a, b) < 0; };
     const auto lo = std::lower_bound(m_view.begin(), m_view.end(), storageRow, less);
     const auto hi = std::upper_bound(lo, m_view.end(), storageRow, less);
@@ -568,7 +607,7 @@ void Dataset::sortView()
         return;
     // The index is read once, and each row's keys are gathered once, side by side, not looked up through the
     // row for every comparison.
-    const std::vector<SortKey> keys = sortKeys(m_index);
+    const std::vector<SortKey>& keys = indexKeys();
     const size_t nk = keys.size();
     const size_t n = m_view.size();
     if (nk == 0 || n < 2)
@@ -608,6 +647,9 @@ void Dataset::rebuildView(bool keepCurrent)
         m_lastMasterKey = masterKey();
         m_masterKeyValid = true;
     }
+    // The indexes are made again with the rows, whose reading costs as much: not at the first search after it.
+    if (m_lookupsStale && !m_lookups.empty())
+        buildLookups();
     Q_EMIT aboutToReset();
     m_view.clear();
     m_view.reserve(m_rows.size());
@@ -615,6 +657,7 @@ void Dataset::rebuildView(bool keepCurrent)
         if (passes(i))
             m_view.push_back(i);
     sortView();
+    m_viewOrdered = true;
     int cur = m_view.empty() ? -1 : 0;
     if (keepStorage >= 0) {
         auto it = std::find(m_view.begin(), m_view.end(), keepStorage);
@@ -633,6 +676,7 @@ void Dataset::rebuildView(bool keepCurrent)
 void Dataset::setIndexFieldNames(const QString& names)
 {
     m_index = names;
+    m_indexKeysValid = false;
     if (active()) {
         checkBrowse();
         rebuildView(true);
@@ -687,31 +731,260 @@ int Dataset::find(const QString& fieldsText, const QVariantList& values, int opt
         } catch (const DbError&) {
         }
     }
-    for (int r = 0; r < int(m_view.size()); ++r) {
-        const Row& row = m_rows[size_t(m_view[size_t(r)])];
-        bool ok = true;
-        for (int i = 0; ok && i < fs.size(); ++i) {
+    const auto matches = [&](const Row& row) {
+        for (int i = 0; i < fs.size(); ++i) {
             const QVariant& have = row[fs[i]->storage()];
             const Sought& p = sought[size_t(i)];
             const QVariant& want = p.value;
             const bool hn = !have.isValid() || have.isNull();
             if (hn || p.isNull) {
-                ok = hn && p.isNull;
+                if (!(hn && p.isNull))
+                    return false;
                 continue;
             }
             if (have.typeId() == QMetaType::QString || want.typeId() == QMetaType::QString) {
                 const QString h = valueText(have);
                 const QString w = want.typeId() == QMetaType::QString ? want.toString() : valueText(want);
                 const Qt::CaseSensitivity cs = cis ? Qt::CaseInsensitive : Qt::CaseSensitive;
-                ok = partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+                if (!(partial ? h.startsWith(w, cs) : h.compare(w, cs) == 0))
+                    return false;
                 continue;
             }
-            ok = p.coercible && compareValues(have, p.coerced, false) == 0;
+            if (!(p.coercible && compareValues(have, p.coerced, false) == 0))
+                return false;
         }
-        if (ok)
-            return r;
+        return true;
+    };
+    // An indexed field among those sought: only the rows holding its value are looked at, and of those the one
+    // first in the current order is the answer, as the walk below would give it.
+    if (!m_lookups.empty()) {
+        if (m_lookupsStale)
+            buildLookups();
+        std::vector<int> candidates;
+        for (int i = 0; i < fs.size(); ++i) {
+            const auto ix = std::find_if(m_lookups.begin(), m_lookups.end(), [&](const LookupIndex& x) {
+                return x.storage == fs[i]->storage() && x.storage >= 0;
+            });
+            const Sought& p = sought[size_t(i)];
+            if (ix == m_lookups.end() || !p.coercible || !lookupCandidates(*ix, p.value, p.coerced, options, candidates))
+                continue;
+            int best = -1;
+            for (int sr : candidates) {
+                if (!matches(m_rows[size_t(sr)]))
+                    continue;
+                const int at = viewPosition(sr);
+                if (at >= 0 && (best < 0 || at < best))
+                    best = at;
+            }
+            return best;
+        }
     }
+    for (int r = 0; r < int(m_view.size()); ++r)
+        if (matches(m_rows[size_t(m_view[size_t(r)])]))
+            return r;
     return -1;
+}
+
+// ---------------------------------------------------------------- lookup indexes
+
+namespace {
+
+constexpr size_t kNullHash = 0x51ed270b27902f5dULL;
+
+// The hash of a value under the comparison find makes within one field (null: no hash that agrees with it, the
+// row is always looked at). A text field compares texts; any other field compares its own kind of value: all
+// numbers by value whatever their kind, a date as a date. A value of another kind than its field's (which find
+// compares in ways no hash follows) has none.
+std::optional<size_t> lookupHash(const QVariant& v, FieldType type, bool text)
+{
+    if (!v.isValid() || v.isNull())
+        return kNullHash;
+    const int t = v.typeId();
+    // A text field's own values are hashed as texts by the caller; anything else there is compared by its text
+    // in ways that depend on its kind.
+    if (text)
+        return std::nullopt;
+    if (isNumericType(type)) {
+        switch (t) {
+        case QMetaType::Int:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::LongLong: return qHash(qint64(v.toLongLong()));
+        case QMetaType::ULong:
+        case QMetaType::ULongLong: {
+            const qulonglong x = v.toULongLong();
+            return x > qulonglong(std::numeric_limits<qint64>::max()) ? std::nullopt
+                                                                    : std::optional<size_t>(qHash(qint64(x)));
+        }
+        case QMetaType::Float:
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (std::isnan(d))
+                return std::nullopt;
+            // A whole number hashes as the integer it equals.
+            if (d == std::trunc(d) && std::abs(d) < 9.0e18)
+                return qHash(qint64(d));
+            return qHash(d);
+        }
+        default: return std::nullopt;
+        }
+    }
+    switch (type) {
+    case FieldType::Date:
+        if (t == QMetaType::QDate)
+            return qHash(v.toDate().toJulianDay()) ^ 0x1d;
+        return std::nullopt;
+    case FieldType::DateTime:
+        if (t == QMetaType::QDateTime)
+            return qHash(v.toDateTime().toMSecsSinceEpoch()) ^ 0x2d;
+        return std::nullopt;
+    case FieldType::Time:
+        if (t == QMetaType::QTime)
+            return qHash(v.toTime().msecsSinceStartOfDay()) ^ 0x3d;
+        return std::nullopt;
+    case FieldType::Boolean:
+        if (t == QMetaType::Bool)
+            return qHash(qint64(v.toBool()));
+        return std::nullopt;
+    default: return std::nullopt;
+    }
+}
+
+// A text hashes as itself: all a text field's index hashes.
+size_t textHash(const QString& s) { return qHash(s); }
+
+// The hash of a value stored in an indexed field (null: the row is always looked at).
+std::optional<size_t> storedHash(const QVariant& v, FieldType type, bool text)
+{
+    if (text && v.typeId() == QMetaType::QString && !v.isNull())
+        return textHash(*static_cast<const QString*>(v.constData()));
+    return lookupHash(v, type, text);
+}
+
+} // namespace
+
+void Dataset::addLookupIndex(const QString& field)
+{
+    if (hasLookupIndex(field))
+        return;
+    LookupIndex ix;
+    ix.field = field.toUpper();
+    m_lookups.push_back(std::move(ix));
+    invalidateDerived();
+}
+
+void Dataset::removeLookupIndex(const QString& field)
+{
+    const QString f = field.toUpper();
+    m_lookups.erase(std::remove_if(m_lookups.begin(), m_lookups.end(), [&](const LookupIndex& x) { return x.field == f; }),
+                    m_lookups.end());
+}
+
+bool Dataset::hasLookupIndex(const QString& field) const
+{
+    const QString f = field.toUpper();
+    return std::any_of(m_lookups.begin(), m_lookups.end(), [&](const LookupIndex& x) { return x.field == f; });
+}
+
+void Dataset::buildLookups() const
+{
+    m_lookupsStale = false;
+    for (LookupIndex& ix : m_lookups) {
+        ix.rows.clear();
+        ix.odd.clear();
+        const Field* f = findField(ix.field);
+        ix.storage = f ? f->storage() : -1;
+        ix.text = f && isTextType(f->dataType());
+        if (f)
+            ix.rows.reserve(qsizetype(m_rows.size()));
+    }
+    for (int sr = 0; sr < int(m_rows.size()); ++sr)
+        indexRow(sr);
+}
+
+void Dataset::indexRow(int storageRow) const
+{
+    if (m_lookupsStale || (size_t(storageRow) < m_deleted.size() && m_deleted[size_t(storageRow)]))
+        return;
+    const Row& r = m_rows[size_t(storageRow)];
+    for (LookupIndex& ix : m_lookups) {
+        if (ix.storage < 0 || ix.storage >= r.size())
+            continue;
+        if (const std::optional<size_t> h = storedHash(r[ix.storage], m_fields[size_t(ix.storage)]->dataType(), ix.text))
+            ix.rows.insert(*h, storageRow);
+        else
+            ix.odd.insert(storageRow);
+    }
+}
+
+void Dataset::unindexRow(int storageRow) const
+{
+    if (m_lookupsStale)
+        return;
+    const Row& r = m_rows[size_t(storageRow)];
+    for (LookupIndex& ix : m_lookups) {
+        if (ix.storage < 0 || ix.storage >= r.size())
+            continue;
+        if (ix.odd.remove(storageRow))
+            continue;
+        if (const std::optional<size_t> h = storedHash(r[ix.storage], m_fields[size_t(ix.storage)]->dataType(), ix.text))
+            ix.rows.remove(*h, storageRow);
+    }
+}
+
+bool Dataset::lookupCandidates(const LookupIndex& ix, const QVariant& raw, const QVariant& coerced, int options,
+                               std::vector<int>& out) const
+{
+    out.clear();
+    const bool rawNull = !raw.isValid() || raw.isNull();
+    std::optional<size_t> h;
+    if (rawNull) {
+        h = kNullHash;
+    } else if (ix.text) {
+        // Texts are compared as the user typed them: any other comparison walks the rows.
+        if (options != 0)
+            return false;
+        h = textHash(raw.typeId() == QMetaType::QString ? raw.toString() : valueText(raw));
+    } else {
+        // A text sought among numbers or dates is compared as text, which no hash of theirs follows.
+        if (raw.typeId() == QMetaType::QString)
+            return false;
+        h = lookupHash(coerced, m_fields[size_t(ix.storage)]->dataType(), false);
+        if (!h)
+            return false;
+    }
+    const auto [lo, hi] = ix.rows.equal_range(*h);
+    for (auto it = lo; it != hi; ++it)
+        out.push_back(*it);
+    for (int sr : ix.odd)
+        out.push_back(sr);
+    return true;
+}
+
+int Dataset::viewPosition(int storageRow) const
+{
+    if (size_t(storageRow) < m_deleted.size() && m_deleted[size_t(storageRow)])
+        return -1;
+    if (!m_index.trimmed().isEmpty()) {
+        const auto [lo, hi] = equalRange(storageRow);
+        for (int i = lo; i < hi; ++i)
+            if (m_view[size_t(i)] == storageRow)
+                return i;
+    } else {
+        const auto it = std::lower_bound(m_view.begin(), m_view.end(), storageRow);
+        if (it != m_view.end() && *it == storageRow)
+            return int(it - m_view.begin());
+    }
+    // Found in its place, or known not to be shown (filtered out, another master's row) when the order holds.
+    if (m_viewOrdered)
+        return -1;
+    const auto it = std::find(m_view.begin(), m_view.end(), storageRow);
+    return it == m_view.end() ? -1 : int(it - m_view.begin());
 }
 
 bool Dataset::locate(const QString& fields, const QVariantList& values, int options)
@@ -1118,10 +1391,13 @@ void Dataset::post()
         m_rows.push_back(m_buffer);
         m_deleted.push_back(0);
         const int sr = int(m_rows.size()) - 1;
+        indexRow(sr);
         int at = std::clamp(m_insertAt, 0, recordCount());
         if (sorted) {
             const auto [lo, hi] = equalRange(sr);
             at = std::clamp(at, lo, hi);
+        } else if (at != recordCount()) {
+            m_viewOrdered = false;   // the newest storage row, shown before older ones
         }
         // Views asked about rows while they are told of the new one read stored rows, not the edit buffer.
         m_buffer.clear();
@@ -1134,12 +1410,14 @@ void Dataset::post()
         Q_EMIT currentChanged(m_cur);
     } else {
         const int sr = m_view[size_t(m_cur)];
+        unindexRow(sr);
         m_rows[size_t(sr)] = m_buffer;
+        indexRow(sr);
         m_buffer.clear();
         m_old.clear();
         setState(State::Browse);
         const int last = recordCount() - 1;
-        const std::vector<SortKey> keys = sortKeys(m_index);
+        const std::vector<SortKey>& keys = indexKeys();
         const bool inPlace = !sorted || ((m_cur == 0 || compareRows(keys, m_view[size_t(m_cur - 1)], sr) <= 0) &&
                                          (m_cur == last || compareRows(keys, sr, m_view[size_t(m_cur + 1)]) <= 0));
         if (inPlace) {
@@ -1190,6 +1468,7 @@ void Dataset::remove()
         st->setParams(vals);
         st->execute();
     }
+    unindexRow(sr);
     m_deleted[size_t(sr)] = 1;
     const int at = m_cur;
     Q_EMIT rowAboutToBeRemoved(at);
@@ -1211,6 +1490,7 @@ void Dataset::emptyTable()
     cancel();
     m_rows.clear();
     m_deleted.clear();
+    invalidateDerived();
     rebuildView(false);
 }
 
@@ -1228,6 +1508,7 @@ void Dataset::setRows(std::vector<QVariantList> rows)
     }
     m_rows = std::move(rows);
     m_deleted.assign(m_rows.size(), 0);
+    invalidateDerived();
     rebuildView(false);
 }
 

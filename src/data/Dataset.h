@@ -1,8 +1,10 @@
 #pragma once
 #include "DbError.h"
 #include "Field.h"
+#include <QMultiHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
@@ -136,6 +138,14 @@ public:
     }
     // Row of the current order whose fields match, without moving; -1 when none.
     int find(const QString& fields, const QVariantList& values, int options = 0) const;
+    // Lookup indexes, for fields whose values are (nearly) all distinct (keys, numbers): a hash of the field's
+    // values over the stored rows, kept by the dataset through every append, post, delete, refreshed row and full
+    // read. find and locate use it for an exact value of that field (no case-insensitive or partial search), so a
+    // row is found by its key or number at the same cost however many rows the table holds, and exactly as the
+    // walk over the rows finds it. Kept by field name: it survives reopening and the fields being built again.
+    void addLookupIndex(const QString& field);
+    void removeLookupIndex(const QString& field);
+    bool hasLookupIndex(const QString& field) const;
     void setFilter(std::function<bool(const Dataset&, int storageRow)> filter);
     void setFiltered(bool on);
     bool filtered() const { return m_filtered; }
@@ -178,6 +188,9 @@ private:
     FbConnection* m_conn = nullptr;
     QStringList m_sql;
     QVariantMap m_params;
+    mutable QString m_paramNamesText;   // the text m_paramNames were read from
+    mutable QStringList m_paramNames;
+    mutable bool m_paramNamesValid = false;
     State m_state = State::Inactive;
     std::vector<std::unique_ptr<Field>> m_fields;
     struct Def {
@@ -235,6 +248,10 @@ private:
         bool caseInsensitive;
     };
     std::vector<SortKey> sortKeys(const QString& fields) const;
+    // The keys of the index (setIndexFieldNames), read again only when it or the fields change.
+    const std::vector<SortKey>& indexKeys() const;
+    mutable std::vector<SortKey> m_indexKeys;
+    mutable bool m_indexKeysValid = false;
     int compareRows(const std::vector<SortKey>& keys, int a, int b) const;
     QString m_readOrder;
     void sortReadRows();
@@ -242,6 +259,37 @@ private:
     int m_controlsDisabled = 0;
     // Rows of the current (sorted) order that sort equal to a storage row: [first, last).
     std::pair<int, int> equalRange(int storageRow) const;
+    // Position of a storage row in the current order (-1 when it is not shown), found by the order itself:
+    // the sort keys of a sorted view, the storage order of an unsorted one.
+    int viewPosition(int storageRow) const;
+    // Whether m_view is known to hold its rows in its order (sorted by the index, or else by storage row); a row
+    // whose sort key changed in place, or a row inserted in the middle of an unsorted view, makes it unknown
+    // until the view is rebuilt.
+    bool m_viewOrdered = true;
+
+    struct LookupIndex {
+        QString field;                 // upper case
+        int storage = -1;              // slot of the field in the rows; -1 while the field does not exist
+        bool text = false;             // the field holds text: values are compared as texts
+        QMultiHash<size_t, int> rows;  // hash of a value -> storage rows holding it
+        QSet<int> odd;                 // rows whose value has no reliable hash: always looked at
+    };
+    mutable std::vector<LookupIndex> m_lookups;
+    mutable bool m_lookupsStale = true;   // rebuilt from the rows when next used
+    // What is made from the rows and fields (the lookup indexes, the index's keys) is made again: the rows were
+    // read again or replaced, or the fields changed.
+    void invalidateDerived()
+    {
+        m_lookupsStale = true;
+        m_indexKeysValid = false;
+    }
+    void buildLookups() const;
+    void indexRow(int storageRow) const;
+    void unindexRow(int storageRow) const;
+    // Rows of the index that may hold the value sought (a superset of those that do); false when the index
+    // cannot tell (a text sought in a field of numbers, a value without a reliable hash).
+    bool lookupCandidates(const LookupIndex& ix, const QVariant& raw, const QVariant& coerced, int options,
+                          std::vector<int>& out) const;
 };
 
 // Suspends the grids of a dataset while it lives (see Dataset::disableControls).

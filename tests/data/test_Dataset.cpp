@@ -375,3 +375,257 @@ TEST(MemoryTable, AppendsAfterTheCurrentRowKeepTheShownRows)
     EXPECT_EQ(model.data(model.index(2, 0)).toString(), "31") << "an edited row shows its new value";
     t.cancel();
 }
+
+namespace {
+
+// Where a twin without lookup indexes finds each value sought, the indexed table must find it too: for every
+// value any row ever held in each indexed field, in several kinds, and values no row holds.
+void buscasIguais(Dataset& comIndice, const Dataset& semIndice, const std::vector<std::pair<QString, QVariantList>>& sondas)
+{
+    ASSERT_EQ(comIndice.recordCount(), semIndice.recordCount());
+    for (const auto& [campo, valores] : sondas)
+        for (const QVariant& v : valores)
+            for (const int opcoes : {0, int(Dataset::CaseInsensitive)}) {
+                const int esperado = semIndice.find(campo, {v}, opcoes);
+                EXPECT_EQ(comIndice.find(campo, {v}, opcoes), esperado)
+                    << campo.toStdString() << " = " << v.toString().toStdString() << " (" << v.typeName()
+                    << "), options " << opcoes;
+            }
+    // Two fields at once: the indexed one narrows, the other is checked on each of its rows.
+    for (const QVariant& id : sondas.front().second)
+        for (const QVariant& nome : sondas.back().second)
+            EXPECT_EQ(comIndice.find(sondas.front().first + ";" + sondas.back().first, {id, nome}),
+                      semIndice.find(sondas.front().first + ";" + sondas.back().first, {id, nome}));
+}
+
+// A value to search for, once (as its kind and text tell it apart from the others).
+void novaSonda(QVariantList& sondas, const QVariant& v)
+{
+    for (const QVariant& s : sondas)
+        if (s.typeId() == v.typeId() && s.isNull() == v.isNull() && s.toString() == v.toString())
+            return;
+    sondas << v;
+}
+
+// Makes current the row whose key field holds `id`, found by walking the rows.
+void irPara(Dataset& d, int id, const char* chave = "ID")
+{
+    const int campo = d.fieldByName(chave).index();
+    for (int r = 0; r < d.recordCount(); ++r)
+        if (d.valueAt(r, campo).toInt() == id) {
+            d.setRow(r);
+            return;
+        }
+    FAIL() << "no row with " << chave << " " << id;
+}
+
+} // namespace
+
+// A lookup index answers every search as the walk over the rows does, through whatever happens to the rows:
+// appends to sorted and unsorted views, edits of the indexed column (to another row's value, to null), a
+// cancelled edit, deletes, sorts that move edited rows, filters, a row inserted in the middle, a reload of every
+// row at once, reopening and emptying. Each step is done to an indexed table and to a twin without indexes.
+TEST(MemoryTable, LookupIndexFindsWhatTheWalkOverTheRowsFinds)
+{
+    Dataset com, sem;
+    for (Dataset* d : {&com, &sem}) {
+        d->addFieldDef("ID", FieldType::Integer);
+        d->addFieldDef("NRO", FieldType::BigInt);
+        d->addFieldDef("DATA", FieldType::Date);
+        d->addFieldDef("NOME", FieldType::String, 20);
+    }
+    for (const char* f : {"id", "NRO", "DATA", "NOME"})
+        com.addLookupIndex(f);
+    EXPECT_TRUE(com.hasLookupIndex("Nro"));
+    EXPECT_FALSE(sem.hasLookupIndex("NRO"));
+    const QDate d0(2024, 3, 1);
+    auto linha = [&](Dataset& d, int id, const QVariant& nro, const QVariant& nome) {
+        d.appendRecord({id, nro, d0.addDays(id % 4), nome});
+    };
+    auto editar = [](Dataset& d, int id, const char* campo, const QVariant& v) {
+        irPara(d, id);
+        d.edit();
+        d.setValue(campo, v);
+        d.post();
+    };
+    struct Passo {
+        const char* nome;
+        std::function<void(Dataset&)> fazer;
+    };
+    const Passo passos[] = {
+        {"opened empty", [](Dataset& d) { d.open(); }},
+        {"rows appended",
+         [&](Dataset& d) {
+             for (int i = 1; i <= 6; ++i)
+                 linha(d, i, qlonglong(1000 + i), QStringLiteral("N%1").arg(i % 3));
+         }},
+        {"sorted by ID descending", [](Dataset& d) { d.setIndexFieldNames("ID DESC"); }},
+        {"rows appended to the sorted view, one repeating a number",
+         [&](Dataset& d) {
+             linha(d, 7, qlonglong(1007), "N7");
+             linha(d, 8, qlonglong(1003), "n1");
+         }},
+        {"indexed column edited", [&](Dataset& d) { editar(d, 3, "NRO", qlonglong(2003)); }},
+        {"indexed column edited to another row's value", [&](Dataset& d) { editar(d, 4, "NRO", qlonglong(1005)); }},
+        {"indexed column edited to null", [&](Dataset& d) { editar(d, 6, "NRO", QVariant()); }},
+        {"text column edited", [&](Dataset& d) { editar(d, 2, "NOME", "N0"); }},
+        {"edit cancelled",
+         [](Dataset& d) {
+             irPara(d, 1);
+             d.edit();
+             d.setValue("NRO", qlonglong(9999));
+             d.setValue("NOME", "X");
+             d.cancel();
+         }},
+        {"row deleted",
+         [](Dataset& d) {
+             irPara(d, 5);
+             d.remove();
+         }},
+        {"sorted by name", [](Dataset& d) { d.setIndexFieldNames("NOME;ID"); }},
+        {"sort key edited, the row moves", [&](Dataset& d) { editar(d, 7, "NOME", "A"); }},
+        {"filtered",
+         [](Dataset& d) {
+             d.setFilter([](const Dataset& t, int r) { return t.storageValue(r, "ID").toInt() % 2 == 0; });
+             d.setFiltered(true);
+         }},
+        {"row appended that the filter hides", [&](Dataset& d) { linha(d, 9, qlonglong(1009), "N9"); }},
+        {"unfiltered and unsorted",
+         [](Dataset& d) {
+             d.setFiltered(false);
+             d.setIndexFieldNames("");
+         }},
+        {"row inserted before the current one",
+         [&](Dataset& d) {
+             irPara(d, 2);
+             d.insert();
+             d.setValue("ID", 10);
+             d.setValue("NRO", qlonglong(1002));
+             d.setValue("NOME", "N10");
+             d.post();
+         }},
+        {"number edited after the insertion in the middle", [&](Dataset& d) { editar(d, 1, "NRO", qlonglong(1010)); }},
+        {"every row replaced at once",
+         [&](Dataset& d) {
+             std::vector<QVariantList> rows;
+             for (int i = 20; i > 14; --i)
+                 rows.push_back({i, qlonglong(1000 + i % 3), d0.addDays(i % 2), QStringLiteral("R%1").arg(i)});
+             d.setRows(std::move(rows));
+         }},
+        {"appended and deleted after the reload",
+         [&](Dataset& d) {
+             linha(d, 21, qlonglong(1001), "R21");
+             irPara(d, 17);
+             d.remove();
+         }},
+        {"closed and opened again",
+         [&](Dataset& d) {
+             d.close();
+             d.open();
+             linha(d, 30, qlonglong(1030), "N30");
+         }},
+        {"emptied", [](Dataset& d) { d.emptyTable(); }},
+        {"filled after emptying", [&](Dataset& d) { linha(d, 31, qlonglong(1031), "N31"); }},
+    };
+    std::vector<std::pair<QString, QVariantList>> sondas = {
+        {"ID", {0, 99, QVariant()}}, {"NRO", {qlonglong(1), QVariant()}}, {"DATA", {QDate(2000, 1, 1)}}, {"NOME", {"", "zz", QVariant()}}};
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        p.fazer(com);
+        p.fazer(sem);
+        // Every value the rows hold now, in its own kind and in others the search takes.
+        for (int r = 0; r < sem.recordCount(); ++r) {
+            const QVariant id = sem.valueAt(r, 0), nro = sem.valueAt(r, 1), data = sem.valueAt(r, 2),
+                           nome = sem.valueAt(r, 3);
+            for (const QVariant& v : {id, QVariant(qlonglong(id.toInt())), QVariant(double(id.toInt())), QVariant(id.toString())})
+                novaSonda(sondas[0].second, v);
+            for (const QVariant& v : {nro, QVariant(int(nro.toLongLong())), QVariant(nro.toString())})
+                novaSonda(sondas[1].second, v);
+            for (const QVariant& v : {data, QVariant(QDateTime(data.toDate(), QTime(0, 0))),
+                                      QVariant(data.toDate().toString("dd/MM/yyyy"))})
+                novaSonda(sondas[2].second, v);
+            for (const QVariant& v : {nome, QVariant(nome.toString().toLower())})
+                novaSonda(sondas[3].second, v);
+        }
+        buscasIguais(com, sem, sondas);
+        const int r = sem.find("NRO", {qlonglong(1003)});
+        EXPECT_EQ(com.locate("NRO", qlonglong(1003)), r >= 0);
+        if (r >= 0)
+            EXPECT_EQ(com.row(), r) << "locate moves to the first row of the current order";
+    }
+}
+
+// Rows changed in the database and read again one at a time, or all at once, keep the index right; so do
+// rows posted through the dataset and numbers compared by value whatever their kind (20 finds 20.0).
+TEST_F(DatasetDb, LookupIndexFollowsRowsReadAgainAndPosted)
+{
+    Dataset com(&c), sem(&c);
+    for (Dataset* d : {&com, &sem})
+        d->setSql("select f.cod, f.cod_proprietario, f.nome, f.peso from fazendas f order by f.cod");
+    com.addLookupIndex("COD_PROPRIETARIO");
+    com.addLookupIndex("NOME");
+    com.addLookupIndex("PESO");
+    com.addLookupIndex("COD");
+    struct Passo {
+        const char* nome;
+        std::function<void()> fazer;
+    };
+    const Passo passos[] = {
+        {"opened",
+         [&] {
+             com.open();
+             sem.open();
+         }},
+        {"one row changed elsewhere and read again",
+         [&] {
+             c.execute("update fazendas set cod_proprietario = 7, nome = 'NOVA', peso = 40 where cod = 2");
+             for (Dataset* d : {&com, &sem}) {
+                 irPara(*d, 2, "COD");
+                 d->refreshRecord();
+             }
+         }},
+        {"a row posted through the indexed table",
+         [&] {
+             com.append();
+             com.setValue("COD", 4);
+             com.setValue("COD_PROPRIETARIO", 1);
+             com.setValue("NOME", "QUARTA");
+             com.setValue("PESO", 10.5);
+             com.post();
+             sem.refresh();
+         }},
+        {"an indexed column posted",
+         [&] {
+             irPara(com, 1, "COD");
+             com.edit();
+             com.setValue("COD_PROPRIETARIO", 2);
+             com.setValue("PESO", 30);
+             com.post();
+             sem.refresh();
+         }},
+        {"a row deleted through the indexed table",
+         [&] {
+             irPara(com, 3, "COD");
+             com.remove();
+             sem.refresh();
+         }},
+        {"rows changed elsewhere, all read again",
+         [&] {
+             c.execute("insert into fazendas values (5, 7, 'QUINTA', 20)");
+             c.execute("update fazendas set nome = 'PRIMEIRA' where cod = 1");
+             com.refresh();
+             sem.refresh();
+         }},
+    };
+    const std::vector<std::pair<QString, QVariantList>> sondas = {
+        {"COD_PROPRIETARIO", {1, 2, 7, qlonglong(7), 7.0, 8, QVariant()}},
+        {"PESO", {10.5, 20, 20.0, qlonglong(30), 40, 30.5, QVariant()}},
+        {"NOME", {"BOA VISTA", "SANT'ANA", "URUTAU", "NOVA", "QUARTA", "PRIMEIRA", "nova", "", QVariant()}}};
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.nome);
+        p.fazer();
+        buscasIguais(com, sem, sondas);
+        for (int cod = 1; cod <= 5; ++cod)
+            EXPECT_EQ(com.find("COD", {cod}), sem.find("COD", {cod})) << cod;
+    }
+}

@@ -6,6 +6,7 @@
 #include "data/FbStatement.h"
 #include "registers/animals/PesquisaAnimais.h"
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace GradeColeta {
@@ -206,18 +207,29 @@ Ganhos ganhos(int peso, int pesoUltimo, const QDate& dataUltimoPeso, const QDate
 
 std::vector<QVariantList> ler(FbConnection& conexao, int idColeta, const Consultas& consultas, std::optional<qint64> id)
 {
-    const QList<QVariantList> col = conexao.rows("select DATA from COLETA where ID_COLETA = :ID", {{"ID", idColeta}});
-    if (col.isEmpty())
+    // Read again for every row written: prepared once, as the passes are.
+    std::optional<QDate> lida;
+    rodar(conexao, QStringLiteral("select DATA from COLETA where ID_COLETA = :ID"), {{"ID", idColeta}},
+          [&](QVariantList& l) { lida = l.value(0).toDate(); });
+    if (!lida)
         throw DbError(QStringLiteral("A coleta %1 não existe mais: outro usuário pode tê-la excluído.").arg(idColeta));
-    const QDate dataColeta = col.first().value(0).toDate();
-    const QString filtro = id ? QStringLiteral(" and ca.ID = :ID") : QString();
+    const QDate dataColeta = *lida;
     QVariantMap params{{"COLETA", idColeta}};
     if (id)
         params.insert("ID", *id);
+    // The statements of the whole grid and of one row, composed once.
+    static const auto composto = [](const char* sql) {
+        return std::array<QString, 2>{QString::fromLatin1(sql).arg(QString()),
+                                      QString::fromLatin1(sql).arg(QStringLiteral(" and ca.ID = :ID"))};
+    };
+    static const std::array<QString, 2> sqlBase = composto(kSqlBase), sqlPesagens = composto(kSqlPesagens),
+                                        sqlChips = composto(kSqlChips), sqlTratamentos = composto(kSqlTratamentos),
+                                        sqlComunicados = composto(kSqlComunicados);
+    const size_t umaLinha = id ? 1 : 0;
 
     std::vector<QVariantList> linhas;
     const int total = int(kColunas.size());
-    auto base = conexao.cachedStatement(QString::fromLatin1(kSqlBase).arg(filtro));
+    auto base = conexao.cachedStatement(sqlBase[umaLinha]);
     base->clearParams();
     base->setParams(params);
     base->query(
@@ -231,7 +243,7 @@ std::vector<QVariantList> ler(FbConnection& conexao, int idColeta, const Consult
     extra.reserve(qsizetype(linhas.size()));
     QVariantMap comData = params;
     comData.insert("DATA", dataColeta);
-    rodar(conexao, QString::fromLatin1(kSqlPesagens).arg(filtro), comData, [&](QVariantList& l) {
+    rodar(conexao, sqlPesagens[umaLinha], comData, [&](QVariantList& l) {
         if (l.at(3).isNull())
             return;
         DoAnimal& a = extra[l.at(0).toLongLong()];
@@ -244,19 +256,19 @@ std::vector<QVariantList> ler(FbConnection& conexao, int idColeta, const Consult
             a.pesoUltimo = l.at(2).toInt();
         }
     });
-    rodar(conexao, QString::fromLatin1(kSqlChips).arg(filtro), params, [&](QVariantList& l) {
+    rodar(conexao, sqlChips[umaLinha], params, [&](QVariantList& l) {
         QString& chip = extra[l.at(0).toLongLong()].chip;
         const QString rfid = l.at(1).toString();
         if (chip.isNull() || Cp1252::compare(rfid, chip) > 0)
             chip = rfid;
     });
-    rodar(conexao, QString::fromLatin1(kSqlTratamentos).arg(filtro), params, [&](QVariantList& l) {
+    rodar(conexao, sqlTratamentos[umaLinha], params, [&](QVariantList& l) {
         const QDate fim = l.at(1).toDate();
         QDate& atual = extra[l.at(0).toLongLong()].fimTrato;
         if (fim.isValid() && (!atual.isValid() || fim > atual))
             atual = fim;
     });
-    rodar(conexao, QString::fromLatin1(kSqlComunicados).arg(filtro), params, [&](QVariantList& l) {
+    rodar(conexao, sqlComunicados[umaLinha], params, [&](QVariantList& l) {
         DoAnimal& a = extra[l.at(0).toLongLong()];
         const qint64 idCom = l.at(1).toLongLong();
         const QDate d = l.at(4).toDate();

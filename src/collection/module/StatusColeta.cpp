@@ -43,68 +43,86 @@ Conta contar(const Linha& l)
     return c;
 }
 
-Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTamanho)
+void Totais::contar(const Conta& c, int d)
 {
-    std::vector<Conta> contas;
-    contas.reserve(linhas.size());
-    for (const Linha& l : linhas)
-        contas.push_back(contar(l));
-    return calcularContas(contas, cargaAtual, cargasTamanho);
+    if ((m_porCarga[c.carga] += d) == 0)
+        m_porCarga.remove(c.carga);
+    if (c.peso > 0) {
+        // A weight below the average as it stands is counted (or uncounted) now; the average then moves.
+        if (c.peso < m_media)
+            m_abaixo += d;
+        if ((m_pesos[c.peso] += d) == 0)
+            m_pesos.erase(c.peso);
+        if (d > 0)
+            m_pesoDoId[c.id] = c.peso;
+        else
+            m_pesoDoId.erase(c.id);
+        m_soma += qint64(d) * c.peso;
+        m_pesados += d;
+        seguirMedia();
+    }
+    switch (c.noventena) {
+    case 1: m_f.bloqueados += d; break;
+    case 2: m_f.liberados += d; break;
+    case 3: m_f.impossiveis += d; break;
+    default: break;
+    }
+    if (c.hilton == 1)
+        m_f.comHilton += d;
+    else if (c.hilton == 2)
+        m_f.semHilton += d;
+    if (!c.temAnimal)
+        return;
+    m_f.qtd += d;
+    if (c.sexo == 1) {
+        m_f.machos += d;
+        if (c.era >= 0)
+            m_f.machosEra[c.era] += d;
+    } else if (c.sexo == 2) {
+        m_f.femeas += d;
+        if (c.era >= 0)
+            m_f.femeasEra[c.era] += d;
+    }
 }
 
-Figuras calcularContas(const std::vector<Conta>& linhas, int cargaAtual, int cargasTamanho)
+void Totais::seguirMedia()
 {
-    Figuras f;
-    qint64 maiorId = 0;
-    qint64 soma = 0;
-    int pesados = 0;
-    for (const Conta& l : linhas) {
-        if (l.carga == cargaAtual)
-            ++f.qtdCargaAtual;
-        if (l.peso > 0) {
-            soma += l.peso;
-            ++pesados;
-            if (l.id > maiorId) {
-                maiorId = l.id;
-                f.ultimoPeso = l.peso;
-            }
-            f.maisLeve = f.maisLeve == 0 ? l.peso : std::min(f.maisLeve, l.peso);
-            f.maisPesado = std::max(f.maisPesado, l.peso);
-        }
-        switch (l.noventena) {
-        case 1: ++f.bloqueados; break;
-        case 2: ++f.liberados; break;
-        case 3: ++f.impossiveis; break;
-        default: break;
-        }
-        if (l.hilton == 1)
-            ++f.comHilton;
-        else if (l.hilton == 2)
-            ++f.semHilton;
-        if (!l.temAnimal)
-            continue;
-        ++f.qtd;
-        if (l.sexo == 1) {
-            ++f.machos;
-            if (l.era >= 0)
-                ++f.machosEra[l.era];
-        } else if (l.sexo == 2) {
-            ++f.femeas;
-            if (l.era >= 0)
-                ++f.femeasEra[l.era];
-        }
-    }
+    const int media = m_pesados > 0 && m_soma > 0 ? int(m_soma / m_pesados) : 0;
+    // The weights the average passed over change sides: as many as lie between the two, few once the collection
+    // has more than a handful of animals.
+    if (media > m_media)
+        for (auto it = m_pesos.lower_bound(m_media); it != m_pesos.end() && it->first < media; ++it)
+            m_abaixo += it->second;
+    else if (media < m_media)
+        for (auto it = m_pesos.lower_bound(media); it != m_pesos.end() && it->first < m_media; ++it)
+            m_abaixo -= it->second;
+    m_media = media;
+}
+
+Figuras Totais::figuras(int cargaAtual, int cargasTamanho) const
+{
+    Figuras f = m_f;
+    f.qtdCargaAtual = m_porCarga.value(cargaAtual);
     f.qtdCargaFaltam = cargasTamanho - f.qtdCargaAtual;
-    if (soma <= 0) {
-        f.ultimoPeso = f.maisLeve = f.maisPesado = 0;
+    if (m_pesados <= 0 || m_soma <= 0)
         return f;
-    }
-    f.acumulado = int(soma);
-    f.media = int(soma / pesados);
-    for (const Conta& l : linhas)
-        if (l.peso > 0)
-            ++(l.peso < f.media ? f.abaixoMedia : f.acimaMedia);
+    f.acumulado = int(m_soma);
+    f.media = m_media;
+    f.abaixoMedia = m_abaixo;
+    f.acimaMedia = m_pesados - m_abaixo;
+    f.maisLeve = m_pesos.begin()->first;
+    f.maisPesado = m_pesos.rbegin()->first;
+    const auto ultimo = m_pesoDoId.rbegin();
+    f.ultimoPeso = ultimo->first > 0 ? ultimo->second : 0;
     return f;
+}
+
+Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTamanho)
+{
+    Totais t;
+    for (const Linha& l : linhas)
+        t.somar(contar(l));
+    return t.figuras(cargaAtual, cargasTamanho);
 }
 
 Figuras ler(FbConnection& conexao, int idColeta)

@@ -1,7 +1,9 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <map>
 #include <vector>
 
 class Dataset;
@@ -48,9 +50,33 @@ struct Figuras {
     int comHilton = 0, semHilton = 0;
 };
 
+// The figures of a collection kept as its rows come, change and go: each row's count is added when it is read
+// and taken away when it leaves (a changed row is taken away and added again), so that the figures after an
+// animal read cost the same however many rows the collection holds. The count below the average follows the
+// average as it moves, through the weights between its old and its new value.
+class Totais {
+public:
+    void somar(const Conta& c) { contar(c, 1); }
+    void tirar(const Conta& c) { contar(c, -1); }   // a count added before
+    void limpar() { *this = Totais(); }
+    // The figures for the current load and the animals per load (0 = no limit); the extract is not counted here.
+    Figuras figuras(int cargaAtual, int cargasTamanho) const;
+
+private:
+    Figuras m_f;                      // the counts by sex, age class, 90-day state and Hilton quota
+    QHash<int, int> m_porCarga;       // N_CARGA -> rows
+    qint64 m_soma = 0;
+    int m_pesados = 0;
+    std::map<int, int> m_pesos;       // weight -> weighed rows
+    std::map<qint64, int> m_pesoDoId; // weighed rows by ID -> weight (the highest ID holds the last weight)
+    int m_media = 0;                  // m_soma div m_pesados (0 with no weight)
+    int m_abaixo = 0;                 // weighed rows lighter than m_media
+    void contar(const Conta& c, int d);
+    void seguirMedia();
+};
+
 // The figures of a collection's rows, its current load and the animals per load (0 = no limit).
 Figuras calcular(const std::vector<Linha>& linhas, int cargaAtual, int cargasTamanho);
-Figuras calcularContas(const std::vector<Conta>& contas, int cargaAtual, int cargasTamanho);
 
 // Reads the collection's rows and settings and computes its figures. DbError when it cannot be read.
 Figuras ler(FbConnection& conexao, int idColeta);

@@ -67,6 +67,10 @@ TDM_Coleta::TDM_Coleta(QObject* parent, FbConnection* conexao)
     QrySolicitacoes->setMasterSource(QryEstoqueBrincos, "SOLICITACAO");
 
     GradeColeta::definirTabela(*QryAnimaisColetaGrid);
+    // Every animal read looks the grid up by number ("already in the collection") and by row ID (the row written):
+    // through indexes the grid keeps with its rows, not by walking them.
+    QryAnimaisColetaGrid->addLookupIndex("ID");
+    QryAnimaisColetaGrid->addLookupIndex("NRO_SISBOV");
     formatar(*QryAnimaisColetaGrid);
     StatusColeta::definirTabela(*QryStatusColeta);
     ConferenciaColeta::definirTabelaExtrato(*QryConferenciaExtrato);
@@ -365,10 +369,10 @@ void TDM_Coleta::AtualizarStatusPelaGrade()
 {
     if (!coletaAberta())
         return;
-    if (m_contas.size() != size_t(QryAnimaisColetaGrid->active() ? QryAnimaisColetaGrid->recordCount() : 0))
+    if (size_t(m_contaDaLinha.size()) != size_t(QryAnimaisColetaGrid->active() ? QryAnimaisColetaGrid->recordCount() : 0))
         contarGrade();
-    StatusColeta::Figuras f = StatusColeta::calcularContas(m_contas, QryColeta->value("P_CARGA_ATUAL").toInt(),
-                                                           QryColeta->value("P_CARGAS_TAMANHO").toInt());
+    StatusColeta::Figuras f = m_totais.figuras(QryColeta->value("P_CARGA_ATUAL").toInt(),
+                                               QryColeta->value("P_CARGAS_TAMANHO").toInt());
     // The farm's newest extract changes only when one is imported: the last reading holds it.
     if (QryStatusColeta->active() && !QryStatusColeta->isEmpty())
         f.extratoInicial = QryStatusColeta->value("EXTRATOINICIAL").toInt();
@@ -378,11 +382,14 @@ void TDM_Coleta::AtualizarStatusPelaGrade()
 
 void TDM_Coleta::contarGrade()
 {
-    m_contas.clear();
+    m_totais.limpar();
     m_contaDaLinha.clear();
     for (const StatusColeta::Linha& l : StatusColeta::daGrade(*QryAnimaisColetaGrid)) {
-        m_contaDaLinha.insert(l.id, m_contas.size());
-        m_contas.push_back(StatusColeta::contar(l));
+        const StatusColeta::Conta c = StatusColeta::contar(l);
+        if (const auto antes = m_contaDaLinha.constFind(l.id); antes != m_contaDaLinha.constEnd())
+            m_totais.tirar(*antes);
+        m_contaDaLinha.insert(l.id, c);
+        m_totais.somar(c);
     }
 }
 
@@ -394,14 +401,10 @@ void TDM_Coleta::contarLinha(qint64 idLinha)
         contarGrade();
         return;
     }
+    descontarLinha(idLinha);
     const StatusColeta::Conta c = StatusColeta::contar(StatusColeta::daGrade(g, linha));
-    const auto it = m_contaDaLinha.constFind(idLinha);
-    if (it != m_contaDaLinha.constEnd()) {
-        m_contas[*it] = c;
-    } else {
-        m_contaDaLinha.insert(idLinha, m_contas.size());
-        m_contas.push_back(c);
-    }
+    m_contaDaLinha.insert(idLinha, c);
+    m_totais.somar(c);
 }
 
 void TDM_Coleta::descontarLinha(qint64 idLinha)
@@ -409,22 +412,20 @@ void TDM_Coleta::descontarLinha(qint64 idLinha)
     const auto it = m_contaDaLinha.constFind(idLinha);
     if (it == m_contaDaLinha.constEnd())
         return;
-    // The last count takes the place of the one removed.
-    const size_t i = *it;
+    m_totais.tirar(*it);
     m_contaDaLinha.erase(it);
-    if (i + 1 != m_contas.size()) {
-        m_contas[i] = m_contas.back();
-        m_contaDaLinha[m_contas[i].id] = i;
-    }
-    m_contas.pop_back();
 }
 
 void TDM_Coleta::AbrirBusca(const QString& condicao, const QVariantMap& parametros)
 {
     Dataset& b = *QryBuscaPorSisbov;
     b.close();
-    b.clearSql();
-    b.setSql(BuscaAnimal::comCondicao(condicao));
+    // Animals read one after another by their numbers search with the same condition: its statement stays.
+    if (condicao != m_condicaoBusca || b.sql().isEmpty()) {
+        b.clearSql();
+        b.setSql(BuscaAnimal::comCondicao(condicao));
+        m_condicaoBusca = condicao;
+    }
     BuscaAnimal::prepararCalculadas(b, *QryColeta);
     b.setParam("DATA_BASE", coletaAberta() ? QryColeta->value("DATA") : QVariant());
     b.setParam("COLETA", idColeta());

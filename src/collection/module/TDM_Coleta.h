@@ -166,12 +166,13 @@ private:
     void atualizarTotaisDaColeta();
 
     GradeColeta::Consultas m_consultas;
-    // What each row of the grid counts for in the status, and where each row's count is (by the row's ID).
-    std::vector<StatusColeta::Conta> m_contas;
-    QHash<qint64, size_t> m_contaDaLinha;
+    // The status figures of the grid's rows, and what each row counts for in them (by the row's ID).
+    StatusColeta::Totais m_totais;
+    QHash<qint64, StatusColeta::Conta> m_contaDaLinha;
     void contarGrade();
     void contarLinha(qint64 idLinha);
     void descontarLinha(qint64 idLinha);
+    QString m_condicaoBusca;   // the condition the lookup's statement holds now
     std::unique_ptr<ConferenciaEmSegundoPlano> m_conferencia;
     bool m_conferenciaAtual = false;
     QString m_motivoConferencia;

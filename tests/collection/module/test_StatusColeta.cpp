@@ -1,6 +1,8 @@
 #include "collection/ColetaTeste.h"
 #include "collection/module/StatusColeta.h"
 #include <gtest/gtest.h>
+#include <map>
+#include <random>
 
 using StatusColeta::Linha;
 
@@ -36,6 +38,74 @@ TEST(StatusColeta, WeighingFiguresOfTheRowsWeighed)
         EXPECT_EQ(f.maisLeve, c.leve) << c.nome;
         EXPECT_EQ(f.maisPesado, c.pesado) << c.nome;
         EXPECT_EQ(f.qtd, c.qtd) << c.nome;
+    }
+}
+
+// Figures kept as rows arrive, are weighed again and leave agree at every step with the figures of the rows held
+// then: the average moves both ways past the weights (ties with it included), the lightest, heaviest and last
+// weighed rows leave, loads empty.
+TEST(StatusColeta, FiguresKeptRowByRowAgreeWithTheRowsHeld)
+{
+    std::mt19937 sorte(46);
+    std::map<qint64, Linha> linhas;
+    StatusColeta::Totais totais;
+    qint64 proximo = 1;
+    const char* sexos[] = {"Macho", "Fêmea", ""};
+    const char* noventenas[] = {"BLOQUEADA", "LIBERADA", "IMPOSSÍVEL", ""};
+    for (int passo = 0; passo < 600; ++passo) {
+        const int acao = int(sorte() % 10);
+        // Heavy and light phases, so that the average climbs and falls over the weights already held.
+        const int base = (passo / 100) % 2 ? 400 : 150;
+        const int peso = sorte() % 5 == 0 ? 0 : base + int(sorte() % 60);
+        if (acao < 6 || linhas.empty()) {
+            const Linha l{proximo++, peso, 1 + int(sorte() % 3), sorte() % 7 != 0, sexos[sorte() % 3], "13 a 24 Meses",
+                          noventenas[sorte() % 4], sorte() % 2 ? "HILTON" : "NÃO"};
+            linhas[l.id] = l;
+            totais.somar(StatusColeta::contar(l));
+        } else {
+            auto it = linhas.begin();
+            std::advance(it, sorte() % linhas.size());
+            totais.tirar(StatusColeta::contar(it->second));
+            if (acao < 8) {
+                it->second.peso = peso;   // weighed again: the old count leaves, the new one comes
+                totais.somar(StatusColeta::contar(it->second));
+            } else {
+                linhas.erase(it);
+            }
+        }
+        std::vector<Linha> agora;
+        qint64 soma = 0;
+        int pesados = 0;
+        for (const auto& [id, l] : linhas) {
+            agora.push_back(l);
+            if (l.peso > 0) {
+                soma += l.peso;
+                ++pesados;
+            }
+        }
+        const int carga = 1 + passo % 3;
+        const StatusColeta::Figuras f = totais.figuras(carga, 40);
+        ASSERT_EQ(StatusColeta::valores(f), StatusColeta::valores(StatusColeta::calcular(agora, carga, 40)))
+            << "step " << passo;
+        // The weighing figures worked out here, row by row.
+        const int media = pesados ? int(soma / pesados) : 0;
+        int abaixo = 0, leve = 0, pesado = 0, ultimo = 0, naCarga = 0;
+        for (const Linha& l : agora) {
+            naCarga += l.carga == carga;
+            if (l.peso <= 0)
+                continue;
+            abaixo += l.peso < media;
+            leve = leve ? std::min(leve, l.peso) : l.peso;
+            pesado = std::max(pesado, l.peso);
+            ultimo = l.peso;   // the rows come by ascending ID
+        }
+        ASSERT_EQ(f.media, media) << "step " << passo;
+        ASSERT_EQ(f.abaixoMedia, abaixo) << "step " << passo;
+        ASSERT_EQ(f.acimaMedia, pesados - abaixo) << "step " << passo;
+        ASSERT_EQ(f.maisLeve, leve) << "step " << passo;
+        ASSERT_EQ(f.maisPesado, pesado) << "step " << passo;
+        ASSERT_EQ(f.ultimoPeso, ultimo) << "step " << passo;
+        ASSERT_EQ(f.qtdCargaAtual, naCarga) << "step " << passo;
     }
 }
 
