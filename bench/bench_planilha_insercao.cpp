@@ -1,6 +1,6 @@
-// Tag insertion sheets in a maker's layout written to PDF: a sheet list of N = 1,000 and 4N = 4,000 numbers in
-// request pages of 25 on a maker of 20 lines, so every request page takes two sheets (a break on the maker's
-// count and one on the page), each with its turned side column. Next to it the floor: the same rows and
+// Tag insertion sheets in a maker's layout numbered and written to PDF: a sheet list of N = 1,000 and 4N = 4,000
+// numbers in request pages of 25 on a maker of 20 lines, so every request page takes two sheets (a break on the
+// maker's count and one on the page), each with its turned side column. Next to it the floor: the same rows and
 // captions drawn with QPdfWriter directly, the sheets cut where the layout cuts them.
 #include "bench_principal.h"
 #include "data/Dataset.h"
@@ -38,7 +38,6 @@ void planilha(Dataset& p, int n)
         v[campo("Pagina")] = pagina;
         v[campo("Pagina_Linha")] = i % kPorPagina + 1;
         v[campo("PaginaTotal")] = paginas;
-        v[campo("FAIXA_PAGINA")] = QStringLiteral("000000 a 000024");
         v[campo("RACA")] = QStringLiteral("NE");
         v[campo("IDADE")] = 12;
         v[campo("NASC_MES_ANO")] = QStringLiteral("01/2023");
@@ -66,6 +65,8 @@ void BM_FolhasPeloModelo(benchmark::State& state)
     r.setDataset("P", &p);
     int folhas = 0;
     for (auto _ : state) {
+        // The sheets numbered as printed, as the report module does before it lays them out.
+        PlanilhaInsercao::numerarFolhas(p, r.rowsPerPage(), true, {});
         const PreparedReport pronto = r.prepare();
         QString erro;
         if (!ReportOutput::writePdf(pronto, dir.filePath("folhas.pdf"), &erro))

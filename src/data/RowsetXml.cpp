@@ -600,6 +600,98 @@ private:
     size_t m_used = 0, m_free = 0;
 };
 
+// What expat may hold while it reads one document. Expat keeps every distinct element, attribute and prefix
+// name it meets until the end of the document, about a hundred bytes each: a file of millions of names would
+// take gigabytes for a table of a few columns. Its own need is its input buffer and the tag being read (about
+// twice the longest tag), so the allocations of one parser are counted and refused past that, and the file is
+// refused with them.
+class ExpatBudget {
+public:
+    explicit ExpatBudget(size_t limit) : m_limit(limit) {}
+    size_t limit() const { return m_limit; }
+    bool exceeded() const { return m_exceeded; }
+
+    // The parser of the reader running on this thread allocates through the budget set here.
+    class Scope {
+    public:
+        explicit Scope(ExpatBudget* b) : m_previous(current) { current = b; }
+        ~Scope() { current = m_previous; }
+
+    private:
+        ExpatBudget* m_previous;
+    };
+
+    static const XML_Memory_Handling_Suite* suite()
+    {
+        static const XML_Memory_Handling_Suite s{&ExpatBudget::allocate, &ExpatBudget::reallocate, &ExpatBudget::release};
+        return &s;
+    }
+
+private:
+    // Each block carries its size and its budget in front of it (16 bytes keep the alignment malloc gives).
+    struct alignas(16) Header {
+        size_t size;
+        ExpatBudget* owner;
+    };
+    static thread_local ExpatBudget* current;
+    size_t m_limit;
+    size_t m_held = 0;
+    bool m_exceeded = false;
+
+    bool take(size_t n)
+    {
+        if (n > m_limit - m_held) {
+            m_exceeded = true;
+            return false;
+        }
+        m_held += n;
+        return true;
+    }
+    static void* allocate(size_t n)
+    {
+        ExpatBudget* b = current;
+        if (!b || n > std::numeric_limits<size_t>::max() - sizeof(Header) || !b->take(n))
+            return nullptr;
+        auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + n));
+        if (!h) {
+            b->m_held -= n;
+            return nullptr;
+        }
+        *h = Header{n, b};
+        return h + 1;
+    }
+    static void release(void* p)
+    {
+        if (!p)
+            return;
+        Header* h = static_cast<Header*>(p) - 1;
+        h->owner->m_held -= h->size;
+        std::free(h);
+    }
+    static void* reallocate(void* p, size_t n)
+    {
+        if (!p)
+            return allocate(n);
+        Header* h = static_cast<Header*>(p) - 1;
+        ExpatBudget* b = h->owner;
+        const size_t old = h->size;
+        if (n > old && (n - old > std::numeric_limits<size_t>::max() - sizeof(Header) - old || !b->take(n - old)))
+            return nullptr;
+        auto* moved = static_cast<Header*>(std::realloc(h, sizeof(Header) + n));
+        if (!moved) {
+            if (n > old)
+                b->m_held -= n - old;
+            return nullptr;
+        }
+        if (n < old)
+            b->m_held -= old - n;
+        moved->size = n;
+        return moved + 1;
+    }
+};
+
+thread_local ExpatBudget* ExpatBudget::current = nullptr;
+
 struct Rows::Texts {
     QList<SchemaColumn> columns;   // how each column's text becomes a value
     bool emptyTextAsNull = false;
@@ -614,6 +706,7 @@ struct Reader {
     // refused before expat would hold the tag's attributes.
     static constexpr qsizetype kMaxElementBytes = qsizetype(16) * 1024 * 1024;
     static constexpr qsizetype kSlice = 1 << 20;
+    static constexpr qsizetype kExpatRoom = qsizetype(4) * 1024 * 1024;
 
     XML_Parser parser = nullptr;
     ReadOptions options;
@@ -628,6 +721,8 @@ struct Reader {
     QList<QByteArray> names;     // the columns' names in the file, in UTF-8
     std::shared_ptr<Rows::Texts> texts = std::make_shared<Rows::Texts>();
     qint64 rowCount = 0;
+    QSet<QByteArray> undeclared;   // names of the rows' attributes that are no column, bounded
+    ExpatBudget budget{0};
     std::exception_ptr failure;
     QString refusal;             // why the parser was stopped without an exception (a document type)
 
@@ -775,13 +870,35 @@ struct Reader {
                 }
                 return v;
             };
-            const bool date = value[4] == '-' && value[7] == '-' && QDate::isValid(n(0, 4), n(5, 2), n(8, 2));
+            // A part that is not all digits is no date here (n gives -1, and the year -1 exists): the full
+            // conversion below decides, as it does when the value is read.
+            const int year = n(0, 4), month = n(5, 2), day = n(8, 2);
+            const bool date = value[4] == '-' && value[7] == '-' && year > 0 && QDate::isValid(year, month, day);
             if (date && (length == 10 || t == FieldType::Date))
                 return;
             if (date && value[13] == ':' && value[16] == ':' && QTime::isValid(n(11, 2), n(14, 2), n(17, 2)))
                 return;
         }
         convert(QString::fromUtf8(value, qsizetype(length)), sc, options, rowCount + 1);
+    }
+
+    // An attribute of a row that is no column is passed over, but the parser keeps its name to the end: a few
+    // such names are a writer's extra, thousands are no table of the program.
+    void notAColumn(const char* name)
+    {
+        const QByteArray key = QByteArray::fromRawData(name, qsizetype(std::strlen(name)));
+        if (undeclared.contains(key))
+            return;
+        if (undeclared.size() >= kMaxColumns) {
+            QString shown = QString::fromUtf8(key).section(QLatin1Char(kSep), -1);
+            if (shown.size() > 40)
+                shown = shown.left(40) + QStringLiteral("...");
+            throw RowsetXmlError(QStringLiteral("O arquivo traz mais de %1 nomes de atributo que não são colunas da "
+                                                "tabela (o último, \"%2\", na linha %3): não é uma tabela do programa.")
+                                     .arg(milhares(kMaxColumns), shown)
+                                     .arg(rowCount + 1));
+        }
+        undeclared.insert(QByteArray(name));
     }
 
     void row(const char** atts)
@@ -795,8 +912,10 @@ struct Reader {
         int next = 0;                            // attributes usually come in the columns' order
         for (int i = 0; atts[i]; i += 2) {
             const char* name = atts[i];
-            if (std::strchr(name, kSep))
-                continue;   // a namespaced attribute is no value
+            if (std::strchr(name, kSep)) {
+                notAColumn(name);   // a namespaced attribute is no value
+                continue;
+            }
             int k = -1;
             if (next < names.size() && std::strcmp(names[next].constData(), name) == 0)
                 k = next;
@@ -817,8 +936,10 @@ struct Reader {
                     x.cells.resize(first + schema.size());
                 }
             }
-            if (k < 0)
-                continue;   // an attribute the schema does not declare
+            if (k < 0) {
+                notAColumn(name);   // an attribute the schema does not declare
+                continue;
+            }
             next = k + 1;
             const char* value = atts[i + 1];
             const size_t length = std::strlen(value);
@@ -924,6 +1045,7 @@ struct Reader {
     }
 
     qint64 tags = 0;   // '<' in the document: a bound on its rows, to size the cells once
+    qsizetype longestTag = 0;   // the most bytes between two '<'
 
     void checkElementSizes(const QByteArray& xml)
     {
@@ -933,6 +1055,7 @@ struct Reader {
             ++tags;
             const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
             const char* stop = lt ? lt : end;
+            longestTag = std::max(longestTag, qsizetype(stop - p));
             if (stop - p > kMaxElementBytes)
                 throw RowsetXmlError(QStringLiteral("O arquivo tem um trecho de mais de %1 MB sem marcação: não é uma "
                                                     "tabela do programa.")
@@ -948,7 +1071,11 @@ struct Reader {
                                      .arg(kMaxFileBytes / (1024 * 1024)));
         checkElementSizes(xml);
         texts->emptyTextAsNull = options.emptyTextAsNull;
-        parser = XML_ParserCreateNS(nullptr, kSep);
+        // Its input buffer (two slices), the longest tag held and copied out with its values, and some room.
+        budget = ExpatBudget(size_t(kExpatRoom + 3 * longestTag));
+        const ExpatBudget::Scope scope(&budget);
+        const XML_Char separator = kSep;
+        parser = XML_ParserCreate_MM(nullptr, ExpatBudget::suite(), &separator);
         if (!parser)
             throw std::bad_alloc();
         XML_SetUserData(parser, this);
@@ -969,6 +1096,12 @@ struct Reader {
             throw RowsetXmlError(refusal);
         if (!ok) {
             const XML_Error e = XML_GetErrorCode(parser);
+            if (e == XML_ERROR_NO_MEMORY && budget.exceeded())
+                throw RowsetXmlError(
+                    QStringLiteral("O arquivo XML pede mais de %1 MB para ser lido (linha %2): traz nomes de elementos "
+                                   "ou atributos demais para uma tabela do programa.")
+                        .arg(budget.limit() / (1024 * 1024))
+                        .arg(qulonglong(XML_GetCurrentLineNumber(parser))));
             if (e == XML_ERROR_NO_MEMORY)
                 throw std::bad_alloc();
             throw RowsetXmlError(QStringLiteral("O arquivo XML está danificado (linha %1, coluna %2).")

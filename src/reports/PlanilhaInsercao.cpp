@@ -1,6 +1,8 @@
 #include "PlanilhaInsercao.h"
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
+#include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 
@@ -69,9 +71,12 @@ const Coluna kColunas[] = {
     {"CERTIFICADORA_RAZAO_SOCIAL", FieldType::String, 150}, {"TipoEntrada", FieldType::String, 1},
     {"CODIGO_BARRAS", FieldType::String, 20},     {"UTILIZADO", FieldType::String, 4},
     // What the sheets print beside the stored values: the management number as the tag shows it (digits 9 to
-    // 14 of the number), the page's range in those digits, and the note of a cancelled tag.
-    {"MANEJO_SISBOV", FieldType::String, 6},      {"FAIXA_PAGINA", FieldType::String, 20},
-    {"CANCELADO", FieldType::String, 40},         {"NASC_MES_ANO", FieldType::String, 7},
+    // 14 of the number), the note of a cancelled tag, and the sheet as printed (see numerarFolhas): its number
+    // among the request's sheets, their count, its lowest and highest number and that range in management digits.
+    {"MANEJO_SISBOV", FieldType::String, 6},      {"CANCELADO", FieldType::String, 40},
+    {"NASC_MES_ANO", FieldType::String, 7},       {"FOLHA", FieldType::Integer, 0},
+    {"FOLHA_TOTAL", FieldType::Integer, 0},       {"FOLHA_SISBOV_INICIAL", FieldType::BigInt, 0},
+    {"FOLHA_SISBOV_FINAL", FieldType::BigInt, 0}, {"FAIXA_FOLHA", FieldType::String, 20},
 };
 
 QString manejoSisbov(const QVariant& numero)
@@ -111,7 +116,6 @@ QVariantList linha(const Dataset& planilha, const std::function<QVariant(const c
     por("Pag_SISBOV_INICIAL", valor("SISBOV_INICIAL"));
     por("Pag_SISBOV_FINAL", valor("SISBOV_FINAL"));
     por("MANEJO_SISBOV", manejoSisbov(numero));
-    por("FAIXA_PAGINA", manejoSisbov(valor("SISBOV_INICIAL")) + QStringLiteral(" a ") + manejoSisbov(valor("SISBOV_FINAL")));
     por("CAB_NOME_PRO", valor("NOME_PRO"));
     por("CAB_CGC", valor("CPF_CGC"));
     por("CAB_RAZAO_SOCIAL", valor("RAZAO_SOCIAL"));
@@ -265,6 +269,109 @@ void paraImprimir(const Dataset& planilha, Dataset& impressao)
         impressao.appendRecord(v);
     }
     impressao.first();
+}
+
+QHash<int, QMap<int, int>> numerosPorPagina(FbConnection& c, const Dataset& impressao)
+{
+    const int iSol = impressao.findField("SOLICITACAO")->index();
+    QSet<int> solicitacoes;
+    for (int r = 0; r < impressao.recordCount(); ++r)
+        solicitacoes.insert(impressao.valueAt(r, iSol).toInt());
+    QHash<int, QMap<int, int>> contagem;
+    for (const int sol : solicitacoes) {
+        Dataset q(&c);
+        q.setSql(QStringLiteral("select a.PAGINA, count(*) as NUMEROS from ANIMAIS a where a.SOLICITACAO = :SOLICITACAO "
+                                "and a.PAGINA > 0 group by a.PAGINA"));
+        q.setParam("SOLICITACAO", sol);
+        q.open();
+        QMap<int, int>& paginas = contagem[sol];
+        for (int r = 0; r < q.recordCount(); ++r)
+            paginas.insert(q.valueAt(r, 0).toInt(), q.valueAt(r, 1).toInt());
+    }
+    return contagem;
+}
+
+void numerarFolhas(Dataset& impressao, int linhasPorFolha, bool contador, const QHash<int, QMap<int, int>>& numeros)
+{
+    auto campo = [&](const char* nome) { return impressao.findField(QLatin1String(nome))->index(); };
+    const int iSol = campo("SOLICITACAO"), iPag = campo("Pagina"), iTot = campo("PaginaTotal"), iNro = campo("NRO_SISBOV"),
+              iCont = campo("Contador"), iFolha = campo("FOLHA"), iFolhas = campo("FOLHA_TOTAL"),
+              iIni = campo("FOLHA_SISBOV_INICIAL"), iFim = campo("FOLHA_SISBOV_FINAL"), iFaixa = campo("FAIXA_FOLHA");
+    const int n = impressao.recordCount();
+    // The pages as printed: runs of rows of one request and page.
+    struct Pagina {
+        int solicitacao, pagina, primeira, linhas;
+    };
+    QList<Pagina> impressas;
+    for (int r = 0; r < n; ++r) {
+        const int sol = impressao.valueAt(r, iSol).toInt(), pag = impressao.valueAt(r, iPag).toInt();
+        if (impressas.isEmpty() || impressas.last().solicitacao != sol || impressas.last().pagina != pag)
+            impressas.append({sol, pag, r, 0});
+        ++impressas.last().linhas;
+    }
+    auto porFolha = [&](const Pagina& p) {
+        const int maker = contador ? impressao.valueAt(p.primeira, iCont).toInt() : 0;
+        return std::max(1, maker > 0 ? std::min(maker, linhasPorFolha) : linhasPorFolha);
+    };
+    auto folhas = [](int numeros, int linhas) { return std::max(1, (numeros + linhas - 1) / linhas); };
+    // Each request's pages, from the first: those printed with the rows they print, the others with the numbers
+    // they hold, and a page the request counts but no number names with one sheet.
+    struct Solicitacao {
+        QMap<int, int> numeros;   // page: its numbers
+        int paginas = 0;          // the pages the request counts
+        int linhas = 1;           // rows of a sheet
+        QMap<int, int> antes;     // page: the sheets of the request before it
+        int total = 0;
+    };
+    QHash<int, Solicitacao> solicitacoes;
+    for (const Pagina& p : impressas) {
+        if (p.pagina <= 0)
+            continue;
+        if (!solicitacoes.contains(p.solicitacao)) {
+            Solicitacao& s = solicitacoes[p.solicitacao];
+            s.numeros = numeros.value(p.solicitacao);
+            // The count comes from the request's numbers; a damaged one is not walked page by page anyway.
+            s.paginas = std::clamp(impressao.valueAt(p.primeira, iTot).toInt(), 0, 1 << 24);
+            s.linhas = porFolha(p);
+        }
+        solicitacoes[p.solicitacao].numeros.insert(p.pagina, p.linhas);
+    }
+    for (Solicitacao& s : solicitacoes) {
+        int contadas = 0, conhecidas = 0;   // sheets of the pages with numbers; those pages within the count
+        for (auto pg = s.numeros.cbegin(); pg != s.numeros.cend(); ++pg) {
+            const int semNumeros = std::max(0, std::min(pg.key() - 1, s.paginas) - conhecidas);
+            s.antes.insert(pg.key(), contadas + semNumeros);
+            contadas += folhas(pg.value(), s.linhas);
+            conhecidas += pg.key() <= s.paginas;
+        }
+        s.total = contadas + std::max(0, s.paginas - conhecidas);
+    }
+    impressao.disableControls();
+    for (const Pagina& p : impressas) {
+        const int linhas = porFolha(p);
+        for (int k = 0; k < p.linhas; ++k) {
+            const int primeira = p.primeira + (k / linhas) * linhas;
+            const int ultima = std::min(primeira + linhas, p.primeira + p.linhas) - 1;
+            const QVariant inicio = impressao.valueAt(primeira, iNro), fim = impressao.valueAt(ultima, iNro);
+            impressao.setRow(p.primeira + k);
+            impressao.edit();
+            if (p.pagina > 0) {
+                const Solicitacao& s = solicitacoes[p.solicitacao];
+                impressao.field(iFolha)->setValue(s.antes.value(p.pagina) + k / linhas + 1);
+                impressao.field(iFolhas)->setValue(s.total);
+            } else {
+                // A number without a page in its request: nothing to count its sheets by.
+                impressao.field(iFolha)->setValue(impressao.valueAt(p.primeira + k, iPag));
+                impressao.field(iFolhas)->setValue(impressao.valueAt(p.primeira + k, iTot));
+            }
+            impressao.field(iIni)->setValue(inicio);
+            impressao.field(iFim)->setValue(fim);
+            impressao.field(iFaixa)->setValue(manejoSisbov(inicio) + QStringLiteral(" a ") + manejoSisbov(fim));
+            impressao.post();
+        }
+    }
+    impressao.first();
+    impressao.enableControls();
 }
 
 QString modeloFabricante(const QString& fabricante)

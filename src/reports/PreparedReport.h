@@ -15,6 +15,7 @@ struct PreparedItem {
     QRectF rect;
     QString text;                 // Text: the final text
     const ReportObject* style = nullptr;   // font, colours, alignment, frame (owned by the report's template)
+    double fontSize = 0;          // Text: points, when the text was shrunk to fit its box; 0: the style's
     QImage image;                 // Picture: the picture, drawn into `rect`
     QList<QRectF> bars;           // Barcode: the bars, as fractions of `rect`
 };

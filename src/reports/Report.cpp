@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 Report::Report(const QString& templateName) : m_templateName(templateName) {}
@@ -69,6 +70,33 @@ public:
         footers();
         sheet();
         return std::move(m_out);
+    }
+
+    int rowsPerPage(int index)
+    {
+        if (index < 0 || index >= m_t.sections.size())
+            return 0;
+        const ReportSection& s = m_t.sections[index];
+        if (!hasRows(dataset(s.dataset)))
+            return 0;
+        double y = m_t.margins.top();
+        for (const ReportBand& b : m_t.pageHeader)
+            y += make(b).height;
+        double footer = 0;
+        for (const ReportBand& b : m_t.pageFooter)
+            footer += make(b).height;
+        m_alias = s.dataset;
+        m_row = 0;
+        if (s.header)
+            y += make(*s.header).height;
+        if (s.groupHeader)
+            y += make(*s.groupHeader).height;
+        const double row = make(s.detail).height;
+        if (row <= 0)
+            return std::numeric_limits<int>::max();
+        // As the layout tests it: a row goes on while it ends within the page, to the same tolerance.
+        const double room = m_t.pageSize.height() - m_t.margins.bottom() - footer - y;
+        return std::max(1, int(std::floor((room + kEpsilon) / row)));
     }
 
 private:
@@ -227,6 +255,11 @@ private:
             switch (o->kind) {
             case ReportObjectKind::Text:
                 item.text = evaluate(o->text, o->format);
+                if (o->shrink && !item.text.isEmpty()) {
+                    const double pt = ReportPainter::fittingPointSize(item.text, *o, o->rect.size());
+                    if (pt < o->font.size)
+                        item.fontSize = pt;
+                }
                 if (o->stretch == ReportStretch::Text) {
                     const double need = ReportPainter::textHeight(item.text, *o, o->rect.width());
                     if (need > o->rect.height() + kEpsilon) {
@@ -475,6 +508,13 @@ private:
         }
     }
 };
+
+int Report::rowsPerPage(int section) const
+{
+    layout();
+    ReportLayout l(*this, {});
+    return l.rowsPerPage(section);
+}
 
 PreparedReport Report::prepare(const QDateTime& printedAt) const
 {

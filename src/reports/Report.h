@@ -36,6 +36,11 @@ public:
         return m_visible.value(objectOrBand, byDefault);
     }
 
+    // The records of a section that one page holds, each as tall as the first record lays out (the rows of a
+    // form), on a page that begins with the page header and the section's header and ends above the page footer;
+    // a count of records per page is not applied. 0 when the section has no records.
+    int rowsPerPage(int section = 0) const;
+
     // Lays the report out. The print date and time ([Data], [Hora]) are those of `printedAt`
     // (now, when invalid). Throws ReportError for a template that does not fit its data.
     PreparedReport prepare(const QDateTime& printedAt = {}) const;

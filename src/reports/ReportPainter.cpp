@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 namespace ReportPainter {
 
@@ -60,7 +61,7 @@ void drawFrame(QPainter& p, const QRectF& r, int sides, double widthPx, const QC
 
 } // namespace
 
-QSizeF textSize(const QString& text, const ReportObject& style, double widthMm)
+QSizeF textSize(const QString& text, const ReportObject& style, double widthMm, double pointSize)
 {
     static const QImage reference = [] {
         QImage img(1, 1, QImage::Format_ARGB32);
@@ -70,7 +71,10 @@ QSizeF textSize(const QString& text, const ReportObject& style, double widthMm)
         return img;
     }();
     const double k = kMeasureDpi / 25.4;
-    const QFontMetricsF fm(style.font.toFont(), &reference);
+    ReportFont font = style.font;
+    if (pointSize > 0)
+        font.size = pointSize;
+    const QFontMetricsF fm(font.toFont(), &reference);
     const QRectF box = textBox(QRectF(0, 0, widthMm, 1e5));
     const QRectF used = fm.boundingRect(toDevice(box, k), textFlags(style), text);
     return QSizeF(used.width() / k + 2 * kInsetX, used.height() / k + 2 * kInsetY);
@@ -81,11 +85,25 @@ double textHeight(const QString& text, const ReportObject& style, double widthMm
     return textSize(text, style, widthMm).height();
 }
 
+double fittingPointSize(const QString& text, const ReportObject& style, QSizeF sizeMm)
+{
+    if (style.rotation != 0)
+        sizeMm.transpose();
+    auto fits = [&](double pt) {
+        const QSizeF need = textSize(text, style, sizeMm.width(), pt);
+        return need.width() <= sizeMm.width() + 0.01 && need.height() <= sizeMm.height() + 0.01;
+    };
+    double pt = style.font.size;
+    while (pt > ReportObject::kMinShrinkPoints && !fits(pt))
+        pt = std::max(ReportObject::kMinShrinkPoints, pt - 0.25);
+    return pt;
+}
+
 void paintPage(QPainter& p, const PreparedPage& page, double k)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    const ReportObject* lastFont = nullptr;
+    std::optional<ReportFont> lastFont;
     for (const PreparedItem& it : page.items) {
         const ReportObject& o = *it.style;
         const QRectF r = toDevice(it.rect, k);
@@ -94,9 +112,12 @@ void paintPage(QPainter& p, const PreparedPage& page, double k)
         switch (it.kind) {
         case ReportObjectKind::Text:
             if (!it.text.isEmpty()) {
-                if (!lastFont || !(lastFont->font == o.font)) {
-                    p.setFont(o.font.toFont());
-                    lastFont = &o;
+                ReportFont font = o.font;
+                if (it.fontSize > 0)
+                    font.size = it.fontSize;
+                if (!lastFont || !(*lastFont == font)) {
+                    p.setFont(font.toFont());
+                    lastFont = font;
                 }
                 // Text takes only the pen's colour: a frame's pen of that colour serves as it is.
                 if (p.pen().color() != o.color)

@@ -284,7 +284,7 @@ private:
                                                                {"codigoBarras", ReportObjectKind::Barcode}};
         checkKeys(o, {"tipo", "nome", "x", "y", "largura", "altura", "texto", "dados", "fonte", "cor", "fundo",
                       "alinhamento", "vertical", "moldura", "espessura", "quebrarLinhas", "expandir", "oculto", "formato",
-                      "rotacao"},
+                      "rotacao", "reduzirFonte"},
                   where);
         const QString kind = o.value("tipo").toString("texto");
         if (!kinds.contains(kind))
@@ -318,6 +318,10 @@ private:
         if (rotacao != 0 && rotacao != 90 && rotacao != 270)
             fail(here, QStringLiteral("\"rotacao\" é 0, 90 ou 270, não %1").arg(rotacao));
         r.rotation = int(rotacao);
+        r.shrink = o.value("reduzirFonte").toBool(false);
+        // A text that grows with its contents never needs to shrink.
+        if (r.shrink && (r.kind != ReportObjectKind::Text || r.stretch == ReportStretch::Text))
+            fail(here, "só um texto que não se expande pode ter \"reduzirFonte\"");
         // A turned text keeps its box: growing it would push the objects below by its length.
         if (r.rotation != 0 && (r.kind != ReportObjectKind::Text || r.stretch == ReportStretch::Text))
             fail(here, "só um texto que não se expande pode ter \"rotacao\"");

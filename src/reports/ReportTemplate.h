@@ -62,6 +62,9 @@ struct ReportObject {
     bool hidden = false;          // hidden unless a run shows it
     QString format;               // display format of the fields in the text ("#,##0.00", "dd/mm/yyyy"); none: as stored
     int rotation = 0;             // text turned by 90 (reading upwards) or 270 degrees (downwards) inside its box
+    bool shrink = false;          // a text its box cannot hold is drawn in a smaller font, down to kMinShrinkPoints,
+                                  // so a long name stays whole in a form's fixed box
+    static constexpr double kMinShrinkPoints = 3.5;
 };
 
 struct ReportBand {

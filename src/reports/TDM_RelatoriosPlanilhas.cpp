@@ -1,6 +1,7 @@
 // The tag insertion sheets of the report module.
 #include "PlanilhaInsercao.h"
 #include "TDM_Relatorios.h"
+#include "core/TDM.h"
 #include "data/Dataset.h"
 #include "widgets/Prompt.h"
 
@@ -48,5 +49,8 @@ void TDM_Relatorios::PlanilhasIdentificacao(const Dataset* MemTablePlanilha, con
     }
     relatorio->clearDatasets();
     relatorio->setDataset("P", MemTableImpressao);
+    // A request page the sheet cannot hold goes on over as many sheets as it needs, each numbered as printed.
+    PlanilhaInsercao::numerarFolhas(*MemTableImpressao, relatorio->rowsPerPage(), !in51,
+                                    PlanilhaInsercao::numerosPorPagina(*DM->Conexao, *MemTableImpressao));
     PropriedadesRelatorioFiltros(QStringLiteral("Planilhas de Identificação"), *relatorio);
 }

@@ -18,8 +18,8 @@ public:
     {
         const QString a = m_dir.filePath("programa"), b = m_dir.filePath("dispositivo");
         m_socat.start("socat", {"pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-        if (!m_socat.waitForStarted(5000) ||
-            !waitUntil([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); }, 5000)) {
+        if (!m_socat.waitForStarted(60000) ||
+            !waitUntil([&] { return QFileInfo::exists(a) && QFileInfo::exists(b); })) {
             ADD_FAILURE() << "socat did not start";
             return;
         }

@@ -77,7 +77,6 @@ protected:
         {
             QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
             ini.setValue("Internet/Certificados", TestTls::instance().certFile);
-            ini.setValue("Relatorios/TempoLimite", 2);
         }
         dm = std::make_unique<TDM>();
         dm->TimerConectar->stop();
@@ -91,6 +90,13 @@ protected:
     void TearDown() override { WebAccess::limparProxy(); }
 
     QString url(const QString& caminho) const { return servidor.baseUrl() + caminho; }
+    // The report server's time limit, in seconds; the tests that are not about it keep the program's own, as a
+    // loaded machine may be slow to answer.
+    static void tempoLimite(int segundos)
+    {
+        QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+        ini.setValue("Relatorios/TempoLimite", segundos);
+    }
     QStringList arquivosEm(const QString& p) const
     {
         return QDir(p).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
@@ -194,16 +200,21 @@ TEST_F(Downloads, DocumentKeptOnlyWhenWholeAndPdf)
 
 TEST_F(Downloads, SilenceRunsIntoTheTimeLimitAndCancelKeepsNothing)
 {
+    tempoLimite(2);
     resposta.kind = FakeHttpResponse::Kind::Hang;
     auto r = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
     EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::TempoEsgotado)) << r.falha.mensagem.toStdString();
     EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
 
-    // A slow server and a user who gives up.
+    // A slow server and a user who gives up once the request has reached it, long before any answer.
+    tempoLimite(60);
     resposta = FakeHttpResponse::withBody(pdf(), "application/pdf");
-    resposta.delayMs = 1500;
+    resposta.delayMs = 600000;
     bool pedido = false;
-    QTimer::singleShot(200, [&] { pedido = true; });
+    servidor.handler = [&](const FakeHttpRequest&) {
+        pedido = true;
+        return resposta;
+    };
     r = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes, [&] { return pedido; });
     EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::Cancelada)) << r.falha.mensagem.toStdString();
     EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
@@ -442,6 +453,8 @@ TEST_F(Downloads, TrickleIsStoppedByTheTotalTimeLimit)
     resposta = FakeHttpResponse::withBody(pdf(5000), "application/pdf");
     resposta.kind = FakeHttpResponse::Kind::Trickle;
     resposta.trickleMs = 50;
+    // Long enough for the first bytes to arrive on a busy machine: the silence limit must not be what ends it.
+    tempoLimite(4);
     QElapsedTimer relogio;
     relogio.start();
     const auto r = dm->DownloadArquivo(url("/doc.pdf"), DM->Repasse.PastaAtualizacoes);
@@ -449,30 +462,38 @@ TEST_F(Downloads, TrickleIsStoppedByTheTotalTimeLimit)
     EXPECT_EQ(int(r.falha.tipo), int(Falha::Tipo::TempoEsgotado)) << r.falha.mensagem.toStdString();
     EXPECT_TRUE(r.falha.mensagem.contains("tempo limite total")) << r.falha.mensagem.toStdString();
     EXPECT_GT(r.bytes, 0) << "bytes kept arriving: the silence limit alone would not have stopped it";
-    EXPECT_GE(ms, 1900);
-    EXPECT_LT(ms, 6000);
+    EXPECT_GE(ms, 3900);
+    // The whole body would take 250 s: any bound well below shows the limit ended it, however loaded the machine.
+    EXPECT_LT(ms, 120000);
     EXPECT_TRUE(arquivosEm(DM->Repasse.PastaAtualizacoes).isEmpty());
 }
 
 // The status bar runs the event loop from the progress callback. A time limit that runs out there must not
-// end the answer under the feet of the piece of code that reported the progress.
+// end the answer under the feet of the piece of code that reported the progress. The callback holds on until the
+// limit has surely passed, so its timer is due when the events are let through, however fast or loaded the
+// machine; the limit is long enough for the connection to come up and the first bytes to arrive before it, even
+// on a machine busy with other work.
 TEST_F(Downloads, ProgressThatRunsTheEventLoopWhileTheTimeRunsOut)
 {
     resposta = FakeHttpResponse::withBody(pdf(5000), "application/pdf");
     resposta.kind = FakeHttpResponse::Kind::Trickle;
     resposta.trickleMs = 10;
-    for (int i = 0; i < 8; ++i) {
+    constexpr int kLimiteMs = 8000;
+    for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         HttpDownload::Pedido p;
         p.endereco = QUrl(url("/doc.pdf"));
         p.destino = QDir(pasta.path()).filePath("lento.pdf");
-        p.tempoLimiteMs = 150;
+        p.tempoLimiteMs = kLimiteMs;
         p.certificados = TestTls::instance().certFile;
         p.pdf = true;
         int chamadas = 0;
+        QElapsedTimer desde;   // started before the download's own clock
+        desde.start();
         const auto r = HttpDownload::baixar(p, [&](qint64, qint64) {
             ++chamadas;
-            QThread::msleep(40);   // the limit runs out while the callback is busy...
+            while (desde.elapsed() <= kLimiteMs)   // the limit runs out while the callback is busy...
+                QThread::msleep(20);
             QCoreApplication::processEvents();   // ...its timer fires in here (the bar's position)...
             QCoreApplication::processEvents();   // ...and what that posted runs here (the bar's text)
         });

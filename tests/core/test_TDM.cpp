@@ -131,7 +131,7 @@ TEST(Startup, ConnectionFailuresAreExplainedInPortuguese)
     outro.start("isql-fb", {"-q", "-user", "SYSDBA", dir.path() + "/velho.fdb"});
     ASSERT_TRUE(outro.waitForStarted());
     outro.write("select 'pronto' from rdb$database;\n");
-    ASSERT_TRUE(waitUntil([&] { return outro.readAllStandardOutput().contains("pronto"); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return outro.readAllStandardOutput().contains("pronto"); }));
     p = modelo;
     p.database = dir.path() + "/velho.fdb";
     cases.push_back({"held by another program", falha(p), "aberto por outro programa"});

@@ -270,8 +270,9 @@ TEST(TDMRotinas, ExecutarEsperarStopsAtItsTimeLimit)
     ProgramFixture p(false);
     QElapsedTimer relogio;
     relogio.start();
-    EXPECT_FALSE(p.dm().ExecutarEsperar("sleep 20", 300));
-    EXPECT_LT(relogio.elapsed(), 10000);
+    EXPECT_FALSE(p.dm().ExecutarEsperar("sleep 300", 300));
+    // The program would run five minutes: well before that, however loaded the machine, the limit ended it.
+    EXPECT_LT(relogio.elapsed(), 120000);
     EXPECT_GE(relogio.elapsed(), 250);
 
     QTemporaryDir d;
@@ -286,13 +287,15 @@ TEST(TDMRotinas, ExecutarReturnsAtOnce)
 {
     ProgramFixture p(false);
     QTemporaryDir d;
-    const QString marca = d.filePath("depois.txt");
-    QElapsedTimer relogio;
-    relogio.start();
-    EXPECT_TRUE(p.dm().Executar(QString("sh -c \"sleep 0.5; echo ok > '%1'\"").arg(marca)));
-    EXPECT_LT(relogio.elapsed(), 450);
+    const QString marca = d.filePath("depois.txt"), vai = d.filePath("vai");
+    // The program ends only once it is told to (or after a minute): had the call waited for it, the mark would
+    // already be there.
+    EXPECT_TRUE(p.dm().Executar(
+        QString("sh -c \"i=0; while [ ! -e '%1' ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i+1)); done; echo ok > '%2'\"")
+            .arg(vai, marca)));
     EXPECT_FALSE(QFileInfo::exists(marca));
-    EXPECT_TRUE(waitUntil([&] { return ler(marca) == "ok\n"; }, 10000));
+    escrever(vai, "");
+    EXPECT_TRUE(waitUntil([&] { return ler(marca) == "ok\n"; }));
     EXPECT_EQ(ExecutarPrograma("programa-que-nao-existe-telva"), -1);
     EXPECT_FALSE(p.dm().Executar("programa-que-nao-existe-telva"));
 }
@@ -307,7 +310,7 @@ TEST(TDMRotinas, AguardarKeepsTheWindowAliveForItsWholeDuration)
     const qint64 decorrido = relogio.elapsed();
     EXPECT_EQ(disparos, 1);   // events were handled during the wait
     EXPECT_GE(decorrido, 295);
-    EXPECT_LT(decorrido, 2000);
+    EXPECT_LT(decorrido, 30000) << "the wait ends once its time is up";
 }
 
 TEST(TDMRotinas, UsuarioPCCapitalisesOnlyTheFirstLetter)

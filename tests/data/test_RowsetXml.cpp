@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTime>
 #include <gtest/gtest.h>
+#include <functional>
 #include <limits>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -67,6 +68,16 @@ std::unique_ptr<Dataset> tabelaDeTodosOsTipos()
     t->appendRecord({0, 0, qlonglong(0), 0.0, -1.5e-7, QDate(1899, 12, 30), QTime(0, 0), QDateTime(QDate(2021, 1, 1), QTime(0, 0)),
                      QString(""), QString(""), QString(""), QByteArray(""), false});
     return t;
+}
+
+// A rowset of one column V of the type (dt:type) and one row holding the value.
+QByteArray colunaUnica(const char* tipo, const QByteArray& valor)
+{
+    return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                      "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                      "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+                      "<s:ElementType name='row'><s:AttributeType name='V'><s:datatype dt:type='") +
+           tipo + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data><z:row V='" + valor + "'/></rs:data></xml>";
 }
 
 } // namespace
@@ -293,14 +304,7 @@ TEST(RowsetXml, BrokenFilesRaiseAndLeaveTheTableAsItWas)
 // used to come back as -9223372036854775808 without a word.
 TEST(RowsetXml, WholeNumbersOutsideTheirColumnAreRefused)
 {
-    auto xml = [](const char* type, const char* value) {
-        return QByteArray("<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
-                          "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
-                          "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
-                          "<s:ElementType name='row'><s:AttributeType name='V'><s:datatype dt:type='") +
-               type + "'/></s:AttributeType></s:ElementType></s:Schema><rs:data><z:row V='" + value +
-               "'/></rs:data></xml>";
-    };
+    auto xml = [](const char* type, const char* value) { return colunaUnica(type, value); };
     struct Caso {
         const char* tipo;
         const char* valor;
@@ -342,6 +346,62 @@ TEST(RowsetXml, WholeNumbersOutsideTheirColumnAreRefused)
         ASSERT_EQ(r.rows.size(), 1u) << oque.toStdString();
         EXPECT_EQ(r.rows[0].at(0), c.lido) << oque.toStdString();
         EXPECT_EQ(r.rows[0].at(0).typeId(), c.lido.typeId()) << oque.toStdString();
+    }
+}
+
+// A value the reader takes must come back when it is asked for: the rows promise never to fail, so whatever
+// converting would refuse is refused while the file is read, naming the column and the row. "20:2-06-01" passed
+// the quick date check (its year read as -1, which exists) and then threw when the value was read.
+TEST(RowsetXml, AValueTakenOnReadingNeverFailsWhenAskedFor)
+{
+    const struct {
+        const char* tipo;
+        QMetaType::Type lido;
+        QList<QByteArray> valores;
+    } tipos[] = {
+        {"i2", QMetaType::Int, {"32767", "-32768", "32768", "00012", " 12 ", "1e2", "12.0", "0x10", "+5", "--1", "-",
+                                "\xd9\xa1\xd9\xa2", "\xef\xbc\x91\xef\xbc\x92", "1 2"}},
+        {"int", QMetaType::Int, {"123456789", "-123456789", "1234567890", "2147483648", "12a", "9.99999999e8", "1,5",
+                                 "\xef\xbc\x91", "+123456789", "000000001"}},
+        {"i8", QMetaType::LongLong, {"9223372036854775807", "9223372036854775808", "1e15", "0012345678901", "nan", "inf",
+                                     "-0", "1E-3"}},
+        {"number", QMetaType::Double, {"1.5", "1,5", "1.5.5", "nan", "inf", "-inf", "1e400", "0x1p3", ",", ".", "1e-400",
+                                       "\xd9\xa1\xd9\xab\xd9\xa5"}},
+        {"float", QMetaType::Double, {"1.5", "1,5e3", "1..5", "NaN", "--1"}},
+        {"date", QMetaType::QDate, {"2022-01-10", "20:2-06-01", "-001-06-01", "+202-06-01", "0000-01-01", "0001-01-01",
+                                    "2022-02-30", "2022-13-01", "10/01/2022", "2022-01-10T25:00:00", "2022-01-10junk",
+                                    "2022-1-10", "\xef\xbc\x92\xef\xbc\x90\xef\xbc\x92\xef\xbc\x92-01-10",
+                                    " 2022-01-10", "2022-01-1x", "2022-0a-10", "2022-01-10 "}},
+        {"dateTime", QMetaType::QDateTime, {"2022-01-10T10:11:12", "20:2-06-01T10:11:12", "-001-06-01T10:11:12",
+                                            "20:2-06-01", "2022-01-10T24:00:00", "2022-01-10T10:11:12.5Z",
+                                            "2022-01-10 10:11", "2022-01-10T10:11:12+03:00", "2022-01-10Tab:cd:ef",
+                                            "2022-01-10T", "2022-01-10T1:2:3", "2022-01-10T10:11:1x", "2022-01-10Z"}},
+        {"time", QMetaType::QTime, {"10:11:12", "25:00:00", "10:11", "10:11:12.999999", "10:11:12Z", "2022-01-10T10:11:12",
+                                    "1:2:3", "10:11:12.x", "-10:11:12", "20:2-06-01T10:11:12"}},
+        {"boolean", QMetaType::Bool, {"True", "yes", "S", "2", "-1", "truee", "0"}},
+        {"bin.hex", QMetaType::QByteArray, {"00ff", "0", "zz", "00 ff", "0x00"}},
+        {"bin.base64", QMetaType::QByteArray, {"AAE=", "AAE", "***", "A A E="}},
+    };
+    for (const auto& t : tipos)
+        for (const QByteArray& v : t.valores) {
+            const std::string oque = std::string(t.tipo) + " \"" + v.toStdString() + "\"";
+            RowsetXml::Rowset r;
+            try {
+                r = RowsetXml::parse(colunaUnica(t.tipo, v));
+            } catch (const RowsetXmlError& e) {
+                EXPECT_TRUE(e.message().contains("coluna V (linha 1)")) << oque << ": " << e.message().toStdString();
+                continue;
+            }
+            try {
+                const QVariant lido = r.rows.value(0, 0);
+                EXPECT_EQ(lido.typeId(), int(t.lido)) << oque << " taken as " << lido.typeName();
+            } catch (const RowsetXmlError& e) {
+                ADD_FAILURE() << oque << " taken on reading, then refused when asked for: " << e.message().toStdString();
+            }
+        }
+    for (const char* tipo : {"date", "dateTime"}) {
+        EXPECT_THROW(RowsetXml::parse(colunaUnica(tipo, "20:2-06-01")), RowsetXmlError) << tipo;
+        EXPECT_THROW(RowsetXml::parse(colunaUnica(tipo, "-001-06-01")), RowsetXmlError) << tipo;
     }
 }
 
@@ -440,6 +500,85 @@ TEST(RowsetXml, ALargeMemberIsHeldInLessThanItsOwnSize)
     EXPECT_TRUE(ultima.value(5).isNull());   // data_ocorrencia is left out of every row
     EXPECT_LE(xml.size() + pico, 2 * xml.size()) << "member " << xml.size() / 1048576 << " MB, peak above it "
                                                  << pico / 1048576 << " MB";
+}
+
+// The XML parser keeps every element, attribute and prefix name it meets until the document ends, some hundred
+// bytes each: a collection package whose 231 MB member spread 18 million attribute names that no column has over
+// its rows took 1.78 GB. Such a member is refused, and reading it never holds more than the member itself.
+TEST(RowsetXml, AMemberOfMillionsOfNamesIsRefusedWithinItsOwnSize)
+{
+    const QByteArray cabeca = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                              "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                              "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>"
+                              "<s:Schema id='RowsetSchema'><s:ElementType name='row'><s:AttributeType name='N'>"
+                              "<s:datatype dt:type='i8'/></s:AttributeType></s:ElementType></s:Schema><rs:data>\r\n";
+    const QByteArray pe = "</rs:data></xml>\r\n";
+    const int nomes = 2000000;
+    // Each row with twenty names of its own; the names without value are short, so the file is small for them.
+    auto atributos = [&] {
+        QByteArray x = cabeca;
+        for (int i = 0; i < nomes; i += 20) {
+            x += "<z:row N='" + QByteArray::number(105000000000000LL + i) + "'";
+            for (int k = i; k < i + 20; ++k)
+                x += " a" + QByteArray::number(k, 36) + "=''";
+            x += "/>\r\n";
+        }
+        return x + pe;
+    };
+    auto elementos = [&] {
+        QByteArray x = cabeca;
+        for (int i = 0; i < nomes; ++i)
+            x += "<e" + QByteArray::number(i, 36) + "/>";
+        return x + pe;
+    };
+    auto prefixos = [&] {
+        QByteArray x = cabeca;
+        for (int i = 0; i < nomes / 2; ++i)
+            x += "<z:row xmlns:p" + QByteArray::number(i, 36) + "='u' N='1'/>";
+        return x + pe;
+    };
+    // One row of a million names: the parser takes the whole tag before the reader sees any of them.
+    auto umaLinha = [&] {
+        QByteArray x = cabeca + "<z:row N='1'";
+        for (int i = 0; i < nomes / 2; ++i)
+            x += " a" + QByteArray::number(i, 36) + "=''";
+        return x + "/>" + pe;
+    };
+    const struct {
+        const char* oque;
+        std::function<QByteArray()> membro;
+        const char* mensagem;
+        double vezes;   // the most the reading may hold, in sizes of the member
+    } casos[] = {
+        {"attributes that are no column", atributos, "mais de 1.024 nomes de atributo que não são colunas", 1},
+        {"elements of every name", elementos, "nomes de elementos ou atributos demais", 1},
+        {"prefixes of every name", prefixos, "nomes de elementos ou atributos demais", 1},
+        // The parser may hold its longest tag three times over, and a few MB: one tag is most of this member.
+        {"one row of a million names", umaLinha, "nomes de elementos ou atributos demais", 4},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.oque);
+        const QByteArray xml = c.membro();
+        QString erro;
+        const qint64 pico = MemoriaPico::acima([&] {
+            try {
+                RowsetXml::parse(xml);
+            } catch (const RowsetXmlError& e) {
+                erro = e.message();
+            }
+        });
+        EXPECT_TRUE(erro.contains(QString::fromUtf8(c.mensagem))) << erro.toStdString();
+        if (pico >= 0)
+            EXPECT_LE(pico, c.vezes * xml.size())
+                << "member " << xml.size() / 1048576 << " MB, peak above it " << pico / 1048576 << " MB";
+    }
+    // A writer's few extra attributes are still passed over.
+    QByteArray poucos = cabeca;
+    for (int i = 0; i < 50000; ++i)
+        poucos += "<z:row N='" + QByteArray::number(i) + "' EXTRA='x' rs:outro='y' a" + QByteArray::number(i % 1000) + "=''/>";
+    const RowsetXml::Rowset r = RowsetXml::parse(poucos + pe);
+    ASSERT_EQ(r.rows.size(), 50000u);
+    EXPECT_EQ(r.rows.value(49999, 0), QVariant(qlonglong(49999)));
 }
 
 // Rows added by hand follow the rows read, and a value is asked for by its row and column.

@@ -310,7 +310,7 @@ TEST_F(ImportarTela, SaveDoesNotStopAtAProducerWithoutAnimals)
         ASSERT_EQ(f.GridRelacoes->model()->rowCount(), 2);
         const qsizetype antesDaEtapa2 = prompts.texts().size();
         clicar(f.btn2Liberacao);   // package rows are not asked: the producers are only marked processed
-        ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }));
         ASSERT_TRUE(prompts.texts().mid(antesDaEtapa2).join(" ").contains("Tudo Pronto!"));
         EXPECT_FALSE(f.grpRelacoes->isEnabled());
         EXPECT_EQ(celula(f.GridRelacoes, f.GridRelacoes->currentIndex().row(), "Produtor Rural"), "ANA CONCEICAO");
@@ -407,7 +407,7 @@ TEST_F(ImportarRegistro, ReleaseDatesFromTheRegistryThenSaved)
     clicar(f.btn2Liberacao);
     EXPECT_TRUE(f.liberando());
     EXPECT_FALSE(f.grpOperacao->isEnabled());
-    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }));
     EXPECT_FALSE(prompts.sawText("Tudo Pronto!"));
     EXPECT_TRUE(prompts.sawText("O registro não respondeu a consulta de 1 animal ("));
     EXPECT_EQ(reg.server.requestCount(), 40);
@@ -460,7 +460,7 @@ TEST_F(ImportarRegistro, AnimalsFailedInAnOutageAreAskedAgainOnTheNextRun)
     clicar(f.btn1Converter);
     duploClique(f.GridRelacoes, 1);   // Ana
     clicar(f.btn2Liberacao);
-    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }));
     EXPECT_EQ(reg.server.requestCount(), 36 + 4 * 2) << "two attempts for each number during the outage";
     EXPECT_FALSE(prompts.sawText("Tudo Pronto!"));
     ASSERT_TRUE(prompts.sawText("O registro não respondeu a consulta de 4 animais ("));
@@ -483,7 +483,7 @@ TEST_F(ImportarRegistro, AnimalsFailedInAnOutageAreAskedAgainOnTheNextRun)
     reg.respostasFixas.clear();
     const int antes = reg.server.requestCount();
     clicar(f.btn2Liberacao);
-    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 30000));
+    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }));
     EXPECT_EQ(reg.numerosPedidos().mid(antes), naQueda) << "only the animals that failed are asked again";
     EXPECT_TRUE(prompts.sawText("Tudo Pronto!"));
 
@@ -509,7 +509,7 @@ TEST_F(ImportarRegistro, CertifierWithoutLoginGetsTheDefaultRelease)
     clicar(f.btn1Converter);
     f.mni_T1->trigger();
     clicar(f.btn2Liberacao);
-    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !f.liberando(); }));
     EXPECT_TRUE(prompts.sawText("não tem integração com o Sistema Telva de Campo"));
     EXPECT_EQ(prompts.shown().front().kind, Prompt::Kind::Question);
     EXPECT_EQ(prompts.shown().front().title, "Telva Informa!");

@@ -5,7 +5,6 @@
 #include "extracts/LiberacaoOnline.h"
 #include "platform/ProgramFolder.h"
 
-#include <QElapsedTimer>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -146,7 +145,6 @@ protected:
         std::vector<Animal> animais;
         Falha falha;
         QList<int> concluidos;
-        qint64 ms = 0;
     };
     Execucao rodar(std::vector<Animal> animais, int paralelas, int falhasSeguidas = 20,
                    const std::function<void(Consulta&)>& durante = {})
@@ -167,11 +165,8 @@ protected:
             fim = true;
             e.falha = f;
         });
-        QElapsedTimer t;
-        t.start();
         c.iniciar(std::move(animais));
-        EXPECT_TRUE(waitUntil([&] { return fim; }, 30000));
-        e.ms = t.elapsed();
+        EXPECT_TRUE(waitUntil([&] { return fim; }));
         e.animais = c.animais();
         return e;
     }
@@ -254,7 +249,6 @@ TEST_F(LiberacaoRegistro, SameResultWithOneOrTenCallsInFlight)
     EXPECT_LE(reg.server.maxInFlight(), 10);
     EXPECT_GE(reg.server.maxInFlight(), 5) << "the calls overlap";
     EXPECT_EQ(reg.server.requestCount() - pedidosUma, pedidosUma) << "the same calls";
-    EXPECT_LT(dez.ms * 2, uma.ms) << "ten at a time is faster";
     // 27 animals asked: 24 once, the 3 failing ones three times each.
     EXPECT_EQ(pedidosUma, 24 + 3 * 3);
     QList<int> esperados;

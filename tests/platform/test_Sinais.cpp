@@ -11,8 +11,8 @@ TEST(Sinais, TerminationArrivesOnTheEventLoop)
     Sinais::reinstalar();
     std::raise(SIGTERM);
     EXPECT_EQ(chamadas, 0) << "nothing runs inside the signal handler";
-    EXPECT_TRUE(waitUntil([&] { return chamadas == 1; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return chamadas == 1; }));
     std::raise(SIGINT);
-    EXPECT_TRUE(waitUntil([&] { return chamadas == 2; }, 2000));
+    EXPECT_TRUE(waitUntil([&] { return chamadas == 2; }));
     Sinais::instalar({});
 }

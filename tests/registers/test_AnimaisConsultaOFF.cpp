@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -74,10 +75,10 @@ protected:
         f.MemoLista->setFocus();
         QTest::keySequence(f.MemoLista, QKeySequence::Paste);
     }
-    static bool buscar(Tfrm_AnimaisConsultaOFF& f, int ms = 15000)
+    static bool buscar(Tfrm_AnimaisConsultaOFF& f)
     {
         QTest::mouseClick(f.btnExportar, Qt::LeftButton);
-        return waitUntil([&] { return !f.consultando(); }, ms);
+        return waitUntil([&] { return !f.consultando(); });
     }
 };
 
@@ -187,7 +188,11 @@ TEST_F(ConsultaOFFTela, FailureStopsTheQueryWithAMessage)
     reg.animais.insert(kConhecido, FakeAnimal::completo(kConhecido));
     reg.respostasFixas.insert(kDesconhecido, FakeHttpResponse::withBody(
                                                  FakeRegistry::falha("soapenv:Server", "Senha expirada"), "text/xml", 500));
-    reg.respostasFixas[kDesconhecido].delayMs = 300;
+    {
+        // One call at a time: the known number is answered before the failing one is asked, on any machine.
+        QSettings ini(ProgramFolder::iniFile(), QSettings::IniFormat);
+        ini.setValue("WebService/Paralelas", 1);
+    }
     Tfrm_AnimaisConsultaOFF f;
     f.show();
     colar(f, kConhecido + "\n" + kDesconhecido);
@@ -217,17 +222,22 @@ TEST_F(ConsultaOFFTela, CancelAndClose)
     EXPECT_TRUE(f.consultando());
     EXPECT_FALSE(f.btnExportar->isEnabled());
     EXPECT_TRUE(f.MemoLista->isReadOnly());
-    ASSERT_TRUE(waitUntil([&] { return f.GridAnimais->model()->rowCount() >= 5; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return f.GridAnimais->model()->rowCount() >= 5; }));
     QTest::mouseClick(f.btnCancelar, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return !f.consultando(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !f.consultando(); }));
     EXPECT_TRUE(f.lblSituacao->text().startsWith("Consulta cancelada.")) << f.lblSituacao->text().toStdString();
     EXPECT_LT(f.GridAnimais->model()->rowCount(), 60);
     EXPECT_TRUE(f.btnExportar->isEnabled());
     EXPECT_EQ(DM->MemTableAnimais->masterSource(), nullptr);
 
-    // Closing in the middle of a new query: the first calls (one batch) went out, nothing after them.
-    waitUntil([] { return false; }, 300);   // the cancelled calls' requests have all arrived
-    const int antes = reg.server.requestCount();
+    // Closing in the middle of a new query of other numbers: its first calls (one batch) went out, nothing
+    // after them. Only the new numbers are counted: on a loaded machine the cancelled calls may still reach
+    // the server late.
+    QStringList outra;
+    for (int i = 0; i < 60; ++i)
+        outra << QString("1053505%1").arg(i, 8, 10, QChar('0'));
+    f.MemoLista->clear();
+    colar(f, outra.join('\n'));
     QTest::mouseClick(f.btnExportar, Qt::LeftButton);
     EXPECT_TRUE(f.consultando());
     f.reject();
@@ -237,7 +247,9 @@ TEST_F(ConsultaOFFTela, CancelAndClose)
     EXPECT_EQ(DM->MemTableAnimais->detailFields(), "IDSISBOV;CGC");
     EXPECT_EQ(DM->MemTableAnimais->indexFieldNames(), "NRO_SISBOV");
     waitUntil([] { return false; }, 600);
-    EXPECT_LE(reg.server.requestCount() - antes, 10) << "no further numbers are sent after closing";
+    const QStringList pedidos = reg.numerosPedidos();
+    EXPECT_LE(std::count_if(pedidos.begin(), pedidos.end(), [&](const QString& n) { return outra.contains(n); }), 10)
+        << "no further numbers are sent after closing";
     EXPECT_TRUE(DM->MemTableAnimais->isEmpty());
 }
 

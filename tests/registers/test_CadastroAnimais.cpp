@@ -103,7 +103,7 @@ TEST(CadastroAnimais, LosingARaceSavesNothingAndNamesTheNumbersTheOtherUserTook)
             try {
                 FbConnection eu;
                 ConnectionParams p = TestServer::params(db.path());
-                p.lockTimeoutSeconds = caso.outroTermina ? 30 : 1;
+                p.lockTimeoutSeconds = caso.outroTermina ? 120 : 1;
                 eu.setParams(p);
                 eu.open();
                 r = CadastroAnimais::salvarCadastro(eu, cadastroDe(n));
@@ -121,9 +121,9 @@ TEST(CadastroAnimais, LosingARaceSavesNothingAndNamesTheNumbersTheOtherUserTook)
                                           "s.mon$attachment_id <> current_connection and "
                                           "s.mon$sql_text containing 'update ANIMAIS a'") > 0;
             };
-            while (t.elapsed() < 20000 && !esperando())
+            while (t.elapsed() < 120000 && !esperando())
                 QThread::msleep(20);
-            EXPECT_LT(t.elapsed(), 20000) << "the save never waited for the other user";
+            EXPECT_LT(t.elapsed(), 120000) << "the save never waited for the other user";
             tx->commit();
         }
         usuario.join();

@@ -36,7 +36,8 @@ TEST_F(UFMunicipio, ChoosingFromTheListFillsMunicipalitiesAndMovesOn)
     QAbstractItemView* v = uf->view();
     const QModelIndex ms = v->model()->index(uf->findText("MS"), 0);
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, v->visualRect(ms).center());
-    QTest::qWait(20);
+    // The list takes the click once its popup has closed, and the focus moves on in an event of its own.
+    EXPECT_TRUE(waitUntil([&] { return uf->currentText() == "MS" && janela.focusWidget() == mun; }));
     EXPECT_EQ(uf->currentText(), "MS");
     EXPECT_GT(mun->count(), 70);
     EXPECT_NE(mun->findText("DOURADOS"), -1);
@@ -47,8 +48,7 @@ TEST_F(UFMunicipio, LettersTypedIntoTheClosedListKeepTheFocus)
 {
     uf->setFocus();
     QTest::keyClicks(uf, "MS");
-    QTest::qWait(20);
-    EXPECT_EQ(uf->currentText(), "MS");
+    EXPECT_TRUE(waitUntil([&] { return uf->currentText() == "MS" && mun->count() > 0; }));
     EXPECT_EQ(janela.focusWidget(), uf) << "the user goes on with Tab";
     EXPECT_NE(mun->findText("CAMPO GRANDE"), -1);
 }

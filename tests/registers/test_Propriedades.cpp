@@ -401,7 +401,7 @@ TEST_F(Propriedades, MainRoadThroughTheWidgetsSavesANewFarm)
     PromptScript prompts;
     prompts.answer(Prompt::Ok, "NIRF Inválido!");
     QTest::keyClick(nirf, Qt::Key_Tab);
-    ASSERT_TRUE(waitUntil([&] { return prompts.pending() == 0; }, 2000));
+    ASSERT_TRUE(waitUntil([&] { return prompts.pending() == 0; }));
     EXPECT_EQ(QApplication::focusWidget(), nirf) << "the focus goes back to the NIRF";
     nirf->clear();
     digitar(nirf, "12345679");

@@ -8,6 +8,7 @@
 #include "widgets/ModalForms.h"
 #include "widgets/PrintDialogs.h"
 #include <QAbstractButton>
+#include <QFile>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTest>
@@ -161,13 +162,16 @@ public:
 
 private:
     // With TELVA_RELATORIOS_VER set to a folder, every preview is also written there as PDF and its window as
-    // PNG, so the documents can be looked at as a user would.
+    // PNG, so the documents can be looked at as a user would; a report shown again is numbered beside the first.
     static void guardarParaVer(ReportPreview& preview)
     {
         const QString pasta = qEnvironmentVariable("TELVA_RELATORIOS_VER");
         if (pasta.isEmpty())
             return;
-        const QString nome = pasta + "/" + ReportOutput::fileName(preview.report().name);
+        const QString base = pasta + "/" + ReportOutput::fileName(preview.report().name);
+        QString nome = base;
+        for (int n = 2; QFile::exists(nome + ".pdf"); ++n)
+            nome = QStringLiteral("%1 (%2)").arg(base).arg(n);
         QString erro;
         ReportOutput::writePdf(preview.report(), nome + ".pdf", &erro);
         preview.resize(1280, 900);

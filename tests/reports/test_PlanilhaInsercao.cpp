@@ -64,6 +64,8 @@ protected:
         const QString s = QString::number(n);
         return s.left(14) + "-" + s.right(1);
     }
+    // Digits 9 to 14 of a number, as the sheets print its management number.
+    static QString manejo(int sol, int i) { return QString::number(numero(sol, i)).mid(8, 6); }
     static int vezes(const QStringList& linhas, const QString& texto)
     {
         int k = 0;
@@ -315,7 +317,7 @@ TEST_F(PlanilhaInsercaoTeste, AMakersHeaderIsWordedAsItsFormAndNamesTheMaker)
         {1, {"MUNICÍPIO / UF: CAMPO GRANDE/MS", "Inscr.Est/PR: 28.10.1"}, {}, true},
         {2, {"MUN. /UF: CAMPO GRANDE - MS"}, {}, true},
         {3, {"Município/UF: CAMPO GRANDE-MS - CEP 79000-000", "Inscr.Est/PR: 28.10.1 - NIRF-INCRA: 12345678",
-             "Página 1 de 1"},
+             "Página 1 de 2"},
          {"Cidade e UF:", "CEP:"}, true},
         {4, {"Cidade e UF: CAMPO GRANDE-MS", "Inscr.Est/PR: 28.10.1 - NIRF-INCRA: 12345678"}, {}, false},
     };
@@ -333,6 +335,134 @@ TEST_F(PlanilhaInsercaoTeste, AMakersHeaderIsWordedAsItsFormAndNamesTheMaker)
             caixa |= it.text == QString::fromUtf8(f.nome) && it.style->frame == FrameAll;
         EXPECT_EQ(caixa, k.caixaDoFabricante) << "a framed box with the maker's name in place of its logo";
     }
+}
+
+// A farm's name and a maker's name are whole on every sheet, inside the box the layout gives them: the Tagmora
+// farm box of 58 mm wrapped a name of 47 characters and clipped both lines, and its logo box cut a maker's name
+// of 70. Names up to their columns' 100 characters are printed smaller rather than cut.
+TEST_F(PlanilhaInsercaoTeste, LongFarmAndMakerNamesStayWholeInTheirBoxes)
+{
+    fabricantesDe25();
+    const struct {
+        QString fazenda;
+        QString fabricante;   // after the maker's word
+    } nomes[] = {
+        {"FAZENDA SANTA MARIA DA BOA ESPERANÇA DO RIO VERDE", "INDÚSTRIA E COMÉRCIO DE IDENTIFICADORES PARA ANIMAIS LTDA"},
+        {"FAZENDA SANTA MARIA DA BOA ESPERANÇA DO RIO VERDE E SÃO JOÃO DO PARAÍSO DAS ÁGUAS CLARAS DO SUL LTD",
+         "INDÚSTRIA E COMÉRCIO DE IDENTIFICADORES E ELEMENTOS DE RASTREABILIDADE DE ANIMAIS LTDA"},
+    };
+    const double pt = 72 / 25.4;
+    for (const auto& nome : nomes) {
+        c.execute("update propriedades set razao_social = :n where cod_propriedade = 10", {{"n", nome.fazenda}});
+        for (const Fabricante& f : kFabricantes) {
+            const QString fabricante = QString::fromUtf8(f.nome).section(' ', 0, 0) + " " + nome.fabricante;
+            SCOPED_TRACE((fabricante + " / " + nome.fazenda).toStdString());
+            ASSERT_LE(fabricante.size(), 100);
+            c.execute("update fabricantes set razao_social = :n where id = :i", {{"n", fabricante}, {"i", f.id}});
+            imprimirMaker(f);
+            ASSERT_FALSE(vis.relatorios.empty());
+            const PreparedReport& r = vis.relatorios.back();
+            QTemporaryDir dir;
+            QString erro;
+            ASSERT_TRUE(ReportOutput::writePdf(r, dir.filePath("f.pdf"), &erro)) << erro.toStdString();
+            PdfText pdf;
+            ASSERT_TRUE(pdf.open(dir.filePath("f.pdf")));
+            ASSERT_EQ(pdf.pageCount(), r.pages.size());
+            int caixas = 0;
+            for (int pg = 0; pg < pdf.pageCount(); ++pg) {
+                const std::vector<PdfText::Box> palavras = pdf.pageBoxes(pg);
+                for (const PreparedItem& it : r.pages[pg].items) {
+                    if (it.style->text != "[P.CAB_RAZAO_SOCIAL]" && it.style->text != "[P.FABRICANTE]")
+                        continue;
+                    ++caixas;
+                    const QRectF caixa(it.rect.x() * pt, it.rect.y() * pt, it.rect.width() * pt, it.rect.height() * pt);
+                    // Every word of the name is drawn with its middle in the box, and all of it inside.
+                    for (const QString& palavra : it.text.split(' ', Qt::SkipEmptyParts)) {
+                        bool dentro = false;
+                        for (const PdfText::Box& b : palavras) {
+                            const QRectF q(QPointF(b.left, b.top), QPointF(b.right, b.bottom));
+                            if (b.text != palavra || !caixa.contains(q.center()))
+                                continue;
+                            dentro = caixa.adjusted(-0.3, -0.3, 0.3, 0.3).contains(q);
+                            EXPECT_TRUE(dentro) << palavra.toStdString() << " of \"" << it.text.toStdString()
+                                                << "\" sticks out of its box on page " << pg;
+                            break;
+                        }
+                        if (!dentro)
+                            ADD_FAILURE() << palavra.toStdString() << " of \"" << it.text.toStdString()
+                                          << "\" is not whole in its box on page " << pg;
+                    }
+                }
+            }
+            EXPECT_EQ(caixas, (f.id == 7 ? 1 : 2) * pdf.pageCount()) << "the farm's box, and the maker's but in "
+                                                                         "the layout without a logo, on every sheet";
+        }
+    }
+}
+
+// A request page the sheet cannot hold goes on a second sheet, and each sheet is numbered as printed: among the
+// sheets of its request, with their range of numbers. Both sheets of a page of 25 numbers on a maker of 20 lines
+// used to say "Caixa 1 de 1", "Planilha 1 de 1", "Página 1 de 1" or "Pág.: 1/1".
+TEST_F(PlanilhaInsercaoTeste, ASplitRequestPageNumbersItsSheetsAsPrinted)
+{
+    fabricantesDe25();
+    const struct {
+        int fabricante;
+        QStringList folhas;   // what each sheet says, in order
+    } casos[] = {
+        {0, {"Caixa 1 de 2", "Caixa 2 de 2"}},
+        {1, {"Planilha 1 de 2", "Planilha 2 de 2"}},
+        {2, {"Pág.: 1/2", "Pág.: 2/2"}},
+        {3, {"Página 1 de 2", "Página 2 de 2"}},
+        {4, {"Caixa 1 de 2", "Caixa 2 de 2"}},
+    };
+    for (const auto& k : casos) {
+        const Fabricante& f = kFabricantes[k.fabricante];
+        SCOPED_TRACE(f.nome);
+        EXPECT_EQ(imprimirMaker(f), (QList<int>{20, 5}));
+        const QList<QStringList> paginas = vis.paginas();
+        ASSERT_EQ(paginas.size(), 2);
+        for (int pg = 0; pg < 2; ++pg) {
+            const QString texto = paginas[pg].join(" | ");
+            EXPECT_TRUE(texto.contains(k.folhas[pg])) << k.folhas[pg].toStdString() << " in " << texto.toStdString();
+            EXPECT_FALSE(texto.contains(k.folhas[1 - pg])) << texto.toStdString();
+        }
+        if (k.fabricante == 0 || k.fabricante == 4) {   // the range in management digits
+            EXPECT_TRUE(temLinha(paginas[0], manejo(f.solicitacao, 0) + " a " + manejo(f.solicitacao, 19)));
+            EXPECT_TRUE(temLinha(paginas[1], manejo(f.solicitacao, 20) + " a " + manejo(f.solicitacao, 24)));
+        }
+        if (k.fabricante == 2) {   // the lowest and highest number of each sheet, not of its page
+            EXPECT_FALSE(temLinha(paginas[0], QString::number(numero(f.solicitacao, 24))));
+            EXPECT_FALSE(temLinha(paginas[1], QString::number(numero(f.solicitacao, 0))));
+        }
+    }
+
+    // Printed alone, the second page of a request whose pages all take two sheets holds its third and fourth.
+    solicitacao(8, 700, 3, 50, 25);
+    SetUpPlanilha();
+    acrescentarFaixa(numero(700, 25), numero(700, 26));
+    PlanilhaInsercao::completarPaginas(c, planilha, 10, 1, true);
+    prompts.answer(Prompt::No, "I.N. 51");
+    r.PlanilhasIdentificacao(&planilha, "ALLFLEX IND");
+    QList<QStringList> paginas = vis.paginas();
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_TRUE(temLinha(paginas[0], "Caixa 3 de 4")) << paginas[0].join(" | ").toStdString();
+    EXPECT_TRUE(temLinha(paginas[1], "Caixa 4 de 4")) << paginas[1].join(" | ").toStdString();
+
+    // A maker of 25 lines on a sheet that holds fewer: the page goes on where the paper ends, numbered so too.
+    c.execute("update fabricantes set linhas_pagina = 25 where id = 3");
+    SetUpPlanilha();
+    acrescentarFaixa(numero(700, 0), numero(700, 24));
+    PlanilhaInsercao::completarPaginas(c, planilha, 10, 1, true);
+    prompts.answer(Prompt::No, "I.N. 51");
+    r.PlanilhasIdentificacao(&planilha, "ALLFLEX IND");
+    const int cabem = r.Report_AllFlex.rowsPerPage();
+    ASSERT_LT(cabem, 25) << "the AllFlex sheet holds a page of 25: nothing to split";
+    paginas = vis.paginas();
+    ASSERT_EQ(paginas.size(), 2);
+    EXPECT_TRUE(temLinha(paginas[0], "Caixa 1 de 4")) << paginas[0].join(" | ").toStdString();
+    EXPECT_TRUE(temLinha(paginas[1], "Caixa 2 de 4")) << paginas[1].join(" | ").toStdString();
+    EXPECT_EQ(vezes(paginas[1], impresso(numero(700, cabem))), 1) << "the first number the paper did not hold";
 }
 
 // The screen as a user drives it: the chooser; a range typed backwards; a request's numbers by a double click;

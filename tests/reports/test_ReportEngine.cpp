@@ -7,6 +7,7 @@
 #include "platform/Shell.h"
 #include "reports/ReportPainter.h"
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -396,6 +397,73 @@ TEST(ReportEngine, GrowingTextMovesWhatIsBelowAndItsRowNeighboursFollow)
     EXPECT_NEAR(causa[1].top(), abaixo[0].bottom(), 0.01) << "the next row starts below the grown one";
 }
 
+// A form's rows: how many a page holds is known before the layout (a request page that goes on over two sheets
+// is numbered by it), and it is what the layout puts on a page that begins with the page and column headers.
+TEST(ReportEngine, TheRowsAPageHoldsAreKnownBeforeTheLayout)
+{
+    auto c = cabecalho();
+    auto a = linhas(200);
+    Report r(ReportTemplate::fromJson(lista()));
+    r.setDataset("C", c.get());
+    r.setDataset("A", a.get());
+    const PreparedReport p = r.prepare();
+    ASSERT_GE(p.pages.size(), 3);
+    for (int pg : {1, 2}) {
+        const qsizetype linhasNaPagina = std::count_if(p.pages[pg].items.begin(), p.pages[pg].items.end(),
+                                                       [](const PreparedItem& it) { return it.style->text == "[A.NUMERO]"; });
+        EXPECT_EQ(r.rowsPerPage(), linhasNaPagina) << "page " << pg;
+    }
+    auto vazia = linhas(0);
+    r.setDataset("A", vazia.get());
+    EXPECT_EQ(r.rowsPerPage(), 0);
+}
+
+// A name longer than its box, in a box that may shrink its font, is drawn whole in a smaller font (on one line,
+// or on the lines the box holds); a name that fits keeps the font it was given, as does a box that may not shrink.
+TEST(ReportEngine, ATextThatMayShrinkStaysWholeInItsBox)
+{
+    const QByteArray json = R"({"nome": "Encolhe", "titulo": [{"altura": 30, "objetos": [
+        {"nome": "linha", "largura": 50, "altura": 4, "texto": "[N.NOME]", "fonte": {"tamanho": 8},
+         "quebrarLinhas": false, "reduzirFonte": true},
+        {"nome": "caixa", "y": 5, "largura": 30, "altura": 8, "texto": "[N.NOME]", "fonte": {"tamanho": 8},
+         "reduzirFonte": true},
+        {"nome": "girado", "y": 14, "largura": 4, "altura": 60, "texto": "[N.NOME]", "fonte": {"tamanho": 8},
+         "rotacao": 90, "quebrarLinhas": false, "reduzirFonte": true},
+        {"nome": "fixo", "x": 60, "largura": 50, "altura": 4, "texto": "[N.NOME]", "fonte": {"tamanho": 8},
+         "quebrarLinhas": false}]}]})";
+    for (const QString& nome : {QStringLiteral("BOA VISTA"),
+                               QStringLiteral("FAZENDA SANTA MARIA DA BOA ESPERANÇA DO RIO VERDE E SÃO JOÃO")}) {
+        SCOPED_TRACE(nome.toStdString());
+        Dataset n;
+        n.addFieldDef("NOME", FieldType::String, 100);
+        n.open();
+        n.appendRecord({nome});
+        Report r(ReportTemplate::fromJson(json));
+        r.setDataset("N", &n);
+        const PreparedReport p = r.prepare();
+        const bool longo = nome.size() > 20;
+        for (const PreparedItem& it : p.pages[0].items) {
+            SCOPED_TRACE(it.style->name.toStdString());
+            EXPECT_EQ(it.text, nome);
+            const bool encolhe = longo && it.style->shrink;
+            EXPECT_EQ(it.fontSize > 0, encolhe);
+            if (!encolhe)
+                continue;
+            EXPECT_LT(it.fontSize, 8);
+            EXPECT_GE(it.fontSize, ReportObject::kMinShrinkPoints);
+            QSizeF caixa = it.rect.size();
+            if (it.style->rotation)
+                caixa.transpose();
+            const QSizeF precisa = ReportPainter::textSize(it.text, *it.style, caixa.width(), it.fontSize);
+            EXPECT_LE(precisa.width(), caixa.width() + 0.01);
+            EXPECT_LE(precisa.height(), caixa.height() + 0.01);
+            const QSizeF maior = ReportPainter::textSize(it.text, *it.style, caixa.width(), it.fontSize + 0.25);
+            EXPECT_TRUE(maior.width() > caixa.width() + 0.01 || maior.height() > caixa.height() + 0.01)
+                << "the largest font that fits, not any smaller one";
+        }
+    }
+}
+
 TEST(ReportEngine, SharedBlocksArePlacedWithTheirParameters)
 {
     const QByteArray bloco = R"({"objetos": [
@@ -437,6 +505,8 @@ TEST(ReportEngine, MistakesInATemplateOrItsDataAreReportedInPortuguese)
         {"sheet of metres", R"({"nome": "X", "pagina": [210, 29700]})", "\"pagina\""},
         {"turned by 45 degrees", com(R"({"texto": "a", "rotacao": 45})"), "\"rotacao\""},
         {"a turned text that grows", com(R"({"texto": "a", "rotacao": 90, "expandir": "texto"})"), "\"rotacao\""},
+        {"a text that grows and shrinks", com(R"({"texto": "a", "reduzirFonte": true, "expandir": "texto"})"),
+         "\"reduzirFonte\""},
         {"lines per page neither a number nor an expression", R"({"nome": "X", "secoes": [{"dados": "C",
             "linhasPorPagina": true, "detalhe": {"altura": 5}}]})", "\"linhasPorPagina\""},
         {"page per group without a group", R"({"nome": "X", "secoes": [{"dados": "C", "paginaPorGrupo": true,

@@ -100,13 +100,15 @@ TEST(PrimeiraAbertura, TerminationDuringTheFirstStartEndsTheProgramCleanly)
         telva.setProcessEnvironment(env);
         telva.start(TELVA_EXECUTABLE, {});
         ASSERT_TRUE(telva.waitForStarted());
-        ASSERT_TRUE(waitUntil([&] { return QFile::exists(banco + ".criando"); }, 20000)) << "the creation began";
+        ASSERT_TRUE(waitUntil([&] { return QFile::exists(banco + ".criando"); }, 120000)) << "the creation began";
         QThread::msleep(atrasoMs);
         if (QFile::exists(banco))
             continue;   // this machine made it faster than the delay: nothing left to interrupt
         telva.terminate();   // SIGTERM
         ++interrompidos;
-        EXPECT_TRUE(telva.waitForFinished(10000)) << atrasoMs << " ms: the program waited instead of ending";
+        // A program that waited for the creation would leave the database behind (checked below); one that
+        // ignored the signal would never end.
+        EXPECT_TRUE(telva.waitForFinished(120000)) << atrasoMs << " ms: the program waited instead of ending";
         if (telva.state() != QProcess::NotRunning) {
             telva.kill();
             telva.waitForFinished();

@@ -61,7 +61,7 @@ void clicarMenu(Tfrm_Principal& w, const QStringList& caminho)
     QTest::mouseClick(mb, Qt::LeftButton, {}, mb->actionGeometry(topo).center());
     QMenu* menu = topo->menu();
     for (qsizetype i = 1; i < caminho.size(); ++i) {
-        ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }, 2000)) << caminho[i - 1].toStdString() << " opened";
+        ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); })) << caminho[i - 1].toStdString() << " opened";
         QAction* a = comCaption(menu->actions(), caminho[i]);
         ASSERT_NE(a, nullptr) << caminho[i].toStdString();
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());

@@ -25,7 +25,7 @@ public:
                 continue;
             m_display = QString(":%1").arg(n);
             m_xvfb.start("Xvfb", {m_display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-            if (m_xvfb.waitForStarted() && waitUntil([&] { return janelas().contains("root window"); }, 5000))
+            if (m_xvfb.waitForStarted() && waitUntil([&] { return janelas().contains("root window"); }))
                 return;
             m_xvfb.kill();
             m_xvfb.waitForFinished();
@@ -78,7 +78,7 @@ TEST(ProgramaReal, TheMainWindowsTitleIsItsCaptionAlone)
         if (m.hasMatch())
             titulo = m.captured(1);
         return m.hasMatch();
-    }, 20000);
+    }, 120000);
     telva.terminate();
     telva.waitForFinished(10000);
     EXPECT_EQ(titulo.toStdString(), "Telva - Versão ERAs");

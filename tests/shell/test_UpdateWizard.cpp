@@ -132,7 +132,7 @@ protected:
             inf += "[Licenca]\r\n" + licenca + "\r\n";
     }
 
-    static bool esperar(UpdateWizard& w, Pagina pg, int ms = 10000)
+    static bool esperar(UpdateWizard& w, Pagina pg, int ms = 60000)
     {
         return waitUntil([&] { return w.pagina() == pg; }, ms);
     }
@@ -216,7 +216,7 @@ TEST_F(Atualizacao, NewVersionDownloadedInstalledAndRestarted)
     EXPECT_TRUE(w.isVisible());
     EXPECT_FALSE(w.reiniciar());
     EXPECT_TRUE(w.lblTexto->text().contains("Não foi possível iniciar")) << w.lblTexto->text().toStdString();
-    EXPECT_TRUE(waitUntil([] { return DM->Conexao->isOpen(); }, 6000)) << "connected again";
+    EXPECT_TRUE(waitUntil([] { return DM->Conexao->isOpen(); })) << "connected again";
 
     // The updated program starts once this one has let the database go.
     const QString novo = programaFalso("telva-novo", "exit 0");
@@ -266,8 +266,9 @@ TEST_F(Atualizacao, InstallerFailureRefusalAndTimeLimit)
          "Falha na instalação da atualização", "O programa auxiliar de instalação não pôde preparar",
          "telva-instalador: outros usuários podem alterar a pasta das atualizações\n"
          "[telva-instalador terminou com o código 73]"},
-        {"an installer that never ends", "echo Aguardando\nexec sleep 30", 700, "Falha na instalação da atualização",
-         "foi interrompido", "Aguardando\n[interrompido: passou do tempo limite de 1 s]"},
+        // The limit leaves a loaded machine the time to start the installer and show its first line.
+        {"an installer that never ends", "echo Aguardando\nexec sleep 300", 3000, "Falha na instalação da atualização",
+         "foi interrompido", "Aguardando\n[interrompido: passou do tempo limite de 3 s]"},
     };
     for (const Caso& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -551,7 +552,7 @@ TEST_F(Atualizacao, PackageCheckLicenceAndCancel)
         EXPECT_EQ(w.lblTitulo->text(), QString("Fazendo o download dos arquivos"));
         EXPECT_TRUE(w.btnCancelar->isVisible());
         QTest::mouseClick(w.btnCancelar, Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }, 5000));
+        ASSERT_TRUE(waitUntil([&] { return !w.isVisible(); }));
         EXPECT_EQ(w.result(), int(QDialog::Rejected));
         waitUntil([] { return false; }, 1000);
         EXPECT_TRUE(noDiretorio().isEmpty()) << noDiretorio().join(",").toStdString();

@@ -83,7 +83,8 @@ WebAccess::Configuracao FakeRegistry::configuracao() const
     c.dominio = "sisbov.mapa.gov.br";
     c.usuario = "12345678000199";
     c.senha = "segredo";
-    c.tempoLimiteMs = 3000;
+    // The program's own limit: on a loaded machine a call that is answered at once may still take seconds.
+    c.tempoLimiteMs = 30000;
     c.paralelas = 10;
     c.certificados = TestTls::instance().certFile;
     return c;

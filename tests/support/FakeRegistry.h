@@ -30,7 +30,7 @@ public:
     explicit FakeRegistry(bool tls = true);
     bool start() { return server.start(); }
     QString endpoint() const { return server.baseUrl() + kPath; }
-    // Settings pointing at this fake (login "12345678000199"/"segredo", short time limit).
+    // Settings pointing at this fake (login "12345678000199"/"segredo", the program's time limit).
     WebAccess::Configuracao configuracao() const;
 
     FakeHttpServer server;

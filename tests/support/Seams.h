@@ -84,5 +84,6 @@ private:
     bool m_hadOld = false;
 };
 
-// Processes pending events until `done` holds or the time runs out.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Processes pending events until `done` holds or the time runs out. The time is only a safety net for a test
+// that has already failed: a loaded machine may take many times longer than an idle one, so it is generous.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000);

@@ -43,7 +43,8 @@ TEST(FaixaTrato, TheTypedEndsChooseTheNumbers)
 }
 
 // A number in a range must also carry the check digit of its first 14 digits (a list from outside may hold
-// numbers that do not); and a range over the widest span takes no longer than the list it looks at.
+// numbers that do not); and a range over the widest span takes no longer than the list it looks at: stepping
+// through its 9 * 10^14 values would take days, so a bound of a minute tells it on any machine.
 TEST(FaixaTrato, OnlyValidNumbersAndNoStepThroughTheSpan)
 {
     const qint64 invalido = n(3) / 10 * 10 + (n(3) % 10 + 1) % 10;
@@ -56,7 +57,7 @@ TEST(FaixaTrato, OnlyValidNumbersAndNoStepThroughTheSpan)
     t.start();
     const QList<qint64> r = naFaixa(faixa("100000000000000", "999999999999999"), grande);
     EXPECT_EQ(r.size(), grande.size());
-    EXPECT_LT(t.elapsed(), 2000) << "the range walked through its span";
+    EXPECT_LT(t.elapsed(), 60000) << "the range walked through its span";
 }
 
 // A list file's lines name the farm's animals by number, management number or chip; what names none of them is

@@ -17,7 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         try {
             RowsetXml::ReadOptions options;
             options.emptyTextAsNull = emptyTextAsNull;
-            RowsetXml::parse(xml, options);
+            const RowsetXml::Rowset r = RowsetXml::parse(xml, options);
+            // Every value was checked while the file was read: asking for one must never fail.
+            for (size_t row = 0; row < r.rows.size(); ++row)
+                for (int c = 0; c < r.columns.size(); ++c) {
+                    try {
+                        (void)r.rows.value(row, c);
+                    } catch (const RowsetXmlError&) {
+                        __builtin_trap();
+                    }
+                }
         } catch (const RowsetXmlError&) {
             // Refused with a message: what a damaged file should get.
         }

@@ -252,7 +252,7 @@ TEST(FilaLeituras, WhileAnythingHoldsTheQueueReadingsWaitThenFollowInOrder)
             fila.receber(chip("A"));
         });
         EXPECT_TRUE(feito.isEmpty());
-        EXPECT_TRUE(waitUntil([&] { return feito.size() == 2; }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return feito.size() == 2; }));
         EXPECT_EQ(feito, (QStringList{"número 1", "chip A"}));
     }
 }

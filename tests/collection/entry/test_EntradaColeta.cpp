@@ -514,7 +514,7 @@ TEST_F(EntradaColetaTeste, ANumberTypedDuringAListImportWaitsForItsEnd)
     QTest::qWait(300);
     EXPECT_TRUE(numerosNaColeta().isEmpty());
     w.modulo()->ProcessandoLista = false;
-    EXPECT_TRUE(waitUntil([&] { return !numerosNaColeta().isEmpty(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return !numerosNaColeta().isEmpty(); }));
     EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(2)}));
 }
 

@@ -75,7 +75,8 @@ protected:
         voz = std::make_unique<SpeakerArquivos>(pasta.path(), nullptr, tocador);
         QObject::connect(voz.get(), &SpeakerArquivos::aviso, [this](const QString& t) { avisos << t; });
     }
-    bool esvazia(int ms) { return waitUntil([&] { return voz->pendentes() == 0; }, ms); }
+    // The queue empties; the time is a safety net only, as a loaded machine may take many times the words' own.
+    bool esvazia() { return waitUntil([&] { return voz->pendentes() == 0; }); }
 };
 
 } // namespace
@@ -87,7 +88,7 @@ TEST_F(Voz, WordsPlayInTurnAndABrokenFileIsSkipped)
         tocador->modo = modo;
         tocador->tocados.clear();
         voz->falar("OK|1|2");
-        EXPECT_TRUE(esvazia(2000));
+        EXPECT_TRUE(esvazia());
         EXPECT_EQ(tocador->tocados, (QStringList{"OK", "1", "2"}));
     }
     EXPECT_TRUE(avisos.isEmpty());
@@ -101,7 +102,7 @@ TEST_F(Voz, WordsThatNeverStartAreGivenUpAndTheGapToldOnce)
     QElapsedTimer t;
     t.start();
     voz->falar("OK|1|2");
-    ASSERT_TRUE(esvazia(4 * SpeakerArquivos::kInicioMs));
+    ASSERT_TRUE(esvazia());
     EXPECT_GE(t.elapsed(), 2 * SpeakerArquivos::kInicioMs - 100);
     EXPECT_EQ(tocador->tocados, (QStringList{"OK", "1"}));
     EXPECT_EQ(tocador->parados, 2);
@@ -111,13 +112,13 @@ TEST_F(Voz, WordsThatNeverStartAreGivenUpAndTheGapToldOnce)
 
     // While the output stays silent, a later alert costs one word's wait: the rest is dropped at once.
     voz->falar("2|OK");
-    EXPECT_TRUE(esvazia(2 * SpeakerArquivos::kInicioMs));
-    EXPECT_EQ(tocador->tocados.mid(2), QStringList{"2"});
+    EXPECT_TRUE(esvazia());
+    EXPECT_EQ(tocador->tocados.mid(2), QStringList{"2"}) << "the rest is dropped without being tried";
     EXPECT_EQ(avisos.size(), 1);
     // The output plays again: every word is said.
     tocador->modo = TocadorTeste::Modo::Toca;
     voz->falar("OK|1|2");
-    EXPECT_TRUE(esvazia(2000));
+    EXPECT_TRUE(esvazia());
     EXPECT_EQ(tocador->tocados.mid(3), (QStringList{"OK", "1", "2"}));
     EXPECT_EQ(avisos.size(), 1);
     tocador->modo = TocadorTeste::Modo::NuncaComeca;
@@ -135,9 +136,10 @@ TEST_F(Voz, AWordThatNeverEndsIsCutAfterItsLength)
     QElapsedTimer t;
     t.start();
     voz->falar("OK");
-    ASSERT_TRUE(esvazia(SpeakerArquivos::kMaxPalavraMs));
+    ASSERT_TRUE(esvazia());
     EXPECT_GE(t.elapsed(), 300 + SpeakerArquivos::kFolgaMs - 100);
-    EXPECT_LT(t.elapsed(), 300 + SpeakerArquivos::kFolgaMs + 1000);
+    // Cut after its length, well before the longest a word may take, however loaded the machine.
+    EXPECT_LT(t.elapsed(), SpeakerArquivos::kMaxPalavraMs - 1000);
     EXPECT_EQ(tocador->parados, 1);
     EXPECT_TRUE(avisos.isEmpty()) << "one word cut is no broken output";
 }

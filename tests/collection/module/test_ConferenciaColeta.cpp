@@ -109,7 +109,7 @@ TEST_F(ConferenciaColetaBanco, ABurstOfRequestsRunsAtMostTwiceAndAnswersTheLast)
         pedido = {id, i % 2 ? Forma::Faltam : Forma::Coletados, i % 3 ? Forma::Faltam : Forma::Coletados};
         ultimo = worker.solicitar(pedido);
     }
-    ASSERT_TRUE(waitUntil([&] { return !entregues.empty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !entregues.empty(); }));
     QTest::qWait(200);
     EXPECT_LE(worker.execucoes(), 2u);
     ASSERT_EQ(entregues.size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(ConferenciaColetaBanco, HiddenListsAreMadeAndTakenInWhenShown)
     FbConnection& c = f.conn();
     TDM_Coleta& dm = f.dm();
     dm.AbrirColeta(id);
-    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }));
     dm.DefinirConferenciaVisivel(false);
     QSignalSpy trocas(dm.QryConferenciaSistema, &Dataset::rowsReset);
     const quint64 execucoes = dm.ExecucoesConferencia();
@@ -140,7 +140,7 @@ TEST_F(ConferenciaColetaBanco, HiddenListsAreMadeAndTakenInWhenShown)
     EXPECT_FALSE(dm.ConferenciaAtual());
 
     dm.DefinirConferenciaVisivel(true);
-    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }));
     EXPECT_EQ(dm.QryConferenciaSistema->recordCount(), 6);   // 1, 2, 3, 4, 6, 7
     EXPECT_EQ(trocas.count(), 1);
     EXPECT_EQ(dm.ExecucoesConferencia(), execucoes + 1);
@@ -148,7 +148,7 @@ TEST_F(ConferenciaColetaBanco, HiddenListsAreMadeAndTakenInWhenShown)
     // A run under way when the lists are hidden: its answer is kept and taken in when they are shown.
     dm.AposGravarLinha(coleta::linha(c, id, 8));
     dm.DefinirConferenciaVisivel(false);
-    ASSERT_TRUE(waitUntil([&] { return dm.ExecucoesConferencia() == execucoes + 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return dm.ExecucoesConferencia() == execucoes + 2; }));
     QTest::qWait(100);
     EXPECT_EQ(trocas.count(), 1);
     dm.DefinirConferenciaVisivel(true);
@@ -167,7 +167,7 @@ TEST_F(ConferenciaColetaBanco, ListsShownAnswerTheLastChangeWhileRowsArePosted)
         dm.AposGravarLinha(coleta::linha(c, id, n));
         QApplication::processEvents();
     }
-    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }));
     EXPECT_EQ(dm.QryConferenciaSistema->recordCount(), 6);   // 1, 2, 3, 4, 6, 7
     EXPECT_EQ(dm.QryConferenciaExtrato->recordCount(), 5);   // 1, 2, 3, 4, 6
 
@@ -176,7 +176,7 @@ TEST_F(ConferenciaColetaBanco, ListsShownAnswerTheLastChangeWhileRowsArePosted)
     dm.FormaSistema = Forma::Faltam;
     dm.SolicitarConferencia();
     EXPECT_FALSE(dm.ConferenciaAtual());
-    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }));
     EXPECT_TRUE(dm.QryConferenciaExtrato->isEmpty());
     EXPECT_TRUE(dm.QryConferenciaSistema->isEmpty());
 }
@@ -187,13 +187,13 @@ TEST_F(ConferenciaColetaBanco, AFailedRunMarksTheListsNotCurrentAndSaysWhy)
     FbConnection& c = f.conn();
     TDM_Coleta& dm = f.dm();
     dm.AbrirColeta(id);
-    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }));
     const int antes = dm.QryConferenciaSistema->recordCount();
     c.execute("delete from coleta_animais where id_coleta = :i", {{"i", id}});
     c.execute("delete from coleta where id_coleta = :i", {{"i", id}});
     QSignalSpy aviso(&dm, &TDM_Coleta::conferenciaAtualizada);
     dm.SolicitarConferencia();
-    ASSERT_TRUE(waitUntil([&] { return aviso.count() > 0; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return aviso.count() > 0; }));
     EXPECT_FALSE(dm.ConferenciaAtual());
     EXPECT_TRUE(dm.MotivoConferencia().contains(QStringLiteral("não existe"))) << dm.MotivoConferencia().toStdString();
     EXPECT_EQ(dm.QryConferenciaSistema->recordCount(), antes) << "the lists stay, marked as not current";

@@ -183,7 +183,7 @@ TEST(TDM_Coleta, WhileAListIsProcessedWritesRefreshNothing)
     coleta::linha(c, id, 1, 100);
     TDM_Coleta& dm = f.dm();
     dm.AbrirColeta(id);
-    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return dm.ConferenciaAtual(); }));
     const quint64 execucoes = dm.ExecucoesConferencia();
 
     dm.ProcessandoLista = true;

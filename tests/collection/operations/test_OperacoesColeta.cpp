@@ -219,7 +219,7 @@ TEST_F(OperacoesNaJanela, ReconciliationPageFollowsTheSelectedAnimalAndRedsSyste
 
     selecionar(2);
     irParaPagina(*janela, 6);
-    ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }));
     const Dataset* lista = janela->modulo()->QryConferenciaExtrato;
     ASSERT_EQ(lista->recordCount(), 3);
     for (const Dataset* d : {janela->modulo()->QryConferenciaExtrato, janela->modulo()->QryConferenciaSistema})
@@ -228,7 +228,7 @@ TEST_F(OperacoesNaJanela, ReconciliationPageFollowsTheSelectedAnimalAndRedsSyste
     // Each choice of "Coletados"/"Faltam" brings new lists: they follow the selected animal too.
     for (const char* forma : {"Faltam", "Coletados"}) {
         escolher(controle<QWidget>(janela.get(), "rgConferenciaSistema"), forma);
-        ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); }, 20000)) << forma;
+        ASSERT_TRUE(waitUntil([&] { return janela->modulo()->ConferenciaAtual(); })) << forma;
     }
     EXPECT_EQ(janela->modulo()->QryConferenciaSistema->value("NRO_SISBOV").toLongLong(), numero(2));
 

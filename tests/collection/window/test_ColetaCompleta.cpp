@@ -472,12 +472,12 @@ TEST_F(ColetaCompleta, ReconciliationPageTellsAFailedRun)
     const int id = iniciarPelaJanela(w);
     irParaPagina(w, 6);
     auto* situacao = controle<QLabel>(&w, "lblSituacaoConferencia");
-    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }));
     EXPECT_TRUE(situacao->text().isEmpty());
     c.execute("delete from coleta where id_coleta = :i", {{"i", id}});
     escolher(controle<QWidget>(&w, "rgConferenciaSistema"), "Faltam");
     EXPECT_TRUE(situacao->text().contains("Atualizando")) << situacao->text().toStdString();
-    ASSERT_TRUE(waitUntil([&] { return !w.modulo()->MotivoConferencia().isEmpty(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !w.modulo()->MotivoConferencia().isEmpty(); }));
     EXPECT_TRUE(situacao->text().contains(QStringLiteral("NÃO estão atualizadas"))) << situacao->text().toStdString();
 }
 
@@ -541,7 +541,7 @@ TEST_F(ColetaCompleta, TheReconciliationPageIsMadeAndTakenInOnlyWhileShown)
     DBGrid* g = controle<DBGrid>(&w, "GridFaltamSistema");
     ASSERT_TRUE(g);
     irParaPagina(w, 6);
-    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }));
     irParaPagina(w, 0);
     QSignalSpy trocas(g->model(), &QAbstractItemModel::modelReset);
     const quint64 execucoes = w.modulo()->ExecucoesConferencia();
@@ -552,13 +552,13 @@ TEST_F(ColetaCompleta, TheReconciliationPageIsMadeAndTakenInOnlyWhileShown)
     EXPECT_EQ(trocas.count(), 0) << "the hidden grids are not filled";
 
     irParaPagina(w, 6);
-    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual(); }));
     EXPECT_EQ(g->model()->rowCount(), 3);
     EXPECT_EQ(trocas.count(), 1);
 
     g->setColumnWidth(0, 321);
     w.modulo()->AposGravarLinha(linha(c, id, 4));
-    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual() && g->model()->rowCount() == 4; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual() && g->model()->rowCount() == 4; }));
     EXPECT_EQ(g->columnWidth(0), 321);
 }
 
