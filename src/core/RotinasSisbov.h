@@ -16,6 +16,12 @@
 // DigitoNirf returns false for a text that is not a whole number, for the same reason.
 namespace RotinasSisbov {
 
+// ---- weights -------------------------------------------------------------------------------------
+
+// The heaviest weight an animal's record keeps, in whole kilograms: no bovine or bubaline weighs more. Holds
+// wherever a weight is written (typed, read from a scale, imported from a list, a package or an older file).
+constexpr int kPesoMaximo = 9999;
+
 // ---- digits and numbers -------------------------------------------------------------------------
 
 // The characters "0" to "9" of the text, in order; everything else dropped.

@@ -1,4 +1,5 @@
 #include "ArquivosAntigos.h"
+#include "core/RotinasSisbov.h"
 #include "data/RowsetXml.h"
 #include "registers/VinculoChip.h"
 #include <QDate>
@@ -131,7 +132,7 @@ const QList<Arquivo>& arquivos()
           {"ID_COLETA", T::Inteiro, N}}},
         {"ColetasAnimais.xml", "COLETA_ANIMAIS",
          {{"ID_COLETA", T::Inteiro, S}, {"NRO_SISBOV", T::Grande, S}, {"IDADE", T::Inteiro, N},
-          {"PESO", T::Inteiro, N}, {"HILTON", T::Texto, N}, {"NOVENTENA", T::Texto, N}, {"ERA_ANIMAL", T::Texto, N}}},
+          {"PESO", T::Peso, N}, {"HILTON", T::Texto, N}, {"NOVENTENA", T::Texto, N}, {"ERA_ANIMAL", T::Texto, N}}},
         {"LotesAnimais.xml", "LOTE_ANIMAIS",
          {{"ID_LOTE_ORIGEM", T::Inteiro, N}, {"ID_LOTE_DESTINO", T::Inteiro, N}, {"DATA", T::Data, N},
           {"DATA_HORA", T::DataHora, N}, {"NRO_SISBOV", T::Grande, S}}},
@@ -184,6 +185,14 @@ QVariantList converter(const Arquivo& arquivo, const Mapa& mapa, const QVariantL
                                .arg(mapa.destino[k], v.toString().left(80), porque));
         };
         switch (mapa.tipos[k]) {
+        case Tipo::Peso: {
+            const std::optional<qint64> n = inteiro(v);
+            if (!n || *n < 0 || *n > RotinasSisbov::kPesoMaximo)
+                throw recusar(QStringLiteral("não é um peso: nenhum animal pesa mais de %1 kg.")
+                                  .arg(RotinasSisbov::kPesoMaximo));
+            out << QVariant(int(*n));
+            break;
+        }
         case Tipo::Inteiro:
         case Tipo::Grande: {
             const std::optional<qint64> n = inteiro(v);

@@ -17,6 +17,7 @@ namespace ArquivosAntigos {
 enum class Tipo {
     Inteiro,    // 32-bit whole number
     Grande,     // 64-bit whole number (SISBOV numbers)
+    Peso,       // whole kilograms, 0 to RotinasSisbov::kPesoMaximo
     Texto,
     Data,
     DataHora,

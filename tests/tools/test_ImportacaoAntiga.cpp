@@ -235,6 +235,10 @@ TEST(ArquivosAntigos, ValuesAreConvertedToTheirColumnsKindOrRefused)
         {Tipo::Inteiro, "doze", {}},
         {Tipo::Inteiro, qlonglong(3000000000LL), {}},
         {Tipo::Inteiro, true, {}},
+        {Tipo::Peso, "450", 450},
+        {Tipo::Peso, 9999.0, 9999},
+        {Tipo::Peso, "12000", {}},   // no animal weighs that much
+        {Tipo::Peso, -5, {}},
         {Tipo::Grande, 105500000000003.0, qlonglong(105500000000003LL)},
         {Tipo::Grande, "105500000000003", qlonglong(105500000000003LL)},
         {Tipo::Grande, 1e300, {}},

@@ -47,6 +47,8 @@ Linha daBusca(const Dataset& busca, const Dataset& coleta, int peso, const QStri
 
 Resultado inserir(FbConnection& conexao, const Linha& linha, const CadastroColeta::Registro* cadastro)
 {
+    if (const QString recusa = ColetaGravacao::recusaPeso(linha.peso); !recusa.isEmpty())
+        throw DbError(recusa);
     const TravaColeta::Coleta coleta(linha.idColeta, linha.coletaAbertaCancelada);
     return TravaColeta::gravar(conexao, coleta, TravaColeta::Exige::Aberta, [&] {
         // Checked here as well as on the grid: another station may have read the same animal meanwhile.
@@ -99,6 +101,8 @@ Resultado inserir(FbConnection& conexao, const Linha& linha, const CadastroColet
 
 bool gravarPeso(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 idLinha, int peso)
 {
+    if (const QString recusa = ColetaGravacao::recusaPeso(peso); !recusa.isEmpty())
+        throw DbError(recusa);
     return TravaColeta::gravar(conexao, coleta, TravaColeta::Exige::Aberta, [&] {
         const QList<QVariantList> l =
             conexao.rows("select coalesce(PESO, 0) from COLETA_ANIMAIS where ID = :ID and ID_COLETA = :C with lock",

@@ -45,11 +45,12 @@ struct Resultado {
 // transaction (an animal registered and then not inserted would be out of reach of every undo). The collection
 // is taken first, so stations inserting into it queue (TravaColeta): one cancelled or deleted by another station
 // is refused with its message, and a number already in the collection, read there by this station or another,
-// with "Número Já foi Lançado!".
+// with "Número Já foi Lançado!". A weight no animal has (ColetaGravacao::recusaPeso) refuses the row.
 Resultado inserir(FbConnection& conexao, const Linha& linha, const CadastroColeta::Registro* cadastro = nullptr);
 
 // The weight of a row of the collection (the animal selected in the grid, or the one a scale reading is for),
-// with the collection's total weight adjusted. False when the row is no longer in the collection.
+// with the collection's total weight adjusted. False when the row is no longer in the collection; a weight no
+// animal has is refused (DbError, nothing written).
 bool gravarPeso(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 idLinha, int peso);
 
 } // namespace InsercaoColeta

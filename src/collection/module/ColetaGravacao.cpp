@@ -8,6 +8,30 @@
 
 namespace ColetaGravacao {
 
+qint64 quilos(const QString& texto)
+{
+    const QString t = texto.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 kg = t.toLongLong(&ok);
+    return ok && kg >= 0 ? kg : -1;
+}
+
+QString recusaPeso(qint64 kg)
+{
+    if (kg >= 0 && kg <= kPesoMaximo)
+        return {};
+    if (kg < 0)
+        return QStringLiteral("Peso inválido recusado: um peso é um número inteiro de quilos. Nada foi gravado; pese "
+                              "ou digite o peso novamente.");
+    return QStringLiteral("Peso de %1 kg recusado: nenhum animal pesa mais de %2 kg. Nada foi gravado; pese ou digite "
+                          "o peso novamente.")
+        .arg(kg)
+        .arg(kPesoMaximo);
+}
+
+
 const QList<Configuracao>& configuracoes()
 {
     static const QList<Configuracao> lista = {

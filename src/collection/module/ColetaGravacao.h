@@ -1,5 +1,6 @@
 #pragma once
 #include "collection/module/TravaColeta.h"
+#include "core/RotinasSisbov.h"
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -15,6 +16,15 @@ class FbConnection;
 // Portuguese sentence and leaves the database as it was. Each write takes the collection's row first
 // (TravaColeta::gravar), so writes of one collection from several stations queue instead of failing.
 namespace ColetaGravacao {
+
+// The heaviest weight a collection keeps (RotinasSisbov::kPesoMaximo).
+constexpr int kPesoMaximo = RotinasSisbov::kPesoMaximo;
+// Why a weight of `kg` kilograms cannot be kept ("" when it can; a negative `kg` stands for a text that is no
+// weight).
+QString recusaPeso(qint64 kg);
+// The kilograms of a weight's text (digits, blanks around them): 0 for an empty text, -1 for one that is no
+// whole number.
+qint64 quilos(const QString& texto);
 
 // One setting of a collection: its column of COLETA and the caption the settings page shows for it (what a
 // message names when another user changed it).

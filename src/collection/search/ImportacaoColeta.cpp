@@ -1,5 +1,6 @@
 #include "ImportacaoColeta.h"
 #include "collection/entry/EntradaColeta.h"
+#include "collection/pages/ComponentesColeta.h"
 #include "collection/pages/PaginaColeta.h"
 #include "ListaColeta.h"
 #include "collection/search/PaginaImportacao.h"
@@ -242,7 +243,8 @@ void ImportacaoColeta::btnImportarClick()
     }
     c->edtNumeroSisbov->clear();
     c->edtPeso->clear();
-    c->edtPeso->setEnabled(true);
+    // The weight box is typed into only while manual weighing is on, as its button shows.
+    c->edtPeso->setEnabled(ComponentesColeta::ligado(c->btnBalanca));
     c->edtRFID->clear();
     for (int i = 1; i < m_janela->Pages->count(); ++i)
         m_janela->Pages->setTabEnabled(i, true);

@@ -1,4 +1,5 @@
 #include "ListaColeta.h"
+#include "collection/module/ColetaGravacao.h"
 #include "core/RotinasSisbov.h"
 #include "core/SpreadsheetReader.h"
 #include "data/DbError.h"
@@ -472,6 +473,8 @@ bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Prog
                 const int peso = pesoDaCelula(t.value(linha, k.peso));
                 if (peso < 0)
                     e.importado = QStringLiteral("Peso inválido: ") + t.text(linha, k.peso).left(20);
+                else if (peso > ColetaGravacao::kPesoMaximo)
+                    e.importado = pesoAcima(t.text(linha, k.peso).left(20));
                 else
                     e.peso = peso;
             }
@@ -480,6 +483,11 @@ bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Prog
     }
     contarRecusadas(lista);
     return true;
+}
+
+QString pesoAcima(const QString& peso)
+{
+    return QStringLiteral("Peso acima de %1 kg: %2").arg(ColetaGravacao::kPesoMaximo).arg(peso);
 }
 
 QString naoImportado(const QString& motivo)
@@ -521,6 +529,8 @@ void Classificador::numeroDeColeta(qint64 nro, int peso, Lista& lista)
         }
         if (a->naColeta)
             e.importado = QStringLiteral("Já foi lido!");
+        else if (peso > ColetaGravacao::kPesoMaximo)
+            e.importado = pesoAcima(QString::number(peso));
     } else {
         e.resultado = kNaoEncontrado;
     }

@@ -47,6 +47,8 @@ inline const QString kImportado = QStringLiteral("Importado!");
 // verdict column holds kTamanhoVeredito characters).
 constexpr int kTamanhoVeredito = 250;
 QString naoImportado(const QString& motivo);
+// Why a row whose weight no animal has is not imported.
+QString pesoAcima(const QString& peso);
 // A line or row that names no animal is listed as refused ("Linha recusada", with why in the verdict column), up
 // to this many; those beyond are counted in one entry at the end, so a file that is no list is not listed without
 // end.

@@ -1,4 +1,5 @@
 #include "PacoteColeta.h"
+#include "collection/module/ColetaGravacao.h"
 #include "core/BackupBanco.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -489,11 +490,23 @@ Importacao importar(FbConnection& c, const Pacote& p)
             }
             for (auto it = v.begin(); it != v.end();)
                 it = it.value().isNull() ? v.erase(it) : std::next(it);
+            // A weight no animal has is refused here as at the chute.
+            if (v.contains("PESO")) {
+                bool ok = false;
+                const qint64 kg = v.value("PESO").toLongLong(&ok);
+                if (!ok || !ColetaGravacao::recusaPeso(kg).isEmpty())
+                    throw DbError(QStringLiteral("O pacote não é válido: o animal %1 vem com o peso de %2 kg, e nenhum "
+                                                 "animal pesa mais de %3 kg. Nada foi importado.")
+                                      .arg(v.value("NRO_SISBOV").toString(), v.value("PESO").toString().left(20))
+                                      .arg(ColetaGravacao::kPesoMaximo));
+            }
             v.insert("ID_COLETA", r.idColeta);
             const QStringList k = v.keys();
             c.execute(QStringLiteral("insert into COLETA_ANIMAIS (%1) values (:%2)").arg(k.join(", "), k.join(", :")), v);
             ++r.linhas;
         }
+        // The totals are those of the rows written, not the figures the file states.
+        ColetaGravacao::atualizarTotais(c, r.idColeta);
         if (lotesDescartados > 0)
             r.avisos << QStringLiteral("Os lotes de %1 animais da coleta são números da outra instalação e não foram "
                                        "importados: esses animais ficaram sem lote nesta coleta.")

@@ -1,4 +1,4 @@
-#include "collection/ColetaJanelaTeste.h"
+#include "collection/ColetaEntradaTeste.h"
 #include "collection/pages/ComponentesColeta.h"
 #include "collection/pages/PaginaColeta.h"
 #include "collection/pages/PaginaConfiguracoes.h"
@@ -245,4 +245,37 @@ TEST(ImportacaoColeta, ARefusedEntryShowsTheInsertionsReason)
     for (const QString& t : v)
         EXPECT_FALSE(t.contains('\r') || t.contains('\n')) << t.toStdString();
     EXPECT_EQ(c.scalar("select count(*) from coleta_animais where id_coleta = :C", {{"C", id}}).toInt(), 1);
+}
+
+// A sheet whose weight column says more than any animal weighs: that row is refused with its reason, as other bad
+// rows are, and "Importar" does not insert it; the row beside it with a real weight goes in. Afterwards the weight
+// box is as the weighing button leaves it (off here), so a number typed and Enter reads the animal.
+TEST(ImportacaoColeta, AWeightNoAnimalHasIsRefusedAndTheWeightBoxStaysAsItsButtonSays)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 3);
+    QTemporaryDir pasta;
+    const QString folha = planilha(pasta.filePath("pesos.xlsx"), {"Sisbov", "KG"},
+                                   {{QString::number(coleta::numero(1)), 12000}, {QString::number(coleta::numero(2)), 450}});
+
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    const int id = coleta::iniciarPelaJanela(w);
+    ASSERT_GT(id, 0);
+    ASSERT_FALSE(ComponentesColeta::ligado(w.Page0Coleta->btnBalanca));
+    PaginaImportacao* p = w.Page9Importacao;
+    EXPECT_EQ(lerPelaPagina(p, folha), QStringList());
+    const QStringList v = veredictos(p->MemTableLista);
+    ASSERT_EQ(v.size(), 2);
+    EXPECT_EQ(v.at(0), "Peso acima de 9999 kg: 12000");
+    EXPECT_EQ(v.at(1), "Pronto");
+    QTest::mouseClick(p->btnImportar, Qt::LeftButton);
+    EXPECT_EQ(c.rows("select nro_sisbov, peso from coleta_animais where id_coleta = :C", {{"C", id}}),
+              (QList<QVariantList>{{coleta::numero(2), 450}}));
+
+    EXPECT_FALSE(w.Page0Coleta->edtPeso->isEnabled()) << "manual weighing is off";
+    coleta::digitarNumeroSisbov(w, QString::number(coleta::numero(3)));
+    EXPECT_EQ(coleta::numerosNaColeta(c, id), (QList<qint64>{coleta::numero(2), coleta::numero(3)}));
 }

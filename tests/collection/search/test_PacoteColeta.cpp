@@ -159,11 +159,15 @@ TEST(PacoteColeta, HostilePackagesAreRefusedWithNothingWritten)
         {"another locale's short date", bons},
         {"no farm member", bons.mid(1)},
         {"a cut archive", {}},
+        {"a weight no animal has", bons},
     };
     casos[0].entradas[0].first = "../Propriedades_" + id + ".xml";
     casos[1].entradas.append(std::pair<QString, QByteArray>("leiame.txt", "x"));
     casos[2].entradas[1].first = "Proprietarios_999.xml";
     casos[3].entradas[4].second = coletaLocal;
+    QByteArray& pesada = casos[6].entradas[5].second;
+    ASSERT_TRUE(pesada.contains("PESO='450'")) << pesada.left(400).toStdString();
+    pesada.replace("PESO='450'", "PESO='12000'");
 
     TestDatabase outro;
     FbConnection& d = outro.conn();
@@ -258,4 +262,17 @@ TEST(PacoteColeta, ACollectionAlreadyHereIsRecognised)
     d.execute("delete from coleta_animais where id_coleta = :ID and nro_sisbov = :N",
               {{"ID", r.idColeta}, {"N", coleta::numero(3)}});
     EXPECT_TRUE(PK::copias(d, *sem).isEmpty());
+}
+
+// The collection's totals come from the rows the package brings, never from the figures its file states.
+TEST(PacoteColeta, TheTotalsAreCountedFromTheRows)
+{
+    Origem o;
+    o.f.conn().execute("update coleta set qtd = 99, pesototal = 5 where id_coleta = :ID", {{"ID", o.id}});
+    PK::exportar(o.f.conn(), o.id, o.zip);
+    TestDatabase outro;
+    FbConnection& d = outro.conn();
+    const PK::Importacao r = PK::importar(d, o.zip);
+    EXPECT_EQ(d.rows("select qtd, pesototal from coleta where id_coleta = :ID", {{"ID", r.idColeta}}),
+              (QList<QVariantList>{{3, 1200}}));
 }
