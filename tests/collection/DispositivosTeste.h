@@ -136,6 +136,29 @@ protected:
     {
         return waitUntil([&] { return janela->fila->pendentes() == n; });
     }
+    void chipDe(const QString& chip, int n)
+    {
+        c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')", {{"r", chip}, {"n", numero(n)}});
+    }
+    qint64 linhaDe(int n)
+    {
+        return c.scalar("select id from coleta_animais where id_coleta = :c and nro_sisbov = :n", {{"c", id}, {"n", numero(n)}})
+            .toLongLong();
+    }
+    int pesoDe(int n) { return pesoDaLinha(linhaDe(n)); }
+    // The status line shows this (among what it shows).
+    bool avisou(const QString& parte) const
+    {
+        return !janela->lblAvisos->isHidden() && janela->lblAvisos->text().contains(parte);
+    }
+    // Manual weighing switched on through its button.
+    void pesoManual()
+    {
+        PromptScript p;
+        p.answer(Prompt::Yes, "Liberar Lançamento do Peso Manual?");
+        clicar(pagina()->btnBalanca);
+        p.expectAllUsed("manual weight");
+    }
     QMap<QString, qint64> chipsAtivos()
     {
         QMap<QString, qint64> m;

@@ -110,14 +110,16 @@ void DispositivosColeta::btnUSBClick()
     const Prompt::Button b = Prompt::yesNoCancel(
         kTelvaInforma, "Clique Sim para Ajustar uma Balança.\r\nClique Não para Ajustar um Bastão.", Prompt::Cancel, w);
     if (b == Prompt::Yes) {
+        QString modelo = ModeloBalanca;
         for (const PerguntaModelo& p : kModelos)
             if (Prompt::yesNo(kTelvaInforma, QString::fromUtf8(p.pergunta), Prompt::No, w)) {
-                ModeloBalanca = QuadrosBalanca::nome(p.modelo);
+                modelo = QuadrosBalanca::nome(p.modelo);
                 break;
             }
-        // A cancelled setup leaves the port as it was.
+        // A cancelled setup leaves the scale as it was: its model, its port and what it read.
         if (!DialogoPorta::escolher(w, QStringLiteral("Porta da Balança"), ComPortBalanca))
             return;
+        ModeloBalanca = modelo;
         SerialLink& l = link(m_balanca, true);
         l.fechar();
         // The scale set up again starts from nothing: no weight read before it is stored after.
@@ -236,7 +238,7 @@ void DispositivosColeta::edtRFIDEnter()
     LeiturasRFID leitor;
     QList<LeiturasRFID::Leitura> l = leitor.alimentar(texto.toLatin1());
     l += leitor.concluirPendente();
-    entregarRFID(l);
+    entregarRFID(l, -1);
 }
 
 // --- the scale keys
@@ -313,9 +315,18 @@ bool DispositivosColeta::silencioReal(SerialLink* l, qint64 chegada, QTimer* rel
     return true;
 }
 
+bool DispositivosColeta::emVoo() const
+{
+    const auto voando = [](const SerialLink* l, qint64 entregue) {
+        return l && l->aberto() && l->ultimaChegada() > entregue;
+    };
+    return voando(m_balanca.get(), m_entregueBalanca) || voando(m_rfid.get(), m_entregueRFID);
+}
+
 void DispositivosColeta::recebidosBalanca(const QByteArray& bytes, qint64 instante)
 {
     using M = QuadrosBalanca::Modelo;
+    m_entregueBalanca = std::max(m_entregueBalanca, instante);
     const M modelo = QuadrosBalanca::modeloDoNome(ModeloBalanca);
     // While no model is chosen the scale's bytes are not read.
     if (modelo == M::Nenhum || !m_janela->modulo()->coletaAberta())
@@ -331,16 +342,23 @@ void DispositivosColeta::recebidosBalanca(const QByteArray& bytes, qint64 instan
         m_montador.pausa();
     m_chegadaBalanca = instante;
     const QList<QuadrosBalanca::Leitura> leituras = m_montador.alimentar(bytes);
-    aposDescarte(antes);
+    // The chunk's readings are queued together, with the moment they arrived: none is handled before the others
+    // have their place.
+    QList<Leitura> lote;
+    if (Leitura d; descarte(antes, d))
+        lote << d;
     for (const QuadrosBalanca::Leitura& q : leituras) {
         Leitura l;
         l.tipo = Leitura::Tipo::Peso;
         l.peso = q.peso;
         l.estavel = q.estavel;
         l.modelo = modelo;
-        m_fila->receber(l);
+        lote << l;
     }
+    for (Leitura& l : lote)
+        l.chegada = instante;
     vigiar(m_silencioBalanca, instante, kSilencioBalancaMs);
+    m_fila->receber(lote);
 }
 
 void DispositivosColeta::silencioBalanca()
@@ -352,17 +370,22 @@ void DispositivosColeta::silencioBalanca()
     aposDescarte(antes);
 }
 
-void DispositivosColeta::aposDescarte(int antes)
+bool DispositivosColeta::descarte(int antes, Leitura& l) const
 {
     const QuadrosBalanca::Modelo modelo = m_montador.modelo();
-    if (m_montador.descartados() != antes && esperaF8(modelo) && modelo != QuadrosBalanca::Modelo::Beckhauser) {
-        Leitura l;
-        l.tipo = Leitura::Tipo::QuadroDescartado;
-        l.peso = m_montador.descartados();
-        l.modelo = modelo;
-        l.estavel = false;
+    if (m_montador.descartados() == antes || !esperaF8(modelo) || modelo == QuadrosBalanca::Modelo::Beckhauser)
+        return false;
+    l.tipo = Leitura::Tipo::QuadroDescartado;
+    l.peso = m_montador.descartados();
+    l.modelo = modelo;
+    l.estavel = false;
+    return true;
+}
+
+void DispositivosColeta::aposDescarte(int antes)
+{
+    if (Leitura l; descarte(antes, l))
         m_fila->receber(l);
-    }
 }
 
 void DispositivosColeta::balancaDesligada()
@@ -389,37 +412,48 @@ void DispositivosColeta::falhaBalanca()
 
 void DispositivosColeta::recebidosRFID(const QByteArray& bytes, qint64 instante)
 {
-    QList<LeiturasRFID::Leitura> leituras;
+    m_entregueRFID = std::max(m_entregueRFID, instante);
+    QList<Leitura> lote;
     // The reader's pause ends a reading, judged from when the bytes arrived.
     if (m_chegadaRFID >= 0 && instante - m_chegadaRFID >= kSilencioRFIDMs)
-        leituras = m_leitor.concluirPendente();
+        lote = paraFila(m_leitor.concluirPendente(), m_chegadaRFID);
     m_chegadaRFID = instante;
-    leituras += m_leitor.alimentar(bytes);
+    lote += paraFila(m_leitor.alimentar(bytes), instante);
     if (m_leitor.temPendente())
         vigiar(m_silencioRFID, instante, kSilencioRFIDMs);
     else
         m_silencioRFID->stop();
-    entregarRFID(leituras);
+    // Queued together: the first chip's questions never run before the others of its chunk have their place.
+    m_fila->receber(lote);
 }
 
 void DispositivosColeta::silencioRFID()
 {
     if (!silencioReal(m_rfid.get(), m_chegadaRFID, m_silencioRFID, kSilencioRFIDMs))
         return;
-    entregarRFID(m_leitor.concluirPendente());
+    entregarRFID(m_leitor.concluirPendente(), m_chegadaRFID);
 }
 
-void DispositivosColeta::entregarRFID(const QList<LeiturasRFID::Leitura>& leituras)
+QList<FilaLeituras::Leitura> DispositivosColeta::paraFila(const QList<LeiturasRFID::Leitura>& leituras,
+                                                           qint64 chegada) const
 {
     const bool vinculo = modoVinculo();
+    QList<Leitura> lote;
     for (const LeiturasRFID::Leitura& r : leituras) {
         Leitura l;
         l.tipo = r.completa() ? Leitura::Tipo::Chip : Leitura::Tipo::ChipIncompleto;
         l.texto = r.completa() ? r.chip : r.lido;
         l.juntos = !r.completa() && r.lido.size() >= LeiturasRFID::kDigitos;
         l.vinculo = vinculo;
-        m_fila->receber(l);
+        l.chegada = chegada;
+        lote << l;
     }
+    return lote;
+}
+
+void DispositivosColeta::entregarRFID(const QList<LeiturasRFID::Leitura>& leituras, qint64 chegada)
+{
+    m_fila->receber(paraFila(leituras, chegada));
 }
 
 void DispositivosColeta::falhaRFID()

@@ -49,6 +49,8 @@ public:
     int leiturasDescartadas() const { return m_leitor.descartadas(); }
     // What was gathered of the scale's frame in progress.
     const QByteArray& BufferBalanca() const { return m_montador.pendente(); }
+    // Whether a port's thread has read bytes the window has not been handed yet (the queue waits for them).
+    bool emVoo() const;
 
     // The reader's silence after which a reading without its line break counts as ended.
     static constexpr int kSilencioRFIDMs = 300;
@@ -67,6 +69,9 @@ private:
     // When the last chunk handed over arrived on each line (-1: none since the port opened).
     qint64 m_chegadaBalanca = -1;
     qint64 m_chegadaRFID = -1;
+    // When the last chunk handed to the window arrived on each line, read or ignored.
+    qint64 m_entregueBalanca = -1;
+    qint64 m_entregueRFID = -1;
 
     QString titulo() const;
     SerialLink& link(std::unique_ptr<SerialLink>& l, bool balanca);
@@ -78,7 +83,9 @@ private:
     bool modoVinculo() const;
     void recebidosBalanca(const QByteArray& bytes, qint64 instante);
     void recebidosRFID(const QByteArray& bytes, qint64 instante);
-    void entregarRFID(const QList<LeiturasRFID::Leitura>& leituras);
+    // The reader's readings as the queue takes them, arrived at `chegada` (-1: now).
+    QList<FilaLeituras::Leitura> paraFila(const QList<LeiturasRFID::Leitura>& leituras, qint64 chegada) const;
+    void entregarRFID(const QList<LeiturasRFID::Leitura>& leituras, qint64 chegada);
     void limparBalanca();
     void abriuBalanca();
     // A silence of the line: true when it really fell silent for `ms` (bytes read but not yet handed over judge
@@ -88,7 +95,9 @@ private:
     void silencioRFID();
     // Starts the silence timer for what remains of the pause after a chunk that arrived at `instante`.
     static void vigiar(QTimer* relogio, qint64 instante, int ms);
-    // Frames dropped since `antes` take the weight they may have replaced off the label, in their turn.
+    // Frames dropped since `antes` take the weight they may have replaced off the label, in their turn: the
+    // reading that says so (false when there is none to hand over).
+    bool descarte(int antes, FilaLeituras::Leitura& l) const;
     void aposDescarte(int antes);
     // The scale's button off, and with it the manual weight box (the weight shown came from the scale).
     void balancaDesligada();

@@ -21,11 +21,17 @@ class QTimer;
 // window (OperatorWait), an open popup menu, or a list being imported. So no reading ever lands inside something
 // the operator is being asked about.
 //
+// Readings keep the order in which they arrived on their lines (each carries the moment its port's thread read
+// it), whatever order the window gets round to them in; the readings of one chunk of a line are queued together,
+// before any of them is handled.
+//
 // Each reading is stamped when it arrives with what it was read with: the reading under way (its turn), or else
-// the row selected in the grid. The entry resolves it by that stamp, never by where the cursor stands later: a
-// weight read while an animal was being inserted is that animal's, on its row when it was stored, on no row when
-// it was not. And each device's readings carry its generation: a device that goes away or is set up again
-// forgets whatever of it still waits.
+// the row selected in the grid. A scale's weight that follows a chip or a number still waiting in the queue is
+// that reading's instead (at the chute an animal is read, then weighed): each such reading has its turn reserved
+// when it is queued. The entry resolves a reading by its stamp, never by where the cursor stands later: a weight
+// read with an animal is that animal's, on its row when it was stored, on no row when it was not. And each
+// device's readings carry its generation: a device that goes away or is set up again forgets whatever of it
+// still waits.
 class FilaLeituras : public QObject {
     Q_OBJECT
 public:
@@ -52,12 +58,23 @@ public:
         bool juntos = false;
         bool comPeso = false;
 
+        // When it arrived on its line (SerialLink::agoraMs; -1: when it reaches the queue).
+        qint64 chegada = -1;
+
         // Stamped when it arrives.
-        quint64 vez = 0;      // the reading under way then (0: none)
+        quint64 vez = 0;      // the reading it goes with: the one under way then, or the chip or number it
+                              // follows in the queue (0: none)
         qint64 linha = 0;     // the grid's selected row then (0: none)
         int geracao = 0;      // its device's generation
+        quint64 propria = 0;  // a chip or number: its own turn, reserved when it was queued
 
         Origem origem() const;
+        // Whether it names an animal (a chip, an incomplete chip, a number): the scale's weights after it are its.
+        bool identifica() const;
+        // Whether it is a weight of the scale that goes with the animal read before it.
+        bool daBalanca() const;
+        // The reading as the operator knows it ("o chip 982…", "o peso de 377 kg"), for the status line.
+        QString descricao() const;
     };
     using Tratador = std::function<void(const Leitura&)>;
 
@@ -71,17 +88,23 @@ public:
     void definirRetida(std::function<bool()> retida) { m_retida = std::move(retida); }
     // The grid's selected row, for the stamp.
     void definirLinhaSelecionada(std::function<qint64()> f) { m_linhaSelecionada = std::move(f); }
+    // Whether a device's thread has read bytes that have not reached the queue yet: they may have arrived before
+    // what is about to be handled, so it waits for them, at most kEsperaVooMs.
+    void definirEmVoo(std::function<bool()> f) { m_emVoo = std::move(f); }
 
     // Stamps the reading and handles it now when nothing holds the queue, else after what waits before it.
     // A scale's weight that waits with the same stamp is replaced by a newer one of the same or a higher rank
     // (a settled weight outranks a moving one): handling both in order would leave the same weight behind.
     void receber(Leitura l);
+    // The readings of one chunk of a line, in their order: all are queued before the first is handled.
+    void receber(QList<Leitura> leituras);
 
     // Marks the span of one reading's handling, its turn (nested spans count as one); what waits is handled when
     // the outermost ends.
     class Vez {
     public:
-        explicit Vez(FilaLeituras& f);
+        // `reservada`: the turn a queued reading reserved (0: a new one).
+        explicit Vez(FilaLeituras& f, quint64 reservada = 0);
         ~Vez();
         Vez(const Vez&) = delete;
         Vez& operator=(const Vez&) = delete;
@@ -109,8 +132,8 @@ public:
     // What a turn was about: the row it wrote or weighed; 0 when it wrote nothing.
     qint64 desfecho(quint64 vez) const;
 
-    // A device went away or was set up again: what of it waits is dropped, and its later readings are its new
-    // generation's.
+    // A device went away or was set up again: what of it waits is dropped (and told through `esquecida`), and its
+    // later readings are its new generation's.
     void esquecer(Origem origem);
     int geracao(Origem origem) const { return m_geracoes[size_t(origem)]; }
 
@@ -125,12 +148,16 @@ public:
 
     // How many readings may wait at once; a reader or a scale gone wild cannot grow the queue without end.
     static constexpr int kMaximo = 256;
+    // The longest a reading waits for bytes another line read before it but has not handed over yet.
+    static constexpr int kEsperaVooMs = 50;
 
 Q_SIGNALS:
     // Readings were dropped since the last time (the count so far).
     void descartou(int total);
-    // A device's readings were forgotten (it went away or was set up again).
-    void esquecida(FilaLeituras::Origem origem);
+    // A device's readings were forgotten (it went away or was set up again); `perdidas`: those that waited.
+    void esquecida(FilaLeituras::Origem origem, const QList<FilaLeituras::Leitura>& perdidas);
+    // A reading's handling failed with an error: it was not read (`motivo` says why, in Portuguese).
+    void falhou(const FilaLeituras::Leitura& leitura, const QString& motivo);
 
 private:
     QPointer<QWidget> m_janela;
@@ -148,9 +175,17 @@ private:
     Tratador m_tratador;
     std::function<bool()> m_retida;
     std::function<qint64()> m_linhaSelecionada;
+    std::function<bool()> m_emVoo;
+    qint64 m_vooDesde = -1;
     QTimer* m_tentarDeNovo;
+    QTimer* m_voo;
 
     bool segura() const { return ocupada() || m_tratando || retida(); }
+    // Whether what is next must wait for bytes of another line still on their way to the queue.
+    bool esperarVoo();
+    // Stamps a reading that will wait and puts it in its place by its arrival; false when the queue is full.
+    bool enfileirar(Leitura l, bool importando);
+    // Handles one reading; a failure is told (falhou), never thrown past the queue.
     void tratar(const Leitura& l);
     void tratarPendentes();
     void agendar();

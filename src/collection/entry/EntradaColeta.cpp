@@ -47,6 +47,7 @@ EntradaColeta::EntradaColeta(JanelaColeta& janela, FilaLeituras& fila, QObject* 
     : QObject(parent), m_janela(&janela), m_fila(&fila)
 {
     connect(m_fila, &FilaLeituras::esquecida, this, &EntradaColeta::esquecida);
+    connect(m_fila, &FilaLeituras::falhou, this, &EntradaColeta::falhou);
     connect(m_fila, &FilaLeituras::descartou, this, [this](int total) {
         Prompt::warning(m_janela->titulo(),
                         QStringLiteral("Chegaram leituras demais da balança, do bastão ou do teclado enquanto um animal "
@@ -238,20 +239,15 @@ EntradaColeta::Insercao EntradaColeta::gravarPeso(const QString& peso, qint64 id
     Dataset& g = *dm->QryAnimaisColetaGrid;
     if (!dm->coletaAberta() || (idLinha == 0 && (g.isEmpty() || g.row() < 0)))
         return {Desfecho::Recusada, 0, {}};
-    const int kg = peso.trimmed().toInt();
-    if (kg > kPesoMaximo) {
-        const QString texto = QStringLiteral("Peso de %1 kg recusado: nenhum animal pesa mais de %2 kg. O peso não foi "
-                                             "gravado; pese ou digite o peso novamente.")
-                                  .arg(kg)
-                                  .arg(kPesoMaximo);
-        return recusar(Desfecho::Invalido, texto);
-    }
+    const qint64 kg = ColetaGravacao::quilos(peso);
+    if (const QString recusa = ColetaGravacao::recusaPeso(kg); !recusa.isEmpty())
+        return recusar(Desfecho::Invalido, recusa);
     // The row selected now (the animal whose weight this is, never simply the last one read), or the one the
     // weight was read with; the cursor stays where the operator left it.
     const qint64 selecionada = g.active() && !g.isEmpty() && g.row() >= 0 ? g.value("ID").toLongLong() : 0;
     const qint64 id = idLinha ? idLinha : selecionada;
     try {
-        if (!InsercaoColeta::gravarPeso(*dm->Conexao, dm->coleta(), id, kg)) {
+        if (!InsercaoColeta::gravarPeso(*dm->Conexao, dm->coleta(), id, int(kg))) {
             dm->AposExcluirLinha(id);
             return recusar(Desfecho::Falhou, QStringLiteral("Este animal não está mais na coleta: outro usuário pode "
                                                             "tê-lo excluído."));
@@ -287,6 +283,13 @@ EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, cons
     if (!dm->coletaAberta() || !b.active() || b.isEmpty())
         return {Desfecho::NaoEncontrado, 0, {}};
     const Dataset& col = *dm->QryColeta;
+    // The weight that goes with the animal is checked before anything is asked: the operator weighs again.
+    const qint64 kg = ColetaGravacao::quilos(peso);
+    if (const QString recusa = ColetaGravacao::recusaPeso(kg); !recusa.isEmpty()) {
+        b.close();
+        focarNumero();
+        return recusar(Desfecho::Invalido, recusa);
+    }
 
     if (b.value("COD_PROPRIETARIO").toInt() != col.value("COD_PROPRIETARIO").toInt() ||
         b.value("COD_PROPRIEDADE").toInt() != col.value("COD_PROPRIEDADE").toInt()) {
@@ -358,7 +361,7 @@ EntradaColeta::Insercao EntradaColeta::inserirAnimal(const QString& numero, cons
     // One short transaction: the registration gathered, the row, the collection's totals.
     InsercaoColeta::Resultado r;
     try {
-        InsercaoColeta::Linha linha = InsercaoColeta::daBusca(b, col, peso.trimmed().toInt(), chip, Clock::now());
+        InsercaoColeta::Linha linha = InsercaoColeta::daBusca(b, col, int(kg), chip, Clock::now());
         linha.coletaAbertaCancelada = dm->coleta().abertaCancelada;
         r = InsercaoColeta::inserir(*dm->Conexao, linha, cadastro ? &*cadastro : nullptr);
     } catch (const DbError& e) {
@@ -575,6 +578,9 @@ void EntradaColeta::edtPesoEnter()
     PaginaColeta* c = m_janela->Page0Coleta;
     const QString numero = c->edtNumeroSisbov->text(), peso = c->edtPeso->text();
     PesoAtual = peso.trimmed().toInt();
+    // An empty box gives no weight: nothing is stored and the cursor stays on its animal.
+    if (numero.isEmpty() && peso.trimmed().isEmpty())
+        return;
     FilaLeituras::Leitura l;
     if (!numero.isEmpty()) {
         if (numero.size() <= 5)
@@ -644,12 +650,16 @@ void EntradaColeta::tratar(const Leitura& l)
     PaginaColeta* c = m_janela->Page0Coleta;
     switch (l.tipo) {
     case Leitura::Tipo::Numero:
+        concluir();
         c->edtNumeroSisbov->setText(l.texto);
         if (l.comPeso)
             c->edtPeso->setText(l.texto2);
         ProcurarNumero();
         return;
     case Leitura::Tipo::PesoDigitado: {
+        if (l.texto.trimmed().isEmpty())
+            return;
+        concluir();
         const Insercao r = lembrar(gravarPeso(l.texto, l.linha));
         Dataset& g = *dm->QryAnimaisColetaGrid;
         c->GridAnimaisColeta->setFocus();
@@ -688,7 +698,26 @@ void EntradaColeta::semAnimal(const QString& o_que, const Destino& d)
         porque = QStringLiteral("sem animal selecionado na grade");
     else
         porque = QStringLiteral("para um animal que não está mais na coleta");
-    m_janela->avisar(o_que.arg(porque));
+    concluir(o_que.arg(porque));
+}
+
+void EntradaColeta::concluir(const QString& aviso) { m_janela->avisar(aviso); }
+
+void EntradaColeta::falhou(const Leitura& l, const QString& motivo)
+{
+    // Whatever the error hook would show: at the chute the operator must know that this animal was not read.
+    QString texto = QStringLiteral("Não foi possível tratar %1: %2").arg(l.descricao(), motivo.trimmed());
+    if (!texto.endsWith(QLatin1Char('.')))
+        texto += QLatin1Char('.');
+    concluir(texto + (l.daBalanca() ? QStringLiteral(" O peso não foi gravado; pese o animal novamente.")
+                                    : QStringLiteral(" Leia o animal novamente.")));
+    Speaker::atual().falar(QStringLiteral("ErroLeitura"));
+    // What is shown comes from the database again when it answers; when it does not, the line above says enough.
+    try {
+        if (TDM_Coleta* dm = m_janela->modulo(); dm && dm->coletaAberta())
+            dm->LerDeNovo();
+    } catch (const std::exception&) {
+    }
 }
 
 namespace {
@@ -714,7 +743,7 @@ void EntradaColeta::tratarPeso(const Leitura& l)
     }
     if (l.peso > kPesoMaximo) {
         // A reading error of the line, never an animal's weight: the weight read before stays.
-        m_janela->avisar(QStringLiteral("A balança enviou %1 kg, um peso que nenhum animal tem: a leitura foi recusada "
+        concluir(QStringLiteral("A balança enviou %1 kg, um peso que nenhum animal tem: a leitura foi recusada "
                                         "e o peso anterior foi mantido. Pese o animal novamente.")
                              .arg(l.peso));
         Speaker::atual().falar(QStringLiteral("PesoInvalido"));
@@ -735,6 +764,7 @@ void EntradaColeta::tratarPeso(const Leitura& l)
             semAnimal(pesoSemAnimal(l.peso), d);
             return;
         }
+        concluir();
         lembrar(gravarPeso(peso, d.linha));
         return;
     case M::Beckhauser:
@@ -743,10 +773,12 @@ void EntradaColeta::tratarPeso(const Leitura& l)
             // weight goes to its row; a moving one is of no use any more.
             if (!l.estavel)
                 return;
-            if (!naGrade(d.linha))
+            if (!naGrade(d.linha)) {
                 semAnimal(pesoSemAnimal(l.peso), d);
-            else
+            } else {
+                concluir();
                 lembrar(gravarPeso(peso, d.linha));
+            }
             return;
         }
         // The box follows the scale, green when settled, red while it moves; only a settled weight waits for F8.
@@ -786,6 +818,7 @@ void EntradaColeta::tratarF8(const Leitura& l)
         semAnimal(pesoSemAnimal(pendente.peso), d);
         return;
     }
+    concluir();
     lembrar(gravarPeso(QString::number(pendente.peso), d.linha));
 }
 
@@ -793,6 +826,7 @@ void EntradaColeta::tratarChip(const Leitura& l)
 {
     TDM_Coleta* dm = m_janela->modulo();
     PaginaColeta* p = m_janela->Page0Coleta;
+    concluir();
     if (l.tipo == Leitura::Tipo::ChipIncompleto) {
         Prompt::warning(m_janela->titulo(),
                         !l.juntos ? QStringLiteral("O chip lido (%1) não tem %2 dígitos: leia o chip novamente.")
@@ -871,8 +905,27 @@ void EntradaColeta::corDoPeso(const QColor& cor)
                                    : QString());
 }
 
-void EntradaColeta::esquecida(FilaLeituras::Origem origem)
+void EntradaColeta::esquecida(FilaLeituras::Origem origem, const QList<FilaLeituras::Leitura>& perdidas)
 {
+    // What the device read and was still waiting is not taken any more: the operator reads it again.
+    QStringList lidas;
+    for (const Leitura& l : perdidas)
+        if (l.tipo == Leitura::Tipo::Chip || l.tipo == Leitura::Tipo::Numero || (l.tipo == Leitura::Tipo::Peso && l.estavel))
+            lidas << l.descricao();
+    if (!lidas.isEmpty()) {
+        const bool varias = lidas.size() > 1;
+        const QString quais = lidas.join(QStringLiteral(", "));
+        if (origem == FilaLeituras::Origem::Balanca)
+            concluir(QStringLiteral("A balança foi desconectada ou ajustada de novo: %1, que %2, %3 em nenhum animal. "
+                                    "Pese o animal novamente.")
+                         .arg(quais, varias ? QStringLiteral("esperavam") : QStringLiteral("esperava"),
+                              varias ? QStringLiteral("não foram gravados") : QStringLiteral("não foi gravado")));
+        else
+            concluir(QStringLiteral("O bastão RFID foi desconectado ou ajustado de novo: %1, que %2, %3. Leia o chip "
+                                    "novamente.")
+                         .arg(quais, varias ? QStringLiteral("esperavam") : QStringLiteral("esperava"),
+                              varias ? QStringLiteral("não foram lidos") : QStringLiteral("não foi lido")));
+    }
     if (origem != FilaLeituras::Origem::Balanca)
         return;
     // The scale went away or was set up again: nothing it read before is stored after, by F8 or otherwise.

@@ -2,6 +2,7 @@
 #include "CadastroColeta.h"
 #include "FiltrosColeta.h"
 #include "collection/devices/FilaLeituras.h"
+#include "collection/module/ColetaGravacao.h"
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -67,8 +68,8 @@ public:
     };
     std::optional<PesoPendente> pesoPendente() const { return m_pendente; }
 
-    // The heaviest weight stored: no bovine or bubaline weighs more (the summaries' own limit).
-    static constexpr int kPesoMaximo = 9999;
+    // The heaviest weight stored: no bovine or bubaline weighs more.
+    static constexpr int kPesoMaximo = ColetaGravacao::kPesoMaximo;
 
     // The grid's colours and its menu by the selected row (wired once by the window).
     void ligarGrade();
@@ -137,7 +138,11 @@ private:
     void vincularChip(const QString& chip, const Destino& d);
     // Tells on the status line that a reading went to no animal, and why.
     void semAnimal(const QString& o_que, const Destino& d);
+    // A reading's outcome on the status line, where it stays until the next reading's ("": nothing to tell).
+    void concluir(const QString& aviso = {});
+    // A reading whose handling failed with an error: told on the status line with the alert sound.
+    void falhou(const FilaLeituras::Leitura& l, const QString& motivo);
     void mostrarPendente();
     void corDoPeso(const QColor& cor);
-    void esquecida(FilaLeituras::Origem origem);
+    void esquecida(FilaLeituras::Origem origem, const QList<FilaLeituras::Leitura>& perdidas);
 };

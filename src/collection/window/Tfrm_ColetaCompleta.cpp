@@ -195,6 +195,9 @@ void Tfrm_ColetaCompleta::ligar()
         const Dataset& g = *m_modulo->QryAnimaisColetaGrid;
         return m_modulo->coletaAberta() && g.active() && !g.isEmpty() && g.row() >= 0 ? g.value("ID").toLongLong() : 0;
     });
+    // Readings keep the order of their lines: what a port's thread read first goes first, even when the window
+    // gets round to the other line's bytes before.
+    fila->definirEmVoo([this] { return dispositivos->emVoo(); });
     connect(entrada, &EntradaColeta::estoqueMudou, this, [this] { operacoes->buscarEstoque(); });
     connect(entrada, &EntradaColeta::ancaPedida, operacoes, &OperacoesColeta::lblLabel14DblClick);
     connect(importacao, &ImportacaoColeta::importada, this, &Tfrm_ColetaCompleta::Page1ConfiguracoesExit);
@@ -214,7 +217,7 @@ void Tfrm_ColetaCompleta::ligar()
     // The speech's gaps (no sound files, no audio output) are told on the status line: the operator at the chute
     // sees them without a box to close between two animals, and the collection goes on without sound.
     if (auto* voz = dynamic_cast<SpeakerArquivos*>(&Speaker::atual()))
-        connect(voz, &SpeakerArquivos::aviso, this, &Tfrm_ColetaCompleta::avisar);
+        connect(voz, &SpeakerArquivos::aviso, this, &Tfrm_ColetaCompleta::avisarSom);
 
     // --- page "Coleta"
     PaginaColeta* c = Page0Coleta;
@@ -277,8 +280,11 @@ void Tfrm_ColetaCompleta::ligar()
     PaginaImportacao* i = Page9Importacao;
     connect(i->btnArquivoTXT, &QPushButton::clicked, importacao, &ImportacaoColeta::btnArquivoTXTClick);
     connect(i->btnImportar, &QPushButton::clicked, importacao, &ImportacaoColeta::btnImportarClick);
-    connect(i->btnExcelResultadoLista, &QPushButton::clicked, importacao,
-            &ImportacaoColeta::btnExcelResultadoListaClick);
+    // The export shows its progress through the event loop: readings wait for it as for any other operation.
+    connect(i->btnExcelResultadoLista, &QPushButton::clicked, importacao, [this] {
+        const FilaLeituras::Retencao espera(*fila);
+        importacao->btnExcelResultadoListaClick();
+    });
 }
 
 // ------------------------------------------------------------------------------------ showing, closing
@@ -505,6 +511,8 @@ void Tfrm_ColetaCompleta::btnCancelarClick()
 void Tfrm_ColetaCompleta::LimparTela()
 {
     fila->limpar();
+    m_avisoLeitura.clear();
+    mostrarAvisos();
     dispositivos->limpar();
     entrada->limpar();
     ColetaAbrir = 0;
@@ -613,8 +621,24 @@ void Tfrm_ColetaCompleta::btnSomClick() { ComponentesColeta::alternar(Page0Colet
 
 void Tfrm_ColetaCompleta::avisar(const QString& texto)
 {
-    lblAvisos->setText(Prompt::displayText(texto));
-    lblAvisos->show();
+    m_avisoLeitura = Prompt::displayText(texto);
+    mostrarAvisos();
+}
+
+void Tfrm_ColetaCompleta::avisarSom(const QString& texto)
+{
+    m_avisoSom = Prompt::displayText(texto);
+    mostrarAvisos();
+}
+
+void Tfrm_ColetaCompleta::mostrarAvisos()
+{
+    QStringList l;
+    for (const QString& t : {m_avisoLeitura, m_avisoSom})
+        if (!t.isEmpty())
+            l << t;
+    lblAvisos->setText(l.join(QLatin1Char('\n')));
+    lblAvisos->setVisible(!l.isEmpty());
 }
 
 void Tfrm_ColetaCompleta::PagesChange(int pagina)

@@ -30,9 +30,12 @@ public:
     QWidget* widget() override { return this; }
     QString titulo() const override { return windowTitle(); }
 
-    // The status line: notices that must not stop the reading at the chute (hidden while there is none).
+    // The status line: notices that must not stop the reading at the chute (hidden while there is none). The
+    // last reading's outcome stays until the next reading's; below it, what the sound system told (no sound
+    // files, no audio output), which stands and never hides the reading's.
     QLabel* lblAvisos;
     void avisar(const QString& texto) override;
+    void avisarSom(const QString& texto);
 
     FilaLeituras* fila;
     EntradaColeta* entrada;
@@ -82,6 +85,8 @@ private:
     int m_paginaAnterior = 0;
     bool m_trocandoPagina = false;
     ProportionalScaling* m_escala = nullptr;   // while the scaling marker asks for it
+    QString m_avisoLeitura;
+    QString m_avisoSom;
 
     void montar();
     void ligar();
@@ -92,4 +97,5 @@ private:
     // Tabs, boxes and buttons that act only while a collection is open.
     void habilitarColeta(bool aberta);
     void mostrarAnexoXI();
+    void mostrarAvisos();
 };

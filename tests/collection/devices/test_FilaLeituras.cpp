@@ -279,7 +279,8 @@ TEST(FilaLeituras, ADeviceSetUpAgainForgetsWhatOfItWaits)
 {
     Fila f;
     QList<FilaLeituras::Origem> esquecidas;
-    QObject::connect(&f.fila, &FilaLeituras::esquecida, [&](FilaLeituras::Origem o) { esquecidas << o; });
+    QObject::connect(&f.fila, &FilaLeituras::esquecida,
+                     [&](FilaLeituras::Origem o, const QList<Leitura>&) { esquecidas << o; });
     f.dentro["número 1"] = [&] {
         f.fila.receber(peso(345));
         f.fila.receber(chip("A"));
@@ -313,4 +314,115 @@ TEST(FilaLeituras, AFailingReadingDoesNotStopTheOthers)
     };
     f.fila.receber(numero("2"));
     EXPECT_EQ(f.feito.last(), QString("número 2"));
+}
+
+// The readings of one chunk of a line are all queued before the first is handled: a chip that arrives while the
+// first one's question is open comes after the rest of its chunk.
+TEST(FilaLeituras, AChunksReadingsAreQueuedBeforeAnyIsHandled)
+{
+    Fila f;
+    f.dentro["chip A"] = [&] {
+        EXPECT_EQ(f.fila.pendentes(), 1) << "chip B waits already";
+        f.fila.receber(chip("C"));
+    };
+    f.fila.receber(QList<Leitura>{chip("A"), chip("B")});
+    EXPECT_EQ(f.feito, (QStringList{"chip A", "chip B", "chip C"}));
+}
+
+// Readings wait in the order in which they arrived on their lines, not in the order the window got round to
+// them: a weight the scale sent before a chip is handled before it, with the animal under way.
+TEST(FilaLeituras, WaitingReadingsKeepTheOrderOfTheirArrival)
+{
+    Fila f;
+    auto em = [](Leitura l, qint64 chegada) {
+        l.chegada = chegada;
+        return l;
+    };
+    f.dentro["número 1"] = [&] {
+        f.fila.anotar(42);
+        f.fila.receber(em(chip("C"), 1005));
+        f.fila.receber(QList<Leitura>{em(peso(400), 1000), em(peso(410, false), 1000)});
+        f.fila.receber(em(peso(420), 1010));
+    };
+    f.dentro["chip C"] = [&] { f.fila.anotar(77); };
+    f.fila.receber(numero("1"));
+    EXPECT_EQ(f.feito, (QStringList{"número 1", "400", "410", "chip C", "420"}));
+    // The weights that came before the chip are the animal's under way; the one after it, the chip's.
+    EXPECT_EQ(f.desfechos, (QList<qint64>{-1, 42, 42, 42, 77}));
+}
+
+// A scale's weight that follows a chip or a number still waiting in the queue goes with that reading, whatever
+// row is selected: on its row when it stored one, on none when it did not. A chip that arrived before weights
+// already waiting takes them too.
+TEST(FilaLeituras, AWeightBehindAWaitingChipGoesWithThatChip)
+{
+    struct Caso {
+        const char* nome;
+        qint64 gravou;   // what chip B's turn wrote (0: nothing)
+        bool chipAntes;  // the chip reached the queue after the weight, though it arrived first
+    } casos[] = {
+        {"the chip stored its animal", 77, false},
+        {"the chip stored nothing", 0, false},
+        {"the chip arrived first but was queued after the weight", 77, true},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        Fila f;
+        f.selecionada = 5;
+        f.dentro["número 1"] = [&] {
+            f.fila.anotar(42);
+            Leitura b = chip("B"), kg = peso(377);
+            b.chegada = 1000;
+            kg.chegada = 1001;
+            if (k.chipAntes) {
+                f.fila.receber(kg);
+                f.fila.receber(b);
+            } else {
+                f.fila.receber(b);
+                f.fila.receber(kg);
+            }
+        };
+        f.dentro["chip B"] = [&] {
+            if (k.gravou)
+                f.fila.anotar(k.gravou);
+        };
+        f.fila.receber(numero("1"));
+        EXPECT_EQ(f.feito, (QStringList{"número 1", "chip B", "377"}));
+        ASSERT_EQ(f.tratadas.size(), 3);
+        EXPECT_EQ(f.tratadas.at(2).vez, f.tratadas.at(1).propria);
+        EXPECT_EQ(f.desfechos.last(), k.gravou);
+    }
+}
+
+// A reading whose handling fails with an error is told with the reading itself, never only to the error hook.
+TEST(FilaLeituras, AFailingReadingIsToldWithWhatWasRead)
+{
+    Fila f;
+    QStringList falhas;
+    QObject::connect(&f.fila, &FilaLeituras::falhou,
+                     [&](const Leitura& l, const QString& motivo) { falhas << l.descricao() + " | " + motivo; });
+    f.dentro["chip 982000000000001"] = [] { throw DbError("o servidor não responde"); };
+    f.fila.receber(chip("982000000000001"));
+    EXPECT_EQ(falhas, QStringList{"o chip 982000000000001 | o servidor não responde"});
+    EXPECT_FALSE(f.fila.ocupada());
+    f.fila.receber(chip("depois"));
+    EXPECT_EQ(f.feito.last(), QString("chip depois"));
+}
+
+// A device forgotten hands over what of it waited, so the operator can be told.
+TEST(FilaLeituras, ADeviceForgottenTellsWhatWaited)
+{
+    Fila f;
+    QList<Leitura> perdidas;
+    QObject::connect(&f.fila, &FilaLeituras::esquecida,
+                     [&](FilaLeituras::Origem, const QList<Leitura>& l) { perdidas = l; });
+    f.dentro["número 1"] = [&] {
+        f.fila.receber(peso(345));
+        f.fila.receber(chip("A"));
+        f.fila.esquecer(FilaLeituras::Origem::Balanca);
+    };
+    f.fila.receber(numero("1"));
+    ASSERT_EQ(perdidas.size(), 1);
+    EXPECT_EQ(perdidas.first().peso, 345);
+    EXPECT_EQ(f.feito, (QStringList{"número 1", "chip A"}));
 }

@@ -33,20 +33,6 @@ protected:
                   "values (:i, 10, 1, :n, 'Lote ' || :n, 'ENGORDA')",
                   {{"i", idLote}, {"n", numeroLote}});
     }
-    void chipDe(const QString& chip, int n)
-    {
-        c.execute("insert into rfid_sisbov (rfid, nro_sisbov, ativo) values (:r, :n, 'S')", {{"r", chip}, {"n", numero(n)}});
-    }
-    qint64 linhaDe(int n)
-    {
-        return c.scalar("select id from coleta_animais where id_coleta = :c and nro_sisbov = :n", {{"c", id}, {"n", numero(n)}})
-            .toLongLong();
-    }
-    int pesoDe(int n) { return pesoDaLinha(linhaDe(n)); }
-    bool avisou(const QString& parte) const
-    {
-        return !janela->lblAvisos->isHidden() && janela->lblAvisos->text().contains(parte);
-    }
     // The focus setting "Focar Sempre" chosen through its box.
     void focar(const QString& opcao)
     {
@@ -92,13 +78,15 @@ TEST_F(LeiturasNaEspera, AChipReadWhileTheLotDialogIsOpenWaitsAndTheDialogKeepsI
     mostraOQueEstaGravado();
 }
 
-// "Alterar" open on animal 1 while animal 3's chip is read: the dialog's animal is not taken from it, "Salvar"
-// writes animal 1's change, and animal 3 is inserted afterwards.
+// "Alterar" open on animal 1 while animal 3's chip is read and then the scale sends 377 kg: the dialog's animal is
+// not taken from it, "Salvar" writes animal 1's change, and animal 3 is inserted afterwards with the weight read
+// after its chip (at the chute an animal is read, then weighed), as when no dialog is open.
 TEST_F(LeiturasNaEspera, AChipReadWhileAlterarIsOpenLeavesTheDialogsAnimal)
 {
     abrir();
     chipDe(kChipA, 3);
-    ParPty leitor;
+    ParPty balanca, leitor;
+    ligarBalanca("ACR 1500", balanca.porta());
     ligarLeitor(leitor.porta());
     selecionar(l1);
     FormScript forms;
@@ -107,17 +95,21 @@ TEST_F(LeiturasNaEspera, AChipReadWhileAlterarIsOpenLeavesTheDialogsAnimal)
         ASSERT_TRUE(f);
         leitor.enviar((kChipA + "\r\n").toLatin1());
         EXPECT_TRUE(esperam(1));
+        balanca.enviar(">>> +00377.0;E\r\n");
+        EXPECT_TRUE(esperam(2));
         f->novos->cbSexo->setCurrentIndex(1);
         clicar(f->btnSalvar);
     });
     PromptScript p;
     p.answer(Prompt::Ok, "Dados Atualizados Com Sucesso!");
     acionar("mniAlterar1");
-    ASSERT_TRUE(waitUntil([&] { return numerosNaColeta().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return pesoDe(3) == 377; })) << pesoDe(3);
     p.expectAllUsed();
     EXPECT_EQ(c.rows("select nro_sisbov, n_sexo from alteracoes_animais"),
               (QList<QVariantList>{{numero(1), QStringLiteral("Fêmea")}}));
     EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2), numero(3)}));
+    EXPECT_EQ(pesoDaLinha(l1), 0);
+    EXPECT_TRUE(janela->lblAvisos->isHidden()) << janela->lblAvisos->text().toStdString();
     mostraOQueEstaGravado();
 }
 
@@ -224,9 +216,10 @@ TEST_F(LeiturasNaEspera, AWeightDuringTheChooserIsTheChosenAnimalsNotTheNextOnes
     mostraOQueEstaGravado();
 }
 
-// A weight read during animal 3's insertion, with a chip of an animal already in the collection handled between
-// the insertion and the weight: the weight is animal 3's all the same, and nothing says it was lost.
-TEST_F(LeiturasNaEspera, ARepeatedChipHandledBetweenDoesNotTakeTheWeightFromItsAnimal)
+// A weight read during animal 3's insertion after a chip of an animal already in the collection: at the chute the
+// weight follows the animal read before it, whose reading stored nothing, so it goes to no animal (neither to
+// animal 3 nor to animal 1) and the status line says so.
+TEST_F(LeiturasNaEspera, AWeightAfterARepeatedChipGoesToNoAnimalAndIsTold)
 {
     abrir();
     chipDe(kChipA, 1);
@@ -250,9 +243,10 @@ TEST_F(LeiturasNaEspera, ARepeatedChipHandledBetweenDoesNotTakeTheWeightFromItsA
     // The repeated chip's animal is shown again before it is refused.
     forms.then([&](QDialog* d) { clicar(qobject_cast<Tfrm_ColetaDadosAnimal*>(d)->btnSelecionar); });
     digitarNumeroSisbov(*janela, QString::number(numero(3)));
-    ASSERT_TRUE(waitUntil([&] { return pesoDe(3) == 455; })) << pesoDe(3);
+    ASSERT_TRUE(waitUntil([&] { return avisou("455 kg"); })) << janela->lblAvisos->text().toStdString();
     EXPECT_TRUE(p.sawText("Número Já foi Lançado!"));
-    EXPECT_TRUE(janela->lblAvisos->isHidden()) << janela->lblAvisos->text().toStdString();
+    EXPECT_EQ(numerosNaColeta(), (QList<qint64>{numero(1), numero(2), numero(3)}));
+    EXPECT_EQ(pesoDe(3), 0);
     EXPECT_EQ(pesoDaLinha(l1), 0);
     mostraOQueEstaGravado();
 }
@@ -284,6 +278,8 @@ TEST_F(LeiturasNaEspera, AScaleUnpluggedForgetsTheFrameThatWaited)
     EXPECT_FALSE(pagina()->edtPeso->isEnabled());
     EXPECT_EQ(rotuloPeso()->text(), QString());
     EXPECT_FALSE(janela->entrada->pesoPendente().has_value());
+    EXPECT_TRUE(avisou("345 kg")) << "the weight that waited is not dropped in silence: "
+                                  << janela->lblAvisos->text().toStdString();
     QTest::keyClick(janela.get(), Qt::Key_F8);
     EXPECT_EQ(c.scalar("select sum(peso) from coleta_animais where id_coleta = :i", {{"i", id}}).toInt(), 0);
     mostraOQueEstaGravado();
@@ -368,11 +364,7 @@ TEST_F(LeiturasNaEspera, AWeightNoAnimalCanHaveIsRefusedAndThePreviousOneStays)
 TEST_F(LeiturasNaEspera, ATypedWeightNoAnimalCanHaveIsRefused)
 {
     abrir();
-    {
-        PromptScript p;
-        p.answer(Prompt::Yes, "Liberar Lançamento do Peso Manual?");
-        clicar(pagina()->btnBalanca);
-    }
+    pesoManual();
     selecionar(l1);
     PromptScript p;
     p.answer(Prompt::Ok, "Peso de 12000 kg recusado");
