@@ -1,6 +1,7 @@
 #include "TravaColeta.h"
 #include "data/DbError.h"
 #include "data/FbStatement.h"
+#include <QElapsedTimer>
 #include <algorithm>
 
 namespace TravaColeta {
@@ -10,6 +11,12 @@ QString textoExcluida() { return QStringLiteral("Esta coleta foi excluída em ou
 QString textoCancelada()
 {
     return QStringLiteral("Esta coleta foi cancelada em outro computador: nada foi gravado.");
+}
+
+QString textoOcupada()
+{
+    return QStringLiteral("Outro computador está gravando nesta coleta: nada foi gravado. "
+                          "Tente novamente em alguns instantes.");
 }
 
 QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige, const QString& colunas)
@@ -25,11 +32,21 @@ QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige, co
     bool achou = false;
     st->clearParams();
     st->setParam("C", coleta.id);
-    st->query([&](QVariantList& l) {
-        linha = std::move(l);
-        achou = true;
-        return false;
-    });
+    QElapsedTimer espera;
+    espera.start();
+    try {
+        st->query([&](QVariantList& l) {
+            linha = std::move(l);
+            achou = true;
+            return false;
+        });
+    } catch (const DbError& e) {
+        // The engine tells a wait that ran out with the codes of a conflict, and counts it in whole seconds.
+        const qint64 limite = qint64(conexao.activeLockTimeoutSeconds()) * 1000;
+        if (e.isConcurrencyConflict() && limite > 0 && espera.elapsed() >= limite - 1000)
+            throw DbError(textoOcupada(), e.engineText()).withSql(e.sql());
+        throw;
+    }
     if (!achou)
         throw DbError(textoExcluida());
     const QString status = linha.value(0).toString().trimmed();
@@ -46,6 +63,26 @@ void travarEmOrdem(FbConnection& conexao, QList<int> ids, Exige exige)
     for (int id : ids)
         if (id != 0)
             travar(conexao, id, exige);
+}
+
+void contarTotais(FbConnection& conexao, int idColeta)
+{
+    conexao.execute("update COLETA c set "
+                    "c.QTD = (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA), "
+                    "c.PESOTOTAL = (select coalesce(sum(ca.PESO), 0) from COLETA_ANIMAIS ca "
+                    "where ca.ID_COLETA = c.ID_COLETA) "
+                    "where c.ID_COLETA = :ID",
+                    {{"ID", idColeta}});
+}
+
+void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso)
+{
+    // Prepared once per connection: it runs with every insertion, while the collection is held.
+    const auto st = conexao.cachedStatement("update COLETA set QTD = coalesce(QTD, 0) + :A, "
+                                            "PESOTOTAL = coalesce(PESOTOTAL, 0) + :P where ID_COLETA = :ID");
+    st->clearParams();
+    st->setParams({{"A", animais}, {"P", peso}, {"ID", idColeta}});
+    st->execute();
 }
 
 } // namespace TravaColeta

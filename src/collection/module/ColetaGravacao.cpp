@@ -286,24 +286,11 @@ void fechar(FbConnection& conexao, int idColeta)
     TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir, [&] { atualizarTotais(conexao, idColeta); });
 }
 
-void atualizarTotais(FbConnection& conexao, int idColeta)
-{
-    conexao.execute("update COLETA c set "
-                    "c.QTD = (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA), "
-                    "c.PESOTOTAL = (select coalesce(sum(ca.PESO), 0) from COLETA_ANIMAIS ca "
-                    "where ca.ID_COLETA = c.ID_COLETA) "
-                    "where c.ID_COLETA = :ID",
-                    {{"ID", idColeta}});
-}
+void atualizarTotais(FbConnection& conexao, int idColeta) { TravaColeta::contarTotais(conexao, idColeta); }
 
 void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso)
 {
-    // Prepared once per connection: it runs with every insertion, while the collection is held.
-    const auto st = conexao.cachedStatement("update COLETA set QTD = coalesce(QTD, 0) + :A, "
-                                            "PESOTOTAL = coalesce(PESOTOTAL, 0) + :P where ID_COLETA = :ID");
-    st->clearParams();
-    st->setParams({{"A", animais}, {"P", peso}, {"ID", idColeta}});
-    st->execute();
+    TravaColeta::ajustarTotais(conexao, idColeta, animais, peso);
 }
 
 } // namespace ColetaGravacao

@@ -85,14 +85,10 @@ Cancelamento cancelar(FbConnection& conexao, const TravaColeta::Coleta& coleta, 
 // Closing the window: the collection's totals written from its rows, in a transaction of their own.
 void fechar(FbConnection& conexao, int idColeta);
 
-// The collection's totals from its rows: QTD the rows, PESOTOTAL the sum of their weights. Runs in the
-// caller's transaction when there is one.
+// The collection's totals counted from its rows (TravaColeta::contarTotais), and adjusted by what a write of its
+// rows adds to them (TravaColeta::ajustarTotais: one row updated by its key, where counting the rows again would
+// visit every row of the collection at every animal read; closing the window counts them again, fechar).
 void atualizarTotais(FbConnection& conexao, int idColeta);
-
-// What a write of the collection's rows adds to its totals (a row inserted: 1 and its weight; deleted: -1 and
-// minus its weight; a weight changed: 0 and the difference), in the caller's transaction: one row updated by its
-// key, where counting the rows again would visit every row of the collection at every animal read. Closing the
-// window counts them again (fechar).
 void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso);
 
 } // namespace ColetaGravacao
