@@ -217,11 +217,12 @@ Data alterarData(FbConnection& conexao, int idColeta, const QDate& lida, const Q
                                });
 }
 
-bool reativar(FbConnection& conexao, int idColeta)
+bool reativar(FbConnection& conexao, const TravaColeta::Coleta& coleta)
 {
-    return TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir, [&] {
+    // Open when the station read it: a 'C' now is another computer's cancel, which saving must not undo.
+    return TravaColeta::gravar(conexao, coleta, TravaColeta::Exige::Aberta, [&] {
         return conexao.execute("update COLETA set STATUS = 'A' where ID_COLETA = :ID and STATUS = 'C'",
-                               {{"ID", idColeta}}) > 0;
+                               {{"ID", coleta.id}}) > 0;
     });
 }
 

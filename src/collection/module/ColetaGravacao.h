@@ -61,8 +61,10 @@ int extratoMaisRecente(FbConnection& conexao, int idColeta);
 enum class Data { Alterada, TemAnimais, AlteradaPorOutro };
 Data alterarData(FbConnection& conexao, int idColeta, const QDate& lida, const QDate& nova);
 
-// "Salvar": a cancelled collection ('C') becomes active ('A') again. True when it was cancelled.
-bool reativar(FbConnection& conexao, int idColeta);
+// "Salvar": a collection the station opened cancelled ('C', TravaColeta::Coleta::abertaCancelada) becomes active
+// ('A') again; one that was open when the station read it and that another computer cancelled since is refused
+// (DbError TravaColeta::textoCancelada(), nothing changed). True when it was cancelled.
+bool reativar(FbConnection& conexao, const TravaColeta::Coleta& coleta);
 
 // The three batch keys of a collection as the screen read them (null when empty, a stored 0 is a value), and its
 // animals then (-1: not read).
