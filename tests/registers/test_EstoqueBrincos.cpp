@@ -144,12 +144,14 @@ TEST(EstoqueBrincos, ReturningANumberTakesItsRowsOutOfEachCollectionsTotals)
         c.execute("insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, utilizado, status) "
                   "values (:n, 10, 1, 'USO', :s)",
                   {{"n", sisbovCompleto(kBase + i)}, {"s", i == 50 ? 6 : 1}});
-    c.execute("insert into reidentificacao (id, cod_propriedade, cod_proprietario, data) values (1, 10, 1, current_date)");
-    c.execute("insert into reidentificacao_animais (reidentificacao_id, data_reidentificacao, sisbov_antigo, sisbov_novo) "
-              "values (1, current_date, :a, :n)",
+    c.execute("insert into reidentificacao (id, cod_propriedade, cod_proprietario, data) "
+              "values (1, 10, 1, current_date)");
+    c.execute("insert into reidentificacao_animais (reidentificacao_id, data_reidentificacao, sisbov_antigo, "
+              "sisbov_novo) values (1, current_date, :a, :n)",
               {{"a", antigo}, {"n", n}});
     for (int col : {1, 2}) {
-        c.execute("insert into coleta (id_coleta, cod_propriedade, cod_proprietario, data) values (:c, 10, 1, current_date)",
+        c.execute("insert into coleta (id_coleta, cod_propriedade, cod_proprietario, data) "
+                  "values (:c, 10, 1, current_date)",
                   {{"c", col}});
         // Collection 1: the number, the old number and 8 others; collection 2: the number and 9 others.
         QList<qlonglong> numeros{n};

@@ -3,7 +3,6 @@
 #include "collection/module/TravaColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
-#include "data/FbStatement.h"
 #include <QMetaType>
 
 namespace ColetaGravacao {

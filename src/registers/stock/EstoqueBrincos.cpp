@@ -254,7 +254,8 @@ RetornoAoEstoque retornarNaTransacao(FbConnection& conexao, qint64 nroSisbov)
     Transaction tx(conexao);
     const QVariant antigo =
         conexao.scalar("select first 1 r.SISBOV_ANTIGO from REIDENTIFICACAO_ANIMAIS r where r.SISBOV_NOVO = :N", numero);
-    const QVariantMap numeros{{"N", qlonglong(nroSisbov)}, {"A", antigo.isNull() ? QVariant(qlonglong(nroSisbov)) : antigo}};
+    const QVariantMap numeros{{"N", qlonglong(nroSisbov)},
+                              {"A", antigo.isNull() ? QVariant(qlonglong(nroSisbov)) : antigo}};
     const QList<int> coletas = travarColetasDe(conexao, numeros);
     r.encontrado = conexao.execute("update ANIMAIS a set a.DATA_NASC = null, a.DATA_INCLUSAO = null, "
                                    "a.DATA_IDENTIFICACAO = null, a.DATA_LIBERACAO = null, a.DATA_OCORRENCIA = null, "

@@ -210,7 +210,8 @@ TEST_F(EscritorioComEstoque, UndoingARegistrationWhileStationsWriteIntoItsCollec
             EXPECT_EQ(t.value(1), t.value(3)) << "PESOTOTAL";
             EXPECT_EQ(ler("select count(*) from coleta_animais where id_coleta = :i and cadastrado = 'S'", col),
                       QVariantList{0});
-            EXPECT_EQ(observador->scalar("select count(*) from animais where utilizado = 'CERT'").toInt(), kCadastrados);
+            EXPECT_EQ(observador->scalar("select count(*) from animais where utilizado = 'CERT'").toInt(),
+                      kCadastrados);
         }
 }
 

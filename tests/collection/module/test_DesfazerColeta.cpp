@@ -555,7 +555,8 @@ TEST_F(DesfazerColetaBanco, CancellingAfterRemovingAChipGivesTheAnimalItsOwnChip
     for (const bool devolver : {true, false}) {
         SCOPED_TRACE(devolver ? "given back" : "only removed");
         id = coleta::novaColeta(c, QDate(2024, 3, 10));
-        const QList<QVariantList> ativos = c.rows("select rfid, nro_sisbov from rfid_sisbov where ativo = 'S' order by rfid");
+        const QList<QVariantList> ativos =
+            c.rows("select rfid, nro_sisbov from rfid_sisbov where ativo = 'S' order by rfid");
         ASSERT_EQ(ativos, (QList<QVariantList>{{proprio, numero(3)}, {kChip, numero(4)}}));
         const auto antes = retrato(c, id);
         ler(3, 300);
