@@ -9,6 +9,12 @@
 //     first) and the re-read of its row (GradeColeta::ler). Reported (medians): failures, animals per second in
 //     all, and the same for the floor run beside it: the same rows by the same stations as bare inserts, each
 //     committed alone (no collection taken, no totals, no re-read). The time is the four stations'.
+//     With a third argument 1, other screens write the same collection while the stations read, on a connection of
+//     their own: the registration search undoes a batch of 200 stock numbers registered in it, then 20 of its
+//     animals go back to the tag stock one by one (DesfazerCadastro::desfazer, EstoqueBrincos::retornarAoEstoque,
+//     each taking the collection first). Also reported: the longest single write of a station (ms), the undo's
+//     time, the median and longest return, the failures of the other screens, and whether QTD and PESOTOTAL
+//     equal the rows at the end.
 //   BM_PesoEntreInsercoes (forced writes on, as the next one): three stations inserting while a fourth stores
 //     weights on rows already read (what a scale does at the chute): failures of either.
 //   BM_CancelarEInserir: an empty collection cancelled by one station at the moment another reads its first
@@ -22,6 +28,9 @@
 #include "collection/module/TravaColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
+#include "data/FbStatement.h"
+#include "registers/animals/DesfazerCadastro.h"
+#include "registers/stock/EstoqueBrincos.h"
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -163,24 +172,37 @@ InsercaoColeta::Linha linhaDe(int idColeta, int animal, int peso)
 }
 
 // The stations, each a thread with its connection (opened before the clock starts), released together; each
-// runs `trabalho(estacao, conexao)` once. Returns the seconds from the release to the last station's end.
+// runs `trabalho(estacao, conexao)` once. Returns the seconds from the release to the last station's end; with
+// `alem`, that one runs beside them on its own connection, and the time is still the stations'.
 double emEstacoes(const std::vector<std::unique_ptr<FbConnection>>& conexoes,
-                  const std::function<void(int, FbConnection&)>& trabalho)
+                  const std::function<void(int, FbConnection&)>& trabalho,
+                  const std::function<void()>& alem = {})
 {
     std::atomic<bool> largar{false};
     std::vector<std::thread> threads;
+    std::vector<double> fins(conexoes.size(), 0);
+    QElapsedTimer t;
     for (size_t s = 0; s < conexoes.size(); ++s)
         threads.emplace_back([&, s] {
             while (!largar)
                 std::this_thread::yield();
             trabalho(int(s), *conexoes[s]);
+            fins[s] = double(t.nsecsElapsed()) / 1e9;
         });
-    QElapsedTimer t;
+    std::thread outro;
+    if (alem)
+        outro = std::thread([&] {
+            while (!largar)
+                std::this_thread::yield();
+            alem();
+        });
     t.start();
     largar = true;
     for (std::thread& th : threads)
         th.join();
-    return double(t.nsecsElapsed()) / 1e9;
+    if (outro.joinable())
+        outro.join();
+    return *std::max_element(fins.begin(), fins.end());
 }
 
 std::vector<std::unique_ptr<FbConnection>> conexoes(int n)
@@ -205,6 +227,101 @@ struct Falhas {
     }
 };
 
+// The longest of the times given to it (ms), from several threads.
+struct MaisLonga {
+    std::atomic<qint64> ns{0};
+    void anotar(qint64 t)
+    {
+        qint64 antes = ns;
+        while (t > antes && !ns.compare_exchange_weak(antes, t)) {
+        }
+    }
+    double ms() const { return double(ns) / 1e6; }
+};
+
+// The other screens of BM_EstacoesInserindo/T/F/1, on a connection of their own: a batch of stock numbers
+// registered in the collection (made before the clock starts) undone from the registration search, then animals
+// of the farm read into the collection returned to the tag stock one by one. Each round takes stock numbers and
+// animals no round took before.
+class OutrasTelas {
+public:
+    static constexpr int kCadastrados = 200, kRetornos = 20;
+
+    OutrasTelas(FbConnection& dono, int idColeta) : m_coleta(idColeta)
+    {
+        static int proximoEstoque = 300000;
+        static int proximoAnimal = 49000;   // animals no other benchmark reads
+        Transaction tx(dono);
+        m_lote = dono.scalar("insert into cadastros (cod_propriedade, cod_proprietario, data, id_coleta) "
+                             "values (10, 1, '2024-03-10', :c) returning id",
+                             {{"c", idColeta}})
+                     .toInt();
+        dono.execute("update coleta set cadastro_id = :k where id_coleta = :c", {{"k", m_lote}, {"c", idColeta}});
+        const auto estoque = dono.cachedStatement("insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, "
+                                                  "utilizado, manejo) values (:n, 10, 1, 'CERT', '000000')");
+        const auto registrar = dono.cachedStatement(
+            "update animais set raca = 'NE', sexo = 'Macho', data_nasc = '2023-12-01', status = 1, utilizado = 'USO', "
+            "data_inclusao = '2024-03-10', data_identificacao = '2024-03-10', id_tipo_entrada = 1, origem = 'S', "
+            "id_coleta_entrada = :c where nro_sisbov = :n");
+        const auto cadastro = dono.cachedStatement("insert into cadastros_animais (cadastro_id, nro_sisbov, "
+                                                   "tipo_entrada_id, data_nasc, raca, sexo) "
+                                                   "values (:k, :n, 1, '2023-12-01', 'NE', 'Macho')");
+        const auto linha = dono.cachedStatement("insert into coleta_animais (id_coleta, nro_sisbov, cadastrado, peso) "
+                                                "values (:c, :n, :s, 180)");
+        for (int i = 0; i < kCadastrados; ++i) {
+            const qlonglong n = BancoColeta::numero(proximoEstoque++);
+            estoque->setParams({{"n", n}});
+            estoque->execute();
+            registrar->setParams({{"c", idColeta}, {"n", n}});
+            registrar->execute();
+            cadastro->setParams({{"k", m_lote}, {"n", n}});
+            cadastro->execute();
+            linha->setParams({{"c", idColeta}, {"n", n}, {"s", "S"}});
+            linha->execute();
+        }
+        for (int i = 0; i < kRetornos; ++i) {
+            m_retornos << BancoColeta::numero(proximoAnimal++);
+            linha->setParams({{"c", idColeta}, {"n", m_retornos.last()}, {"s", "N"}});
+            linha->execute();
+        }
+        dono.execute("update coleta c set c.qtd = (select count(*) from coleta_animais x where x.id_coleta = c.id_coleta), "
+                     "c.pesototal = (select coalesce(sum(x.peso), 0) from coleta_animais x "
+                     "where x.id_coleta = c.id_coleta) where c.id_coleta = :c",
+                     {{"c", idColeta}});
+        tx.commit();
+    }
+    // Run beside the stations.
+    void correr(FbConnection& c)
+    {
+        QElapsedTimer t;
+        t.start();
+        try {
+            DesfazerCadastro::desfazer(c, m_lote);
+        } catch (const DbError& e) {
+            falhas.anotar(e);
+        }
+        desfazerMs = double(t.nsecsElapsed()) / 1e6;
+        for (qint64 n : m_retornos) {
+            t.restart();
+            try {
+                EstoqueBrincos::retornarAoEstoque(c, n);
+            } catch (const DbError& e) {
+                falhas.anotar(e);
+            }
+            retornosMs.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    }
+
+    Falhas falhas;
+    double desfazerMs = 0;
+    std::vector<double> retornosMs;
+
+private:
+    int m_coleta;
+    int m_lote = 0;
+    QList<qint64> m_retornos;
+};
+
 // The database's forced writes (each commit waits for the disk) for the connections made after this call, which
 // must find no other connection to the database.
 void gravacaoForcada(bool ligada) { FbConnection::setForcedWrites(escritorio().params(), ligada); }
@@ -215,36 +332,51 @@ void BM_EstacoesInserindo(benchmark::State& state)
 {
     constexpr int kRodadas = 3;
     const int total = int(state.range(0));
+    const bool outrasTelas = state.range(2) != 0;
     gravacaoForcada(state.range(1) != 0);
     auto dono = escritorio().conectar();
     const GradeColeta::Consultas consultas = GradeColeta::lerConsultas(*dono);
+    if (outrasTelas)
+        DesfazerColeta::prepararTrabalho(*dono);   // the undo's work table, made once outside any transaction
     const auto cs = conexoes(4);
+    auto outra = escritorio().conectar();
     const std::vector<std::unique_ptr<FbConnection>>* grupos[2] = {nullptr, &cs};
     std::vector<std::unique_ptr<FbConnection>> uma;
     uma.push_back(escritorio().conectar());
     grupos[0] = &uma;
     for (auto _ : state) {
-        std::vector<double> tempos[2], pisos[2];
-        int falhas[2] = {0, 0};
+        std::vector<double> tempos[2], pisos[2], desfazer, retornos;
+        int falhas[2] = {0, 0}, falhasOutras = 0;
         bool confere = true;
         QString primeira;
+        MaisLonga escrita;
         for (int r = 0; r < kRodadas; ++r) {
             for (int g = 0; g < 2; ++g) {
                 const auto& estacoes = *grupos[g];
                 const int porEstacao = total / int(estacoes.size());
                 const int id = BancoColeta::novaColeta(*dono, 0);
                 const int idPiso = BancoColeta::novaColeta(*dono, 0);
+                std::unique_ptr<OutrasTelas> telas;
+                if (outrasTelas)
+                    telas = std::make_unique<OutrasTelas>(*dono, id);
                 Falhas f;
-                tempos[g].push_back(emEstacoes(estacoes, [&](int s, FbConnection& c) {
-                    for (int i = 0; i < porEstacao; ++i) {
-                        try {
-                            const qint64 l = InsercaoColeta::inserir(c, linhaDe(id, s * porEstacao + i, 300)).idLinha;
-                            benchmark::DoNotOptimize(GradeColeta::ler(c, id, consultas, l));
-                        } catch (const DbError& e) {
-                            f.anotar(e);
+                tempos[g].push_back(emEstacoes(
+                    estacoes,
+                    [&](int s, FbConnection& c) {
+                        for (int i = 0; i < porEstacao; ++i) {
+                            QElapsedTimer t;
+                            t.start();
+                            try {
+                                const qint64 l =
+                                    InsercaoColeta::inserir(c, linhaDe(id, s * porEstacao + i, 300)).idLinha;
+                                escrita.anotar(t.nsecsElapsed());
+                                benchmark::DoNotOptimize(GradeColeta::ler(c, id, consultas, l));
+                            } catch (const DbError& e) {
+                                f.anotar(e);
+                            }
                         }
-                    }
-                }));
+                    },
+                    telas ? std::function<void()>([&] { telas->correr(*outra); }) : std::function<void()>()));
                 pisos[g].push_back(emEstacoes(estacoes, [&](int s, FbConnection& c) {
                     for (int i = 0; i < porEstacao; ++i) {
                         Transaction tx(c);
@@ -253,13 +385,26 @@ void BM_EstacoesInserindo(benchmark::State& state)
                         tx.commit();
                     }
                 }));
+                // Every other screen's row is gone again: the collection holds the stations' rows, and its totals
+                // are theirs.
                 const QList<QVariantList> t = dono->rows(
-                    "select qtd, (select count(*) from coleta_animais where id_coleta = :i) from coleta where id_coleta = :i",
+                    "select qtd, pesototal, (select count(*) from coleta_animais where id_coleta = :i), "
+                    "(select coalesce(sum(peso), 0) from coleta_animais where id_coleta = :i) "
+                    "from coleta where id_coleta = :i",
                     {{"i", id}});
-                confere = confere && t.value(0).value(0).toInt() == total && t.value(0).value(1).toInt() == total;
+                const QVariantList v = t.value(0);
+                confere = confere && v.value(0).toInt() == total && v.value(2).toInt() == total &&
+                          v.value(1).toLongLong() == v.value(3).toLongLong();
                 falhas[g] += f.n;
                 if (f.n && primeira.isEmpty())
                     primeira = f.primeira;
+                if (telas) {
+                    desfazer.push_back(telas->desfazerMs);
+                    retornos.insert(retornos.end(), telas->retornosMs.begin(), telas->retornosMs.end());
+                    falhasOutras += telas->falhas.n;
+                    if (telas->falhas.n && primeira.isEmpty())
+                        primeira = telas->falhas.primeira;
+                }
             }
         }
         const double t1 = BancoColeta::percentil(tempos[0], 0.5), t4 = BancoColeta::percentil(tempos[1], 0.5);
@@ -271,17 +416,28 @@ void BM_EstacoesInserindo(benchmark::State& state)
         state.counters["por_s_4"] = total / t4;
         state.counters["piso_por_s_1"] = total / BancoColeta::percentil(pisos[0], 0.5);
         state.counters["piso_por_s_4"] = total / BancoColeta::percentil(pisos[1], 0.5);
+        state.counters["escrita_maior_ms"] = escrita.ms();
+        if (outrasTelas) {
+            state.counters["falhas_outras"] = falhasOutras;
+            state.counters["desfazer_mediano_ms"] = BancoColeta::percentil(desfazer, 0.5);
+            state.counters["desfazer_maior_ms"] = BancoColeta::percentil(desfazer, 1.0);
+            state.counters["retorno_mediano_ms"] = BancoColeta::percentil(retornos, 0.5);
+            state.counters["retorno_maior_ms"] = BancoColeta::percentil(retornos, 1.0);
+        }
         if (!primeira.isEmpty())
             state.SetLabel(primeira.toStdString());
     }
 }
-// {animals in all, forced writes}. Forced writes off: what is measured is the queue on the collection, not the
-// disk of a machine that other work shares; on: the office server as installed, at the smaller size only (each
-// commit then waits for the disk).
+// {animals in all, forced writes, other screens}. Forced writes off: what is measured is the queue on the
+// collection, not the disk of a machine that other work shares; on: the office server as installed, at the smaller
+// size only (each commit then waits for the disk).
 BENCHMARK(BM_EstacoesInserindo)
-    ->Args({500, 0})
-    ->Args({2000, 0})
-    ->Args({500, 1})
+    ->Args({500, 0, 0})
+    ->Args({2000, 0, 0})
+    ->Args({500, 1, 0})
+    ->Args({500, 0, 1})
+    ->Args({2000, 0, 1})
+    ->Args({500, 1, 1})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -44,6 +44,8 @@ struct FbConnection::Private {
     ITransaction* read = nullptr;
     ITransaction* active = nullptr;
     int depth = 0;
+    int limit = 0;            // LockWaitLimit's seconds (0: none)
+    int activeWait = 0;       // the lock wait the write transaction under way started with
     bool doomed = false;
     QHash<QString, std::shared_ptr<FbStatement>> cache;
     QHash<QString, QStringList> keys;
@@ -280,6 +282,23 @@ IAttachment* FbConnection::attachment() const
 ITransaction* FbConnection::activeTransaction() const { return d->active; }
 bool FbConnection::inTransaction() const { return d->active != nullptr; }
 
+int FbConnection::lockTimeoutSeconds() const
+{
+    const int own = d->params.lockTimeoutSeconds;
+    if (d->limit > 0 && (own <= 0 || d->limit < own))
+        return d->limit;
+    return own;
+}
+
+int FbConnection::activeLockTimeoutSeconds() const { return d->active ? d->activeWait : lockTimeoutSeconds(); }
+
+LockWaitLimit::LockWaitLimit(FbConnection& connection, int seconds) : m_conn(connection), m_before(connection.d->limit)
+{
+    connection.d->limit = seconds;
+}
+
+LockWaitLimit::~LockWaitLimit() { m_conn.d->limit = m_before; }
+
 ITransaction* FbConnection::readTransaction()
 {
     const fbi::NoMotor noMotor;
@@ -310,8 +329,9 @@ ITransaction* FbConnection::startWriteTransaction()
         tpb->insertTag(&s, isc_tpb_read_committed);
         tpb->insertTag(&s, isc_tpb_rec_version);
         tpb->insertTag(&s, isc_tpb_wait);
-        if (d->params.lockTimeoutSeconds > 0)
-            tpb->insertInt(&s, isc_tpb_lock_timeout, d->params.lockTimeoutSeconds);
+        const int wait = lockTimeoutSeconds();
+        if (wait > 0)
+            tpb->insertInt(&s, isc_tpb_lock_timeout, wait);
         ITransaction* t = attachment()->startTransaction(&s, tpb->getBufferLength(&s), tpb->getBuffer(&s));
         tpb->dispose();
         return t;
@@ -529,6 +549,7 @@ Transaction::Transaction(FbConnection& connection) : m_conn(connection)
     auto* d = m_conn.d.get();
     if (!d->active) {
         d->active = m_conn.startWriteTransaction();
+        d->activeWait = m_conn.lockTimeoutSeconds();
         d->doomed = false;
         m_outer = true;
     }

@@ -82,6 +82,11 @@ public:
     void releaseIdle();
 
     bool inTransaction() const;
+    // How long a write transaction started now waits for a row another connection holds (seconds, 0: as long as
+    // it takes): params().lockTimeoutSeconds, or the shorter wait of a LockWaitLimit that lives. A transaction
+    // under way keeps the wait it started with (activeLockTimeoutSeconds).
+    int lockTimeoutSeconds() const;
+    int activeLockTimeoutSeconds() const;
 
     // Nanoseconds the calling thread has spent with the engine so far (preparing, running and fetching
     // statements, starting and ending transactions), without the caller's own code run for each row: what a
@@ -105,8 +110,25 @@ Q_SIGNALS:
 
 private:
     friend class Transaction;
+    friend class LockWaitLimit;
     struct Private;
     std::unique_ptr<Private> d;
+};
+
+// While it lives, the write transactions the connection starts wait at most `seconds` for a row another
+// connection holds, where the connection's own wait (params().lockTimeoutSeconds) is longer or unbounded: a short
+// write of a row many connections share then gives up soon and says so, instead of standing still for the
+// connection's whole wait behind one that holds the row for long. A transaction already under way keeps its wait.
+class LockWaitLimit {
+public:
+    LockWaitLimit(FbConnection& connection, int seconds);
+    ~LockWaitLimit();
+    LockWaitLimit(const LockWaitLimit&) = delete;
+    LockWaitLimit& operator=(const LockWaitLimit&) = delete;
+
+private:
+    FbConnection& m_conn;
+    int m_before;
 };
 
 // A transaction for one user action: everything run through the connection while it lives joins it;

@@ -28,7 +28,7 @@ auto retryOnConflict(FbConnection& connection, F&& write, const RetryPolicy& pol
 {
     if (connection.inTransaction())
         return std::forward<F>(write)();
-    const qint64 timeOutMs = qint64(connection.params().lockTimeoutSeconds) * 1000;
+    const qint64 timeOutMs = qint64(connection.lockTimeoutSeconds()) * 1000;
     int pause = policy.firstPauseMs;
     for (int run = 1;; ++run) {
         QElapsedTimer t;

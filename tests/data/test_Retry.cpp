@@ -1,5 +1,6 @@
 #include "TempDatabase.h"
 #include "data/Retry.h"
+#include <QElapsedTimer>
 #include <QThread>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ TEST(RetryOnConflict, OnlyAConflictedOutermostWriteRunsAgainAndOnlyABoundedNumbe
 // A write meeting a row another connection holds, through the engine: a change committed while an update waited is
 // a conflict, and the update runs again and goes through; a lock waits and then takes the row as the other left it
 // (or finds it gone), in one run; a wait that ran out (the other still at work), a key the other stored and a row
-// it deleted under an update are the caller's to hear, after one run.
+// it deleted under an update are the caller's to hear, after one run. A write that limits its own wait
+// (LockWaitLimit) gives up when that runs out, however long the connection's wait is, and is not run again.
 TEST(FbServer, OnlyAWriteThatMetACommittedChangeRunsAgain)
 {
     if (!TestServer::available())
@@ -82,6 +84,7 @@ TEST(FbServer, OnlyAWriteThatMetACommittedChangeRunsAgain)
         int execucoes;
         qint64 linhas;          // rows the last run wrote or locked (-1: it failed)
         bool duplicada;
+        int limiteSegundos = 0; // the write's own wait (LockWaitLimit; 0: the connection's)
     };
     const Caso casos[] = {
         {"update of a row changed meanwhile", "update T set V = V + 1 where ID = 1", "update T set V = 9 where ID = 1",
@@ -96,6 +99,8 @@ TEST(FbServer, OnlyAWriteThatMetACommittedChangeRunsAgain)
          false},
         {"a key stored meanwhile", "insert into T (ID, V) values (2, 0)", "insert into T (ID, V) values (2, 5)", 30, 1,
          -1, true},
+        {"a wait the write limited ran out", "update T set V = V + 1 where ID = 1", "update T set V = 9 where ID = 1",
+         30, 1, -1, false, 2},
     };
     FbConnection primeiro, observador;
     primeiro.setParams(TestServer::params(db.path()));
@@ -108,11 +113,12 @@ TEST(FbServer, OnlyAWriteThatMetACommittedChangeRunsAgain)
         primeiro.execute("insert into T (ID, V) values (1, 0)");
         auto tx = std::make_unique<Transaction>(primeiro);
         primeiro.execute(k.primeiro);
-        const bool outroTermina = k.esperaSegundos == 30;
+        const bool outroTermina = k.esperaSegundos == 30 && k.limiteSegundos == 0;
         std::atomic<qint64> anexo{0};
         std::optional<DbError> erro;
         int execucoes = 0;
         qint64 linhas = -1;
+        qint64 ms = 0;
         std::thread segundo([&] {
             FbConnection c;
             ConnectionParams p = TestServer::params(db.path());
@@ -120,6 +126,9 @@ TEST(FbServer, OnlyAWriteThatMetACommittedChangeRunsAgain)
             c.setParams(p);
             c.open();
             anexo = TestServer::attachmentId(c);
+            const LockWaitLimit limite(c, k.limiteSegundos);
+            QElapsedTimer t;
+            t.start();
             try {
                 linhas = retryOnConflict(c, [&] {
                     ++execucoes;
@@ -131,6 +140,7 @@ TEST(FbServer, OnlyAWriteThatMetACommittedChangeRunsAgain)
             } catch (const DbError& e) {
                 erro = e;
             }
+            ms = t.elapsed();
         });
         while (anexo == 0)
             QThread::msleep(5);
@@ -142,6 +152,9 @@ TEST(FbServer, OnlyAWriteThatMetACommittedChangeRunsAgain)
         tx.reset();
         EXPECT_EQ(execucoes, k.execucoes);
         EXPECT_EQ(linhas, k.linhas) << (erro ? erro->fullText().toStdString() : "");
+        if (k.limiteSegundos > 0) {
+            EXPECT_LT(ms, (k.limiteSegundos + 3) * 1000) << "waited the connection's wait";
+        }
         EXPECT_EQ(erro && erro->isDuplicateKey("PK_T"), k.duplicada);
         EXPECT_FALSE(erro && erro->isDuplicateKey("PK_T2"));
     }

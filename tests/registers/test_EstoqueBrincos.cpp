@@ -131,3 +131,51 @@ TEST(EstoqueBrincos, ReturningANumberToStockUndoesItsUse)
     EXPECT_FALSE(EstoqueBrincos::numeroExiste(c, sisbovCompleto(kBase + 1)));
     EXPECT_FALSE(EstoqueBrincos::retornarAoEstoque(c, sisbovCompleto(kBase + 1)).encontrado);
 }
+
+// The number returned to stock is in two collections of ten, and the number it re-identified in one of them: each
+// collection keeps its count and total weight equal to the rows it still holds.
+TEST(EstoqueBrincos, ReturningANumberTakesItsRowsOutOfEachCollectionsTotals)
+{
+    TestDatabase db;
+    FbConnection& c = db.conn();
+    vinculos(c);
+    const qlonglong n = sisbovCompleto(kBase), antigo = sisbovCompleto(kBase + 50);
+    for (int i = 0; i <= 50; ++i)
+        c.execute("insert into animais (nro_sisbov, cod_propriedade, cod_proprietario, utilizado, status) "
+                  "values (:n, 10, 1, 'USO', :s)",
+                  {{"n", sisbovCompleto(kBase + i)}, {"s", i == 50 ? 6 : 1}});
+    c.execute("insert into reidentificacao (id, cod_propriedade, cod_proprietario, data) "
+              "values (1, 10, 1, current_date)");
+    c.execute("insert into reidentificacao_animais (reidentificacao_id, data_reidentificacao, sisbov_antigo, "
+              "sisbov_novo) values (1, current_date, :a, :n)",
+              {{"a", antigo}, {"n", n}});
+    for (int col : {1, 2}) {
+        c.execute("insert into coleta (id_coleta, cod_propriedade, cod_proprietario, data) "
+                  "values (:c, 10, 1, current_date)",
+                  {{"c", col}});
+        // Collection 1: the number, the old number and 8 others; collection 2: the number and 9 others.
+        QList<qlonglong> numeros{n};
+        if (col == 1)
+            numeros << antigo;
+        for (int i = 1; numeros.size() < 10; ++i)
+            numeros << sisbovCompleto(kBase + 10 * col + i);
+        int peso = 301;
+        for (qlonglong x : numeros)
+            c.execute("insert into coleta_animais (id_coleta, nro_sisbov, peso) values (:c, :n, :p)",
+                      {{"c", col}, {"n", x}, {"p", peso++}});
+        c.execute("update coleta set qtd = 10, pesototal = (select sum(peso) from coleta_animais where id_coleta = :c) "
+                  "where id_coleta = :c",
+                  {{"c", col}});
+    }
+
+    const EstoqueBrincos::RetornoAoEstoque r = EstoqueBrincos::retornarAoEstoque(c, n);
+    ASSERT_TRUE(r.encontrado);
+    EXPECT_EQ(r.antigo, std::optional<qint64>(antigo));
+    EXPECT_EQ(c.rows("select c.id_coleta, c.qtd, c.pesototal, count(ca.id), sum(ca.peso) from coleta c "
+                     "join coleta_animais ca on ca.id_coleta = c.id_coleta "
+                     "group by c.id_coleta, c.qtd, c.pesototal order by c.id_coleta"),
+              (QList<QVariantList>{{1, 8, 303 + 304 + 305 + 306 + 307 + 308 + 309 + 310, 8,
+                                    303 + 304 + 305 + 306 + 307 + 308 + 309 + 310},
+                                   {2, 9, 302 + 303 + 304 + 305 + 306 + 307 + 308 + 309 + 310, 9,
+                                    302 + 303 + 304 + 305 + 306 + 307 + 308 + 309 + 310}}));
+}

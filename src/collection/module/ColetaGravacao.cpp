@@ -3,7 +3,6 @@
 #include "collection/module/TravaColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
-#include "data/FbStatement.h"
 #include <QMetaType>
 
 namespace ColetaGravacao {
@@ -241,11 +240,12 @@ Data alterarData(FbConnection& conexao, int idColeta, const QDate& lida, const Q
                                });
 }
 
-bool reativar(FbConnection& conexao, int idColeta)
+bool reativar(FbConnection& conexao, const TravaColeta::Coleta& coleta)
 {
-    return TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir, [&] {
+    // Open when the station read it: a 'C' now is another computer's cancel, which saving must not undo.
+    return TravaColeta::gravar(conexao, coleta, TravaColeta::Exige::Aberta, [&] {
         return conexao.execute("update COLETA set STATUS = 'A' where ID_COLETA = :ID and STATUS = 'C'",
-                               {{"ID", idColeta}}) > 0;
+                               {{"ID", coleta.id}}) > 0;
     });
 }
 
@@ -310,24 +310,11 @@ void fechar(FbConnection& conexao, int idColeta)
     TravaColeta::gravar(conexao, idColeta, TravaColeta::Exige::Existir, [&] { atualizarTotais(conexao, idColeta); });
 }
 
-void atualizarTotais(FbConnection& conexao, int idColeta)
-{
-    conexao.execute("update COLETA c set "
-                    "c.QTD = (select count(*) from COLETA_ANIMAIS ca where ca.ID_COLETA = c.ID_COLETA), "
-                    "c.PESOTOTAL = (select coalesce(sum(ca.PESO), 0) from COLETA_ANIMAIS ca "
-                    "where ca.ID_COLETA = c.ID_COLETA) "
-                    "where c.ID_COLETA = :ID",
-                    {{"ID", idColeta}});
-}
+void atualizarTotais(FbConnection& conexao, int idColeta) { TravaColeta::contarTotais(conexao, idColeta); }
 
 void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso)
 {
-    // Prepared once per connection: it runs with every insertion, while the collection is held.
-    const auto st = conexao.cachedStatement("update COLETA set QTD = coalesce(QTD, 0) + :A, "
-                                            "PESOTOTAL = coalesce(PESOTOTAL, 0) + :P where ID_COLETA = :ID");
-    st->clearParams();
-    st->setParams({{"A", animais}, {"P", peso}, {"ID", idColeta}});
-    st->execute();
+    TravaColeta::ajustarTotais(conexao, idColeta, animais, peso);
 }
 
 } // namespace ColetaGravacao

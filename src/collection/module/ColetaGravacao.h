@@ -71,8 +71,10 @@ int extratoMaisRecente(FbConnection& conexao, int idColeta);
 enum class Data { Alterada, TemAnimais, AlteradaPorOutro };
 Data alterarData(FbConnection& conexao, int idColeta, const QDate& lida, const QDate& nova);
 
-// "Salvar": a cancelled collection ('C') becomes active ('A') again. True when it was cancelled.
-bool reativar(FbConnection& conexao, int idColeta);
+// "Salvar": a collection the station opened cancelled ('C', TravaColeta::Coleta::abertaCancelada) becomes active
+// ('A') again; one that was open when the station read it and that another computer cancelled since is refused
+// (DbError TravaColeta::textoCancelada(), nothing changed). True when it was cancelled.
+bool reativar(FbConnection& conexao, const TravaColeta::Coleta& coleta);
 
 // The three batch keys of a collection as the screen read them (null when empty, a stored 0 is a value), and its
 // animals then (-1: not read).
@@ -95,14 +97,10 @@ Cancelamento cancelar(FbConnection& conexao, const TravaColeta::Coleta& coleta, 
 // Closing the window: the collection's totals written from its rows, in a transaction of their own.
 void fechar(FbConnection& conexao, int idColeta);
 
-// The collection's totals from its rows: QTD the rows, PESOTOTAL the sum of their weights. Runs in the
-// caller's transaction when there is one.
+// The collection's totals counted from its rows (TravaColeta::contarTotais), and adjusted by what a write of its
+// rows adds to them (TravaColeta::ajustarTotais: one row updated by its key, where counting the rows again would
+// visit every row of the collection at every animal read; closing the window counts them again, fechar).
 void atualizarTotais(FbConnection& conexao, int idColeta);
-
-// What a write of the collection's rows adds to its totals (a row inserted: 1 and its weight; deleted: -1 and
-// minus its weight; a weight changed: 0 and the difference), in the caller's transaction: one row updated by its
-// key, where counting the rows again would visit every row of the collection at every animal read. Closing the
-// window counts them again (fechar).
 void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso);
 
 } // namespace ColetaGravacao

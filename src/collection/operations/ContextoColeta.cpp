@@ -50,15 +50,15 @@ RemocaoChip removerChip(FbConnection& c, const TravaColeta::Coleta& coleta, qint
                               "  and NRO_SISBOV <> :N order by DATAHORA desc, ATIVO desc, ID desc",
                               {{"CHIP", chip}, {"N", qlonglong(n)}})
                      : QList<QVariantList>{};
-        if (antigo.isEmpty()) {
-            c.execute("update RFID_SISBOV set ATIVO = 'N' where ID = :ID", {{"ID", removido}});
-        } else {
-            // Linked first, the give-back remembers the removed link; deleting that link then hands it what the
-            // removed one had replaced: the link the chip had on this animal before the collection took it.
+        if (!antigo.isEmpty()) {
+            // Linked while the removed link is still the chip's, the give-back remembers it.
             r.devolvidoA = antigo.first().value(0).toLongLong();
             VinculoChip::vincular(c, chip, r.devolvidoA, coleta.id);
-            VinculoChip::excluir(c, removido);
         }
+        // The removed link stays, inactive, with what it replaced: the chip's link on the other animal and this
+        // animal's own chip, which no other link remembers. Cancelling the collection deletes it and the give-back
+        // and makes both active again.
+        c.execute("update RFID_SISBOV set ATIVO = 'N' where ID = :ID", {{"ID", removido}});
         return r;
     });
 }

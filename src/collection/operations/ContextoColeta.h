@@ -18,11 +18,10 @@ bool excluir(FbConnection& conexao, const TravaColeta::Coleta& coleta, qint64 id
 // "Desvincular Chip": the number's active chip links become inactive; their history stays. Returns how many.
 int desvincularChips(FbConnection& conexao, qint64 nroSisbov);
 
-// "Remover Chip": the newest link of `chip` with the selected number made in this collection is taken away.
-// With `devolver` the chip goes back to the animal of its newest other link, through the linking routine, in
-// this collection: the new link remembers the one it gives back (what the removed link had replaced), so that
-// cancelling the collection leaves the links as before it; the removed link is deleted. Without it the link
-// only becomes inactive, and keeps what it replaced for the same undo.
+// "Remover Chip": the newest link of `chip` with the selected number made in this collection becomes inactive,
+// and keeps what it replaced (the chip's link on another animal, the animal's own chip). With `devolver` the chip
+// goes back to the animal of its newest other link, through the linking routine, in this collection: the new link
+// remembers the removed one. Cancelling the collection deletes both and leaves every link as before it.
 struct RemocaoChip {
     bool removido = false;        // false: the number had no link of that chip in this collection
     qint64 devolvidoA = 0;        // the number the chip went back to (0: none)

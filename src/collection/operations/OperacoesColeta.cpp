@@ -427,11 +427,13 @@ void OperacoesColeta::mniCancelarAlterao1Click()
             // The change rows counted before and after in one transaction: what is reported is what it undid.
             // The work table is made before it, in a transaction of its own.
             DesfazerColeta::prepararTrabalho(*m->Conexao);
-            Transaction tx(*m->Conexao);
-            const int tinha = alteracoes();
-            r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->coleta(), lote, {s.numero});
-            desfeita = r.isEmpty() && tinha > 0 && alteracoes() == 0;
-            tx.commit();
+            TravaColeta::escrever(*m->Conexao, [&] {
+                Transaction tx(*m->Conexao);
+                const int tinha = alteracoes();
+                r = DesfazerColeta::cancelarAlteracoes(*m->Conexao, m->coleta(), lote, {s.numero});
+                desfeita = r.isEmpty() && tinha > 0 && alteracoes() == 0;
+                tx.commit();
+            });
         }) ||
         recusou(r))
         return;

@@ -170,7 +170,7 @@ int salvarNaTransacao(FbConnection& c, int origem, int destino, const QList<Anim
 
 int salvar(FbConnection& c, int origem, int destino, const QList<Animal>& ladoOrigem, const QList<Animal>& ladoDestino)
 {
-    return retryOnConflict(c, [&] { return salvarNaTransacao(c, origem, destino, ladoOrigem, ladoDestino); });
+    return TravaColeta::escrever(c, [&] { return salvarNaTransacao(c, origem, destino, ladoOrigem, ladoDestino); });
 }
 
 } // namespace UnificacaoColetas

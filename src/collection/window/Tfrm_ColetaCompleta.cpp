@@ -458,9 +458,15 @@ void Tfrm_ColetaCompleta::btnSalvarClick()
         return;
     const int id = m_modulo->idColeta();
     try {
-        ColetaGravacao::reativar(*m_modulo->Conexao, id);
+        ColetaGravacao::reativar(*m_modulo->Conexao, m_modulo->coleta());
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e, this);
+        // Refused (another computer cancelled or deleted the collection): the window shows it as it is now.
+        try {
+            m_modulo->LerDeNovo();
+        } catch (const DbError& outro) {
+            Prompt::error(windowTitle(), outro, this);
+        }
         return;
     }
     Prompt::information(windowTitle(),

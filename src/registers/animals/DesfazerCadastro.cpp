@@ -1,4 +1,5 @@
 #include "DesfazerCadastro.h"
+#include "core/TravaColeta.h"
 #include "data/FbConnection.h"
 #include "registers/VinculoChip.h"
 #include "registers/animals/PesquisaAnimais.h"
@@ -83,20 +84,36 @@ constexpr std::array<Passo, 3> kPassos{{
      Chave::Coleta},
 }};
 
-} // namespace
+// The batch's collection (null when it has none), taken before anything is written: stations reading animals into
+// it, or weighing them, queue behind the undo and the undo behind them (TravaColeta). Read again once taken, in
+// case the header changed while the undo waited.
+QVariant travarColeta(FbConnection& c, int idCadastro)
+{
+    const auto coletaDoLote = [&] {
+        const QList<QVariantList> l =
+            c.rows("select c.ID_COLETA from CADASTROS c where c.ID = :ID", {{"ID", idCadastro}});
+        if (l.isEmpty())
+            throw DbError(
+                QString("O lote de cadastro Nº %1 não existe mais: faça a pesquisa de novo.").arg(idCadastro));
+        return l.first().value(0);
+    };
+    QList<int> travadas;
+    for (;;) {
+        const QVariant coleta = coletaDoLote();
+        if (coleta.isNull() || travadas.contains(coleta.toInt()))
+            return coleta;
+        TravaColeta::travar(c, coleta.toInt(), TravaColeta::Exige::Existir);
+        travadas << coleta.toInt();
+    }
+}
 
-Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhidos, const Progresso& progresso,
-                   const Parar& parar)
+Resultado desfazerNaTransacao(FbConnection& c, int idCadastro, const QList<qint64>& escolhidos,
+                              const Progresso& progresso, const Parar& parar)
 {
     Resultado r;
-    // The work table is made once, outside the undo's transaction; its rows last only until that ends.
-    PesquisaAnimais::prepararTabelaLista(c);
     Transaction tx(c);
     const QVariantMap pLote{{"ID", idCadastro}};
-    const QList<QVariantList> cabecalho = c.rows("select c.ID_COLETA from CADASTROS c where c.ID = :ID", pLote);
-    if (cabecalho.isEmpty())
-        throw DbError(QString("O lote de cadastro Nº %1 não existe mais: faça a pesquisa de novo.").arg(idCadastro));
-    const QVariant coleta = cabecalho.first().value(0);
+    const QVariant coleta = travarColeta(c, idCadastro);
 
     // The animals to undo, and the others of the choice, which stay.
     const QSet<qint64> escolha(escolhidos.begin(), escolhidos.end());
@@ -198,17 +215,22 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
         }
     }
     if (!coleta.isNull() && !r.coletaApagada && total > 0)
-        // The collection stays: its stored count and weight follow the rows it lost.
-        c.execute("update COLETA co set\n"
-                  "  co.QTD = (select count(*) from COLETA_ANIMAIS x where x.ID_COLETA = co.ID_COLETA),\n"
-                  "  co.PESOTOTAL = coalesce((select sum(x.PESO) from COLETA_ANIMAIS x\n"
-                  "                           where x.ID_COLETA = co.ID_COLETA), 0)\n"
-                  "where co.ID_COLETA = :C",
-                  pColeta);
+        // The collection stays: its stored count and weight follow the rows it lost, counted while it is held.
+        TravaColeta::contarTotais(c, coleta.toInt());
     if (progresso)
         progresso(total, total);
     tx.commit();
     return r;
+}
+
+} // namespace
+
+Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhidos, const Progresso& progresso,
+                   const Parar& parar)
+{
+    // The work table is made once, outside the undo's transaction; its rows last only until that ends.
+    PesquisaAnimais::prepararTabelaLista(c);
+    return TravaColeta::escrever(c, [&] { return desfazerNaTransacao(c, idCadastro, escolhidos, progresso, parar); });
 }
 
 void devolverAoEstoque(FbConnection& c, const QString& tabela)

@@ -47,7 +47,10 @@ using Parar = std::function<bool()>;
 // movement communication, a treatment, a collection other than the batch's, an ownership change, a
 // disconnection or reconnection, a lot move, a registration in another batch) or whose tag was
 // cancelled stops the whole undo: the result lists every such animal and nothing changes.
-// Database errors roll everything back and are thrown (DbError).
+// The batch's collection is taken before anything is written (TravaColeta: stations reading animals into it queue
+// behind the undo, and a conflict with one of them runs the undo again); its count and weight are counted in the
+// same transaction. Database errors roll everything back and are thrown (DbError; TravaColeta::textoOcupada() when
+// another station held the collection for longer than the wait).
 Resultado desfazer(FbConnection& conexao, int idCadastro, const QList<qint64>& escolhidos = {},
                    const Progresso& progresso = {}, const Parar& parar = {});
 

@@ -1,4 +1,5 @@
 #include "EstoqueBrincos.h"
+#include "core/TravaColeta.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -225,11 +226,37 @@ bool numeroExiste(FbConnection& conexao, qint64 nroSisbov)
     return !conexao.scalar("select 1 from ANIMAIS a where a.NRO_SISBOV = :N", {{"N", qlonglong(nroSisbov)}}).isNull();
 }
 
-RetornoAoEstoque retornarAoEstoque(FbConnection& conexao, qint64 nroSisbov)
+namespace {
+
+// The collections holding rows of the numbers, each taken in the order of their numbers before anything is
+// written (TravaColeta), and looked for again once taken: a station may have read one of the numbers into another
+// collection meanwhile. Returns them all.
+QList<int> travarColetasDe(FbConnection& c, const QVariantMap& numeros)
+{
+    QList<int> travadas;
+    for (;;) {
+        QList<int> novas;
+        for (const QVariantList& l :
+             c.rows("select distinct ID_COLETA from COLETA_ANIMAIS where NRO_SISBOV in (:N, :A)", numeros))
+            if (!travadas.contains(l.value(0).toInt()))
+                novas << l.value(0).toInt();
+        if (novas.isEmpty())
+            return travadas;
+        TravaColeta::travarEmOrdem(c, novas, TravaColeta::Exige::Existir);
+        travadas << novas;
+    }
+}
+
+RetornoAoEstoque retornarNaTransacao(FbConnection& conexao, qint64 nroSisbov)
 {
     RetornoAoEstoque r;
     const QVariantMap numero{{"N", qlonglong(nroSisbov)}};
     Transaction tx(conexao);
+    const QVariant antigo =
+        conexao.scalar("select first 1 r.SISBOV_ANTIGO from REIDENTIFICACAO_ANIMAIS r where r.SISBOV_NOVO = :N", numero);
+    const QVariantMap numeros{{"N", qlonglong(nroSisbov)},
+                              {"A", antigo.isNull() ? QVariant(qlonglong(nroSisbov)) : antigo}};
+    const QList<int> coletas = travarColetasDe(conexao, numeros);
     r.encontrado = conexao.execute("update ANIMAIS a set a.DATA_NASC = null, a.DATA_INCLUSAO = null, "
                                    "a.DATA_IDENTIFICACAO = null, a.DATA_LIBERACAO = null, a.DATA_OCORRENCIA = null, "
                                    "a.RACA = null, a.SEXO = null, a.STATUS = null, a.REGISTRO = null, "
@@ -239,20 +266,36 @@ RetornoAoEstoque retornarAoEstoque(FbConnection& conexao, qint64 nroSisbov)
                                    numero) > 0;
     if (!r.encontrado)
         return r;
-    for (const char* tabela :
-         {"COLETA_ANIMAIS", "CADASTROS_ANIMAIS", "ALTERACOES_ANIMAIS", "COMUNICADOS_ANIMAIS", "MORTES_ANIMAIS"})
+    // The rows of the number, and of the old one, leave each collection with their count and weight, in the
+    // collection's totals while it is held.
+    for (int coleta : coletas) {
+        QVariantMap p = numeros;
+        p.insert("C", coleta);
+        const QList<QVariantList> t = conexao.rows("select count(*), coalesce(sum(PESO), 0) from COLETA_ANIMAIS "
+                                                   "where ID_COLETA = :C and NRO_SISBOV in (:N, :A)",
+                                                   p);
+        const int linhas = t.value(0).value(0).toInt();
+        if (linhas == 0)
+            continue;
+        conexao.execute("delete from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV in (:N, :A)", p);
+        TravaColeta::ajustarTotais(conexao, coleta, -linhas, -t.value(0).value(1).toInt());
+    }
+    for (const char* tabela : {"CADASTROS_ANIMAIS", "ALTERACOES_ANIMAIS", "COMUNICADOS_ANIMAIS", "MORTES_ANIMAIS"})
         conexao.execute(QStringLiteral("delete from %1 where NRO_SISBOV = :N").arg(QLatin1String(tabela)), numero);
-    const QVariant antigo =
-        conexao.scalar("select first 1 r.SISBOV_ANTIGO from REIDENTIFICACAO_ANIMAIS r where r.SISBOV_NOVO = :N", numero);
     if (!antigo.isNull()) {
         r.antigo = antigo.toLongLong();
-        const QVariantMap velho{{"A", antigo}};
-        conexao.execute("update ANIMAIS a set a.STATUS = 1 where a.NRO_SISBOV = :A", velho);
-        conexao.execute("delete from COLETA_ANIMAIS where NRO_SISBOV = :A", velho);
+        conexao.execute("update ANIMAIS a set a.STATUS = 1 where a.NRO_SISBOV = :A", {{"A", antigo}});
     }
     conexao.execute("delete from REIDENTIFICACAO_ANIMAIS where SISBOV_NOVO = :N", numero);
     tx.commit();
     return r;
+}
+
+} // namespace
+
+RetornoAoEstoque retornarAoEstoque(FbConnection& conexao, qint64 nroSisbov)
+{
+    return TravaColeta::escrever(conexao, [&] { return retornarNaTransacao(conexao, nroSisbov); });
 }
 
 } // namespace EstoqueBrincos

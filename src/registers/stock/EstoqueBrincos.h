@@ -75,7 +75,9 @@ int numerarSolicitacao(FbConnection& conexao, qint32 solicitacao, int linhasPorP
 // data are emptied and its state is 'CERT' again (farm and producer stay); its rows in the collections,
 // registrations, changes, communications and deaths are removed; when it was the new number of a
 // re-identification, the old number is alive again and out of the collections, and the
-// re-identification row is removed. One transaction; a number not in ANIMAIS changes nothing.
+// re-identification row is removed. One transaction, which takes the collections of those rows first, in the
+// order of their numbers, and takes the rows out of their count and weight (TravaColeta); run again when another
+// station's commit made it fail. A number not in ANIMAIS changes nothing.
 struct RetornoAoEstoque {
     bool encontrado = false;
     std::optional<qint64> antigo;   // the re-identification's old number

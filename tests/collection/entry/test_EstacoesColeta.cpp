@@ -1,9 +1,7 @@
 // Several stations of one office reading animals into one collection through the office's Firebird server, each
 // with a connection of its own: they queue on the collection instead of failing, and a station is told when
 // another one cancelled or deleted the collection, or read the same animal first.
-#include "TempDatabase.h"
-#include "TestDatabase.h"
-#include "collection/ColetaTeste.h"
+#include "collection/EstacoesTeste.h"
 #include "collection/entry/InsercaoColeta.h"
 #include "collection/module/ColetaGravacao.h"
 #include "collection/module/DesfazerColeta.h"
@@ -18,103 +16,10 @@
 #include <thread>
 
 namespace IC = InsercaoColeta;
+using coleta::Escritorio;
+using coleta::Estacao;
+using coleta::linhaDe;
 using coleta::numero;
-
-namespace {
-
-IC::Linha linhaDe(int idColeta, int n, int peso)
-{
-    IC::Linha l;
-    l.idColeta = idColeta;
-    l.nroSisbov = numero(n);
-    l.peso = peso;
-    l.hilton = "HILTON";
-    l.noventena = "LIBERADA";
-    l.idade = 25;
-    l.era = "25 a 36 Meses";
-    l.dataHora = QDateTime(QDate(2024, 3, 10), QTime(9, 0));
-    return l;
-}
-
-// The office: the tests' farm with animals 1..100 and one open collection, in a database the test server serves.
-class Escritorio : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!TestServer::available())
-            GTEST_SKIP() << "no test server (run through scripts/test)";
-        rebanho::cadastrar(db.conn());
-        coleta::animais(db.conn(), 1, 100);
-        id = coleta::novaColeta(db.conn(), QDate(2024, 3, 10));
-        DesfazerColeta::prepararTrabalho(db.conn());   // the cancel's work table, made once outside any transaction
-        db.conn().close();
-        observador = estacao();
-    }
-    std::unique_ptr<FbConnection> estacao(int esperaSegundos = 30)
-    {
-        auto c = std::make_unique<FbConnection>();
-        ConnectionParams p = TestServer::params(db.path());
-        p.lockTimeoutSeconds = esperaSegundos;
-        c->setParams(p);
-        c->open();
-        return c;
-    }
-    QVariantList ler(const QString& sql)
-    {
-        const QList<QVariantList> l = observador->rows(sql, {{"i", id}});
-        return l.isEmpty() ? QVariantList() : l.first();
-    }
-    // QTD and PESOTOTAL of the collection, and the same counted from its rows.
-    QVariantList totais()
-    {
-        return ler("select c.qtd, c.pesototal, (select count(*) from coleta_animais ca where ca.id_coleta = c.id_coleta), "
-                   "(select coalesce(sum(ca.peso), 0) from coleta_animais ca where ca.id_coleta = c.id_coleta) "
-                   "from coleta c where c.id_coleta = :i");
-    }
-
-    TestDatabase db;
-    int id = 0;
-    std::unique_ptr<FbConnection> observador;
-};
-
-// A station on a thread of its own, with its connection, doing `trabalho` once; what the operator would read of
-// its failure is kept ("" when it went through).
-class Estacao {
-public:
-    Estacao(const QString& banco, const std::function<void(FbConnection&)>& trabalho, int esperaSegundos = 30)
-        : m_thread([=, this] {
-              FbConnection c;
-              ConnectionParams p = TestServer::params(banco);
-              p.lockTimeoutSeconds = esperaSegundos;
-              c.setParams(p);
-              c.open();
-              m_anexo = TestServer::attachmentId(c);
-              try {
-                  trabalho(c);
-              } catch (const DbError& e) {
-                  m_recusa = e.userText();
-              }
-          })
-    {
-        while (m_anexo == 0)
-            QThread::msleep(5);
-    }
-    ~Estacao() { terminar(); }
-    qint64 anexo() const { return m_anexo; }
-    QString terminar()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_recusa;
-    }
-
-private:
-    std::atomic<qint64> m_anexo{0};
-    QString m_recusa;
-    std::thread m_thread;
-};
-
-} // namespace
 
 // A station whose write meets the collection held by another one waits for it and then goes through: the
 // collection's totals took every row and every weight once.

@@ -163,15 +163,25 @@ TEST(ColetaGravacao, DateChangesOnlyWhileTheCollectionHoldsNoAnimal)
     }
 }
 
-TEST(ColetaGravacao, SavingReactivatesACancelledCollection)
+// Saving reactivates a collection the station reopened cancelled; one it read open and another computer cancelled
+// since stays cancelled, and the station is told.
+TEST(ColetaGravacao, SavingReactivatesACollectionReopenedCancelledOnly)
 {
     coleta::Fixture f;
     FbConnection& c = f.conn();
     const int cancelada = coleta::novaColeta(c, QDate(2024, 3, 1), 10, 1, "C");
     const int ativa = coleta::novaColeta(c, QDate(2024, 3, 1));
-    EXPECT_TRUE(CG::reativar(c, cancelada));
+    const int canceladaPorOutro = coleta::novaColeta(c, QDate(2024, 3, 1), 10, 1, "C");
+    EXPECT_TRUE(CG::reativar(c, {cancelada, true}));
     EXPECT_FALSE(CG::reativar(c, ativa));
+    try {
+        CG::reativar(c, {canceladaPorOutro, false});
+        ADD_FAILURE() << "a collection another computer cancelled was reactivated";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.userText(), TravaColeta::textoCancelada());
+    }
     EXPECT_EQ(linhaColeta(c, cancelada, "trim(status)"), QVariantList{"A"});
+    EXPECT_EQ(linhaColeta(c, canceladaPorOutro, "trim(status)"), QVariantList{"C"});
 }
 
 TEST(ColetaGravacao, CancellingDeletesAnEmptyCollectionAndMarksOneWithAnimals)

@@ -545,6 +545,37 @@ TEST_F(DesfazerColetaBanco, CancellingTheCollectionPutsEveryChipItMovedBack)
     compararRetratos(antes, retrato(c, id), {"ANIMAIS", "RFID_SISBOV"});
 }
 
+// An animal with its own chip takes another animal's chip at the chute; "Remover Chip" takes it away again,
+// giving it back to the other animal or not: cancelling the collection leaves every link as before it, the
+// animal's own chip active again included.
+TEST_F(DesfazerColetaBanco, CancellingAfterRemovingAChipGivesTheAnimalItsOwnChipBack)
+{
+    const QString proprio = QStringLiteral("982000000000333");
+    VinculoChip::vincular(c, proprio, numero(3));
+    for (const bool devolver : {true, false}) {
+        SCOPED_TRACE(devolver ? "given back" : "only removed");
+        id = coleta::novaColeta(c, QDate(2024, 3, 10));
+        const QList<QVariantList> ativos =
+            c.rows("select rfid, nro_sisbov from rfid_sisbov where ativo = 'S' order by rfid");
+        ASSERT_EQ(ativos, (QList<QVariantList>{{proprio, numero(3)}, {kChip, numero(4)}}));
+        const auto antes = retrato(c, id);
+        ler(3, 300);
+        ler(4, 310);
+        ChipColeta::vincularNaLinha(c, linhaDe(3), kChip);   // animal 4's chip read on animal 3
+        const ContextoColeta::RemocaoChip r = ContextoColeta::removerChip(c, id, numero(3), kChip, devolver);
+        EXPECT_TRUE(r.removido);
+        EXPECT_EQ(r.devolvidoA, devolver ? numero(4) : 0);
+        const QList<QVariantList> aberta =
+            devolver ? QList<QVariantList>{{kChip, numero(4)}} : QList<QVariantList>{};
+        EXPECT_EQ(c.rows("select rfid, nro_sisbov from rfid_sisbov where ativo = 'S' order by rfid"), aberta)
+            << "animal 3 holds no chip while the collection is open";
+
+        EXPECT_EQ(CG::cancelar(c, id, lotes()), CG::Cancelamento::Cancelada);
+        EXPECT_EQ(c.rows("select rfid, nro_sisbov from rfid_sisbov where ativo = 'S' order by rfid"), ativos);
+        compararRetratos(antes, retrato(c, id), {"ANIMAIS", "RFID_SISBOV"});
+    }
+}
+
 // A number an undo puts back in the stock keeps no active chip, whatever linked it (here the chip tool, after the
 // collection); the link stays as history.
 TEST_F(DesfazerColetaBanco, ANumberBackInStockKeepsNoActiveChip)

@@ -380,7 +380,9 @@ TEST_F(OperacoesNaJanela, RemovingTheChipAReidentificationCarriedGivesItBackToTh
     prompts.expectAllUsed();
     EXPECT_EQ(c.rows("select nro_sisbov from rfid_sisbov where rfid = :r and ativo = 'S'", {{"r", chip}}),
               (QList<QVariantList>{{numero(2)}}));
-    EXPECT_EQ(c.scalar("select count(*) from rfid_sisbov where nro_sisbov = :n", {{"n", numero(102)}}).toInt(), 0);
+    // The removed link stays as history, inactive, for cancelling the collection to undo.
+    EXPECT_EQ(c.rows("select ativo from rfid_sisbov where nro_sisbov = :n", {{"n", numero(102)}}),
+              (QList<QVariantList>{{"N"}}));
     EXPECT_TRUE(grade()->value("CHIP_ATIVO").isNull()) << "the row read again shows the new number without a chip";
 }
 

@@ -1,5 +1,6 @@
 #include "collection/ColetaEntradaTeste.h"
 #include "collection/module/ColetaGravacao.h"
+#include "collection/module/TravaColeta.h"
 #include "collection/pages/ComponentesColeta.h"
 #include "collection/module/FaixasIdades.h"
 #include "collection/pages/PaginaConfiguracoes.h"
@@ -393,6 +394,36 @@ TEST_F(ColetaCompleta, SavingReactivatesAndLeavesAnnexXIOfTheCollection)
     EXPECT_TRUE(anexo->isEnabled());
     EXPECT_TRUE(anexo->text().contains(QString::number(id)));
     EXPECT_EQ(w.ColetaAnexoXI, id);
+}
+
+// The window read the collection open; another computer cancelled it since (its batches undone, 'C'): "Salvar"
+// says so and brings nothing back, and the window shows the collection as it now is.
+TEST_F(ColetaCompleta, SavingACollectionAnotherComputerCancelledIsRefusedAndReadAgain)
+{
+    animais(c, 1, 2);
+    const int id = novaColeta(c, QDate(2024, 3, 1));
+    linha(c, id, 1, 300);
+    Tfrm_ColetaCompleta& w = reabrir(id);
+    ASSERT_EQ(w.modulo()->QryColeta->value("STATUS").toString().trimmed(), QString("A"));
+
+    FbConnection outro;
+    outro.setParams(c.params());
+    outro.open();
+    linha(outro, id, 2, 280);   // the other computer read an animal, then cancelled the collection
+    ASSERT_EQ(ColetaGravacao::cancelar(outro, id, ColetaGravacao::lerLotes(outro, id)),
+              ColetaGravacao::Cancelamento::Cancelada);
+
+    PromptScript respostas;
+    respostas.answer(Prompt::Ok, TravaColeta::textoCancelada());
+    clicar(controle<QPushButton>(&w, "btnSalvar"));
+    respostas.expectAllUsed();
+    EXPECT_FALSE(respostas.sawText("Coleta Salva com Sucesso!"));
+    EXPECT_EQ(colunasDaColeta(outro, id, "trim(status)"), QVariantList{"C"});
+    // Read again: the cancel and the other computer's animal are shown; the collection stays in the window.
+    EXPECT_TRUE(w.modulo()->coletaAberta());
+    EXPECT_EQ(w.modulo()->QryColeta->value("STATUS").toString().trimmed(), QString("C"));
+    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 2);
+    EXPECT_FALSE(controle<QPushButton>(&w, "btnAnexoXI")->isEnabled());
 }
 
 TEST_F(ColetaCompleta, CancellingANewCollectionDeletesItAfterTheLongerQuestion)
