@@ -49,6 +49,34 @@ TEST(ListaNumerosLeitura, UnicodeListsReadTheNumbersWritten)
     }
 }
 
+// A list that began with a zero byte was read as UTF-16 without its mark: the whole file became one line of
+// unreadable characters and every number in it was lost. Only the line that holds the zero byte is refused.
+TEST(ListaNumerosLeitura, AZeroByteFirstLosesOnlyItsOwnLine)
+{
+    const QByteArray kNul(1, '\0');
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        QList<Tipo> tipos;
+    };
+    const Caso casos[] = {
+        {"before the first number", kNul + "105150012781618\r\n000777\r\n982000000000001\r\n",
+         {Tipo::Recusada, Tipo::Manejo, Tipo::Chip}},
+        {"on a line of its own", kNul + "\r\n105150012781618\r\n000777\r\n",
+         {Tipo::Recusada, Tipo::Sisbov, Tipo::Manejo}},
+        {"second, after a digit", "1" + kNul + "\r\n105150012781618;450\r\n000777\r\n",
+         {Tipo::Recusada, Tipo::Sisbov, Tipo::Manejo}},
+    };
+    for (const Caso& k : casos) {
+        const Leitura l = lerTexto(k.bytes);
+        ASSERT_TRUE(l.ok) << k.nome;
+        QList<Tipo> tipos;
+        for (const QString& linha : l.linhas)
+            tipos << tipoDaLinha(linha);
+        EXPECT_EQ(tipos, k.tipos) << k.nome;
+    }
+}
+
 TEST(ListaNumerosLeitura, FilesBeyondTheBoundsAreRefused)
 {
     QTemporaryDir dir;
