@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -21,10 +22,32 @@ DbError grandeDemais(const QString& nome, qint64 bytes, const Limites& limites)
                        .arg(limites.bytes));
 }
 
+// A UTF-16 list without its mark still shows a zero byte in every other byte, as long as its text is digits,
+// blanks and Latin letters: at odd offsets little endian, at even ones big endian. Most of the pairs of its first
+// lines must show it: one zero byte alone (a list that begins with one) makes no UTF-16, and such a file is read
+// as 8-bit text, where only the line that holds the zero byte is lost.
+std::optional<QStringConverter::Encoding> utf16SemMarca(QByteArrayView dados)
+{
+    constexpr qsizetype kAmostra = 512;
+    const qsizetype pares = std::min(dados.size(), kAmostra) / 2;
+    qsizetype le = 0, be = 0;
+    for (qsizetype i = 0; i < pares; ++i) {
+        const bool primeiro = dados[2 * i] == '\0', segundo = dados[2 * i + 1] == '\0';
+        if (segundo && !primeiro)
+            ++le;
+        else if (primeiro && !segundo)
+            ++be;
+    }
+    if (le * 2 > pares)
+        return QStringConverter::Utf16LE;
+    if (be * 2 > pares)
+        return QStringConverter::Utf16BE;
+    return std::nullopt;
+}
+
 QString decodificar(const QByteArray& dados)
 {
-    // The encoding by the byte-order mark; a UTF-16 list without one still shows a zero byte in its first
-    // character, which no text of one byte per character has.
+    // The encoding by the byte-order mark, else by the pattern of zero bytes.
     auto comeca = [&](const char* marca, int n) {
         return dados.size() >= n && std::memcmp(dados.constData(), marca, size_t(n)) == 0;
     };
@@ -40,10 +63,8 @@ QString decodificar(const QByteArray& dados)
         codificacao = QStringConverter::Utf16LE, pular = 2;
     else if (comeca("\xFE\xFF", 2))
         codificacao = QStringConverter::Utf16BE, pular = 2;
-    else if (dados.size() >= 2 && dados.at(0) != '\0' && dados.at(1) == '\0')
-        codificacao = QStringConverter::Utf16LE;
-    else if (dados.size() >= 2 && dados.at(0) == '\0' && dados.at(1) != '\0')
-        codificacao = QStringConverter::Utf16BE;
+    else
+        codificacao = utf16SemMarca(dados);
     const QByteArrayView corpo = QByteArrayView(dados).sliced(pular);
     if (codificacao) {
         QStringDecoder dec(*codificacao, QStringConverter::Flag::Stateless);

@@ -5,7 +5,8 @@
 
 // The lines of a text list from outside (numbers typed or exported by hand, by Notepad, by a spreadsheet), in
 // the encodings such a list comes in: UTF-8 with or without its signature, UTF-16 with its byte-order mark
-// (little or big endian; also without a mark when its first character has a zero byte), UTF-32 with its mark,
+// (little or big endian; also without a mark when its zero bytes fall every other byte over its first lines: a zero
+// byte elsewhere is no mark, and the line that holds it is read as it stands), UTF-32 with its mark,
 // or Windows-1252 when the bytes are no UTF-8. Every count a hostile file could inflate is bounded: a file
 // beyond the limits is refused whole with a message (DbError), never read in part.
 namespace TextoLista {

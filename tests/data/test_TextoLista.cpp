@@ -95,3 +95,35 @@ TEST(TextoLista, EveryEncodingReadsTheSameLines)
         EXPECT_EQ(TextoLista::lerArquivo(f.fileName()), esperado) << c.oque << " (file)";
     }
 }
+
+// Without a byte-order mark, a list is UTF-16 only when its zero bytes fall every other byte over its first lines.
+// One zero byte first (or second) used to make the whole file UTF-16: one line of unreadable characters, and every
+// number in it lost. Such a file is 8-bit text, and only the line with the zero byte holds it.
+TEST(TextoLista, ZeroBytesMakeUnicodeOnlyInItsPattern)
+{
+    const QString nul(QChar(u'\0'));
+    const QByteArray zero(1, '\0');
+    auto utf16 = [](QStringConverter::Encoding e, const QString& texto) {
+        return QByteArray(QStringEncoder(e).encode(texto));
+    };
+    struct Caso {
+        const char* oque;
+        QByteArray bytes;
+        QStringList linhas;
+    };
+    const QList<Caso> casos = {
+        {"a zero byte first", zero + "105000000000028\r\n777777\r\n", {nul + "105000000000028", "777777"}},
+        {"a zero byte alone on the first line", zero + "\n105000000000028\n777777", {nul, "105000000000028", "777777"}},
+        {"a zero byte second", "1" + zero + "\r\n105000000000028\r\n", {"1" + nul, "105000000000028"}},
+        {"zero bytes only", QByteArray(8, '\0'), {QString(8, QChar(u'\0'))}},
+        {"UTF-16 little endian beginning with a character of no zero byte",
+         utf16(QStringConverter::Utf16LE, QString::fromUtf8("–\r\n105000000000028\r\n777777\r\n")),
+         {QString::fromUtf8("–"), "105000000000028", "777777"}},
+        {"UTF-16 big endian beginning with a character of no zero byte",
+         utf16(QStringConverter::Utf16BE, QString::fromUtf8("–\r\n105000000000028\r\n")),
+         {QString::fromUtf8("–"), "105000000000028"}},
+        {"UTF-16 of one digit", utf16(QStringConverter::Utf16LE, "7"), {"7"}},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TextoLista::linhas(c.bytes, "lista.txt"), c.linhas) << c.oque;
+}

@@ -49,6 +49,34 @@ TEST(ListaNumerosLeitura, UnicodeListsReadTheNumbersWritten)
     }
 }
 
+// A list that began with a zero byte was read as UTF-16 without its mark: the whole file became one line of
+// unreadable characters and every number in it was lost. Only the line that holds the zero byte is refused.
+TEST(ListaNumerosLeitura, AZeroByteFirstLosesOnlyItsOwnLine)
+{
+    const QByteArray kNul(1, '\0');
+    struct Caso {
+        const char* nome;
+        QByteArray bytes;
+        QList<Tipo> tipos;
+    };
+    const Caso casos[] = {
+        {"before the first number", kNul + "105150012781618\r\n000777\r\n982000000000001\r\n",
+         {Tipo::Recusada, Tipo::Manejo, Tipo::Chip}},
+        {"on a line of its own", kNul + "\r\n105150012781618\r\n000777\r\n",
+         {Tipo::Recusada, Tipo::Sisbov, Tipo::Manejo}},
+        {"second, after a digit", "1" + kNul + "\r\n105150012781618;450\r\n000777\r\n",
+         {Tipo::Recusada, Tipo::Sisbov, Tipo::Manejo}},
+    };
+    for (const Caso& k : casos) {
+        const Leitura l = lerTexto(k.bytes);
+        ASSERT_TRUE(l.ok) << k.nome;
+        QList<Tipo> tipos;
+        for (const QString& linha : l.linhas)
+            tipos << tipoDaLinha(linha);
+        EXPECT_EQ(tipos, k.tipos) << k.nome;
+    }
+}
+
 TEST(ListaNumerosLeitura, FilesBeyondTheBoundsAreRefused)
 {
     QTemporaryDir dir;
@@ -100,6 +128,28 @@ TEST(ListaNumerosLeitura, WhatALineIs)
         {"7", Tipo::Parte},
         {"", Tipo::Vazia},
         {"   ", Tipo::Vazia},
+        // A line as a spreadsheet or a CSV export writes it: the number is its first field, up to the first ";",
+        // "," or tab, without the quotes and blanks around it; the other fields are other columns.
+        {"105150012781618;", Tipo::Sisbov},
+        {"105150012781618;;", Tipo::Sisbov},
+        {"105150012781618,", Tipo::Sisbov},
+        {"\"105150012781618\"", Tipo::Sisbov},
+        {"105150012781618,Nelore", Tipo::Sisbov},
+        {"105150012781618\tNelore", Tipo::Sisbov},
+        {"\"105150012781618\";\"Nelore\";\"450\"", Tipo::Sisbov},
+        {" \" 105150012781618 \" ; Nelore", Tipo::Sisbov},
+        {"\"105150012781618\",\"Nelore, mocho\"", Tipo::Sisbov},
+        {"105150012781618;450", Tipo::Sisbov},        // number and weight
+        {"105150012781618,450", Tipo::Sisbov},        // the same from a sheet whose decimal mark is the point
+        {"105150012781618;105150012781626", Tipo::Sisbov},   // a number and another column that holds one
+        {"105 15 001  278.161 - 8;Nelore", Tipo::Sisbov},
+        {"982000000000001\t450", Tipo::Chip},
+        {"000777;450", Tipo::Manejo},
+        {"000777\t450", Tipo::Manejo},
+        {"\"000777\",\"450,5\"", Tipo::Manejo},
+        {"00000101;", Tipo::Parte},
+        {";;", Tipo::Vazia},                         // an empty row of a sheet
+        {" \"\" ; \"\" ", Tipo::Vazia},
         // Anything else is refused, whatever its digits would make.
         {"Brinco 40-00-12 perdido", Tipo::Recusada},   // 400012: a management number
         {"Data da aplicação: 12/05/24", Tipo::Recusada},   // 120524
@@ -114,7 +164,26 @@ TEST(ListaNumerosLeitura, WhatALineIs)
         {"-000777", Tipo::Recusada},
         {"105..15.0012781618", Tipo::Recusada},       // two marks between two groups
         {"105 -.15 0012781618", Tipo::Recusada},
-        {"000777;450", Tipo::Recusada},
+        // Nor does a line of fields whose first field is no number alone, nor a number whose comma is a decimal
+        // or thousands mark.
+        {"12,5", Tipo::Recusada},
+        {"000777,450", Tipo::Recusada},
+        {"1,234,567", Tipo::Recusada},
+        {"105,150,012,781,618", Tipo::Recusada},
+        {"\"12,5\"", Tipo::Recusada},
+        {"\"105150012781618,450\"", Tipo::Recusada},   // one quoted field
+        {"Brinco 105150012781618;450", Tipo::Recusada},
+        {"105150012781618 boi;450", Tipo::Recusada},
+        {"105150012781618 105150012781626;Nelore", Tipo::Recusada},   // two numbers in one field
+        {"12/05/24;105150012781618", Tipo::Recusada},
+        {"(11) 3456-7890,Fone", Tipo::Recusada},
+        {"Data;Brinco;Peso", Tipo::Recusada},      // a header
+        {";105150012781618", Tipo::Recusada},      // the first field is empty
+        {"\"105150012781618", Tipo::Recusada},     // a quote never closed
+        {"\"105150012781618\"8;Nelore", Tipo::Recusada},
+        {"\"105150012781618\"\"\";Nelore", Tipo::Recusada},
+        {"=\"105150012781618\";Nelore", Tipo::Recusada},
+        {QString("000") + QChar(u'\0') + "777", Tipo::Recusada},
         {"000\u0660777", Tipo::Recusada},              // a digit of another script
         {"205150012781618", Tipo::Recusada},          // 15 digits that are neither
         {"1051500127816181", Tipo::Recusada},         // 16 digits
@@ -127,6 +196,8 @@ TEST(ListaNumerosLeitura, WhatALineIs)
     EXPECT_EQ(lerLinha("105 15 001  278.161 - 8").digitos, "105150012781618");
     EXPECT_EQ(lerLinha(" 000777 ").digitos, "000777");
     EXPECT_TRUE(lerLinha("Brinco 40-00-12 perdido").digitos.isEmpty());
+    EXPECT_EQ(lerLinha("\"105150012781618\";\"Nelore\";\"450\"").digitos, "105150012781618");
+    EXPECT_EQ(lerLinha("000777;450").digitos, "000777");
 }
 
 class ListaNumerosConferencia : public ::testing::Test {

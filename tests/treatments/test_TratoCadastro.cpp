@@ -19,6 +19,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -405,4 +406,17 @@ TEST_F(TratoCadastro, AListFileAddsTheFarmsAnimalsItNames)
         EXPECT_TRUE(nenhum.shown().empty());
     }
     EXPECT_EQ(f->MemTableAnimais->recordCount(), 3);
+
+    // A sheet saved as CSV by a spreadsheet: ";" between quoted cells, its header first. Each row's animal is
+    // named by its first cell; the header is no number. Such rows used to be refused whole.
+    const QString linhas = QString("\"%1\";\"Nelore\";\"450\"\r\n\"%2\";\"Nelore\";\"430,5\"\r\n").arg(n(2)).arg(n(3));
+    const QString csv = arquivo("planilha.csv", "\"Sisbov\";\"Ra\xE7""a\";\"KG\"\r\n" + linhas.toLatin1());
+    const Prompt::Request doCsv = buscarNoArquivo(csv, "Animais da propriedade adicionados do arquivo: 2");
+    EXPECT_EQ(doCsv.text, "Animais da propriedade adicionados do arquivo: 2\r\n"
+                          "Linhas que não são Nº Sisbov, Manejo ou Chip: 1");
+    EXPECT_TRUE(doCsv.details.contains("Não é Nº Sisbov, Manejo ou Chip: \"Sisbov\";\"Raça\";\"KG\""))
+        << doCsv.details.toStdString();
+    QList<qint64> lidos = numeros(f->MemTableAnimais);
+    std::sort(lidos.begin(), lidos.end());
+    EXPECT_EQ(lidos, (QList<qint64>{n(1), n(2), n(3), n(4), n(7)}));
 }

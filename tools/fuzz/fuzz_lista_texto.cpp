@@ -1,7 +1,8 @@
 // The text lists from outside (the collection's list import, the animal search's and the treatment's number
 // files): any bytes, in any encoding the reader recognises, become lines within the limits or a refusal with a
-// message; each line is a number of one kind, with its digits, or refused (by the collection's list import with a
-// verdict that fits its column); a weight read from it stays bounded.
+// message; each line is a number of one kind, with its digits, read from the line's first field (as a spreadsheet
+// or a CSV export writes it), or refused (by the collection's list import with a verdict that fits its column); a
+// weight read from it stays bounded.
 #include "FuzzSupport.h"
 #include "collection/search/ListaColeta.h"
 #include "core/RotinasSisbov.h"
@@ -35,14 +36,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             using T = ListaNumeros::Tipo;
             const qsizetype n = lida.digitos.size();
             const bool numero = lida.tipo != T::Vazia && lida.tipo != T::Recusada;
-            // A number's digits are all the line holds besides its separators; a refused line gives none.
+            // A number's digits are all its field holds besides its separators; a refused line gives none.
             if (numero != (n > 0) || n > 15 || ((lida.tipo == T::Sisbov || lida.tipo == T::Chip) != (n == 15)) ||
                 (lida.tipo == T::Manejo) != (n == 6))
                 __builtin_trap();
             for (QChar ch : lida.digitos)
                 if (ch < u'0' || ch > u'9')
                     __builtin_trap();
-            if (numero && n < 15 && l.trimmed() != lida.digitos)
+            const QString campo = ListaNumeros::primeiroCampo(l);
+            const QString t = l.trimmed();
+            if (campo.size() > t.size() || (numero && RotinasSisbov::SoNumeros(campo) != lida.digitos))
+                __builtin_trap();
+            if (numero && n < 15 && campo != lida.digitos)
+                __builtin_trap();
+            // The field is where the line begins, quoted or not; a line with a zero byte is never a number.
+            if (numero && !t.startsWith(campo) && !t.startsWith(u'"'))
+                __builtin_trap();
+            if (numero && l.contains(QChar(u'\0')))
+                __builtin_trap();
+            // A comma right between the field's digits and more digits is a decimal or thousands mark: only a whole
+            // number may stand before it.
+            if (numero && n < 15 && !t.startsWith(u'"')) {
+                const QString resto = t.mid(campo.size());
+                if (resto.size() >= 2 && resto.at(0) == u',' && resto.at(1) >= u'0' && resto.at(1) <= u'9')
+                    __builtin_trap();
+            }
+            // A line is blank only when it holds nothing but blanks, separators of fields and quotes.
+            bool soBrancos = true;
+            for (QChar ch : l)
+                if (!ch.isSpace() && ch != u';' && ch != u',' && ch != u'"')
+                    soBrancos = false;
+            if ((lida.tipo == T::Vazia) != soBrancos)
                 __builtin_trap();
             // The collection's list import: a number only where the shared rule found one, never a part shorter
             // than five digits; a refused line gets a verdict that fits its column, and no digits.
@@ -56,13 +80,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        (coleta.tipo == T::Parte && coleta.digitos.size() < 5)) {
                 __builtin_trap();
             }
-            if ((coleta.tipo == T::Vazia) != l.trimmed().isEmpty())
+            if ((coleta.tipo == T::Vazia) != soBrancos)
                 __builtin_trap();
-            // A sheet cell's number is the cell's digits, all of them, or nothing.
+            // A sheet cell's number is the cell's digits, all of them, or nothing: a cell has no fields.
             const QString celula = ListaColeta::numeroDaCelula(l);
             if (!celula.isEmpty() && celula != RotinasSisbov::SoNumeros(l))
                 __builtin_trap();
-            if (numero && celula != lida.digitos)
+            const ListaNumeros::LinhaLida valor = ListaNumeros::lerValor(l);
+            if (!valor.digitos.isEmpty() && celula != valor.digitos)
                 __builtin_trap();
             const int peso = ListaColeta::pesoDaCelula(l);
             if (peso < -1 || peso >= 100000)

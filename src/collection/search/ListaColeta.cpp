@@ -173,7 +173,7 @@ LinhaLida lerLinha(const QString& linha)
     if (l.tipo != T::Recusada)
         return {l.tipo, l.digitos, {}};
     // Digits alone that the shared rule refuses are a number of the wrong size; say so rather than "not a number".
-    const QString t = linha.trimmed();
+    const QString t = ListaNumeros::primeiroCampo(linha);
     if (!soDigitos(t))
         return recusa(kNaoSoNumero);
     if (t.size() == 15)
@@ -183,7 +183,7 @@ LinhaLida lerLinha(const QString& linha)
 
 QString numeroDaCelula(const QString& texto)
 {
-    const ListaNumeros::LinhaLida l = ListaNumeros::lerLinha(texto);
+    const ListaNumeros::LinhaLida l = ListaNumeros::lerValor(texto);
     if (!l.digitos.isEmpty())
         return l.digitos;
     const QString t = texto.trimmed();

@@ -55,18 +55,20 @@ QString pesoAcima(const QString& peso);
 constexpr int kRecusadasListadas = 1000;
 extern const QString kLinhaRecusada;
 
-// What a line of a text list is to the import: a number only when the line holds that number alone, as every
-// number list reads it (ListaNumeros::lerLinha: blanks around it, the separators a printed number carries), and
-// no part of a number shorter than five digits. Digits gathered from a sentence, a date or a number with a
-// weight after it make no number: such a line is refused.
+// What a line of a text list is to the import: a number only when the line's first field holds that number alone,
+// as every number list reads it (ListaNumeros::lerLinha: blanks around it, the separators a printed number
+// carries, the other columns of a sheet saved as text), and no part of a number shorter than five digits. Digits
+// gathered from a sentence, a date or a number with a weight after it in its own field make no number: such a
+// line is refused. A text list has no weight column: the fields after the number are not read.
 struct LinhaLida {
     ListaNumeros::Tipo tipo = ListaNumeros::Tipo::Vazia;
     QString digitos;   // the number's digits; "" for a blank or refused line
     QString recusa;    // a refused line's verdict: why, and the line as written
 };
 LinhaLida lerLinha(const QString& linha);
-// The digits of a sheet cell that holds a number alone: as a line's number, or digits only of any count (the
-// number column judges a count other than 15 itself); "" for a cell that holds anything else.
+// The digits of a sheet cell that holds a number alone: as a field of a line is read (a cell has no fields within
+// it), or digits only of any count (the number column judges a count other than 15 itself); "" for a cell that
+// holds anything else.
 QString numeroDaCelula(const QString& texto);
 
 // Classifies against one collection. Lookups use indexes; partial numbers use a map of number endings built once.

@@ -112,9 +112,9 @@ Leitura lerArquivo(const QString& caminho)
     return conferirTamanho(std::move(r));
 }
 
-LinhaLida lerLinha(const QString& linha)
+LinhaLida lerValor(const QString& valor)
 {
-    const QString l = linha.trimmed();
+    const QString l = valor.trimmed();
     if (l.isEmpty())
         return {};
     // Digits, and between groups of them blanks with at most one point or hyphen (a 15-digit number only).
@@ -150,6 +150,70 @@ LinhaLida lerLinha(const QString& linha)
     if (separado)
         return {Tipo::Recusada, {}};
     return {n == 6 ? Tipo::Manejo : Tipo::Parte, d};
+}
+
+namespace {
+
+bool separaCampos(QChar ch) { return ch == u';' || ch == u',' || ch == u'\t'; }
+bool digito(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+
+} // namespace
+
+QString primeiroCampo(const QString& linha)
+{
+    const QString l = linha.trimmed();
+    const qsizetype n = l.size();
+    if (l.startsWith(u'"')) {
+        // Up to the closing quote ("" within is a quote of the value); only blanks may stand before the next field.
+        QString campo;
+        qsizetype i = 1;
+        for (; i < n; ++i) {
+            if (l.at(i) == u'"') {
+                if (i + 1 < n && l.at(i + 1) == u'"') {
+                    campo += u'"';
+                    ++i;
+                    continue;
+                }
+                break;
+            }
+            campo += l.at(i);
+        }
+        if (i >= n)
+            return l;
+        qsizetype j = i + 1;
+        while (j < n && l.at(j).isSpace() && l.at(j) != u'\t')
+            ++j;
+        return j == n || separaCampos(l.at(j)) ? campo.trimmed() : l;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar ch = l.at(i);
+        if (!separaCampos(ch))
+            continue;
+        const QString campo = l.left(i).trimmed();
+        if (ch == u',' && i > 0 && digito(l.at(i - 1)) && i + 1 < n && digito(l.at(i + 1)) &&
+            lerValor(campo).digitos.size() != 15)
+            return l;
+        return campo;
+    }
+    return l;
+}
+
+LinhaLida lerLinha(const QString& linha)
+{
+    bool vazia = true;   // blanks, separators and quotes only: an empty row of a sheet
+    for (const QChar ch : linha) {
+        // A zero byte is no text: the line that holds one is damaged, whichever field it is in.
+        if (ch == u'\0')
+            return {Tipo::Recusada, {}};
+        if (!ch.isSpace() && !separaCampos(ch) && ch != u'"')
+            vazia = false;
+    }
+    if (vazia)
+        return {};
+    const QString campo = primeiroCampo(linha);
+    if (campo.isEmpty())
+        return {Tipo::Recusada, {}};
+    return lerValor(campo);
 }
 
 QString resultadoDoEstado(const QString& u)

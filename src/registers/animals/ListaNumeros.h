@@ -26,10 +26,10 @@ struct Leitura {
 Leitura lerArquivo(const QString& caminho);
 Leitura lerTexto(const QByteArray& conteudo);
 
-// What a line is. A line is a number only when, without the blanks around it, it is that number alone: 15
+// What a value is. A value is a number only when, without the blanks around it, it is that number alone: 15
 // digits, which may be grouped by blanks, points and hyphens as the number is printed ("105 00 000  000.001 - 0",
 // "105.0000.0000001-0"), or fewer digits with nothing else. Digits gathered from a sentence, a date or a phone
-// number ("Brinco 40-00-12 perdido", "12/05/24") make no number: such a line is refused.
+// number ("Brinco 40-00-12 perdido", "12/05/24") make no number: such a value is refused.
 enum class Tipo {
     Vazia,          // blank
     Recusada,       // something that is no number of the kinds below
@@ -42,6 +42,18 @@ struct LinhaLida {
     Tipo tipo = Tipo::Vazia;
     QString digitos;   // the number's digits; "" for a blank or refused line
 };
+// A value alone: a cell of a sheet, a field of a line.
+LinhaLida lerValor(const QString& valor);
+// The first field of a line as a spreadsheet or a CSV export writes it ("105...;", "\"105...\";\"Nelore\";\"450\"",
+// "105...<tab>Nelore"): up to the first ";", "," or tab outside quotes, without the quotes and blanks around it.
+// A comma between two digits is a decimal or thousands mark ("12,5", "1,234,567") unless a whole 15-digit number
+// stands before it ("105...,450" from a sheet whose decimal mark is the point). A line that is no such record (a
+// quote never closed, text after a closing quote, a comma that is a mark) is its own field, without the blanks
+// around it, and so is a line without separators.
+QString primeiroCampo(const QString& linha);
+// A line of a text list: the value of its first field, so a number followed by other columns (a weight, a breed,
+// another number) is read by the number alone. A line whose fields are all empty is blank; one with an empty
+// first field and something after it is refused, and so is one that holds a zero byte.
 LinhaLida lerLinha(const QString& linha);
 inline Tipo tipoDaLinha(const QString& linha) { return lerLinha(linha).tipo; }
 

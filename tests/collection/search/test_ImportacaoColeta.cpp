@@ -135,6 +135,15 @@ QString planilha(const QString& caminho, const QStringList& cabecalhos, const QL
     return caminho;
 }
 
+// A text file of these bytes; its path.
+QString texto(const QTemporaryDir& pasta, const QString& nome, const QByteArray& bytes)
+{
+    QFile f(pasta.filePath(nome));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return f.fileName();
+}
+
 // Reads a file through "Arquivo TXT, Excel ou Coleta Já Realizada"; the prompts shown.
 QStringList lerPelaPagina(PaginaImportacao* p, const QString& arquivo)
 {
@@ -209,10 +218,9 @@ TEST(ImportacaoColeta, ARefusedEntryShowsTheInsertionsReason)
     coleta::animais(c, 1, 2);
     coleta::animal(c, 3, [](coleta::Animal& a) { a.sexo = "Fêmea"; });
     QTemporaryDir pasta;
-    QFile arquivo(pasta.filePath("lista.txt"));
-    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write(QString("%1\r\n%2\r\n%3\r\n").arg(coleta::numero(1)).arg(coleta::numero(2)).arg(coleta::numero(3)).toLatin1());
-    arquivo.close();
+    const QString arquivo = texto(
+        pasta, "lista.txt",
+        QString("%1\r\n%2\r\n%3\r\n").arg(coleta::numero(1)).arg(coleta::numero(2)).arg(coleta::numero(3)).toLatin1());
 
     f.dm();
     Tfrm_ColetaCompleta w;
@@ -226,7 +234,7 @@ TEST(ImportacaoColeta, ARefusedEntryShowsTheInsertionsReason)
     if (!ComponentesColeta::ligado(w.Page0Coleta->btnFiltros))
         clicar(w.Page0Coleta->btnFiltros);
     PaginaImportacao* p = w.Page9Importacao;
-    EXPECT_EQ(lerPelaPagina(p, arquivo.fileName()), QStringList());
+    EXPECT_EQ(lerPelaPagina(p, arquivo), QStringList());
     ASSERT_EQ(veredictos(p->MemTableLista), (QStringList{"Pronto", "Pronto", "Pronto"}));
 
     // Between the reading and "Importar" the second animal died.
@@ -278,4 +286,40 @@ TEST(ImportacaoColeta, AWeightNoAnimalHasIsRefusedAndTheWeightBoxStaysAsItsButto
     EXPECT_FALSE(w.Page0Coleta->edtPeso->isEnabled()) << "manual weighing is off";
     coleta::digitarNumeroSisbov(w, QString::number(coleta::numero(3)));
     EXPECT_EQ(coleta::numerosNaColeta(c, id), (QList<qint64>{coleta::numero(2), coleta::numero(3)}));
+}
+
+// A sheet saved as text by a spreadsheet (";" between quoted cells, its header first, Windows-1252) read and
+// imported through the page: each row's animal is named by its first cell, the header is listed as refused, and
+// the animals go into the collection. Such rows used to be refused whole, and nothing was imported.
+TEST(ImportacaoColeta, ASheetSavedAsTextIsReadByItsFirstColumn)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 3);
+    QTemporaryDir pasta;
+    const QString linhas =
+        QString("\"%1\";\"Nelore\";\"450\"\r\n%2;Nelore;430\r\n;;\r\n").arg(coleta::numero(1)).arg(coleta::numero(3));
+    const QString arquivo = texto(pasta, "planilha.txt", "\"Sisbov\";\"Ra\xE7""a\";\"KG\"\r\n" + linhas.toLatin1());
+
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    const int id = coleta::iniciarPelaJanela(w);
+    ASSERT_GT(id, 0);
+    PaginaImportacao* p = w.Page9Importacao;
+    EXPECT_EQ(lerPelaPagina(p, arquivo), QStringList());
+    ASSERT_EQ(p->MemTableLista->recordCount(), 3);
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 3).toString(), "Linha recusada");
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 5).toString(),
+              QString::fromUtf8("Não é só um número Sisbov, chip ou manejo: \"\"Sisbov\";\"Raça\";\"KG\"\""));
+    EXPECT_EQ(p->MemTableLista->valueAt(1, 0).toLongLong(), coleta::numero(1));
+    EXPECT_EQ(p->MemTableLista->valueAt(2, 0).toLongLong(), coleta::numero(3));
+    EXPECT_EQ(veredictos(p->MemTableLista).mid(1), (QStringList{"Pronto", "Pronto"}));
+
+    QTest::mouseClick(p->btnImportar, Qt::LeftButton);
+    EXPECT_EQ(veredictos(p->MemTableLista).mid(1), (QStringList{"Importado!", "Importado!"}));
+    EXPECT_EQ(c.scalar("select count(*) from coleta_animais where id_coleta = :C and nro_sisbov in (:A, :B)",
+                       {{"C", id}, {"A", coleta::numero(1)}, {"B", coleta::numero(3)}})
+                  .toInt(),
+              2);
 }

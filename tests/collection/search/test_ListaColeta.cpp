@@ -119,6 +119,8 @@ TEST(ListaColeta, EveryKindOfTextLineGetsItsVerdict)
 // carries are no part of it. The digits of a sentence, a date, a phone number or a number with a weight after it
 // used to be gathered into a number that could name an animal of the farm and be imported; such a line, like any
 // other line that gives no number the list takes, is listed as refused, names no animal and is never imported.
+// A line that a spreadsheet or a CSV export writes is read by its first field, the number alone there; the other
+// fields are columns a text list does not read (its weight among them).
 TEST(ListaColeta, ALineIsANumberOnlyWhenItHoldsThatNumberAlone)
 {
     Rebanho r;
@@ -142,6 +144,12 @@ TEST(ListaColeta, ALineIsANumberOnlyWhenItHoldsThatNumberAlone)
         {n(1).left(3) + "." + n(1).mid(3, 4) + "." + n(1).mid(7, 7) + "-" + n(1).right(1), {pronto1}},
         {"982 000000000006", {"#6|" + n(6).mid(8, 6) + "|" + kChip6 + "|Brinco Utilizado|Pronto|0"}},
         {" 00001 ", {"#1|00001||Brinco Utilizado|Pronto|0"}},
+        // A line of a sheet saved as text: the number in its first field.
+        {"\"" + n(1) + "\";\"Nelore\";\"450\"", {pronto1}},
+        {n(1) + ";450", {pronto1}},
+        {n(1) + ",Nelore", {pronto1}},
+        {n(1) + "\tNelore\t450", {pronto1}},
+        {n(1).mid(8, 6) + ";;", {pronto1}},   // its management number
         // Digits gathered from what is no number alone; the comment says what the old reading made of them.
         {"Brinco 00-00-01 perdido", naoSo("Brinco 00-00-01 perdido")},           // management number of #1
         {"00-00-01", naoSo("00-00-01")},                                         // the same
@@ -152,13 +160,18 @@ TEST(ListaColeta, ALineIsANumberOnlyWhenItHoldsThatNumberAlone)
         {"Brinco " + n(1) + " perdido", naoSo("Brinco " + n(1) + " perdido")},   // ignored
         {"BR" + n(1), naoSo("BR" + n(1))},
         {n(1) + " 450", naoSo(n(1) + " 450")},   // a text list carries no weight
-        {n(1) + ";450", naoSo(n(1) + ";450")},
+        {n(1) + " 450;Nelore", naoSo(n(1) + " 450;Nelore")},
+        {"12,5", naoSo("12,5")},   // a decimal mark, not a column
+        {"Sisbov;Raça;KG", naoSo("Sisbov;Raça;KG")},
         {"peso:\tabc", naoSo("peso: abc")},
         {"Sisbov " + QString(80, 'x'), naoSo("Sisbov " + QString(53, 'x') + "…")},
         // Digits alone that make no number the list takes (ignored before, without a word).
         {"1234", recusada("Número curto demais (4 dígitos; o menor aceito tem 5): \"1234\"")},
         {n(1) + "7", recusada("Número de 16 dígitos (Sisbov e chip têm 15): \"" + n(1) + "7\"")},
         {"2" + n(1).mid(1), recusada("15 dígitos que não começam por 105 (Sisbov) nem por 9 (chip): \"2" + n(1).mid(1) + "\"")},
+        {n(1) + "7;Nelore", recusada("Número de 16 dígitos (Sisbov e chip têm 15): \"" + n(1) + "7;Nelore\"")},
+        {"\"1234\";\"Nelore\"",
+         recusada("Número curto demais (4 dígitos; o menor aceito tem 5): \"\"1234\";\"Nelore\"\"")},
         // A blank line is no entry.
         {" \t ", {}},
     };
@@ -354,9 +367,14 @@ TEST(ListaColeta, ASheetCellIsANumberOnlyWhenItHoldsThatNumberAlone)
     };
     const QList<Caso> casos = {
         {"Sisbov | KG",
-         {{"Sisbov", "KG"}, {"Brinco " + n(1) + " perdido", 450}, {"abc", 440}, {impresso, 460}, {" " + n(1) + " ", 470}},
+         {{"Sisbov", "KG"},
+          {"Brinco " + n(1) + " perdido", 450},
+          {"abc", 440},
+          {impresso, 460},
+          {" " + n(1) + " ", 470},
+          {n(2) + ";450", 480}},   // a cell is one value: no columns within it
          {recusada("Brinco " + n(1) + " perdido"), recusada("abc"), "#10|888888||Brinco Utilizado|Pronto|460",
-          "#1|" + n(1).mid(8, 6) + "||Brinco Utilizado|Pronto|470"}},
+          "#1|" + n(1).mid(8, 6) + "||Brinco Utilizado|Pronto|470", recusada(n(2) + ";450")}},
         {"Manejo | KG: dates",
          {{"Manejo", "KG"}, {"12/05/24", 300}, {QDate(2024, 5, 12), 310}, {"120524", 320}},
          {recusada("12/05/24"), recusada("12/05/2024"),
