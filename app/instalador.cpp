@@ -4,9 +4,11 @@
 //
 // The package lies in the user's folders, where any program of the user may change it at any moment, also
 // after the wizard checked it and while the password window is open. So the check is made here, on a copy in
-// a folder only the administrator can write, and that very copy is what apt-get installs. Nothing that names
-// a program to run or the folder to copy into comes from the arguments or the environment: both are fixed.
-// No shell is involved anywhere.
+// a folder only the administrator can write, and that very copy is what apt-get installs. The package itself
+// is opened with the rights of the user who asked, never the administrator's: what that user could not read is
+// not handed over. Nothing that names a program to run or the folder to copy into comes from the arguments or
+// the environment: both are fixed. No shell is involved anywhere. apt-get and all it starts get the system's
+// usual umask; the helper keeps its copy to itself.
 #include "platform/InstaladorAuxiliar.h"
 
 #include <openssl/evp.h>
@@ -21,7 +23,10 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,6 +47,9 @@ constexpr const char* kAptGet = TELVA_INSTALADOR_APT_GET;
 constexpr const char* kPastaBase = TELVA_INSTALADOR_PASTA_BASE;
 constexpr const char* kPasta = "telva";
 constexpr const char* kCopia = "atualizacao.deb";
+// The helper's own files are its own; what apt-get, dpkg, maintainer scripts and triggers make is for all.
+constexpr mode_t kUmaskProprio = 077;
+constexpr mode_t kUmaskInstalador = 022;
 
 // Who must own the folder of the copy: the administrator; in the tests' build, whoever runs it.
 uid_t donoPasta()
@@ -69,8 +77,8 @@ bool pastaProtegida(const struct stat& st)
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-// The user pkexec runs this for (PKEXEC_UID): the package must be that user's own file, so nothing the user
-// could not read is ever copied. Run by the administrator directly, there is no such user.
+// The user pkexec runs this for (PKEXEC_UID): the package is opened with that user's rights and must be that
+// user's own file. Run by the administrator directly, there is no such user.
 bool usuarioQuePediu(uid_t& uid)
 {
     const char* v = std::getenv("PKEXEC_UID");
@@ -128,13 +136,149 @@ bool gravarTudo(int fd, const char* buf, std::size_t n)
 
 char g_buffer[1 << 16];
 
+constexpr int kModoPacote = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The user who asked, with the groups the login gives: whose rights open the package.
+struct Pedinte {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    std::vector<gid_t> grupos;
+};
+
+Pedinte lerPedinte(uid_t uid)
+{
+    const passwd* pw = getpwuid(uid);
+    if (!pw)
+        sair(kPacoteInacessivel, "o usuário que pediu a instalação não foi encontrado");
+    Pedinte p;
+    p.uid = uid;
+    p.gid = pw->pw_gid;
+    const long maximo = std::max(64L, sysconf(_SC_NGROUPS_MAX));
+    int n = 64;
+    for (;;) {
+        p.grupos.resize(std::size_t(n));
+        int m = n;
+        if (getgrouplist(pw->pw_name, pw->pw_gid, p.grupos.data(), &m) >= 0) {
+            p.grupos.resize(std::size_t(m));
+            return p;
+        }
+        if (m <= n || m > maximo)
+            sair(kPacoteInacessivel, "não foi possível ler os grupos do usuário que pediu a instalação");
+        n = m;
+    }
+}
+
+// A child of this process; what stdio holds is written first, so that it is not written twice.
+pid_t bifurcar(int codigo, const char* texto)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid < 0)
+        sair(codigo, texto, errno);
+    return pid;
+}
+
+// One message over a local socket: how an open ended (0, an errno, or -1 when it was not tried) and, when it
+// succeeded, the open file itself.
+struct MensagemArquivo {
+    int erro = -1;
+    iovec dados{&erro, sizeof erro};
+    alignas(cmsghdr) char controle[CMSG_SPACE(sizeof(int))] = {};
+    msghdr m{};
+
+    MensagemArquivo()
+    {
+        m.msg_iov = &dados;
+        m.msg_iovlen = 1;
+    }
+};
+
+bool enviarArquivo(int socket, int erro, int fd)
+{
+    MensagemArquivo msg;
+    msg.erro = erro;
+    if (fd >= 0) {
+        msg.m.msg_control = msg.controle;
+        msg.m.msg_controllen = sizeof msg.controle;
+        cmsghdr* c = CMSG_FIRSTHDR(&msg.m);
+        c->cmsg_level = SOL_SOCKET;
+        c->cmsg_type = SCM_RIGHTS;
+        c->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
+    }
+    return sendmsg(socket, &msg.m, MSG_NOSIGNAL) == ssize_t(sizeof msg.erro);
+}
+
+// The file sent, or -1; `erro` is -1 when no whole message came.
+int receberArquivo(int socket, int& erro)
+{
+    MensagemArquivo msg;
+    msg.m.msg_control = msg.controle;
+    msg.m.msg_controllen = sizeof msg.controle;
+    ssize_t n;
+    while ((n = recvmsg(socket, &msg.m, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+    }
+    int fd = -1;
+    if (n == ssize_t(sizeof msg.erro) && !(msg.m.msg_flags & MSG_CTRUNC))
+        for (cmsghdr* c = CMSG_FIRSTHDR(&msg.m); c; c = CMSG_NXTHDR(&msg.m, c))
+            if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS && c->cmsg_len == CMSG_LEN(sizeof(int)))
+                std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+    erro = n == ssize_t(sizeof msg.erro) ? msg.erro : -1;
+    return fd;
+}
+
+// Opens `caminho` with the rights of the user who asked: in a child that has become that user, so that no
+// folder, link or /proc entry on the way is passed with the administrator's rights, and the answer tells
+// nothing of what only the administrator could see. The open file comes back over a socket. Returns it, or -1
+// with errno set.
+int abrirComoPedinte(const Pedinte& p, const char* caminho)
+{
+    int par[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, par) != 0)
+        sair(kPacoteInacessivel, "não foi possível abrir o pacote", errno);
+    const pid_t pid = bifurcar(kPacoteInacessivel, "não foi possível abrir o pacote");
+    if (pid == 0) {
+        close(par[0]);
+        // Groups first, then the group, then the user: after that the way back is shut, and checked to be.
+        int erro = -1;
+        int fd = -1;
+        if (setgroups(p.grupos.size(), p.grupos.data()) == 0 && setgid(p.gid) == 0 && setuid(p.uid) == 0 &&
+            getuid() == p.uid && geteuid() == p.uid && (p.uid == 0 || setuid(0) != 0)) {
+            fd = open(caminho, kModoPacote);
+            erro = fd < 0 ? errno : 0;
+        }
+        _exit(enviarArquivo(par[1], erro, fd) ? 0 : 1);
+    }
+    close(par[1]);
+    int erro = -1;
+    const int fd = receberArquivo(par[0], erro);
+    close(par[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (erro < 0 || (erro == 0) != (fd >= 0)) {
+        if (fd >= 0)
+            close(fd);
+        sair(kPacoteInacessivel, "não foi possível abrir o pacote com os direitos do usuário que pediu a instalação");
+    }
+    errno = erro;
+    return fd;
+}
+
 // Opens the package as a regular file of the user who asked, of the size given.
 int abrirPacote(const Argumentos& a, const std::string& caminho)
 {
-    const int fd = open(caminho.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    uid_t pediu = 0;
+    const bool pedido = usuarioQuePediu(pediu);
+    const int fd = pedido && pediu != geteuid() ? abrirComoPedinte(lerPedinte(pediu), caminho.c_str())
+                                                : open(caminho.c_str(), kModoPacote);
     if (fd < 0) {
         if (errno == ELOOP)
             sair(kPacoteInacessivel, "o pacote é um link simbólico e não foi usado");
+        if (errno == EACCES || errno == EPERM)
+            sair(kPacoteIlegivel,
+                 "o usuário que pediu a instalação não pode ler o pacote, ou uma pasta do caminho até ele", errno);
         sair(kPacoteInacessivel, "não foi possível abrir o pacote", errno);
     }
     struct stat st {};
@@ -142,8 +286,7 @@ int abrirPacote(const Argumentos& a, const std::string& caminho)
         sair(kPacoteInacessivel, "não foi possível ler o pacote", errno);
     if (!S_ISREG(st.st_mode))
         sair(kPacoteInacessivel, "o pacote não é um arquivo comum e não foi usado");
-    uid_t pediu = 0;
-    if (usuarioQuePediu(pediu) && st.st_uid != pediu)
+    if (pedido && st.st_uid != pediu)
         sair(kPacoteInacessivel, "o pacote não pertence ao usuário que pediu a instalação");
     if (st.st_size != a.tamanho)
         sair(kPacoteNaoConfere, "o pacote não tem o tamanho esperado: nada foi instalado");
@@ -270,13 +413,10 @@ int instalar(const std::string& copia)
     const int nulo = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nulo < 0)
         sair(kInstaladorFalhou, "não foi possível abrir /dev/null", errno);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t pid = fork();
-    if (pid < 0)
-        sair(kInstaladorFalhou, "não foi possível iniciar o apt-get", errno);
+    const pid_t pid = bifurcar(kInstaladorFalhou, "não foi possível iniciar o apt-get");
     if (pid == 0) {
         signal(SIGPIPE, SIG_DFL);
+        umask(kUmaskInstalador);
         if (dup2(nulo, STDIN_FILENO) < 0)
             _exit(kInstaladorFalhou);
         execve(kAptGet, argv, envp.data());
@@ -306,7 +446,7 @@ int instalar(const std::string& copia)
 
 int main(int argc, char** argv)
 {
-    umask(077);
+    umask(kUmaskProprio);
     // The wizard may stop listening: the helper still waits for apt-get and removes the copy.
     signal(SIGPIPE, SIG_IGN);
 #ifndef TELVA_INSTALADOR_TESTE

@@ -5,8 +5,9 @@
 //
 //   /usr/bin/pkexec <helper> <package> <size> <sha256>
 //
-// The helper copies the package into a folder only the administrator can write, checks the copy's size and
-// SHA-256 digest against the two given, and hands that copy to /usr/bin/apt-get.
+// The helper opens the package with the rights of the user who asked, copies it into a folder only the
+// administrator can write, checks the copy's size and SHA-256 digest against the two given, and hands that copy
+// to /usr/bin/apt-get.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -25,6 +26,7 @@ enum Codigo : int {
     kUso = 64,                 // the arguments were refused
     kPacoteNaoConfere = 65,    // the copy's size or digest is not the one given: nothing installed
     kPacoteInacessivel = 66,   // the package could not be opened, or is no regular file of the user who asked
+    kPacoteIlegivel = 67,      // the user who asked may not read the package (or a folder on its way)
     kInstaladorFalhou = 70,    // apt-get could not start, was ended by a signal, or ended with a code kept here
     kPastaInsegura = 73,       // the administrator's folder could not be made, or others could write in it
     kCopiaFalhou = 74,         // the copy could not be written
@@ -33,8 +35,8 @@ enum Codigo : int {
 
 constexpr bool codigoProprio(int c)
 {
-    return c == kUso || c == kPacoteNaoConfere || c == kPacoteInacessivel || c == kInstaladorFalhou ||
-           c == kPastaInsegura || c == kCopiaFalhou || c == kSemPermissao;
+    return c == kUso || c == kPacoteNaoConfere || c == kPacoteInacessivel || c == kPacoteIlegivel ||
+           c == kInstaladorFalhou || c == kPastaInsegura || c == kCopiaFalhou || c == kSemPermissao;
 }
 
 struct Argumentos {

@@ -157,6 +157,8 @@ void InstalacaoPacote::iniciar(const Programas& p, const QString& pacote, qint64
             terminar(Fim::SemAutorizacao, codigo);
         else if (codigo == InstaladorAuxiliar::kPacoteNaoConfere || codigo == InstaladorAuxiliar::kPacoteInacessivel)
             terminar(Fim::PacoteRecusado, codigo);
+        else if (codigo == InstaladorAuxiliar::kPacoteIlegivel)
+            terminar(Fim::PacoteIlegivel, codigo);
         else if (InstaladorAuxiliar::codigoProprio(codigo) && codigo != InstaladorAuxiliar::kInstaladorFalhou)
             terminar(Fim::AuxiliarFalhou, codigo);
         else

@@ -24,6 +24,7 @@ public:
         Recusada,          // pkexec: the password window was dismissed (126)
         SemAutorizacao,    // pkexec: not authorised, no authentication agent, or the helper not found (127)
         PacoteRecusado,    // the helper found the package changed, or no regular file of the user: nothing installed
+        PacoteIlegivel,    // the user who asked may not read the package: nothing installed
         AuxiliarFalhou,    // the helper could not prepare the installation (its folder, the copy, its arguments)
         TempoEsgotado,     // the time limit ran out and the run was stopped
         NaoIniciou,        // pkexec could not be started

@@ -444,6 +444,8 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
         memo += u'\n';
     QString titulo = QString("Falha na instalação da atualização");
     QString texto;
+    const QString fimDoAuxiliar =
+        QString("[%1 terminou com o código %2]").arg(QString::fromLatin1(InstaladorAuxiliar::kNome)).arg(r.codigo);
     switch (r.fim) {
     case Fim::Instalado:
         memo += QString("[apt-get terminou com o código 0]");
@@ -469,7 +471,7 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
         break;
     case Fim::PacoteRecusado:
         m_arquivo.clear();   // the file here is no longer the package checked: it is not offered again
-        memo += QString("[%1 terminou com o código %2]").arg(QString::fromLatin1(InstaladorAuxiliar::kNome)).arg(r.codigo);
+        memo += fimDoAuxiliar;
         texto = r.codigo == InstaladorAuxiliar::kPacoteNaoConfere
                     ? QString("A cópia do pacote feita como administrador não confere com a descrição da atualização "
                               "(tamanho ou resumo SHA-256): o arquivo baixado foi alterado depois de conferido.")
@@ -477,8 +479,16 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
                               "de arquivo (um link, por exemplo) ou não pertence mais a este usuário.");
         texto += QString("\n\nNada foi instalado: obtenha a atualização novamente.");
         break;
+    case Fim::PacoteIlegivel:
+        // The same file, unreadable to this user now: once readable again, it is still the package checked.
+        memo += fimDoAuxiliar;
+        texto = QString("O pacote baixado não pôde ser lido com os direitos deste usuário: as permissões do arquivo, "
+                        "ou de uma pasta no caminho até ele, mudaram depois que ele foi conferido. Nada foi "
+                        "instalado.\n\nDevolva a este usuário a leitura do pacote e clique Instalar para tentar de "
+                        "novo, ou obtenha a atualização novamente.");
+        break;
     case Fim::AuxiliarFalhou:
-        memo += QString("[%1 terminou com o código %2]").arg(QString::fromLatin1(InstaladorAuxiliar::kNome)).arg(r.codigo);
+        memo += fimDoAuxiliar;
         texto = QString("O programa auxiliar de instalação não pôde preparar a instalação: nada foi instalado. Veja "
                         "abaixo o motivo.");
         break;

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -135,6 +136,21 @@ TEST_F(Auxiliar, InstallsTheCheckedCopyFromItsOwnFolder)
         EXPECT_TRUE(amb.filter(QRegularExpression(QString("^") + nome)).isEmpty()) << nome;
 }
 
+// apt-get, dpkg, the package's maintainer scripts and the triggers they start make files for every user (menus,
+// MIME and icon caches): they get the usual umask, not the helper's own, which keeps its copy to itself.
+TEST_F(Auxiliar, TheInstallerMakesFilesEveryoneCanRead)
+{
+    const QByteArray c = conteudo();
+    const Execucao e = executar(TELVA_AUXILIAR_TESTE, argumentos(pacote(c), c), ambiente);
+    ASSERT_TRUE(e.terminou);
+    ASSERT_EQ(e.codigo, 0) << e.saida.toStdString();
+    EXPECT_EQ(ler(registro + "/umask").trimmed(), "0022");
+    EXPECT_EQ(ler(registro + "/criados"), "755\n644\n") << "a folder and a file a trigger made";
+    const QString uid = QString::number(geteuid());
+    EXPECT_EQ(QString::fromUtf8(ler(registro + "/modos")), "600 " + uid + "\n700 " + uid + "\n")
+        << "the copy and its folder stay the owner's alone";
+}
+
 // What cannot be trusted is refused before anything is installed: arguments of another form, a package that
 // is a link, a folder, a pipe, another user's file, or not the one described.
 TEST_F(Auxiliar, RefusesWhatItCannotTrust)
@@ -179,8 +195,14 @@ TEST_F(Auxiliar, RefusesWhatItCannotTrust)
          },
          kPacoteInacessivel},
         {"no such file", [&] { return QStringList{usuario.filePath("nada.deb"), tam, sha}; }, kPacoteInacessivel},
-        {"another user's file", [&] { return QStringList{bom, tam, sha}; }, kPacoteInacessivel,
-         QString::number(getuid() + 1)},
+        // One the other user could read, but does not own.
+        {"another user's file",
+         [&] {
+             chmod(QFile::encodeName(usuario.path()).constData(), 0755);
+             chmod(QFile::encodeName(bom).constData(), 0644);
+             return QStringList{bom, tam, sha};
+         },
+         kPacoteInacessivel, QString::number(getuid() + 1)},
         {"other size", [&] { return QStringList{bom, QString::number(c.size() - 1), sha}; }, kPacoteNaoConfere},
         {"other digest", [&] { return QStringList{bom, tam, resumo(c + "x")}; }, kPacoteNaoConfere},
     };
@@ -201,6 +223,7 @@ TEST_F(Auxiliar, PassesOnHowAptGetEnded)
     const std::pair<QByteArray, int> casos[] = {
         {"codigo=100\n", 100}, {"codigo=1\n", 1},   {"codigo=126\n", kInstaladorFalhou},
         {"codigo=127\n", kInstaladorFalhou},        {"codigo=65\n", kInstaladorFalhou},
+        {"codigo=67\n", kInstaladorFalhou},
         {"sinal=KILL\n", kInstaladorFalhou},
     };
     for (const auto& [linha, codigo] : casos) {
@@ -211,6 +234,75 @@ TEST_F(Auxiliar, PassesOnHowAptGetEnded)
         EXPECT_EQ(e.codigo, codigo) << e.saida.toStdString();
         EXPECT_TRUE(aptGetRodou());
         QFile::remove(registro + "/argumentos");
+    }
+}
+
+// The package is opened with the rights of the user who asked, never the administrator's: a file behind a
+// folder only the administrator may enter, reached through a link or through another process's root, is not
+// that user's to hand over, whoever owns it, and whether it exists is not told. A file that user may not read
+// gets its own answer. (As root only: the helper changes to another user, here "nobody".)
+TEST_F(Auxiliar, OpensThePackageWithTheRightsOfTheUserWhoAsked)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "opens the package as another user: only as root";
+    const passwd* pw = getpwnam("nobody");
+    if (!pw || pw->pw_uid == 0)
+        GTEST_SKIP() << "no user \"nobody\" on this machine";
+    const uid_t pedinte = pw->pw_uid;
+    const gid_t grupo = pw->pw_gid;
+    // raiz (root's, open to all to pass) / casa (the user's alone) and raiz / fechada (root's alone).
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(raiz.path()).constData(), 0755), 0);
+    const QString casa = raiz.filePath("casa"), fechada = raiz.filePath("fechada");
+    ASSERT_TRUE(QDir().mkpath(casa));
+    ASSERT_TRUE(QDir().mkpath(fechada));
+    ASSERT_EQ(chown(QFile::encodeName(casa).constData(), pedinte, grupo), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(casa).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(fechada).constData(), 0700), 0);
+    const QByteArray c = conteudo();
+    auto arquivo = [&](const QString& caminho, uid_t dono, mode_t modo) {
+        EXPECT_TRUE(gravar(caminho, c));
+        EXPECT_EQ(chown(QFile::encodeName(caminho).constData(), dono, grupo), 0);
+        EXPECT_EQ(chmod(QFile::encodeName(caminho).constData(), modo), 0);
+        return caminho;
+    };
+    const QString doUsuario = arquivo(casa + "/telva.deb", pedinte, 0600);
+    arquivo(fechada + "/telva.deb", pedinte, 0600);
+    arquivo(fechada + "/raiz.deb", 0, 0600);
+    arquivo(casa + "/trancado.deb", pedinte, 0200);
+    arquivo(raiz.filePath("aberto.deb"), 0, 0644);
+    ASSERT_TRUE(QFile::link(fechada, casa + "/atalho"));
+    ASSERT_EQ(lchown(QFile::encodeName(casa + "/atalho").constData(), pedinte, grupo), 0);
+    const QString ilegivel = "telva-instalador: o usuário que pediu a instalação não pode ler o pacote";
+    struct Caso {
+        const char* nome;
+        QString caminho;
+        int codigo;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"the user's file in the user's folder", doUsuario, kInstalado, "pacote conferido"},
+        {"the user's file behind a folder only root may enter", fechada + "/telva.deb", kPacoteIlegivel, ilegivel},
+        {"no such file behind that folder", fechada + "/nada.deb", kPacoteIlegivel, ilegivel},
+        {"root's file behind that folder", fechada + "/raiz.deb", kPacoteIlegivel, ilegivel},
+        {"the user's file through the user's link to that folder", casa + "/atalho/telva.deb", kPacoteIlegivel,
+         ilegivel},
+        {"the user's file through another process's root",
+         QString("/proc/%1/root%2").arg(getpid()).arg(doUsuario), kPacoteIlegivel, ilegivel},
+        {"the user's file the user may not read", casa + "/trancado.deb", kPacoteIlegivel, ilegivel},
+        {"root's file anyone may read", raiz.filePath("aberto.deb"), kPacoteInacessivel,
+         "não pertence ao usuário que pediu"},
+    };
+    ambiente.insert("PKEXEC_UID", QString::number(pedinte));
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile::remove(registro + "/argumentos");
+        const Execucao e = executar(TELVA_AUXILIAR_TESTE, {k.caminho, QString::number(c.size()), resumo(c)}, ambiente);
+        ASSERT_TRUE(e.terminou);
+        EXPECT_EQ(e.codigo, k.codigo) << e.saida.toStdString();
+        EXPECT_TRUE(e.saida.contains(k.texto)) << e.saida.toStdString();
+        EXPECT_EQ(aptGetRodou(), k.codigo == kInstalado);
     }
 }
 
@@ -349,3 +441,4 @@ TEST(AuxiliarComoAdministrador, KeepsAChangedConfigurationFileWithoutAsking)
     EXPECT_EQ(ler(conf), "valor=local\n");
     EXPECT_FALSE(QFile::exists(pastaCopia + "/atualizacao.deb"));
 }
+

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,6 +339,37 @@ TEST_F(Atualizacao, APackageSwappedAfterItsCheckIsNotInstalled)
         QFile::remove(w.arquivoBaixado());
         QFile::remove(DM->Repasse.PastaAtualizacoes + "/" + nomePacote);
     }
+}
+
+// A package this user may no longer read (its permissions, or a folder's on the way, changed after the wizard
+// checked it) is not installed, and the wizard tells it apart from a package swapped for another.
+TEST_F(Atualizacao, APackageTheUserMayNotReadIsToldApart)
+{
+    if (geteuid() == 0) {
+        // Root reads anything: the installation is asked for by a user who may not read the program folder.
+        const passwd* pw = getpwnam("nobody");
+        if (!pw || pw->pw_uid == 0)
+            GTEST_SKIP() << "no user \"nobody\" on this machine";
+        programaFalso("pkexec", "PKEXEC_UID=" + QByteArray::number(pw->pw_uid) + " exec \"$@\"");
+    } else {
+        pkexecFalso("chmod 000 \"$2\"");
+    }
+    UpdateWizard w;
+    ateBaixada(w);
+    QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+    ASSERT_TRUE(esperar(w, Pagina::FalhaInstalacao)) << w.lblTexto->text().toStdString();
+    EXPECT_FALSE(aptGetRodou());
+    EXPECT_EQ(w.lblTitulo->text(), QString("Falha na instalação da atualização"));
+    EXPECT_TRUE(w.lblTexto->text().contains("não pôde ser lido com os direitos deste usuário"))
+        << w.lblTexto->text().toStdString();
+    EXPECT_FALSE(w.lblTexto->text().contains("trocado")) << w.lblTexto->text().toStdString();
+    EXPECT_TRUE(w.lblTexto->text().contains("Nada foi instalado"));
+    EXPECT_TRUE(w.MemoTexto->toPlainText().contains("não pode ler o pacote"))
+        << w.MemoTexto->toPlainText().toStdString();
+    EXPECT_TRUE(w.MemoTexto->toPlainText().endsWith("[telva-instalador terminou com o código 67]"))
+        << w.MemoTexto->toPlainText().toStdString();
+    EXPECT_TRUE(w.btnInstalar->isVisible()) << "readable again, it may be installed";
+    chmod(QFile::encodeName(w.arquivoBaixado()).constData(), 0600);
 }
 
 // Where pkexec or the helper is not installed so that only the administrator can change it, the wizard does
