@@ -8,7 +8,7 @@
 // is opened with the rights of the user who asked, never the administrator's: what that user could not read is
 // not handed over. Nothing that names a program to run or the folder to copy into comes from the arguments or
 // the environment: both are fixed. No shell is involved anywhere. apt-get and all it starts get the system's
-// usual umask; the helper keeps its copy to itself.
+// usual umask, and wait a bounded time for another installation to end; the helper keeps its copy to itself.
 #include "platform/InstaladorAuxiliar.h"
 
 #include <openssl/evp.h>
@@ -29,14 +29,22 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
-// The tests' build gets a stand-in installer and a folder of its own (see tests/CMakeLists.txt).
+// The tests' build gets a stand-in installer, a folder and a lock of its own, and a shorter wait (see
+// tests/CMakeLists.txt).
 #ifndef TELVA_INSTALADOR_APT_GET
 #define TELVA_INSTALADOR_APT_GET "/usr/bin/apt-get"
 #endif
 #ifndef TELVA_INSTALADOR_PASTA_BASE
 #define TELVA_INSTALADOR_PASTA_BASE "/var/cache"
+#endif
+#ifndef TELVA_INSTALADOR_TRAVA
+#define TELVA_INSTALADOR_TRAVA "/var/lib/dpkg/lock-frontend"
+#endif
+#ifndef TELVA_INSTALADOR_ESPERA_TRAVA
+#define TELVA_INSTALADOR_ESPERA_TRAVA kEsperaTrava
 #endif
 
 namespace {
@@ -47,6 +55,9 @@ constexpr const char* kAptGet = TELVA_INSTALADOR_APT_GET;
 constexpr const char* kPastaBase = TELVA_INSTALADOR_PASTA_BASE;
 constexpr const char* kPasta = "telva";
 constexpr const char* kCopia = "atualizacao.deb";
+// dpkg's lock for the programs that drive it: apt-get holds it while it installs, as does any other installer.
+constexpr const char* kTrava = TELVA_INSTALADOR_TRAVA;
+constexpr int kEspera = TELVA_INSTALADOR_ESPERA_TRAVA;
 // The helper's own files are its own; what apt-get, dpkg, maintainer scripts and triggers make is for all.
 constexpr mode_t kUmaskProprio = 077;
 constexpr mode_t kUmaskInstalador = 022;
@@ -394,8 +405,50 @@ void conferirCopia(int pasta, const Argumentos& a)
     }
 }
 
-// apt-get on the copy, with nothing to read from (a question gets no answer) and the installed configuration
-// files kept without asking; its exit code, or one of the helper's.
+// Who holds dpkg's lock for the programs that drive it (an fcntl lock on the whole file, as apt and dpkg take
+// it): 0 nobody, -1 a process this cannot name (in another PID namespace, say), else its process number.
+pid_t donoDaTrava()
+{
+    const int fd = open(kTrava, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    struct flock fl {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    const bool ok = fcntl(fd, F_GETLK, &fl) == 0;
+    close(fd);
+    if (!ok || fl.l_type == F_UNLCK)
+        return 0;
+    return fl.l_pid > 0 ? fl.l_pid : -1;
+}
+
+// Tells the wizard, on a line of its own, that apt-get waits for another installation, and whose.
+void avisarEspera(pid_t dono)
+{
+    char nome[17] = {};
+    if (dono > 0) {
+        const std::string comm = "/proc/" + std::to_string(dono) + "/comm";
+        if (const int fd = open(comm.c_str(), O_RDONLY | O_CLOEXEC); fd >= 0) {
+            const ssize_t n = lerTudo(fd, nome, sizeof nome - 1);
+            close(fd);
+            nome[std::max<ssize_t>(n, 0)] = 0;
+            for (char& c : nome)
+                if (c == '\n')
+                    c = 0;
+                else if (c && (c < 0x20 || c > 0x7e))
+                    c = '?';
+        }
+        std::fprintf(stdout, "%s (processo %d%s%s): a espera vai até %d s\n", kAguardandoOutraInstalacao, int(dono),
+                     nome[0] ? ", " : "", nome, kEspera);
+    } else {
+        std::fprintf(stdout, "%s: a espera vai até %d s\n", kAguardandoOutraInstalacao, kEspera);
+    }
+    std::fflush(stdout);
+}
+
+// apt-get on the copy, with nothing to read from (a question gets no answer), the installed configuration
+// files kept without asking, and a bounded wait for another installation; its exit code, or one of the
+// helper's.
 int instalar(const std::string& copia)
 {
     std::vector<std::string> ambiente = {"PATH=/usr/sbin:/usr/bin:/sbin:/bin", "DEBIAN_FRONTEND=noninteractive"};
@@ -407,9 +460,10 @@ int instalar(const std::string& copia)
         envp.push_back(s.data());
     envp.push_back(nullptr);
     std::string arg0 = "apt-get", cmd = "install", sim = "-y", o1 = "-o", def = "Dpkg::Options::=--force-confdef",
-                o2 = "-o", old = "Dpkg::Options::=--force-confold", pacote = copia;
-    char* const argv[] = {arg0.data(), cmd.data(), sim.data(), o1.data(), def.data(),
-                          o2.data(),   old.data(), pacote.data(), nullptr};
+                o2 = "-o", old = "Dpkg::Options::=--force-confold", o3 = "-o",
+                espera = "DPkg::Lock::Timeout=" + std::to_string(kEspera), pacote = copia;
+    char* const argv[] = {arg0.data(), cmd.data(), sim.data(), o1.data(),     def.data(),    o2.data(),
+                          old.data(),  o3.data(),  espera.data(), pacote.data(), nullptr};
     const int nulo = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (nulo < 0)
         sair(kInstaladorFalhou, "não foi possível abrir /dev/null", errno);
@@ -425,15 +479,47 @@ int instalar(const std::string& copia)
         _exit(kInstaladorFalhou);
     }
     close(nulo);
+    // Until apt-get holds dpkg's lock, whoever else holds it is watched: the wizard is told when apt-get waits
+    // for another installation and when that one is over.
+    bool aguardando = false;
+    bool comTrava = false;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0)
-        if (errno != EINTR)
-            sair(kInstaladorFalhou, "o apt-get se perdeu", errno);
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, comTrava ? 0 : WNOHANG);
+        if (r == pid)
+            break;
+        if (r < 0) {
+            if (errno != EINTR)
+                sair(kInstaladorFalhou, "o apt-get se perdeu", errno);
+            continue;
+        }
+        if (comTrava)
+            continue;
+        const pid_t dono = donoDaTrava();
+        comTrava = dono == pid;
+        if (dono != 0 && dono != pid && !aguardando) {
+            aguardando = true;
+            avisarEspera(dono);
+        } else if ((dono == 0 || dono == pid) && aguardando) {
+            aguardando = false;
+            std::fprintf(stdout, "%s\n", kOutraInstalacaoTerminou);
+            std::fflush(stdout);
+        }
+        if (!comTrava) {
+            const timespec pausa{0, 200 * 1000 * 1000};
+            nanosleep(&pausa, nullptr);
+        }
+    }
     if (WIFSIGNALED(status)) {
         std::fprintf(stderr, "%s: o apt-get foi interrompido pelo sinal %d\n", kNome, WTERMSIG(status));
         return kInstaladorFalhou;
     }
     const int codigo = WIFEXITED(status) ? WEXITSTATUS(status) : kInstaladorFalhou;
+    // apt-get gave up while another installation held the lock, and still holds it: nothing of this one was done.
+    if (codigo != 0 && aguardando && donoDaTrava() != 0) {
+        std::fprintf(stderr, "%s: outra instalação não terminou em %d s: nada foi instalado\n", kNome, kEspera);
+        return kOutraInstalacao;
+    }
     // Codes the wizard reads as the helper's own, or as pkexec's, are not passed on as apt-get's.
     if (codigo == 126 || codigo == 127 || codigoProprio(codigo)) {
         std::fprintf(stderr, "%s: o apt-get terminou com o código %d\n", kNome, codigo);

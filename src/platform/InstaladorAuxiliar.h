@@ -7,7 +7,7 @@
 //
 // The helper opens the package with the rights of the user who asked, copies it into a folder only the
 // administrator can write, checks the copy's size and SHA-256 digest against the two given, and hands that copy
-// to /usr/bin/apt-get.
+// to /usr/bin/apt-get, which waits a bounded time for another installation to let the package manager go.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -15,6 +15,11 @@
 namespace InstaladorAuxiliar {
 
 inline constexpr const char* kNome = "telva-instalador";
+// Seconds apt-get waits for another installation (an automatic update, say) to let dpkg's lock go.
+inline constexpr int kEsperaTrava = 120;
+// Lines the helper writes when that wait starts and when it is over, read by the wizard to say so on its page.
+inline constexpr const char* kAguardandoOutraInstalacao = "telva-instalador: aguardando o fim de outra instalação";
+inline constexpr const char* kOutraInstalacaoTerminou = "telva-instalador: a outra instalação terminou";
 // The largest package the update description may announce.
 inline constexpr std::int64_t kTamanhoMaximo = 2LL << 30;
 inline constexpr std::size_t kCaminhoMaximo = 4095;
@@ -30,13 +35,15 @@ enum Codigo : int {
     kInstaladorFalhou = 70,    // apt-get could not start, was ended by a signal, or ended with a code kept here
     kPastaInsegura = 73,       // the administrator's folder could not be made, or others could write in it
     kCopiaFalhou = 74,         // the copy could not be written
+    kOutraInstalacao = 75,     // another installation kept the package manager past the wait: nothing installed
     kSemPermissao = 77,        // not run as administrator
 };
 
 constexpr bool codigoProprio(int c)
 {
     return c == kUso || c == kPacoteNaoConfere || c == kPacoteInacessivel || c == kPacoteIlegivel ||
-           c == kInstaladorFalhou || c == kPastaInsegura || c == kCopiaFalhou || c == kSemPermissao;
+           c == kInstaladorFalhou || c == kPastaInsegura || c == kCopiaFalhou || c == kOutraInstalacao ||
+           c == kSemPermissao;
 }
 
 struct Argumentos {

@@ -29,6 +29,12 @@ const char* const kNaoConecta =
     "Não foi possível conectar ao servidor de atualização ou obter dele a descrição da atualização";
 const char* const kSemAtualizacao = "Nenhuma atualização encontrada no servidor...";
 
+// A time limit as the user reads it, rounded up to whole minutes from a minute on.
+QString duracao(int ms)
+{
+    return ms >= 60000 ? QString("%1 min").arg((ms + 59999) / 60000) : QString("%1 s").arg((ms + 999) / 1000);
+}
+
 } // namespace
 
 UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(VersaoPrograma::FileVersion())
@@ -127,6 +133,15 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
         MemoTexto->moveCursor(QTextCursor::End);
         MemoTexto->insertPlainText(texto);
         MemoTexto->moveCursor(QTextCursor::End);
+    });
+    connect(m_instalacao, &InstalacaoPacote::esperaOutraInstalacao, this, [this](bool aguardando) {
+        if (m_pagina != Pagina::Instalando)
+            return;
+        const QString espera = QString("Aguardando o fim de outra instalação: outro programa está instalando ou "
+                                       "atualizando pacotes do sistema (uma atualização automática, por exemplo). A "
+                                       "instalação do Telva começa assim que ele terminar; a espera vai até %1.")
+                                   .arg(duracao(InstaladorAuxiliar::kEsperaTrava * 1000));
+        lblTexto->setText(aguardando ? espera : m_textoInstalando);
     });
     connect(m_instalacao, &InstalacaoPacote::concluida, this, &UpdateWizard::instalacaoTerminada);
     // The program as it is now: once the package is installed, the file it ran from may be another.
@@ -428,10 +443,10 @@ void UpdateWizard::Instalar()
     const InstalacaoPacote::Programas p = InstalacaoPacote::programas();
     const QString comando =
         p.pkexec + u' ' + InstalacaoPacote::argumentos(p, m_arquivo, m_descricao.tamanho, m_descricao.sha256).join(u' ');
-    mostrar(Pagina::Instalando, QString("Instalando a atualização"),
-            QString("%1\n\nConfirme com a senha de administrador na janela que o sistema abrir. A instalação pode "
-                    "levar alguns minutos.")
-                .arg(comando));
+    m_textoInstalando = QString("%1\n\nConfirme com a senha de administrador na janela que o sistema abrir. A "
+                                "instalação pode levar alguns minutos.")
+                            .arg(comando);
+    mostrar(Pagina::Instalando, QString("Instalando a atualização"), m_textoInstalando);
     m_instalacao->iniciar(p, m_arquivo, m_descricao.tamanho, m_descricao.sha256);
 }
 
@@ -487,6 +502,13 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
                         "instalado.\n\nDevolva a este usuário a leitura do pacote e clique Instalar para tentar de "
                         "novo, ou obtenha a atualização novamente.");
         break;
+    case Fim::OutraInstalacao:
+        memo += fimDoAuxiliar;
+        texto = QString("Outro programa está instalando ou atualizando pacotes do sistema (uma atualização "
+                        "automática, por exemplo) e não terminou em %1 de espera: nada foi instalado.\n\nAguarde o "
+                        "fim da outra instalação e clique Instalar para tentar de novo.")
+                    .arg(duracao(InstaladorAuxiliar::kEsperaTrava * 1000));
+        break;
     case Fim::AuxiliarFalhou:
         memo += fimDoAuxiliar;
         texto = QString("O programa auxiliar de instalação não pôde preparar a instalação: nada foi instalado. Veja "
@@ -510,8 +532,7 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
         break;
     }
     case Fim::TempoEsgotado: {
-        const int ms = m_instalacao->tempoLimiteMs();
-        const QString limite = ms >= 60000 ? QString("%1 min").arg((ms + 59999) / 60000) : QString("%1 s").arg((ms + 999) / 1000);
+        const QString limite = duracao(m_instalacao->tempoLimiteMs());
         if (r.continua) {
             m_arquivo.clear();   // no second installer beside the first
             memo += QString("[passou do tempo limite de %1 e continua em execução]").arg(limite);

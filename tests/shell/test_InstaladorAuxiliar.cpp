@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -122,7 +124,8 @@ TEST_F(Auxiliar, InstallsTheCheckedCopyFromItsOwnFolder)
     const QString copiaTeste = copia(TELVA_AUXILIAR_TESTE_PASTA);
     EXPECT_EQ(QString::fromUtf8(ler(registro + "/argumentos")).split(u'\n', Qt::SkipEmptyParts),
               (QStringList{"install", "-y", "-o", "Dpkg::Options::=--force-confdef", "-o",
-                           "Dpkg::Options::=--force-confold", copiaTeste}));
+                           "Dpkg::Options::=--force-confold", "-o",
+                           "DPkg::Lock::Timeout=" + QString::number(TELVA_AUXILIAR_ESPERA_TRAVA), copiaTeste}));
     EXPECT_EQ(ler(registro + "/instalado.deb"), c);
     EXPECT_EQ(ler(registro + "/entrada").trimmed(), "/dev/null");
     const QString uid = QString::number(geteuid());
@@ -223,7 +226,7 @@ TEST_F(Auxiliar, PassesOnHowAptGetEnded)
     const std::pair<QByteArray, int> casos[] = {
         {"codigo=100\n", 100}, {"codigo=1\n", 1},   {"codigo=126\n", kInstaladorFalhou},
         {"codigo=127\n", kInstaladorFalhou},        {"codigo=65\n", kInstaladorFalhou},
-        {"codigo=67\n", kInstaladorFalhou},
+        {"codigo=67\n", kInstaladorFalhou},         {"codigo=75\n", kInstaladorFalhou},
         {"sinal=KILL\n", kInstaladorFalhou},
     };
     for (const auto& [linha, codigo] : casos) {
@@ -303,6 +306,78 @@ TEST_F(Auxiliar, OpensThePackageWithTheRightsOfTheUserWhoAsked)
         EXPECT_EQ(e.codigo, k.codigo) << e.saida.toStdString();
         EXPECT_TRUE(e.saida.contains(k.texto)) << e.saida.toStdString();
         EXPECT_EQ(aptGetRodou(), k.codigo == kInstalado);
+    }
+}
+
+// While another program installs (an automatic update, say), apt-get waits for dpkg's lock a bounded time
+// and the helper says it waits, naming who holds it; when the wait runs out, nothing is installed and the
+// helper names that cause with a code of its own. (A build of its own, whose lock nothing else holds.)
+TEST_F(Auxiliar, WaitsABoundedTimeForAnotherInstallation)
+{
+    const QString trava = TELVA_AUXILIAR_OCUPADO_TRAVA;
+    const QByteArray c = conteudo("trava=" + QFile::encodeName(trava) + "\n");
+    const QString aguardando =
+        QString("telva-instalador: aguardando o fim de outra instalação (processo %1").arg(getpid());
+    const QString terminou = "telva-instalador: a outra instalação terminou";
+    enum class Trava { Livre, AteAguardar, Sempre };
+    struct Caso {
+        const char* nome;
+        Trava trava;
+        int codigo;
+    };
+    const Caso casos[] = {
+        {"nobody holds the lock", Trava::Livre, kInstalado},
+        {"held until the helper says it waits", Trava::AteAguardar, kInstalado},
+        {"held past the wait", Trava::Sempre, kOutraInstalacao},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile::remove(registro + "/argumentos");
+        QFile::remove(registro + "/instalado.deb");
+        // Held as apt and dpkg hold theirs: an fcntl lock on the whole file.
+        const int fd = open(QFile::encodeName(trava).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0640);
+        ASSERT_GE(fd, 0);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (k.trava != Trava::Livre) {
+            ASSERT_EQ(fcntl(fd, F_SETLK, &fl), 0) << "the lock is held by another run";
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setProcessEnvironment(ambiente);
+        const auto inicio = std::chrono::steady_clock::now();
+        p.start(TELVA_AUXILIAR_OCUPADO, argumentos(pacote(c), c));
+        ASSERT_TRUE(p.waitForStarted());
+        p.closeWriteChannel();
+        QString saida;
+        bool solta = k.trava != Trava::AteAguardar;
+        const auto limite = inicio + std::chrono::minutes(3);
+        while (p.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < limite) {
+            p.waitForReadyRead(100);
+            saida += QString::fromUtf8(p.readAll());
+            if (!solta && saida.contains(aguardando)) {
+                fl.l_type = F_UNLCK;
+                fcntl(fd, F_SETLK, &fl);
+                solta = true;
+            }
+        }
+        ASSERT_EQ(p.state(), QProcess::NotRunning) << saida.toStdString();
+        const auto duracao = std::chrono::steady_clock::now() - inicio;
+        saida += QString::fromUtf8(p.readAll());
+        close(fd);
+        EXPECT_EQ(p.exitCode(), k.codigo) << saida.toStdString();
+        EXPECT_EQ(saida.contains(aguardando), k.trava != Trava::Livre) << saida.toStdString();
+        EXPECT_EQ(saida.contains(terminou), k.trava == Trava::AteAguardar) << saida.toStdString();
+        EXPECT_EQ(ler(registro + "/instalado.deb") == c, k.codigo == kInstalado);
+        EXPECT_TRUE(ler(registro + "/argumentos")
+                        .contains("DPkg::Lock::Timeout=" + QByteArray::number(TELVA_AUXILIAR_ESPERA_TRAVA)));
+        if (k.trava == Trava::Sempre) {
+            EXPECT_TRUE(saida.contains("E: Could not get lock")) << "apt-get's own words stay";
+            const QString esgotou = "telva-instalador: outra instalação não terminou em %1 s: nada foi instalado";
+            EXPECT_TRUE(saida.contains(esgotou.arg(TELVA_AUXILIAR_ESPERA_TRAVA))) << saida.toStdString();
+            EXPECT_GE(duracao, std::chrono::seconds(TELVA_AUXILIAR_ESPERA_TRAVA)) << "it waited";
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -370,6 +371,74 @@ TEST_F(Atualizacao, APackageTheUserMayNotReadIsToldApart)
         << w.MemoTexto->toPlainText().toStdString();
     EXPECT_TRUE(w.btnInstalar->isVisible()) << "readable again, it may be installed";
     chmod(QFile::encodeName(w.arquivoBaixado()).constData(), 0600);
+}
+
+// While another program installs (an automatic update, say), the installation waits for it a bounded time and
+// the page says so; when that wait runs out, the wizard names the cause, nothing is installed, and "Instalar"
+// tries again. (The helper's build whose lock only this test holds.)
+TEST_F(Atualizacao, WaitsForAnotherInstallationAndSaysSo)
+{
+    ASSERT_TRUE(QFile::remove(auxiliar));
+    ASSERT_TRUE(QFile::copy(TELVA_AUXILIAR_AGUARDA, auxiliar));
+    pacote = "registro=" + QFile::encodeName(registro) + "\ntrava=" + QFile::encodeName(TELVA_AUXILIAR_AGUARDA_TRAVA) +
+             "\n" + QByteArray(250000, 'T');
+    respostaPacote = FakeHttpResponse::withBody(pacote, "application/octet-stream");
+    descrever(pacote, "");
+    // Held as apt and dpkg hold theirs: an fcntl lock on the whole file.
+    const int fd = open(TELVA_AUXILIAR_AGUARDA_TRAVA, O_RDWR | O_CREAT | O_CLOEXEC, 0640);
+    ASSERT_GE(fd, 0);
+    auto travar = [fd](short tipo) {
+        struct flock fl {};
+        fl.l_type = tipo;
+        fl.l_whence = SEEK_SET;
+        return fcntl(fd, F_SETLK, &fl) == 0;
+    };
+    // Another installation holds the lock when "Instalar" is clicked: the page says the installation waits.
+    auto instalarComOutra = [&](UpdateWizard& w) {
+        ASSERT_TRUE(travar(F_WRLCK));
+        ateBaixada(w);
+        QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+        const QString aguardando = "Aguardando o fim de outra instalação";
+        ASSERT_TRUE(waitUntil([&] { return w.lblTexto->text().contains(aguardando); }, 60000))
+            << w.lblTexto->text().toStdString();
+        EXPECT_EQ(int(w.pagina()), int(Pagina::Instalando));
+        EXPECT_TRUE(w.lblTexto->text().contains("outro programa está instalando ou atualizando pacotes do sistema"))
+            << w.lblTexto->text().toStdString();
+        EXPECT_FALSE(w.btnSair->isVisible());
+    };
+    {
+        UpdateWizard w;
+        ASSERT_NO_FATAL_FAILURE(instalarComOutra(w));
+        ASSERT_TRUE(travar(F_UNLCK));
+        ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
+        EXPECT_EQ(instalado(), pacote);
+        QFile::remove(w.arquivoBaixado());
+    }
+    QFile::remove(registro + "/instalado.deb");
+    {
+        UpdateWizard w;
+        ASSERT_NO_FATAL_FAILURE(instalarComOutra(w));
+        ASSERT_TRUE(esperar(w, Pagina::FalhaInstalacao, 120000)) << w.lblTexto->text().toStdString();
+        EXPECT_EQ(w.lblTitulo->text(), QString("Falha na instalação da atualização"));
+        const QString texto = w.lblTexto->text();
+        EXPECT_TRUE(texto.contains("Outro programa está instalando ou atualizando pacotes do sistema"))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains("não terminou em 2 min")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Aguarde o fim da outra instalação e clique Instalar para tentar de novo"))
+            << texto.toStdString();
+        EXPECT_FALSE(texto.contains("dpkg --configure")) << "nothing was half-installed";
+        EXPECT_TRUE(w.MemoTexto->toPlainText().endsWith("[telva-instalador terminou com o código 75]"))
+            << w.MemoTexto->toPlainText().toStdString();
+        EXPECT_TRUE(instalado().isEmpty());
+        ASSERT_TRUE(w.btnInstalar->isVisible());
+        // The other installation has ended: "Instalar" again installs.
+        ASSERT_TRUE(travar(F_UNLCK));
+        QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+        ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
+        EXPECT_FALSE(w.MemoTexto->toPlainText().contains("aguardando")) << "nobody held it any more";
+        EXPECT_EQ(instalado(), pacote);
+    }
+    close(fd);
 }
 
 // Where pkexec or the helper is not installed so that only the administrator can change it, the wizard does
