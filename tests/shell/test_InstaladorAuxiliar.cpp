@@ -7,9 +7,11 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <chrono>
 #include <fcntl.h>
 #include <functional>
@@ -517,3 +519,67 @@ TEST(AuxiliarComoAdministrador, KeepsAChangedConfigurationFileWithoutAsking)
     EXPECT_FALSE(QFile::exists(pastaCopia + "/atualizacao.deb"));
 }
 
+// pkexec asks for the administrator's password through polkit's action for the helper: installed with it, it
+// names the installed helper's very path, asks for the password every time (never kept), and tells the user in
+// Portuguese what is being installed. The helper and its action are installed here into a folder of the
+// test's own.
+TEST(AuxiliarInstalado, ThePolkitActionNamesTheInstalledHelper)
+{
+    QTemporaryDir destino;
+    ASSERT_TRUE(destino.isValid());
+    const QString prefixo = "/opt/telva & <cia>";   // a path the XML must escape
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("DESTDIR", destino.path());
+    const QStringList instalar{"--install", TELVA_BUILD_DIR, "--component", "instalador", "--prefix", prefixo};
+    const Execucao e = executar(TELVA_CMAKE, instalar, ambiente);
+    ASSERT_TRUE(e.terminou);
+    ASSERT_EQ(e.codigo, 0) << e.saida.toStdString();
+    const QString auxiliar = prefixo + "/bin/telva-instalador";
+    EXPECT_TRUE(QFileInfo(destino.path() + auxiliar).isExecutable()) << e.saida.toStdString();
+    const QString acao = destino.path() + TELVA_POLKIT_ACOES + "/" + TELVA_POLKIT_ACAO + ".policy";
+    const QByteArray xml = ler(acao);
+    ASSERT_FALSE(xml.isEmpty()) << acao.toStdString() << "\n" << e.saida.toStdString();
+    EXPECT_TRUE(QFile::permissions(acao).testFlag(QFileDevice::ReadOther)) << "polkit reads it";
+
+    // Well-formed, and what it says.
+    QXmlStreamReader r(xml);
+    QString id, mensagem, descricao, caminho;
+    QMap<QString, QString> padroes;
+    QStringList chaves;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString nome = r.name().toString();
+        if (nome == u"action") {
+            id = r.attributes().value("id").toString();
+        } else if (nome == u"message" && r.attributes().value("xml:lang").isEmpty()) {
+            mensagem = r.readElementText();
+        } else if (nome == u"description" && r.attributes().value("xml:lang").isEmpty()) {
+            descricao = r.readElementText();
+        } else if (nome == u"allow_any" || nome == u"allow_inactive" || nome == u"allow_active") {
+            padroes[nome] = r.readElementText();
+        } else if (nome == u"annotate") {
+            const QString chave = r.attributes().value("key").toString();
+            chaves << chave;
+            if (chave == u"org.freedesktop.policykit.exec.path")
+                caminho = r.readElementText();
+        }
+    }
+    ASSERT_FALSE(r.hasError()) << r.errorString().toStdString() << " at line " << r.lineNumber();
+    EXPECT_EQ(id, TELVA_POLKIT_ACAO);
+    EXPECT_EQ(caminho, auxiliar) << "pkexec finds the action by the path it is given";
+    EXPECT_EQ(chaves, QStringList{"org.freedesktop.policykit.exec.path"}) << "no GUI, no other program";
+    const QMap<QString, QString> admin{{"allow_any", "auth_admin"}, {"allow_inactive", "auth_admin"},
+                                       {"allow_active", "auth_admin"}};
+    EXPECT_EQ(padroes, admin) << "the administrator's password each time, never kept";
+    EXPECT_TRUE(mensagem.contains("instalar a atualização do Telva")) << mensagem.toStdString();
+    EXPECT_TRUE(descricao.contains("atualização do Telva")) << descricao.toStdString();
+
+    // Valid against polkit's own description of the format, where this machine has it.
+    const QString dtd = "/usr/share/polkit-1/policyconfig-1.dtd";
+    if (QFile::exists("/usr/bin/xmllint") && QFile::exists(dtd)) {
+        const Execucao v = executar("/usr/bin/xmllint", {"--noout", "--nonet", "--dtdvalid", dtd, acao},
+                                    QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(v.codigo, 0) << v.saida.toStdString();
+    }
+}
