@@ -502,7 +502,8 @@ int instalar(const std::string& copia)
             avisarEspera(dono);
         } else if ((dono == 0 || dono == pid) && aguardando) {
             aguardando = false;
-            std::fprintf(stdout, "%s\n", kOutraInstalacaoTerminou);
+            // On a line of its own: apt-get leaves its "Waiting for cache lock" line open.
+            std::fprintf(stdout, "\n%s\n", kOutraInstalacaoTerminou);
             std::fflush(stdout);
         }
         if (!comTrava) {

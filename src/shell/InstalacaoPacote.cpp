@@ -187,17 +187,19 @@ void InstalacaoPacote::lerLinhas(const QString& texto)
 {
     static const QString aguardando = QString::fromUtf8(InstaladorAuxiliar::kAguardandoOutraInstalacao);
     static const QString terminou = QString::fromUtf8(InstaladorAuxiliar::kOutraInstalacaoTerminou);
-    // Only the start of a line is looked at: a line that never ends is not kept whole.
-    constexpr qsizetype kInicioLinha = 256;
+    // apt-get leaves its progress line open while it waits ("Waiting for cache lock: ..."), so the helper's line
+    // may end one of apt-get's: it is looked for anywhere in a line. Only a line's end is kept, bounded.
+    constexpr qsizetype kFimLinha = 512;
     for (const QChar c : texto) {
-        if (c != u'\n') {
-            if (m_linha.size() < kInicioLinha)
-                m_linha += c;
+        if (c != u'\n' && c != u'\r') {
+            m_linha += c;
+            if (m_linha.size() > 2 * kFimLinha)
+                m_linha.remove(0, m_linha.size() - kFimLinha);
             continue;
         }
-        if (m_linha.startsWith(aguardando))
+        if (m_linha.contains(aguardando))
             Q_EMIT esperaOutraInstalacao(true);
-        else if (m_linha.startsWith(terminou))
+        else if (m_linha.contains(terminou))
             Q_EMIT esperaOutraInstalacao(false);
         m_linha.clear();
     }

@@ -82,7 +82,7 @@ private:
     int m_tempoLimiteMs = kTempoLimitePadraoMs;
     bool m_esgotado = false;
     QString m_saida;
-    QString m_linha;   // the output's last line, not yet ended
+    QString m_linha;   // the end of the output's last line, not yet ended
 
     void lerLinhas(const QString& texto);
     void terminar(Fim fim, int codigo, bool continua = false);

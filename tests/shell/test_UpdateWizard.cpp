@@ -441,6 +441,33 @@ TEST_F(Atualizacao, WaitsForAnotherInstallationAndSaysSo)
     close(fd);
 }
 
+// The page follows the helper's word on the wait as the output comes, also where apt-get's progress line is
+// left open ("Waiting for cache lock: ..." with no end of line) and the helper's line follows it on the same line.
+TEST_F(Atualizacao, ThePageFollowsTheWaitAsTheOutputTellsIt)
+{
+    const QString pode = bin.filePath("pode");
+    programaFalso("pkexec", "printf 'telva-instalador: aguardando o fim de outra instalação (processo 1234, "
+                            "unattended-upgr): a espera vai até 120 s\\n'\n"
+                            "printf 'Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. It is "
+                            "held by process 1234 (unattended-upgr)...'\n"
+                            "while [ ! -e '" + QFile::encodeName(pode) + "' ]; do sleep 0.1; done\n"
+                            "printf 'telva-instalador: a outra instalação terminou\\n'\n"
+                            "while [ -e '" + QFile::encodeName(pode) + "' ]; do sleep 0.1; done\n"
+                            "echo 'Configurando telva (3.0.52.0) ...'");
+    UpdateWizard w;
+    ateBaixada(w);
+    QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+    const QString instalando = "Confirme com a senha de administrador";
+    EXPECT_TRUE(w.lblTexto->text().contains(instalando)) << w.lblTexto->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return w.lblTexto->text().contains("Aguardando o fim de outra instalação"); }))
+        << w.lblTexto->text().toStdString();
+    ASSERT_TRUE(QFile(pode).open(QIODevice::WriteOnly));
+    EXPECT_TRUE(waitUntil([&] { return w.lblTexto->text().contains(instalando); })) << w.lblTexto->text().toStdString();
+    EXPECT_EQ(int(w.pagina()), int(Pagina::Instalando));
+    QFile::remove(pode);
+    ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
+}
+
 // Where pkexec or the helper is not installed so that only the administrator can change it, the wizard does
 // not offer "Instalar" and shows the command that installs the package by hand, and why.
 TEST_F(Atualizacao, WithoutPkexecOrAHelperOnlyTheAdministratorCanChangeTheCommandIsShown)
