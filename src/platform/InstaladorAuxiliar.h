@@ -5,8 +5,9 @@
 //
 //   /usr/bin/pkexec <helper> <package> <size> <sha256>
 //
-// The helper copies the package into a folder only the administrator can write, checks the copy's size and
-// SHA-256 digest against the two given, and hands that copy to /usr/bin/apt-get.
+// The helper opens the package with the rights of the user who asked, copies it into a folder only the
+// administrator can write, checks the copy's size and SHA-256 digest against the two given, and hands that copy
+// to /usr/bin/apt-get, which waits a bounded time for another installation to let the package manager go.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -14,6 +15,11 @@
 namespace InstaladorAuxiliar {
 
 inline constexpr const char* kNome = "telva-instalador";
+// Seconds apt-get waits for another installation (an automatic update, say) to let dpkg's lock go.
+inline constexpr int kEsperaTrava = 120;
+// Lines the helper writes when that wait starts and when it is over, read by the wizard to say so on its page.
+inline constexpr const char* kAguardandoOutraInstalacao = "telva-instalador: aguardando o fim de outra instalação";
+inline constexpr const char* kOutraInstalacaoTerminou = "telva-instalador: a outra instalação terminou";
 // The largest package the update description may announce.
 inline constexpr std::int64_t kTamanhoMaximo = 2LL << 30;
 inline constexpr std::size_t kCaminhoMaximo = 4095;
@@ -25,16 +31,19 @@ enum Codigo : int {
     kUso = 64,                 // the arguments were refused
     kPacoteNaoConfere = 65,    // the copy's size or digest is not the one given: nothing installed
     kPacoteInacessivel = 66,   // the package could not be opened, or is no regular file of the user who asked
+    kPacoteIlegivel = 67,      // the user who asked may not read the package (or a folder on its way)
     kInstaladorFalhou = 70,    // apt-get could not start, was ended by a signal, or ended with a code kept here
     kPastaInsegura = 73,       // the administrator's folder could not be made, or others could write in it
     kCopiaFalhou = 74,         // the copy could not be written
+    kOutraInstalacao = 75,     // another installation kept the package manager past the wait: nothing installed
     kSemPermissao = 77,        // not run as administrator
 };
 
 constexpr bool codigoProprio(int c)
 {
-    return c == kUso || c == kPacoteNaoConfere || c == kPacoteInacessivel || c == kInstaladorFalhou ||
-           c == kPastaInsegura || c == kCopiaFalhou || c == kSemPermissao;
+    return c == kUso || c == kPacoteNaoConfere || c == kPacoteInacessivel || c == kPacoteIlegivel ||
+           c == kInstaladorFalhou || c == kPastaInsegura || c == kCopiaFalhou || c == kOutraInstalacao ||
+           c == kSemPermissao;
 }
 
 struct Argumentos {

@@ -130,6 +130,7 @@ void InstalacaoPacote::iniciar(const Programas& p, const QString& pacote, qint64
         return;
     delete m_processo;
     m_saida.clear();
+    m_linha.clear();
     m_esgotado = false;
     m_processo = new QProcess(this);
     m_processo->setProcessChannelMode(QProcess::MergedChannels);
@@ -143,6 +144,7 @@ void InstalacaoPacote::iniciar(const Programas& p, const QString& pacote, qint64
         if (m_saida.size() > kSaidaMaxima)
             m_saida.remove(0, m_saida.size() - kSaidaMaxima);
         Q_EMIT saida(texto);
+        lerLinhas(texto);
     });
     connect(m_processo, &QProcess::finished, this, [this](int codigo, QProcess::ExitStatus status) {
         if (m_esgotado)
@@ -157,6 +159,10 @@ void InstalacaoPacote::iniciar(const Programas& p, const QString& pacote, qint64
             terminar(Fim::SemAutorizacao, codigo);
         else if (codigo == InstaladorAuxiliar::kPacoteNaoConfere || codigo == InstaladorAuxiliar::kPacoteInacessivel)
             terminar(Fim::PacoteRecusado, codigo);
+        else if (codigo == InstaladorAuxiliar::kPacoteIlegivel)
+            terminar(Fim::PacoteIlegivel, codigo);
+        else if (codigo == InstaladorAuxiliar::kOutraInstalacao)
+            terminar(Fim::OutraInstalacao, codigo);
         else if (InstaladorAuxiliar::codigoProprio(codigo) && codigo != InstaladorAuxiliar::kInstaladorFalhou)
             terminar(Fim::AuxiliarFalhou, codigo);
         else
@@ -175,6 +181,28 @@ void InstalacaoPacote::iniciar(const Programas& p, const QString& pacote, qint64
     // Nothing is typed into the installer (the helper gives apt-get nothing to read either).
     m_processo->closeWriteChannel();
     m_relogio->start(m_tempoLimiteMs);
+}
+
+void InstalacaoPacote::lerLinhas(const QString& texto)
+{
+    static const QString aguardando = QString::fromUtf8(InstaladorAuxiliar::kAguardandoOutraInstalacao);
+    static const QString terminou = QString::fromUtf8(InstaladorAuxiliar::kOutraInstalacaoTerminou);
+    // apt-get leaves its progress line open while it waits ("Waiting for cache lock: ..."), so the helper's line
+    // may end one of apt-get's: it is looked for anywhere in a line. Only a line's end is kept, bounded.
+    constexpr qsizetype kFimLinha = 512;
+    for (const QChar c : texto) {
+        if (c != u'\n' && c != u'\r') {
+            m_linha += c;
+            if (m_linha.size() > 2 * kFimLinha)
+                m_linha.remove(0, m_linha.size() - kFimLinha);
+            continue;
+        }
+        if (m_linha.contains(aguardando))
+            Q_EMIT esperaOutraInstalacao(true);
+        else if (m_linha.contains(terminou))
+            Q_EMIT esperaOutraInstalacao(false);
+        m_linha.clear();
+    }
 }
 
 void InstalacaoPacote::terminar(Fim fim, int codigo, bool continua)

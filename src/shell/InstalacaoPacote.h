@@ -13,8 +13,8 @@ class QTimer;
 // program) copies the package into a folder only the administrator can write, checks the copy's size and
 // digest, and installs that copy with apt-get (platform/InstaladorAuxiliar.h). Every program is run by its
 // absolute path and the arguments travel as they are, never through a shell. The installer runs beside the
-// window, which stays responsive: its output arrives as it is written, and a time limit ends a run that never
-// finishes.
+// window, which stays responsive: its output arrives as it is written (and with it whether it waits for another
+// installation), and a time limit ends a run that never finishes.
 class InstalacaoPacote : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +24,8 @@ public:
         Recusada,          // pkexec: the password window was dismissed (126)
         SemAutorizacao,    // pkexec: not authorised, no authentication agent, or the helper not found (127)
         PacoteRecusado,    // the helper found the package changed, or no regular file of the user: nothing installed
+        PacoteIlegivel,    // the user who asked may not read the package: nothing installed
+        OutraInstalacao,   // another installation kept the package manager past the wait: nothing installed
         AuxiliarFalhou,    // the helper could not prepare the installation (its folder, the copy, its arguments)
         TempoEsgotado,     // the time limit ran out and the run was stopped
         NaoIniciou,        // pkexec could not be started
@@ -69,6 +71,8 @@ public:
 
 Q_SIGNALS:
     void saida(const QString& texto);
+    // The installer waits for another installation to end (true), or no longer (false).
+    void esperaOutraInstalacao(bool aguardando);
     void concluida(const InstalacaoPacote::Resultado& resultado);
 
 private:
@@ -78,6 +82,8 @@ private:
     int m_tempoLimiteMs = kTempoLimitePadraoMs;
     bool m_esgotado = false;
     QString m_saida;
+    QString m_linha;   // the end of the output's last line, not yet ended
 
+    void lerLinhas(const QString& texto);
     void terminar(Fim fim, int codigo, bool continua = false);
 };

@@ -29,6 +29,12 @@ const char* const kNaoConecta =
     "Não foi possível conectar ao servidor de atualização ou obter dele a descrição da atualização";
 const char* const kSemAtualizacao = "Nenhuma atualização encontrada no servidor...";
 
+// A time limit as the user reads it, rounded up to whole minutes from a minute on.
+QString duracao(int ms)
+{
+    return ms >= 60000 ? QString("%1 min").arg((ms + 59999) / 60000) : QString("%1 s").arg((ms + 999) / 1000);
+}
+
 } // namespace
 
 UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(VersaoPrograma::FileVersion())
@@ -127,6 +133,15 @@ UpdateWizard::UpdateWizard(QWidget* parent) : QDialog(parent), m_versaoAtual(Ver
         MemoTexto->moveCursor(QTextCursor::End);
         MemoTexto->insertPlainText(texto);
         MemoTexto->moveCursor(QTextCursor::End);
+    });
+    connect(m_instalacao, &InstalacaoPacote::esperaOutraInstalacao, this, [this](bool aguardando) {
+        if (m_pagina != Pagina::Instalando)
+            return;
+        const QString espera = QString("Aguardando o fim de outra instalação: outro programa está instalando ou "
+                                       "atualizando pacotes do sistema (uma atualização automática, por exemplo). A "
+                                       "instalação do Telva começa assim que ele terminar; a espera vai até %1.")
+                                   .arg(duracao(InstaladorAuxiliar::kEsperaTrava * 1000));
+        lblTexto->setText(aguardando ? espera : m_textoInstalando);
     });
     connect(m_instalacao, &InstalacaoPacote::concluida, this, &UpdateWizard::instalacaoTerminada);
     // The program as it is now: once the package is installed, the file it ran from may be another.
@@ -428,10 +443,10 @@ void UpdateWizard::Instalar()
     const InstalacaoPacote::Programas p = InstalacaoPacote::programas();
     const QString comando =
         p.pkexec + u' ' + InstalacaoPacote::argumentos(p, m_arquivo, m_descricao.tamanho, m_descricao.sha256).join(u' ');
-    mostrar(Pagina::Instalando, QString("Instalando a atualização"),
-            QString("%1\n\nConfirme com a senha de administrador na janela que o sistema abrir. A instalação pode "
-                    "levar alguns minutos.")
-                .arg(comando));
+    m_textoInstalando = QString("%1\n\nConfirme com a senha de administrador na janela que o sistema abrir. A "
+                                "instalação pode levar alguns minutos.")
+                            .arg(comando);
+    mostrar(Pagina::Instalando, QString("Instalando a atualização"), m_textoInstalando);
     m_instalacao->iniciar(p, m_arquivo, m_descricao.tamanho, m_descricao.sha256);
 }
 
@@ -444,6 +459,8 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
         memo += u'\n';
     QString titulo = QString("Falha na instalação da atualização");
     QString texto;
+    const QString fimDoAuxiliar =
+        QString("[%1 terminou com o código %2]").arg(QString::fromLatin1(InstaladorAuxiliar::kNome)).arg(r.codigo);
     switch (r.fim) {
     case Fim::Instalado:
         memo += QString("[apt-get terminou com o código 0]");
@@ -469,7 +486,7 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
         break;
     case Fim::PacoteRecusado:
         m_arquivo.clear();   // the file here is no longer the package checked: it is not offered again
-        memo += QString("[%1 terminou com o código %2]").arg(QString::fromLatin1(InstaladorAuxiliar::kNome)).arg(r.codigo);
+        memo += fimDoAuxiliar;
         texto = r.codigo == InstaladorAuxiliar::kPacoteNaoConfere
                     ? QString("A cópia do pacote feita como administrador não confere com a descrição da atualização "
                               "(tamanho ou resumo SHA-256): o arquivo baixado foi alterado depois de conferido.")
@@ -477,8 +494,23 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
                               "de arquivo (um link, por exemplo) ou não pertence mais a este usuário.");
         texto += QString("\n\nNada foi instalado: obtenha a atualização novamente.");
         break;
+    case Fim::PacoteIlegivel:
+        // The same file, unreadable to this user now: once readable again, it is still the package checked.
+        memo += fimDoAuxiliar;
+        texto = QString("O pacote baixado não pôde ser lido com os direitos deste usuário: as permissões do arquivo, "
+                        "ou de uma pasta no caminho até ele, mudaram depois que ele foi conferido. Nada foi "
+                        "instalado.\n\nDevolva a este usuário a leitura do pacote e clique Instalar para tentar de "
+                        "novo, ou obtenha a atualização novamente.");
+        break;
+    case Fim::OutraInstalacao:
+        memo += fimDoAuxiliar;
+        texto = QString("Outro programa está instalando ou atualizando pacotes do sistema (uma atualização "
+                        "automática, por exemplo) e não terminou em %1 de espera: nada foi instalado.\n\nAguarde o "
+                        "fim da outra instalação e clique Instalar para tentar de novo.")
+                    .arg(duracao(InstaladorAuxiliar::kEsperaTrava * 1000));
+        break;
     case Fim::AuxiliarFalhou:
-        memo += QString("[%1 terminou com o código %2]").arg(QString::fromLatin1(InstaladorAuxiliar::kNome)).arg(r.codigo);
+        memo += fimDoAuxiliar;
         texto = QString("O programa auxiliar de instalação não pôde preparar a instalação: nada foi instalado. Veja "
                         "abaixo o motivo.");
         break;
@@ -500,8 +532,7 @@ void UpdateWizard::instalacaoTerminada(const InstalacaoPacote::Resultado& r)
         break;
     }
     case Fim::TempoEsgotado: {
-        const int ms = m_instalacao->tempoLimiteMs();
-        const QString limite = ms >= 60000 ? QString("%1 min").arg((ms + 59999) / 60000) : QString("%1 s").arg((ms + 999) / 1000);
+        const QString limite = duracao(m_instalacao->tempoLimiteMs());
         if (r.continua) {
             m_arquivo.clear();   // no second installer beside the first
             memo += QString("[passou do tempo limite de %1 e continua em execução]").arg(limite);

@@ -96,6 +96,7 @@ private:
     bool m_reiniciar = false;
     bool m_descricaoSegura = false;   // the description came over HTTPS, the server's certificate verified
     bool m_pacoteSeguro = false;      // and so did the package
+    QString m_textoInstalando;        // what the page says while the installer runs
 
     void mostrar(Pagina p, const QString& titulo, const QString& texto, const QString& memo = {});
     void falhou(const QString& titulo, const QString& texto, const QString& detalhes);

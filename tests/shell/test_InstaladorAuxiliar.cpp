@@ -7,11 +7,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,7 +126,8 @@ TEST_F(Auxiliar, InstallsTheCheckedCopyFromItsOwnFolder)
     const QString copiaTeste = copia(TELVA_AUXILIAR_TESTE_PASTA);
     EXPECT_EQ(QString::fromUtf8(ler(registro + "/argumentos")).split(u'\n', Qt::SkipEmptyParts),
               (QStringList{"install", "-y", "-o", "Dpkg::Options::=--force-confdef", "-o",
-                           "Dpkg::Options::=--force-confold", copiaTeste}));
+                           "Dpkg::Options::=--force-confold", "-o",
+                           "DPkg::Lock::Timeout=" + QString::number(TELVA_AUXILIAR_ESPERA_TRAVA), copiaTeste}));
     EXPECT_EQ(ler(registro + "/instalado.deb"), c);
     EXPECT_EQ(ler(registro + "/entrada").trimmed(), "/dev/null");
     const QString uid = QString::number(geteuid());
@@ -133,6 +139,21 @@ TEST_F(Auxiliar, InstallsTheCheckedCopyFromItsOwnFolder)
     EXPECT_TRUE(amb.contains("LANG=pt_BR.UTF-8"));
     for (const char* nome : {"TELVA_INJETADO=", "LANGUAGE=", "PKEXEC_UID="})
         EXPECT_TRUE(amb.filter(QRegularExpression(QString("^") + nome)).isEmpty()) << nome;
+}
+
+// apt-get, dpkg, the package's maintainer scripts and the triggers they start make files for every user (menus,
+// MIME and icon caches): they get the usual umask, not the helper's own, which keeps its copy to itself.
+TEST_F(Auxiliar, TheInstallerMakesFilesEveryoneCanRead)
+{
+    const QByteArray c = conteudo();
+    const Execucao e = executar(TELVA_AUXILIAR_TESTE, argumentos(pacote(c), c), ambiente);
+    ASSERT_TRUE(e.terminou);
+    ASSERT_EQ(e.codigo, 0) << e.saida.toStdString();
+    EXPECT_EQ(ler(registro + "/umask").trimmed(), "0022");
+    EXPECT_EQ(ler(registro + "/criados"), "755\n644\n") << "a folder and a file a trigger made";
+    const QString uid = QString::number(geteuid());
+    EXPECT_EQ(QString::fromUtf8(ler(registro + "/modos")), "600 " + uid + "\n700 " + uid + "\n")
+        << "the copy and its folder stay the owner's alone";
 }
 
 // What cannot be trusted is refused before anything is installed: arguments of another form, a package that
@@ -179,8 +200,14 @@ TEST_F(Auxiliar, RefusesWhatItCannotTrust)
          },
          kPacoteInacessivel},
         {"no such file", [&] { return QStringList{usuario.filePath("nada.deb"), tam, sha}; }, kPacoteInacessivel},
-        {"another user's file", [&] { return QStringList{bom, tam, sha}; }, kPacoteInacessivel,
-         QString::number(getuid() + 1)},
+        // One the other user could read, but does not own.
+        {"another user's file",
+         [&] {
+             chmod(QFile::encodeName(usuario.path()).constData(), 0755);
+             chmod(QFile::encodeName(bom).constData(), 0644);
+             return QStringList{bom, tam, sha};
+         },
+         kPacoteInacessivel, QString::number(getuid() + 1)},
         {"other size", [&] { return QStringList{bom, QString::number(c.size() - 1), sha}; }, kPacoteNaoConfere},
         {"other digest", [&] { return QStringList{bom, tam, resumo(c + "x")}; }, kPacoteNaoConfere},
     };
@@ -201,6 +228,7 @@ TEST_F(Auxiliar, PassesOnHowAptGetEnded)
     const std::pair<QByteArray, int> casos[] = {
         {"codigo=100\n", 100}, {"codigo=1\n", 1},   {"codigo=126\n", kInstaladorFalhou},
         {"codigo=127\n", kInstaladorFalhou},        {"codigo=65\n", kInstaladorFalhou},
+        {"codigo=67\n", kInstaladorFalhou},         {"codigo=75\n", kInstaladorFalhou},
         {"sinal=KILL\n", kInstaladorFalhou},
     };
     for (const auto& [linha, codigo] : casos) {
@@ -211,6 +239,147 @@ TEST_F(Auxiliar, PassesOnHowAptGetEnded)
         EXPECT_EQ(e.codigo, codigo) << e.saida.toStdString();
         EXPECT_TRUE(aptGetRodou());
         QFile::remove(registro + "/argumentos");
+    }
+}
+
+// The package is opened with the rights of the user who asked, never the administrator's: a file behind a
+// folder only the administrator may enter, reached through a link or through another process's root, is not
+// that user's to hand over, whoever owns it, and whether it exists is not told. A file that user may not read
+// gets its own answer. (As root only: the helper changes to another user, here "nobody".)
+TEST_F(Auxiliar, OpensThePackageWithTheRightsOfTheUserWhoAsked)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "opens the package as another user: only as root";
+    const passwd* pw = getpwnam("nobody");
+    if (!pw || pw->pw_uid == 0)
+        GTEST_SKIP() << "no user \"nobody\" on this machine";
+    const uid_t pedinte = pw->pw_uid;
+    const gid_t grupo = pw->pw_gid;
+    // raiz (root's, open to all to pass) / casa (the user's alone) and raiz / fechada (root's alone).
+    QTemporaryDir raiz;
+    ASSERT_TRUE(raiz.isValid());
+    ASSERT_EQ(chmod(QFile::encodeName(raiz.path()).constData(), 0755), 0);
+    const QString casa = raiz.filePath("casa"), fechada = raiz.filePath("fechada");
+    ASSERT_TRUE(QDir().mkpath(casa));
+    ASSERT_TRUE(QDir().mkpath(fechada));
+    ASSERT_EQ(chown(QFile::encodeName(casa).constData(), pedinte, grupo), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(casa).constData(), 0700), 0);
+    ASSERT_EQ(chmod(QFile::encodeName(fechada).constData(), 0700), 0);
+    const QByteArray c = conteudo();
+    auto arquivo = [&](const QString& caminho, uid_t dono, mode_t modo) {
+        EXPECT_TRUE(gravar(caminho, c));
+        EXPECT_EQ(chown(QFile::encodeName(caminho).constData(), dono, grupo), 0);
+        EXPECT_EQ(chmod(QFile::encodeName(caminho).constData(), modo), 0);
+        return caminho;
+    };
+    const QString doUsuario = arquivo(casa + "/telva.deb", pedinte, 0600);
+    arquivo(fechada + "/telva.deb", pedinte, 0600);
+    arquivo(fechada + "/raiz.deb", 0, 0600);
+    arquivo(casa + "/trancado.deb", pedinte, 0200);
+    arquivo(raiz.filePath("aberto.deb"), 0, 0644);
+    ASSERT_TRUE(QFile::link(fechada, casa + "/atalho"));
+    ASSERT_EQ(lchown(QFile::encodeName(casa + "/atalho").constData(), pedinte, grupo), 0);
+    const QString ilegivel = "telva-instalador: o usuário que pediu a instalação não pode ler o pacote";
+    struct Caso {
+        const char* nome;
+        QString caminho;
+        int codigo;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {"the user's file in the user's folder", doUsuario, kInstalado, "pacote conferido"},
+        {"the user's file behind a folder only root may enter", fechada + "/telva.deb", kPacoteIlegivel, ilegivel},
+        {"no such file behind that folder", fechada + "/nada.deb", kPacoteIlegivel, ilegivel},
+        {"root's file behind that folder", fechada + "/raiz.deb", kPacoteIlegivel, ilegivel},
+        {"the user's file through the user's link to that folder", casa + "/atalho/telva.deb", kPacoteIlegivel,
+         ilegivel},
+        {"the user's file through another process's root",
+         QString("/proc/%1/root%2").arg(getpid()).arg(doUsuario), kPacoteIlegivel, ilegivel},
+        {"the user's file the user may not read", casa + "/trancado.deb", kPacoteIlegivel, ilegivel},
+        {"root's file anyone may read", raiz.filePath("aberto.deb"), kPacoteInacessivel,
+         "não pertence ao usuário que pediu"},
+    };
+    ambiente.insert("PKEXEC_UID", QString::number(pedinte));
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile::remove(registro + "/argumentos");
+        const Execucao e = executar(TELVA_AUXILIAR_TESTE, {k.caminho, QString::number(c.size()), resumo(c)}, ambiente);
+        ASSERT_TRUE(e.terminou);
+        EXPECT_EQ(e.codigo, k.codigo) << e.saida.toStdString();
+        EXPECT_TRUE(e.saida.contains(k.texto)) << e.saida.toStdString();
+        EXPECT_EQ(aptGetRodou(), k.codigo == kInstalado);
+    }
+}
+
+// While another program installs (an automatic update, say), apt-get waits for dpkg's lock a bounded time
+// and the helper says it waits, naming who holds it; when the wait runs out, nothing is installed and the
+// helper names that cause with a code of its own. (A build of its own, whose lock nothing else holds.)
+TEST_F(Auxiliar, WaitsABoundedTimeForAnotherInstallation)
+{
+    const QString trava = TELVA_AUXILIAR_OCUPADO_TRAVA;
+    const QByteArray c = conteudo("trava=" + QFile::encodeName(trava) + "\n");
+    const QString aguardando =
+        QString("telva-instalador: aguardando o fim de outra instalação (processo %1").arg(getpid());
+    const QString terminou = "telva-instalador: a outra instalação terminou";
+    enum class Trava { Livre, AteAguardar, Sempre };
+    struct Caso {
+        const char* nome;
+        Trava trava;
+        int codigo;
+    };
+    const Caso casos[] = {
+        {"nobody holds the lock", Trava::Livre, kInstalado},
+        {"held until the helper says it waits", Trava::AteAguardar, kInstalado},
+        {"held past the wait", Trava::Sempre, kOutraInstalacao},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        QFile::remove(registro + "/argumentos");
+        QFile::remove(registro + "/instalado.deb");
+        // Held as apt and dpkg hold theirs: an fcntl lock on the whole file.
+        const int fd = open(QFile::encodeName(trava).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0640);
+        ASSERT_GE(fd, 0);
+        struct flock fl {};
+        fl.l_type = F_WRLCK;
+        fl.l_whence = SEEK_SET;
+        if (k.trava != Trava::Livre) {
+            ASSERT_EQ(fcntl(fd, F_SETLK, &fl), 0) << "the lock is held by another run";
+        }
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setProcessEnvironment(ambiente);
+        const auto inicio = std::chrono::steady_clock::now();
+        p.start(TELVA_AUXILIAR_OCUPADO, argumentos(pacote(c), c));
+        ASSERT_TRUE(p.waitForStarted());
+        p.closeWriteChannel();
+        QString saida;
+        bool solta = k.trava != Trava::AteAguardar;
+        const auto limite = inicio + std::chrono::minutes(3);
+        while (p.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < limite) {
+            p.waitForReadyRead(100);
+            saida += QString::fromUtf8(p.readAll());
+            if (!solta && saida.contains(aguardando)) {
+                fl.l_type = F_UNLCK;
+                fcntl(fd, F_SETLK, &fl);
+                solta = true;
+            }
+        }
+        ASSERT_EQ(p.state(), QProcess::NotRunning) << saida.toStdString();
+        const auto duracao = std::chrono::steady_clock::now() - inicio;
+        saida += QString::fromUtf8(p.readAll());
+        close(fd);
+        EXPECT_EQ(p.exitCode(), k.codigo) << saida.toStdString();
+        EXPECT_EQ(saida.contains(aguardando), k.trava != Trava::Livre) << saida.toStdString();
+        EXPECT_EQ(saida.contains(terminou), k.trava == Trava::AteAguardar) << saida.toStdString();
+        EXPECT_EQ(ler(registro + "/instalado.deb") == c, k.codigo == kInstalado);
+        EXPECT_TRUE(ler(registro + "/argumentos")
+                        .contains("DPkg::Lock::Timeout=" + QByteArray::number(TELVA_AUXILIAR_ESPERA_TRAVA)));
+        if (k.trava == Trava::Sempre) {
+            EXPECT_TRUE(saida.contains("E: Could not get lock")) << "apt-get's own words stay";
+            const QString esgotou = "telva-instalador: outra instalação não terminou em %1 s: nada foi instalado";
+            EXPECT_TRUE(saida.contains(esgotou.arg(TELVA_AUXILIAR_ESPERA_TRAVA))) << saida.toStdString();
+            EXPECT_GE(duracao, std::chrono::seconds(TELVA_AUXILIAR_ESPERA_TRAVA)) << "it waited";
+        }
     }
 }
 
@@ -348,4 +517,69 @@ TEST(AuxiliarComoAdministrador, KeepsAChangedConfigurationFileWithoutAsking)
     EXPECT_EQ(estado.saida, "install ok installed 2.0") << e.saida.toStdString();
     EXPECT_EQ(ler(conf), "valor=local\n");
     EXPECT_FALSE(QFile::exists(pastaCopia + "/atualizacao.deb"));
+}
+
+// pkexec asks for the administrator's password through polkit's action for the helper: installed with it, it
+// names the installed helper's very path, asks for the password every time (never kept), and tells the user in
+// Portuguese what is being installed. The helper and its action are installed here into a folder of the
+// test's own.
+TEST(AuxiliarInstalado, ThePolkitActionNamesTheInstalledHelper)
+{
+    QTemporaryDir destino;
+    ASSERT_TRUE(destino.isValid());
+    const QString prefixo = "/opt/telva & <cia>";   // a path the XML must escape
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert("DESTDIR", destino.path());
+    const QStringList instalar{"--install", TELVA_BUILD_DIR, "--component", "instalador", "--prefix", prefixo};
+    const Execucao e = executar(TELVA_CMAKE, instalar, ambiente);
+    ASSERT_TRUE(e.terminou);
+    ASSERT_EQ(e.codigo, 0) << e.saida.toStdString();
+    const QString auxiliar = prefixo + "/bin/telva-instalador";
+    EXPECT_TRUE(QFileInfo(destino.path() + auxiliar).isExecutable()) << e.saida.toStdString();
+    const QString acao = destino.path() + TELVA_POLKIT_ACOES + "/" + TELVA_POLKIT_ACAO + ".policy";
+    const QByteArray xml = ler(acao);
+    ASSERT_FALSE(xml.isEmpty()) << acao.toStdString() << "\n" << e.saida.toStdString();
+    EXPECT_TRUE(QFile::permissions(acao).testFlag(QFileDevice::ReadOther)) << "polkit reads it";
+
+    // Well-formed, and what it says.
+    QXmlStreamReader r(xml);
+    QString id, mensagem, descricao, caminho;
+    QMap<QString, QString> padroes;
+    QStringList chaves;
+    while (!r.atEnd()) {
+        if (r.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString nome = r.name().toString();
+        if (nome == u"action") {
+            id = r.attributes().value("id").toString();
+        } else if (nome == u"message" && r.attributes().value("xml:lang").isEmpty()) {
+            mensagem = r.readElementText();
+        } else if (nome == u"description" && r.attributes().value("xml:lang").isEmpty()) {
+            descricao = r.readElementText();
+        } else if (nome == u"allow_any" || nome == u"allow_inactive" || nome == u"allow_active") {
+            padroes[nome] = r.readElementText();
+        } else if (nome == u"annotate") {
+            const QString chave = r.attributes().value("key").toString();
+            chaves << chave;
+            if (chave == u"org.freedesktop.policykit.exec.path")
+                caminho = r.readElementText();
+        }
+    }
+    ASSERT_FALSE(r.hasError()) << r.errorString().toStdString() << " at line " << r.lineNumber();
+    EXPECT_EQ(id, TELVA_POLKIT_ACAO);
+    EXPECT_EQ(caminho, auxiliar) << "pkexec finds the action by the path it is given";
+    EXPECT_EQ(chaves, QStringList{"org.freedesktop.policykit.exec.path"}) << "no GUI, no other program";
+    const QMap<QString, QString> admin{{"allow_any", "auth_admin"}, {"allow_inactive", "auth_admin"},
+                                       {"allow_active", "auth_admin"}};
+    EXPECT_EQ(padroes, admin) << "the administrator's password each time, never kept";
+    EXPECT_TRUE(mensagem.contains("instalar a atualização do Telva")) << mensagem.toStdString();
+    EXPECT_TRUE(descricao.contains("atualização do Telva")) << descricao.toStdString();
+
+    // Valid against polkit's own description of the format, where this machine has it.
+    const QString dtd = "/usr/share/polkit-1/policyconfig-1.dtd";
+    if (QFile::exists("/usr/bin/xmllint") && QFile::exists(dtd)) {
+        const Execucao v = executar("/usr/bin/xmllint", {"--noout", "--nonet", "--dtdvalid", dtd, acao},
+                                    QProcessEnvironment::systemEnvironment());
+        EXPECT_EQ(v.codigo, 0) << v.saida.toStdString();
+    }
 }

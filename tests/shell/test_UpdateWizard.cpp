@@ -18,7 +18,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -338,6 +340,132 @@ TEST_F(Atualizacao, APackageSwappedAfterItsCheckIsNotInstalled)
         QFile::remove(w.arquivoBaixado());
         QFile::remove(DM->Repasse.PastaAtualizacoes + "/" + nomePacote);
     }
+}
+
+// A package this user may no longer read (its permissions, or a folder's on the way, changed after the wizard
+// checked it) is not installed, and the wizard tells it apart from a package swapped for another.
+TEST_F(Atualizacao, APackageTheUserMayNotReadIsToldApart)
+{
+    if (geteuid() == 0) {
+        // Root reads anything: the installation is asked for by a user who may not read the program folder.
+        const passwd* pw = getpwnam("nobody");
+        if (!pw || pw->pw_uid == 0)
+            GTEST_SKIP() << "no user \"nobody\" on this machine";
+        programaFalso("pkexec", "PKEXEC_UID=" + QByteArray::number(pw->pw_uid) + " exec \"$@\"");
+    } else {
+        pkexecFalso("chmod 000 \"$2\"");
+    }
+    UpdateWizard w;
+    ateBaixada(w);
+    QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+    ASSERT_TRUE(esperar(w, Pagina::FalhaInstalacao)) << w.lblTexto->text().toStdString();
+    EXPECT_FALSE(aptGetRodou());
+    EXPECT_EQ(w.lblTitulo->text(), QString("Falha na instalação da atualização"));
+    EXPECT_TRUE(w.lblTexto->text().contains("não pôde ser lido com os direitos deste usuário"))
+        << w.lblTexto->text().toStdString();
+    EXPECT_FALSE(w.lblTexto->text().contains("trocado")) << w.lblTexto->text().toStdString();
+    EXPECT_TRUE(w.lblTexto->text().contains("Nada foi instalado"));
+    EXPECT_TRUE(w.MemoTexto->toPlainText().contains("não pode ler o pacote"))
+        << w.MemoTexto->toPlainText().toStdString();
+    EXPECT_TRUE(w.MemoTexto->toPlainText().endsWith("[telva-instalador terminou com o código 67]"))
+        << w.MemoTexto->toPlainText().toStdString();
+    EXPECT_TRUE(w.btnInstalar->isVisible()) << "readable again, it may be installed";
+    chmod(QFile::encodeName(w.arquivoBaixado()).constData(), 0600);
+}
+
+// While another program installs (an automatic update, say), the installation waits for it a bounded time and
+// the page says so; when that wait runs out, the wizard names the cause, nothing is installed, and "Instalar"
+// tries again. (The helper's build whose lock only this test holds.)
+TEST_F(Atualizacao, WaitsForAnotherInstallationAndSaysSo)
+{
+    ASSERT_TRUE(QFile::remove(auxiliar));
+    ASSERT_TRUE(QFile::copy(TELVA_AUXILIAR_AGUARDA, auxiliar));
+    pacote = "registro=" + QFile::encodeName(registro) + "\ntrava=" + QFile::encodeName(TELVA_AUXILIAR_AGUARDA_TRAVA) +
+             "\n" + QByteArray(250000, 'T');
+    respostaPacote = FakeHttpResponse::withBody(pacote, "application/octet-stream");
+    descrever(pacote, "");
+    // Held as apt and dpkg hold theirs: an fcntl lock on the whole file.
+    const int fd = open(TELVA_AUXILIAR_AGUARDA_TRAVA, O_RDWR | O_CREAT | O_CLOEXEC, 0640);
+    ASSERT_GE(fd, 0);
+    auto travar = [fd](short tipo) {
+        struct flock fl {};
+        fl.l_type = tipo;
+        fl.l_whence = SEEK_SET;
+        return fcntl(fd, F_SETLK, &fl) == 0;
+    };
+    // Another installation holds the lock when "Instalar" is clicked: the page says the installation waits.
+    auto instalarComOutra = [&](UpdateWizard& w) {
+        ASSERT_TRUE(travar(F_WRLCK));
+        ateBaixada(w);
+        QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+        const QString aguardando = "Aguardando o fim de outra instalação";
+        ASSERT_TRUE(waitUntil([&] { return w.lblTexto->text().contains(aguardando); }, 60000))
+            << w.lblTexto->text().toStdString();
+        EXPECT_EQ(int(w.pagina()), int(Pagina::Instalando));
+        EXPECT_TRUE(w.lblTexto->text().contains("outro programa está instalando ou atualizando pacotes do sistema"))
+            << w.lblTexto->text().toStdString();
+        EXPECT_FALSE(w.btnSair->isVisible());
+    };
+    {
+        UpdateWizard w;
+        ASSERT_NO_FATAL_FAILURE(instalarComOutra(w));
+        ASSERT_TRUE(travar(F_UNLCK));
+        ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
+        EXPECT_EQ(instalado(), pacote);
+        QFile::remove(w.arquivoBaixado());
+    }
+    QFile::remove(registro + "/instalado.deb");
+    {
+        UpdateWizard w;
+        ASSERT_NO_FATAL_FAILURE(instalarComOutra(w));
+        ASSERT_TRUE(esperar(w, Pagina::FalhaInstalacao, 120000)) << w.lblTexto->text().toStdString();
+        EXPECT_EQ(w.lblTitulo->text(), QString("Falha na instalação da atualização"));
+        const QString texto = w.lblTexto->text();
+        EXPECT_TRUE(texto.contains("Outro programa está instalando ou atualizando pacotes do sistema"))
+            << texto.toStdString();
+        EXPECT_TRUE(texto.contains("não terminou em 2 min")) << texto.toStdString();
+        EXPECT_TRUE(texto.contains("Aguarde o fim da outra instalação e clique Instalar para tentar de novo"))
+            << texto.toStdString();
+        EXPECT_FALSE(texto.contains("dpkg --configure")) << "nothing was half-installed";
+        EXPECT_TRUE(w.MemoTexto->toPlainText().endsWith("[telva-instalador terminou com o código 75]"))
+            << w.MemoTexto->toPlainText().toStdString();
+        EXPECT_TRUE(instalado().isEmpty());
+        ASSERT_TRUE(w.btnInstalar->isVisible());
+        // The other installation has ended: "Instalar" again installs.
+        ASSERT_TRUE(travar(F_UNLCK));
+        QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+        ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
+        EXPECT_FALSE(w.MemoTexto->toPlainText().contains("aguardando")) << "nobody held it any more";
+        EXPECT_EQ(instalado(), pacote);
+    }
+    close(fd);
+}
+
+// The page follows the helper's word on the wait as the output comes, also where apt-get's progress line is
+// left open ("Waiting for cache lock: ..." with no end of line) and the helper's line follows it on the same line.
+TEST_F(Atualizacao, ThePageFollowsTheWaitAsTheOutputTellsIt)
+{
+    const QString pode = bin.filePath("pode");
+    programaFalso("pkexec", "printf 'telva-instalador: aguardando o fim de outra instalação (processo 1234, "
+                            "unattended-upgr): a espera vai até 120 s\\n'\n"
+                            "printf 'Waiting for cache lock: Could not get lock /var/lib/dpkg/lock-frontend. It is "
+                            "held by process 1234 (unattended-upgr)...'\n"
+                            "while [ ! -e '" + QFile::encodeName(pode) + "' ]; do sleep 0.1; done\n"
+                            "printf 'telva-instalador: a outra instalação terminou\\n'\n"
+                            "while [ -e '" + QFile::encodeName(pode) + "' ]; do sleep 0.1; done\n"
+                            "echo 'Configurando telva (3.0.52.0) ...'");
+    UpdateWizard w;
+    ateBaixada(w);
+    QTest::mouseClick(w.btnInstalar, Qt::LeftButton);
+    const QString instalando = "Confirme com a senha de administrador";
+    EXPECT_TRUE(w.lblTexto->text().contains(instalando)) << w.lblTexto->text().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return w.lblTexto->text().contains("Aguardando o fim de outra instalação"); }))
+        << w.lblTexto->text().toStdString();
+    ASSERT_TRUE(QFile(pode).open(QIODevice::WriteOnly));
+    EXPECT_TRUE(waitUntil([&] { return w.lblTexto->text().contains(instalando); })) << w.lblTexto->text().toStdString();
+    EXPECT_EQ(int(w.pagina()), int(Pagina::Instalando));
+    QFile::remove(pode);
+    ASSERT_TRUE(esperar(w, Pagina::Concluida)) << w.lblTexto->text().toStdString();
 }
 
 // Where pkexec or the helper is not installed so that only the administrator can change it, the wizard does
