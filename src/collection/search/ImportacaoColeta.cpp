@@ -143,7 +143,8 @@ void ImportacaoColeta::btnArquivoTXTClick()
     travarAbas(m_janela, true);
     const QString arquivo = FileDialogs::openFile(
         "Importar Filtro por Arquivo de Texto", QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-        "Arquivo de Texto (*.txt);;Arquivo Excel (*.xls);;Arquivo Excel 2007 (*.xlsx)", m_janela->widget());
+        "Arquivo de Texto (*.txt);;Arquivo Excel (*.xls);;Arquivo Excel 2007 (*.xlsx);;Arquivo CSV (*.csv)",
+        m_janela->widget());
     if (arquivo.isEmpty()) {
         travarAbas(m_janela, false);
         return;
@@ -153,15 +154,7 @@ void ImportacaoColeta::btnArquivoTXTClick()
     QString aviso;   // why nothing was read
     const QString ext = QFileInfo(arquivo).suffix().toUpper();
     try {
-        if (ext == "TXT") {
-            const QStringList linhas = TextoLista::lerArquivo(arquivo);
-            p->MemoLista->setPlainText(linhas.join('\n'));
-            ListaColeta::lerTexto(*DM->Conexao, id, linhas, lista, progresso);
-            if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
-                aviso = QStringLiteral("Nenhuma linha do arquivo traz um número Sisbov (15 dígitos começando por 105), um "
-                                       "chip (15 dígitos começando por 9) ou um número de manejo (6 dígitos) ou parte do "
-                                       "número (5 a 14 dígitos): nada foi lido.");
-        } else if (ext == "XLS" || ext == "XLSX") {
+        if (ext == "XLS" || ext == "XLSX") {
             const SpreadsheetReadResult r = SpreadsheetReader::read(arquivo);
             if (!r.ok)
                 throw DbError(r.error);
@@ -171,6 +164,15 @@ void ImportacaoColeta::btnArquivoTXTClick()
             else if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
                 aviso = QStringLiteral("Nenhuma linha abaixo dos cabeçalhos da planilha traz um número nas colunas "
                                        "\"Sisbov\", \"Manejo\" ou \"Chip\": nada foi lido.");
+        } else {
+            // A text list, whatever its name says (a sheet saved as CSV is one): its lines tell what they are.
+            const QStringList linhas = TextoLista::lerArquivo(arquivo);
+            p->MemoLista->setPlainText(linhas.join('\n'));
+            ListaColeta::lerTexto(*DM->Conexao, id, linhas, lista, progresso);
+            if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
+                aviso = QStringLiteral("Nenhuma linha do arquivo traz um número Sisbov (15 dígitos começando por 105), um "
+                                       "chip (15 dígitos começando por 9) ou um número de manejo (6 dígitos) ou parte do "
+                                       "número (5 a 14 dígitos): nada foi lido.");
         }
     } catch (const DbError& e) {
         terminar();

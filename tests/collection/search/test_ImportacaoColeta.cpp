@@ -323,3 +323,27 @@ TEST(ImportacaoColeta, ASheetSavedAsTextIsReadByItsFirstColumn)
                   .toInt(),
               2);
 }
+
+// A spreadsheet's CSV export chosen in the page is read as the text list it is (it used to be passed over in
+// silence: nothing read, nothing said).
+TEST(ImportacaoColeta, ACsvFileIsReadAsATextList)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 3);
+    QTemporaryDir pasta;
+    const QString arquivo = texto(pasta, "planilha.csv",
+                                  QString("\"Sisbov\";\"KG\"\r\n\"%1\";\"450\"\r\n\"%2\";\"430\"\r\n")
+                                      .arg(coleta::numero(1))
+                                      .arg(coleta::numero(2))
+                                      .toLatin1());
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    ASSERT_GT(coleta::iniciarPelaJanela(w), 0);
+    PaginaImportacao* p = w.Page9Importacao;
+    EXPECT_EQ(lerPelaPagina(p, arquivo), QStringList());
+    ASSERT_EQ(p->MemTableLista->recordCount(), 3);
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 3).toString(), "Linha recusada");
+    EXPECT_EQ(veredictos(p->MemTableLista).mid(1), (QStringList{"Pronto", "Pronto"}));
+}
