@@ -1,6 +1,7 @@
 #include "RowsetXml.h"
 #include "Cp1252.h"
 #include "Dataset.h"
+#include "ExpatBudget.h"
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -600,98 +601,6 @@ private:
     size_t m_used = 0, m_free = 0;
 };
 
-// What expat may hold while it reads one document. Expat keeps every distinct element, attribute and prefix
-// name it meets until the end of the document, about a hundred bytes each: a file of millions of names would
-// take gigabytes for a table of a few columns. Its own need is its input buffer and the tag being read (about
-// twice the longest tag), so the allocations of one parser are counted and refused past that, and the file is
-// refused with them.
-class ExpatBudget {
-public:
-    explicit ExpatBudget(size_t limit) : m_limit(limit) {}
-    size_t limit() const { return m_limit; }
-    bool exceeded() const { return m_exceeded; }
-
-    // The parser of the reader running on this thread allocates through the budget set here.
-    class Scope {
-    public:
-        explicit Scope(ExpatBudget* b) : m_previous(current) { current = b; }
-        ~Scope() { current = m_previous; }
-
-    private:
-        ExpatBudget* m_previous;
-    };
-
-    static const XML_Memory_Handling_Suite* suite()
-    {
-        static const XML_Memory_Handling_Suite s{&ExpatBudget::allocate, &ExpatBudget::reallocate, &ExpatBudget::release};
-        return &s;
-    }
-
-private:
-    // Each block carries its size and its budget in front of it (16 bytes keep the alignment malloc gives).
-    struct alignas(16) Header {
-        size_t size;
-        ExpatBudget* owner;
-    };
-    static thread_local ExpatBudget* current;
-    size_t m_limit;
-    size_t m_held = 0;
-    bool m_exceeded = false;
-
-    bool take(size_t n)
-    {
-        if (n > m_limit - m_held) {
-            m_exceeded = true;
-            return false;
-        }
-        m_held += n;
-        return true;
-    }
-    static void* allocate(size_t n)
-    {
-        ExpatBudget* b = current;
-        if (!b || n > std::numeric_limits<size_t>::max() - sizeof(Header) || !b->take(n))
-            return nullptr;
-        auto* h = static_cast<Header*>(std::malloc(sizeof(Header) + n));
-        if (!h) {
-            b->m_held -= n;
-            return nullptr;
-        }
-        *h = Header{n, b};
-        return h + 1;
-    }
-    static void release(void* p)
-    {
-        if (!p)
-            return;
-        Header* h = static_cast<Header*>(p) - 1;
-        h->owner->m_held -= h->size;
-        std::free(h);
-    }
-    static void* reallocate(void* p, size_t n)
-    {
-        if (!p)
-            return allocate(n);
-        Header* h = static_cast<Header*>(p) - 1;
-        ExpatBudget* b = h->owner;
-        const size_t old = h->size;
-        if (n > old && (n - old > std::numeric_limits<size_t>::max() - sizeof(Header) - old || !b->take(n - old)))
-            return nullptr;
-        auto* moved = static_cast<Header*>(std::realloc(h, sizeof(Header) + n));
-        if (!moved) {
-            if (n > old)
-                b->m_held -= n - old;
-            return nullptr;
-        }
-        if (n < old)
-            b->m_held -= old - n;
-        moved->size = n;
-        return moved + 1;
-    }
-};
-
-thread_local ExpatBudget* ExpatBudget::current = nullptr;
-
 struct Rows::Texts {
     QList<SchemaColumn> columns;   // how each column's text becomes a value
     bool emptyTextAsNull = false;
@@ -702,11 +611,11 @@ struct Rows::Texts {
 
 struct Reader {
     static constexpr char kSep = '\x01';   // between a namespace URI and a local name, as expat gives them
-    // A start tag is never longer than the distance between two '<' (a value holds none); past this a file is
-    // refused before expat would hold the tag's attributes.
-    static constexpr qsizetype kMaxElementBytes = qsizetype(16) * 1024 * 1024;
+    // The longest value a table holds (a memo, a picture in hexadecimal), and the longest stretch between two '<'
+    // (a start tag is never longer: a value holds no '<'): past these a file is refused before expat would hold it.
+    static constexpr qsizetype kMaxValueBytes = qsizetype(16) * 1024 * 1024;
+    static constexpr qsizetype kMaxElementBytes = kMaxValueBytes + 1024 * 1024;
     static constexpr qsizetype kSlice = 1 << 20;
-    static constexpr qsizetype kExpatRoom = qsizetype(4) * 1024 * 1024;
 
     XML_Parser parser = nullptr;
     ReadOptions options;
@@ -1045,23 +954,33 @@ struct Reader {
     }
 
     qint64 tags = 0;   // '<' in the document: a bound on its rows, to size the cells once
-    qsizetype longestTag = 0;   // the most bytes between two '<'
 
-    void checkElementSizes(const QByteArray& xml)
+    static QString megabytes(qsizetype bytes)
     {
-        const char* p = xml.constData();
-        const char* const end = p + xml.size();
-        while (p < end) {
-            ++tags;
-            const char* lt = static_cast<const char*>(std::memchr(p, '<', size_t(end - p)));
-            const char* stop = lt ? lt : end;
-            longestTag = std::max(longestTag, qsizetype(stop - p));
-            if (stop - p > kMaxElementBytes)
-                throw RowsetXmlError(QStringLiteral("O arquivo tem um trecho de mais de %1 MB sem marcação: não é uma "
-                                                    "tabela do programa.")
-                                         .arg(kMaxElementBytes / (1024 * 1024)));
-            p = lt ? lt + 1 : end;
+        // Rounded up, so a value just past the limit does not read as the limit itself.
+        const double mb = std::ceil(double(bytes) * 100 / (1024 * 1024)) / 100;
+        return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(mb, 'f', 2);
+    }
+
+    // Refuses what no table file holds before the parser holds it; the shape sizes the parser's budget.
+    XmlShape checkShape(const QByteArray& xml)
+    {
+        const XmlShape shape = XmlShape::of(xml);
+        tags = shape.tags;
+        if (shape.longestValue > kMaxValueBytes) {
+            const qsizetype line =
+                1 + std::count(xml.constBegin(), xml.constBegin() + shape.longestValueAt, '\n');
+            throw RowsetXmlError(QStringLiteral("O arquivo traz um valor de %1 MB (linha %2), longo demais: nenhum valor "
+                                                "de uma tabela do programa tem mais de %3 MB.")
+                                     .arg(megabytes(shape.longestValue))
+                                     .arg(line)
+                                     .arg(kMaxValueBytes / (1024 * 1024)));
         }
+        if (shape.longestStretch > kMaxElementBytes)
+            throw RowsetXmlError(QStringLiteral("O arquivo tem um trecho de mais de %1 MB sem marcação: não é uma "
+                                                "tabela do programa.")
+                                     .arg(kMaxElementBytes / (1024 * 1024)));
+        return shape;
     }
 
     Rowset parse(const QByteArray& xml)
@@ -1069,10 +988,9 @@ struct Reader {
         if (xml.size() > kMaxFileBytes)
             throw RowsetXmlError(QStringLiteral("O arquivo passa de %1 MB e é grande demais para ser lido.")
                                      .arg(kMaxFileBytes / (1024 * 1024)));
-        checkElementSizes(xml);
+        const XmlShape shape = checkShape(xml);
         texts->emptyTextAsNull = options.emptyTextAsNull;
-        // Its input buffer (two slices), the longest tag held and copied out with its values, and some room.
-        budget = ExpatBudget(size_t(kExpatRoom + 3 * longestTag));
+        budget = ExpatBudget::forShape(shape, size_t(kSlice));
         const ExpatBudget::Scope scope(&budget);
         const XML_Char separator = kSep;
         parser = XML_ParserCreate_MM(nullptr, ExpatBudget::suite(), &separator);

@@ -124,11 +124,12 @@ void save(const Dataset& table, const QString& path, const WriteOptions& options
 
 // RowsetXmlError for a document that is not well-formed, holds no rowset, or has a value that does not
 // fit its column's type; also for what no table file holds and only costs memory: a document type
-// declaration, a tag of more than 16 MB, more than 1,024 columns or 10 million values, more than 512 MB, more
-// than 1,024 attribute names that are no column, or so many other names that the XML parser would need more
-// than a few MB besides its longest tag. Every value is checked here as reading it converts it, so a value of
-// the rows never fails to convert. Holds about the size of the values (see Rows), read in slices: never a second
-// copy of the document.
+// declaration, a value of more than 16 MB (the message gives its length and line), more than 17 MB without
+// markup, more than 1,024 columns or 10 million values, more than 512 MB, more than 1,024 attribute names that
+// are no column, or so many other names that the XML parser would need more than a few MB besides what the
+// document's longest tag and values make it hold (see ExpatBudget.h). Every value is checked here as reading it
+// converts it, so a value of the rows never fails to convert. Holds about the size of the values (see Rows), read
+// in slices: never a second copy of the document.
 Rowset parse(const QByteArray& xml, const ReadOptions& options = {});
 
 // Gives an in-memory table the rowset's columns and rows (the table's earlier rows are dropped). Labels,

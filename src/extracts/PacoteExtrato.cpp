@@ -183,6 +183,51 @@ QString baseDasEntradas(const ArquivoZip::Leitor& zip, const QString& nomeArquiv
                       .arg(bases.size()));
 }
 
+QString animais(qint64 n) { return n == 1 ? QStringLiteral("1 animal") : QStringLiteral("%1 animais").arg(n); }
+
+// Each producer's animals are counted from the rows the package holds. A stated total that differs from them
+// means a package changed or cut short: saved, it would take every animal it lacks off the farm, so it is
+// refused whole.
+void conferirTotais(ResultadoExtrato& r, const std::vector<std::optional<qint32>>& totais, const QString& pacote)
+{
+    QHash<QPair<qint32, QString>, size_t> produtores;
+    for (size_t i = 0; i < r.relacoes.size(); ++i) {
+        RelacaoExtrato& x = r.relacoes[i];
+        x.TOTAL_ANIMAIS = x.TOTAL_FEMEAS = x.TOTAL_MACHOS = 0;
+        produtores.insert({x.PROPRIEDADE_IDSISBOV, x.PROPRIETARIO_CGC}, i);
+    }
+    for (const AnimalExtrato& a : r.animais) {
+        RelacaoExtrato& x = r.relacoes[produtores.value({a.IDSISBOV, a.CGC})];   // every animal has its producer
+        ++x.TOTAL_ANIMAIS;
+        const QString sexo = a.SEXO.trimmed();
+        if (sexo.compare(QStringLiteral("Fêmea"), Qt::CaseInsensitive) == 0)
+            ++x.TOTAL_FEMEAS;
+        else if (sexo.compare(QStringLiteral("Macho"), Qt::CaseInsensitive) == 0)
+            ++x.TOTAL_MACHOS;
+    }
+    for (size_t i = 0; i < r.relacoes.size(); ++i) {
+        const RelacaoExtrato& x = r.relacoes[i];
+        const QString produtor = QStringLiteral("%1 (%2) na propriedade %3 (ID Sisbov %4)")
+                                     .arg(x.PROPRIETARIO_NOME, x.PROPRIETARIO_CGC, x.PROPRIEDADE_NOME)
+                                     .arg(x.PROPRIEDADE_IDSISBOV);
+        if (!totais[i])
+            throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: ele não informa o total de animais do produtor "
+                                         "%2, e sem ele não há como conferir se o pacote está completo.")
+                              .arg(pacote, produtor));
+        if (*totais[i] != x.TOTAL_ANIMAIS || (x.PDF_TOTAL && *x.PDF_TOTAL != x.TOTAL_ANIMAIS)) {
+            const qint32 declarado = *totais[i] != x.TOTAL_ANIMAIS ? *totais[i] : *x.PDF_TOTAL;
+            throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: para o produtor %2, o total do pacote é de %3, "
+                                         "mas o pacote traz %4 desse produtor. %5\r\n\r\nExporte o extrato de novo "
+                                         "na instalação de origem.")
+                              .arg(pacote, produtor, animais(declarado), animais(x.TOTAL_ANIMAIS),
+                                   declarado > x.TOTAL_ANIMAIS
+                                       ? QStringLiteral("Faltam animais no pacote: gravado assim, ele tiraria da "
+                                                        "propriedade os animais que faltam.")
+                                       : QStringLiteral("O pacote foi alterado ou está danificado.")));
+        }
+    }
+}
+
 ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, const QString& pacote,
                            const Limites& limites)
 {
@@ -196,6 +241,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
     if (rel.rows.size() > size_t(limites.produtores))
         throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: ele traz %2 produtores.").arg(pacote).arg(rel.rows.size()));
     QSet<QPair<qint32, QString>> chaves;
+    std::vector<std::optional<qint32>> totais;   // per producer row, the total the package states
     Valores vr(rel, pacote, entradaRelacoes);
     for (int i = 0; i < int(rel.rows.size()); ++i) {
         vr.linha(i);
@@ -211,9 +257,9 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         x.PDF_FEMEAS = vr.inteiro32Opcional("PDF_FEMEAS");
         x.PDF_MACHOS = vr.inteiro32Opcional("PDF_MACHOS");
         x.PDF_TOTAL = vr.inteiro32Opcional("PDF_TOTAL");
-        x.TOTAL_ANIMAIS = vr.inteiro32("TOTAL_ANIMAIS");
-        x.TOTAL_FEMEAS = vr.inteiro32("TOTAL_FEMEAS");
-        x.TOTAL_MACHOS = vr.inteiro32("TOTAL_MACHOS");
+        // The package's own figure, checked against its animal rows below; the counts are made from the rows.
+        const std::optional<qint32> total = vr.inteiro32Opcional("TOTAL_ANIMAIS");
+        totais.push_back(total ? total : x.PDF_TOTAL);
         x.PROCESSADO = vr.texto("PROCESSADO", 1);
         x.IMPORTADO = vr.texto("IMPORTADO", 1);
         x.IMPORTAR = vr.texto("IMPORTAR", 1);
@@ -223,6 +269,12 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
                                          "da propriedade e o CPF/CNPJ.")
                               .arg(pacote)
                               .arg(i + 1));
+        // Its animals are told apart by farm and producer: one row each.
+        if (chaves.contains({x.PROPRIEDADE_IDSISBOV, x.PROPRIETARIO_CGC}))
+            throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: o produtor %2 (%3) da propriedade %4 aparece nele "
+                                         "mais de uma vez.")
+                              .arg(pacote, x.PROPRIETARIO_NOME, x.PROPRIETARIO_CGC)
+                              .arg(x.PROPRIEDADE_IDSISBOV));
         chaves.insert({x.PROPRIEDADE_IDSISBOV, x.PROPRIETARIO_CGC});
         r.relacoes.push_back(std::move(x));
     }
@@ -261,6 +313,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
                               .arg(i + 1));
         r.animais.push_back(std::move(a));
     }
+    conferirTotais(r, totais, pacote);
     return r;
 }
 

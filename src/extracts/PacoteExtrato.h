@@ -47,8 +47,10 @@ struct Limites {
 // Reads a package. The two entries are found by name: first those named after the ZIP's own file name (as the
 // export proposes it), otherwise the one pair of "<name>.vtd" and "<name>-Animais.vtd" the ZIP holds. A ZIP
 // with an entry name holding folders is refused; other entries are not read. Each value is checked against its
-// field (type, length, a valid SISBOV number) and every animal must belong to a producer row of the package.
-// DbError with the reason when the file is not such a package.
+// field (type, length, a valid SISBOV number), every animal must belong to a producer row of the package, and
+// each producer's totals are counted from its animal rows: a package whose stated total (TOTAL_ANIMAIS, and
+// PDF_TOTAL when given) differs from them is refused whole, since saving it would take the animals it lacks off
+// the farm. DbError with the reason when the file is not such a package.
 ParserExtrato::ResultadoExtrato ler(const QString& arquivoZip, const Limites& limites = {});
 // The same for a ZIP held in memory, named `nomeArquivo` (its file name decides the entries looked for first).
 ParserExtrato::ResultadoExtrato lerDados(const QByteArray& zip, const QString& nomeArquivo, const Limites& limites = {});

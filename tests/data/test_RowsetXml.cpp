@@ -640,3 +640,73 @@ TEST(RowsetXml, DocumentTypesAndHugeTagsAreRefusedWindows1252IsRead)
     const RowsetXml::Rowset r = RowsetXml::parse(cp1252);
     EXPECT_EQ(r.rows.value(0, 0), QVariant(QString::fromUtf8("São João €")));
 }
+
+// The XML parser holds a tag while it reads it, in an input buffer that doubles, and copies the tag's values into
+// string blocks that double too: a value of 4 MiB takes it 16 MiB, one of 8 MiB 32 MiB. A memo or a picture's
+// value of that length is read, whatever its row and wherever the reading slices the file; one past the 16 MB
+// that a value may have is refused, and the message says it is a value that is too long, with its length.
+TEST(RowsetXml, LongValuesAreReadAndOnePastTheLimitIsRefusedForItsLength)
+{
+    const qsizetype MiB = 1024 * 1024;
+    // A file in Windows-1252 has its values made of euro signs, three bytes each once converted to UTF-8.
+    auto arquivo = [](qsizetype antes, const QList<qsizetype>& valores, bool cp1252 = false) {
+        QByteArray x = cp1252 ? "<?xml version='1.0' encoding='windows-1252'?>\r\n" : "";
+        x += "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' "
+                       "xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+                       "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'>\r\n"
+                       "<s:Schema id='RowsetSchema'><s:ElementType name='row'><s:AttributeType name='N'>"
+                       "<s:datatype dt:type='i8'/></s:AttributeType><s:AttributeType name='OBS'>"
+                       "<s:datatype dt:type='string' dt:maxLength='2147483647' rs:long='true'/></s:AttributeType>"
+                       "</s:ElementType></s:Schema>\r\n<rs:data>" +
+                       QByteArray(antes, ' ');
+        int n = 0;
+        for (qsizetype v : valores) {
+            QByteArray valor(v, cp1252 ? '\x80' : 'x');
+            if (v > 0)
+                valor[v - 1] = 'z';
+            x += "\r\n<z:row N='" + QByteArray::number(++n) + "' OBS='" + valor + "'/>";
+        }
+        return x + "\r\n</rs:data></xml>\r\n";
+    };
+    const struct {
+        const char* oque;
+        qsizetype antes;   // blanks before the rows: where the reading's slices cut the values
+        QList<qsizetype> valores;
+        bool cp1252 = false;
+    } lidos[] = {
+        {"4 MiB", 0, {4 * MiB}},
+        {"4.002 MiB", 0, {4 * MiB + MiB / 500}},
+        {"4.002 MiB starting near the end of a slice", MiB - 700, {4 * MiB + MiB / 500}},
+        {"8.5 MiB", 0, {8 * MiB + MiB / 2}},
+        {"9.3 MiB", 0, {9 * MiB + 3 * MiB / 10}},
+        {"9.3 MiB after a short row", 5000, {10, 9 * MiB + 3 * MiB / 10}},
+        {"about 8 MiB twice, the second longer", 0, {8 * MiB - 5000, 8 * MiB + 100}},
+        {"16 MiB, the longest a value may be", 0, {16 * MiB}},
+        {"euro signs in Windows-1252, 8 MiB in UTF-8 twice, the second longer", 0, {8 * MiB / 3 - 5000, 8 * MiB / 3 + 100}, true},
+    };
+    for (const auto& c : lidos) {
+        SCOPED_TRACE(c.oque);
+        try {
+            const RowsetXml::Rowset r = RowsetXml::parse(arquivo(c.antes, c.valores, c.cp1252));
+            ASSERT_EQ(r.rows.size(), size_t(c.valores.size()));
+            for (int i = 0; i < c.valores.size(); ++i) {
+                const QString v = r.rows.value(size_t(i), 1).toString();
+                EXPECT_EQ(v.size(), c.valores[i]);
+                EXPECT_TRUE(v.endsWith('z'));
+                EXPECT_EQ(v.at(0), c.cp1252 ? QChar(0x20AC) : QChar('x'));
+                EXPECT_EQ(r.rows.value(size_t(i), 0), QVariant(qlonglong(i + 1)));
+            }
+        } catch (const RowsetXmlError& e) {
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+
+    try {
+        RowsetXml::parse(arquivo(0, {10, 16 * MiB + 1}));
+        ADD_FAILURE() << "a value past the limit was read";
+    } catch (const RowsetXmlError& e) {
+        EXPECT_TRUE(e.message().contains("um valor de 16,01 MB (linha 5)")) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains("longo demais")) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains("nomes")) << e.message().toStdString();
+    }
+}

@@ -256,6 +256,68 @@ TEST_F(ImportarTela, PackageLoadsAtOnceAndSaves)
     EXPECT_EQ(contar("select count(*) from ANIMAIS where DATA_LIBERACAO = '2020-06-01'"), 4);
 }
 
+// A package whose producer states another total than the animal rows it carries was changed or is incomplete:
+// saving it would take the missing animals off the farm. It is refused as it is opened, naming the producer, the
+// farm and both figures, and "3-Salvar" stays off, so none of the producer's living animals changes.
+TEST_F(ImportarTela, PackageWhoseTotalDiffersFromItsRowsIsRefused)
+{
+    const int farm = c().scalar("insert into PROPRIEDADES (RAZAO_SOCIAL, ID_SISBOV) values ('FAZENDA BOA VISTA', "
+                                "1234567) returning COD_PROPRIEDADE")
+                         .toInt();
+    const int prod = c().scalar("insert into PROPRIETARIOS (NOME_PRO, CPF_CGC) values ('ANA CONCEICAO', "
+                                "'111.111.111-11') returning COD_PROPRIETARIO")
+                         .toInt();
+    for (int n = 1; n <= 5; ++n)
+        c().execute("insert into ANIMAIS (NRO_SISBOV, COD_PROPRIEDADE, COD_PROPRIETARIO, STATUS, UTILIZADO, ORIGEM) "
+                    "values (:n, :f, :p, 1, 'USO', 'E')",
+                    {{"n", numero(n)}, {"f", farm}, {"p", prod}});
+    const struct {
+        const char* oque;
+        int total;     // the producer's total the package states
+        int linhas;    // its animal rows
+        const char* figuras;
+    } casos[] = {
+        {"rows dropped from the package", 5, 2, "o total do pacote é de 5 animais, mas o pacote traz 2 animais"},
+        {"rows added to the package", 2, 4, "o total do pacote é de 2 animais, mas o pacote traz 4 animais"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.oque);
+        ParserExtrato::ResultadoExtrato e;
+        e.relacoes.push_back(ExtratoTeste::relacao(1234567, "111.111.111-11", "ANA CONCEICAO"));
+        e.relacoes[0].IMPORTAR = e.relacoes[0].PROCESSADO = "S";
+        ExtratoTeste::acrescentar(e, 0, 1, k.total);
+        e.animais.clear();
+        for (int n = 1; n <= k.linhas; ++n)
+            e.animais.push_back(ExtratoTeste::animal(e.relacoes[0], n));
+        for (auto& a : e.animais)
+            a.ONLINE = "S";
+        const QString base = "1234567 - Produtor - ANA CONCEICAO";
+        const QString zip = dir.filePath(base + ".zip");
+        ArquivoZip::gravar(zip, {{base + ".vtd", PacoteExtrato::tabelaRelacoes(e.relacoes)},
+                                 {base + "-Animais.vtd", PacoteExtrato::tabelaAnimais(e.animais)}});
+
+        Tfrm_ImportarExtratoVivosBND f;
+        f.show();
+        const qsizetype vistos = prompts.texts().size();
+        escolher(f, zip);
+        if (f.btn3Salvar->isEnabled())
+            clicar(f.btn3Salvar);   // what a user would do next with a package that loaded
+        const QString ditos = prompts.texts().mid(vistos).join("\n");
+        EXPECT_FALSE(ditos.contains("Fim das Importações!"));
+        EXPECT_TRUE(ditos.contains("foi recusado")) << ditos.toStdString();
+        EXPECT_TRUE(ditos.contains("ANA CONCEICAO (111.111.111-11) na propriedade FAZENDA BOA VISTA (ID Sisbov 1234567)"))
+            << ditos.toStdString();
+        EXPECT_TRUE(ditos.contains(QString::fromUtf8(k.figuras))) << ditos.toStdString();
+        EXPECT_EQ(f.GridRelacoes->model()->rowCount(), 0);
+        EXPECT_FALSE(f.btn3Salvar->isEnabled());
+        EXPECT_TRUE(f.grpOpcoes->isEnabled()) << "another file can be picked";
+        EXPECT_EQ(contar("select count(*) from ANIMAIS where STATUS = 1 and UTILIZADO = 'USO'"), 5);
+        EXPECT_EQ(contar("select count(*) from EXTRATOS"), 0);
+        EXPECT_EQ(contar("select count(*) from EXTRATOS_PDF"), 0);
+        f.close();
+    }
+}
+
 // A save with no producer marked writes nothing and says that producers must be marked; step 2 says the same.
 TEST_F(ImportarTela, NothingMarkedWritesNothing)
 {

@@ -177,6 +177,13 @@ TEST_F(Pacote, HostilePackagesAreRefused)
         mudar(e);
         return PacoteExtrato::tabelaAnimais(e.animais);
     };
+    auto produtor = [&](auto mudar) {
+        ResultadoExtrato e = exemplo();
+        mudar(e);
+        return PacoteExtrato::tabelaRelacoes(e.relacoes);
+    };
+    QByteArray semTotal = rel;
+    semTotal.replace(" PDF_TOTAL='5'", "").replace(" TOTAL_ANIMAIS='5'", "");
     const struct Caso {
         const char* oque;
         QList<QPair<QByteArray, QByteArray>> entradas;
@@ -197,6 +204,13 @@ TEST_F(Pacote, HostilePackagesAreRefused)
          "campo SEXO"},
         {"producer table without rows", {{"p.vtd", PacoteExtrato::tabelaRelacoes({})}, {"p-Animais.vtd", ani}},
          "não traz o produtor"},
+        {"the same producer twice",
+         {{"p.vtd", produtor([](ResultadoExtrato& e) { e.relacoes.push_back(e.relacoes[0]); })}, {"p-Animais.vtd", ani}},
+         "aparece nele mais de uma vez"},
+        {"printed total other than the rows",
+         {{"p.vtd", produtor([](ResultadoExtrato& e) { e.relacoes[0].PDF_TOTAL = 6; })}, {"p-Animais.vtd", ani}},
+         "o total do pacote é de 6 animais, mas o pacote traz 5 animais desse produtor"},
+        {"no total at all", {{"p.vtd", semTotal}, {"p-Animais.vtd", ani}}, "não informa o total de animais"},
     };
     for (const Caso& c : casos) {
         const QString zip = arquivo("p.zip");
