@@ -741,7 +741,7 @@ void EntradaColeta::tratarPeso(const Leitura& l)
             QStringLiteral("Leituras da balança descartadas por chegarem incompletas: %1").arg(l.peso));
         return;
     }
-    if (l.peso > kPesoMaximo) {
+    if (l.peso > RotinasSisbov::kPesoMaximo) {
         // A reading error of the line, never an animal's weight: the weight read before stays.
         concluir(QStringLiteral("A balança enviou %1 kg, um peso que nenhum animal tem: a leitura foi recusada "
                                         "e o peso anterior foi mantido. Pese o animal novamente.")

@@ -2,7 +2,6 @@
 #include "CadastroColeta.h"
 #include "FiltrosColeta.h"
 #include "collection/devices/FilaLeituras.h"
-#include "collection/module/ColetaGravacao.h"
 #include <QObject>
 #include <QString>
 #include <optional>
@@ -68,8 +67,6 @@ public:
     };
     std::optional<PesoPendente> pesoPendente() const { return m_pendente; }
 
-    // The heaviest weight stored: no bovine or bubaline weighs more.
-    static constexpr int kPesoMaximo = ColetaGravacao::kPesoMaximo;
 
     // The grid's colours and its menu by the selected row (wired once by the window).
     void ligarGrade();

@@ -19,7 +19,7 @@ qint64 quilos(const QString& texto)
 
 QString recusaPeso(qint64 kg)
 {
-    if (kg >= 0 && kg <= kPesoMaximo)
+    if (kg >= 0 && kg <= RotinasSisbov::kPesoMaximo)
         return {};
     if (kg < 0)
         return QStringLiteral("Peso inválido recusado: um peso é um número inteiro de quilos. Nada foi gravado; pese "
@@ -27,9 +27,8 @@ QString recusaPeso(qint64 kg)
     return QStringLiteral("Peso de %1 kg recusado: nenhum animal pesa mais de %2 kg. Nada foi gravado; pese ou digite "
                           "o peso novamente.")
         .arg(kg)
-        .arg(kPesoMaximo);
+        .arg(RotinasSisbov::kPesoMaximo);
 }
-
 
 const QList<Configuracao>& configuracoes()
 {

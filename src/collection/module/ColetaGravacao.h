@@ -17,9 +17,7 @@ class FbConnection;
 // (TravaColeta::gravar), so writes of one collection from several stations queue instead of failing.
 namespace ColetaGravacao {
 
-// The heaviest weight a collection keeps (RotinasSisbov::kPesoMaximo).
-constexpr int kPesoMaximo = RotinasSisbov::kPesoMaximo;
-// Why a weight of `kg` kilograms cannot be kept ("" when it can; a negative `kg` stands for a text that is no
+// Why a weight of `kg` kilograms cannot be kept in a collection (above RotinasSisbov::kPesoMaximo; "" when it can; a negative `kg` stands for a text that is no
 // weight).
 QString recusaPeso(qint64 kg);
 // The kilograms of a weight's text (digits, blanks around them): 0 for an empty text, -1 for one that is no

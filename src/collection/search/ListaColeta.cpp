@@ -1,5 +1,4 @@
 #include "ListaColeta.h"
-#include "collection/module/ColetaGravacao.h"
 #include "core/RotinasSisbov.h"
 #include "core/SpreadsheetReader.h"
 #include "data/DbError.h"
@@ -473,7 +472,7 @@ bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Prog
                 const int peso = pesoDaCelula(t.value(linha, k.peso));
                 if (peso < 0)
                     e.importado = QStringLiteral("Peso inválido: ") + t.text(linha, k.peso).left(20);
-                else if (peso > ColetaGravacao::kPesoMaximo)
+                else if (peso > RotinasSisbov::kPesoMaximo)
                     e.importado = pesoAcima(t.text(linha, k.peso).left(20));
                 else
                     e.peso = peso;
@@ -487,7 +486,7 @@ bool Classificador::planilha(const SpreadsheetTable& t, Lista& lista, const Prog
 
 QString pesoAcima(const QString& peso)
 {
-    return QStringLiteral("Peso acima de %1 kg: %2").arg(ColetaGravacao::kPesoMaximo).arg(peso);
+    return QStringLiteral("Peso acima de %1 kg: %2").arg(RotinasSisbov::kPesoMaximo).arg(peso);
 }
 
 QString naoImportado(const QString& motivo)
@@ -529,7 +528,7 @@ void Classificador::numeroDeColeta(qint64 nro, int peso, Lista& lista)
         }
         if (a->naColeta)
             e.importado = QStringLiteral("Já foi lido!");
-        else if (peso > ColetaGravacao::kPesoMaximo)
+        else if (peso > RotinasSisbov::kPesoMaximo)
             e.importado = pesoAcima(QString::number(peso));
     } else {
         e.resultado = kNaoEncontrado;

@@ -494,11 +494,11 @@ Importacao importar(FbConnection& c, const Pacote& p)
             if (v.contains("PESO")) {
                 bool ok = false;
                 const qint64 kg = v.value("PESO").toLongLong(&ok);
-                if (!ok || !ColetaGravacao::recusaPeso(kg).isEmpty())
+                if (!ok || kg < 0 || kg > RotinasSisbov::kPesoMaximo)
                     throw DbError(QStringLiteral("O pacote não é válido: o animal %1 vem com o peso de %2 kg, e nenhum "
                                                  "animal pesa mais de %3 kg. Nada foi importado.")
                                       .arg(v.value("NRO_SISBOV").toString(), v.value("PESO").toString().left(20))
-                                      .arg(ColetaGravacao::kPesoMaximo));
+                                      .arg(RotinasSisbov::kPesoMaximo));
             }
             v.insert("ID_COLETA", r.idColeta);
             const QStringList k = v.keys();

@@ -262,6 +262,7 @@ TEST(ListaColeta, AnEarlierCollectionMergesIntoTheList)
     const int anterior = coleta::novaColeta(c, QDate(2024, 2, 1));
     coleta::linha(c, anterior, 1, 400);
     coleta::linha(c, anterior, 2, 380);
+    coleta::linha(c, anterior, 8, 12000);   // kept by an older version: no animal weighs that much
     coleta::linha(c, anterior, 4, 390);
 
     LC::Lista l;
@@ -272,13 +273,14 @@ TEST(ListaColeta, AnEarlierCollectionMergesIntoTheList)
                              "#1|" + n(1).mid(8, 6) + "||Brinco Utilizado|Pronto|400",
                              "-|123456||Nenhum SISBOV encontrado com esse MANEJO||0",
                              "#2|" + n(2).mid(8, 6) + "||Brinco Utilizado|Já foi lido!|380",
+                             "#8|777777||Brinco Utilizado|Peso acima de 9999 kg: 12000|12000",
                              "#4|" + n(4).mid(8, 6) + "||Brinco Utilizado|Não Pertence ao Produtor e(ou) Propriedade|390",
                          }));
     LC::Lista semPeso;
     LC::lerColeta(c, r.id, anterior, false, semPeso);
     for (const LC::Entrada& e : semPeso.entradas)
         EXPECT_EQ(e.peso, 0);
-    EXPECT_EQ(semPeso.entradas.size(), 3);
+    EXPECT_EQ(semPeso.entradas.size(), 4);
 }
 
 // The verdict of a refused entry carries the insertion's reason on one line, whole up to the column's size.
