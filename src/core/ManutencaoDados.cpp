@@ -1,5 +1,6 @@
 #include "ManutencaoDados.h"
 #include "CriacaoBanco.h"
+#include "TravaColeta.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "data/SqlText.h"
@@ -9,18 +10,27 @@
 
 namespace ManutencaoDados {
 
+// Stations may be reading animals into a collection meanwhile: a write of every collection's rows takes them all
+// first, as each station's write takes its own (TravaColeta), and gives up after the same short wait.
 qint64 igualarDataHoraColeta(FbConnection& c)
 {
-    Transaction tx(c);
-    const qint64 n = c.execute(
-        "update coleta_animais ca set ca.data_hora = (select c.data from coleta c where c.id_coleta = ca.id_coleta)");
-    tx.commit();
-    return n;
+    return TravaColeta::escrever(c, [&] {
+        Transaction tx(c);
+        TravaColeta::travarTodas(c);
+        const qint64 n = c.execute(
+            "update coleta_animais ca set ca.data_hora = (select c.data from coleta c where c.id_coleta = ca.id_coleta)");
+        tx.commit();
+        return n;
+    });
 }
 
-void reprocessarAnimais(FbConnection& c)
+namespace {
+
+void reprocessarNaTransacao(FbConnection& c)
 {
     Transaction tx(c);
+    // The collections' rows get their management numbers below: the collections are taken before any of it.
+    TravaColeta::travarTodas(c);
     c.execute("update animais set sexo = 'Fêmea' where sexo = 'F'");
     c.execute("update animais set sexo = 'Macho' where sexo = 'M'");
     // The tables come from the database's own catalogue, never from the user.
@@ -39,14 +49,24 @@ void reprocessarAnimais(FbConnection& c)
     tx.commit();
 }
 
+} // namespace
+
+void reprocessarAnimais(FbConnection& c)
+{
+    TravaColeta::escrever(c, [&] { reprocessarNaTransacao(c); });
+}
+
 void atualizarColetas(FbConnection& c)
 {
-    Transaction tx(c);
-    // One statement over all collections: quantity and total weight from their animals.
-    c.execute("update coleta c set\n"
-              "  c.pesototal = coalesce((select sum(ca.peso) from coleta_animais ca where ca.id_coleta = c.id_coleta), 0),\n"
-              "  c.qtd = (select count(*) from coleta_animais ca where ca.id_coleta = c.id_coleta)");
-    tx.commit();
+    TravaColeta::escrever(c, [&] {
+        Transaction tx(c);
+        TravaColeta::travarTodas(c);
+        // One statement over all collections: quantity and total weight from their animals.
+        c.execute("update coleta c set\n"
+                  "  c.pesototal = coalesce((select sum(ca.peso) from coleta_animais ca where ca.id_coleta = c.id_coleta), 0),\n"
+                  "  c.qtd = (select count(*) from coleta_animais ca where ca.id_coleta = c.id_coleta)");
+        tx.commit();
+    });
 }
 
 const QList<std::pair<QString, QString>>& tabelasLimpas()

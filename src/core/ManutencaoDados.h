@@ -7,7 +7,9 @@
 class FbConnection;
 
 // Maintenance of the stored data, run from the main menu. Each routine is one transaction: on failure it
-// throws DbError and nothing of it is kept.
+// throws DbError and nothing of it is kept. The routines that write the collections' rows or totals take every
+// collection first (TravaColeta), so that stations at work on one queue with them; after the short wait for a
+// station that holds one for long they give up with TravaColeta::textoOcupada().
 namespace ManutencaoDados {
 
 // Every animal of a collection gets the collection's date as its collection time; the rows changed.

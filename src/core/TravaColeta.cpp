@@ -65,6 +65,14 @@ void travarEmOrdem(FbConnection& conexao, QList<int> ids, Exige exige)
             travar(conexao, id, exige);
 }
 
+void travarTodas(FbConnection& conexao)
+{
+    QList<int> ids;
+    for (const QVariantList& l : conexao.rows("select ID_COLETA from COLETA"))
+        ids << l.value(0).toInt();
+    travarEmOrdem(conexao, ids);
+}
+
 void contarTotais(FbConnection& conexao, int idColeta)
 {
     conexao.execute("update COLETA c set "

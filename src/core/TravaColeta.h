@@ -49,6 +49,8 @@ QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige = E
                     const QString& colunas = {});
 // Several collections, in the order of their numbers (0 stands for none).
 void travarEmOrdem(FbConnection& conexao, QList<int> ids, Exige exige = Exige::Existir);
+// Every collection, in the order of their numbers: a maintenance that writes the rows or totals of all of them.
+void travarTodas(FbConnection& conexao);
 
 // A write that takes its collections itself (travar, travarEmOrdem) at the start of the transaction it opens:
 // that transaction waits for rows at most kEsperaSegundos, and the write is run again from its start when another

@@ -67,6 +67,16 @@ protected:
                    "from coleta c where c.id_coleta = :i",
                    idColeta);
     }
+    // Each collection's QTD and PESOTOTAL are its rows' count and weight.
+    void totaisSaoAsLinhas(std::initializer_list<int> coletas)
+    {
+        for (int col : coletas) {
+            SCOPED_TRACE(col);
+            const QVariantList t = totais(col);
+            EXPECT_EQ(t.value(0), t.value(2)) << "QTD";
+            EXPECT_EQ(t.value(1), t.value(3)) << "PESOTOTAL";
+        }
+    }
 
     TestDatabase db;
     int id = 0;

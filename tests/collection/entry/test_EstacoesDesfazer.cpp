@@ -6,6 +6,7 @@
 #include "collection/EstacoesTeste.h"
 #include "collection/entry/InsercaoColeta.h"
 #include "collection/module/TravaColeta.h"
+#include "core/ManutencaoDados.h"
 #include "data/DbError.h"
 #include "data/FbStatement.h"
 #include "registers/animals/DesfazerCadastro.h"
@@ -205,9 +206,7 @@ TEST_F(EscritorioComEstoque, UndoingARegistrationWhileStationsWriteIntoItsCollec
             EXPECT_LT(duracao, 2 * TravaColeta::kEsperaSegundos * 1000);
             EXPECT_TRUE(r.recusados.isEmpty());
             EXPECT_EQ(r.devolvidos, kCadastrados);
-            const QVariantList t = totais(col);
-            EXPECT_EQ(t.value(0), t.value(2)) << "QTD";
-            EXPECT_EQ(t.value(1), t.value(3)) << "PESOTOTAL";
+            totaisSaoAsLinhas({col});
             EXPECT_EQ(ler("select count(*) from coleta_animais where id_coleta = :i and cadastrado = 'S'", col),
                       QVariantList{0});
             EXPECT_EQ(observador->scalar("select count(*) from animais where utilizado = 'CERT'").toInt(),
@@ -243,16 +242,41 @@ TEST_F(Escritorio, ReturningNumbersToStockWhileStationsWriteIntoTheirCollections
         EXPECT_LT(rodada.registro.maisLongaMs, TravaColeta::kEsperaSegundos * 1000);
     }
     EXPECT_EQ(falhas, QStringList());
-    for (int col : {id, outra}) {
-        SCOPED_TRACE(col);
-        const QVariantList t = totais(col);
-        EXPECT_EQ(t.value(0), t.value(2)) << "QTD";
-        EXPECT_EQ(t.value(1), t.value(3)) << "PESOTOTAL";
-    }
+    totaisSaoAsLinhas({id, outra});
     EXPECT_EQ(observador->scalar("select count(*) from coleta_animais where nro_sisbov between :a and :b",
                                  {{"a", numero(1)}, {"b", numero(10)}})
                   .toInt(),
               0);
+}
+
+// The main menu's maintenance recounts every collection and sets every animal's collection time while stations
+// read animals into two collections and weigh them: neither fails, and each collection's count and weight are its
+// rows'.
+TEST_F(Escritorio, TheMaintenanceOfAllCollectionsWhileStationsWriteLosesNothing)
+{
+    const int outra = coleta::novaColeta(*observador, QDate(2024, 3, 10));
+    const QList<qint64> pesaveis = lerDireto(*observador, id, 1, 20, 300);
+    QStringList falhas;
+    {
+        Rodada rodada(db.path(), 3, [&](FbConnection& c, int s, int i) {
+            if (s == 2)
+                IC::gravarPeso(c, id, pesaveis.at(i % 20), 300 + i % 70);
+            else if (i < 30)
+                IC::inserir(c, linhaDe(s == 0 ? id : outra, 21 + 30 * s + i, 310));
+        });
+        auto manutencao = estacao();
+        for (int vez = 0; vez < 10; ++vez)
+            try {
+                ManutencaoDados::atualizarColetas(*manutencao);
+                ManutencaoDados::igualarDataHoraColeta(*manutencao);
+            } catch (const DbError& e) {
+                falhas << e.userText();
+            }
+        rodada.terminar();
+        EXPECT_EQ(rodada.registro.falhas, 0) << rodada.registro.texto();
+    }
+    EXPECT_EQ(falhas, QStringList());
+    totaisSaoAsLinhas({id, outra});
 }
 
 // Another station holds the collection (a large undo, a computer that stalls): each write of the collection's rows
@@ -271,6 +295,10 @@ TEST_F(EscritorioComEstoque, AWriteThatMeetsTheCollectionHeldForLongGivesUpSoonA
         {"a weight", [&](FbConnection& c) { IC::gravarPeso(c, id, linhas.first(), 333); }},
         {"the registration undo", [&](FbConnection& c) { DesfazerCadastro::desfazer(c, lote); }},
         {"a return to the tag stock", [&](FbConnection& c) { EstoqueBrincos::retornarAoEstoque(c, numero(2)); }},
+        {"the maintenance's recount of every collection", [](FbConnection& c) { ManutencaoDados::atualizarColetas(c); }},
+        {"the maintenance's collection time of every animal",
+         [](FbConnection& c) { ManutencaoDados::igualarDataHoraColeta(c); }},
+        {"the maintenance's reprocessing of the animals", [](FbConnection& c) { ManutencaoDados::reprocessarAnimais(c); }},
     };
     const auto retrato = [&] {
         return observador->rows(
