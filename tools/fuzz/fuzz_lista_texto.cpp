@@ -2,7 +2,7 @@
 // files): any bytes, in any encoding the reader recognises, become lines within the limits or a refusal with a
 // message; each line is a number of one kind, with its digits, read from the line's first field (as a spreadsheet
 // or a CSV export writes it), or refused (by the collection's list import with a verdict that fits its column); a
-// weight read from it stays bounded.
+// weight read from it stays bounded. Read as a CSV file, the same lines make a sheet of bounded size, or none.
 #include "FuzzSupport.h"
 #include "collection/search/ListaColeta.h"
 #include "core/RotinasSisbov.h"
@@ -29,6 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QStringList linhas = TextoLista::linhas(bytes, QStringLiteral("fuzz.txt"), limites);
         if (linhas.size() > limites.linhas)
             __builtin_trap();
+        // The same lines as a CSV file: a sheet only under a header naming a number column, within its bounds.
+        if (const std::optional<SpreadsheetTable> csv = ListaColeta::tabelaCsv(linhas)) {
+            if (csv->rowCount() > linhas.size() || csv->columnCount() > ListaColeta::kColunasCsv ||
+                ListaColeta::semColunas(*csv) != QString())
+                __builtin_trap();
+            for (int r = 0; r < csv->rowCount(); ++r)
+                for (int c = 0; c < csv->columnCount(); ++c)
+                    if (csv->text(r, c).size() > ListaColeta::kTamanhoCelulaCsv)
+                        __builtin_trap();
+        }
         for (const QString& l : linhas) {
             if (l.size() > limites.caracteresPorLinha)
                 __builtin_trap();

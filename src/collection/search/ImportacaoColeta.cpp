@@ -153,26 +153,35 @@ void ImportacaoColeta::btnArquivoTXTClick()
     ListaColeta::Lista lista;
     QString aviso;   // why nothing was read
     const QString ext = QFileInfo(arquivo).suffix().toUpper();
+    const auto lerPlanilha = [&](const SpreadsheetTable& tabela) {
+        ListaColeta::Classificador k(*DM->Conexao, id);
+        if (!k.planilha(tabela, lista, progresso))
+            aviso = ListaColeta::semColunas(tabela);
+        else if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
+            aviso = QStringLiteral("Nenhuma linha abaixo dos cabeçalhos da planilha traz um número nas colunas "
+                                   "\"Sisbov\", \"Manejo\" ou \"Chip\": nada foi lido.");
+    };
     try {
         if (ext == "XLS" || ext == "XLSX") {
             const SpreadsheetReadResult r = SpreadsheetReader::read(arquivo);
             if (!r.ok)
                 throw DbError(r.error);
-            ListaColeta::Classificador k(*DM->Conexao, id);
-            if (!k.planilha(r.table, lista, progresso))
-                aviso = ListaColeta::semColunas(r.table);
-            else if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
-                aviso = QStringLiteral("Nenhuma linha abaixo dos cabeçalhos da planilha traz um número nas colunas "
-                                       "\"Sisbov\", \"Manejo\" ou \"Chip\": nada foi lido.");
+            lerPlanilha(r.table);
         } else {
-            // A text list, whatever its name says (a sheet saved as CSV is one): its lines tell what they are.
             const QStringList linhas = TextoLista::lerArquivo(arquivo);
             p->MemoLista->setPlainText(linhas.join('\n'));
-            ListaColeta::lerTexto(*DM->Conexao, id, linhas, lista, progresso);
-            if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
-                aviso = QStringLiteral("Nenhuma linha do arquivo traz um número Sisbov (15 dígitos começando por 105), um "
-                                       "chip (15 dígitos começando por 9) ou um número de manejo (6 dígitos) ou parte do "
-                                       "número (5 a 14 dígitos): nada foi lido.");
+            if (const std::optional<SpreadsheetTable> csv =
+                    ext == "CSV" ? ListaColeta::tabelaCsv(linhas) : std::nullopt) {
+                // A sheet saved as CSV with its headers: read as the sheet, with its weights.
+                lerPlanilha(*csv);
+            } else {
+                // A text list, whatever its name says: its lines tell what they are.
+                ListaColeta::lerTexto(*DM->Conexao, id, linhas, lista, progresso);
+                if (lista.entradas.isEmpty() && DM_Coleta->ProcessandoLista)
+                    aviso = QStringLiteral("Nenhuma linha do arquivo traz um número Sisbov (15 dígitos começando por "
+                                           "105), um chip (15 dígitos começando por 9) ou um número de manejo (6 "
+                                           "dígitos) ou parte do número (5 a 14 dígitos): nada foi lido.");
+            }
         }
     } catch (const DbError& e) {
         terminar();

@@ -540,6 +540,68 @@ void Classificador::numeroDeColeta(qint64 nro, int peso, Lista& lista)
         lista.adicionar(e);
 }
 
+namespace {
+
+// The cells of a CSV line split at `separador` outside quotes.
+QStringList camposCsv(const QString& linha, QChar separador)
+{
+    QStringList campos;
+    QString campo;
+    bool aspas = false;
+    for (qsizetype i = 0; i < linha.size() && campos.size() < kColunasCsv; ++i) {
+        const QChar ch = linha.at(i);
+        if (ch == u'"') {
+            if (aspas && i + 1 < linha.size() && linha.at(i + 1) == u'"') {
+                campo += u'"';
+                ++i;
+            } else {
+                aspas = !aspas;
+            }
+        } else if (ch == separador && !aspas) {
+            campos << campo.trimmed().left(kTamanhoCelulaCsv);
+            campo.clear();
+        } else if (campo.size() <= kTamanhoCelulaCsv) {
+            campo += ch;
+        }
+    }
+    if (campos.size() < kColunasCsv)
+        campos << campo.trimmed().left(kTamanhoCelulaCsv);
+    return campos;
+}
+
+} // namespace
+
+std::optional<SpreadsheetTable> tabelaCsv(const QStringList& linhas)
+{
+    qsizetype inicio = 0;
+    while (inicio < linhas.size() && linhas.at(inicio).trimmed().isEmpty())
+        ++inicio;
+    if (inicio == linhas.size())
+        return std::nullopt;
+    // The separator: the first of these the header holds outside quotes.
+    QChar separador;
+    bool aspas = false;
+    for (const QChar ch : linhas.at(inicio)) {
+        if (ch == u'"')
+            aspas = !aspas;
+        else if (!aspas && (ch == u';' || ch == u'\t' || ch == u','))
+            separador = ch;
+        if (!separador.isNull())
+            break;
+    }
+    if (separador.isNull())
+        return std::nullopt;
+    SpreadsheetTable t;
+    for (qsizetype i = inicio; i < linhas.size(); ++i) {
+        const QStringList campos = camposCsv(linhas.at(i), separador);
+        for (int c = 0; c < campos.size(); ++c)
+            t.setValue(int(i - inicio), c, campos.at(c));
+    }
+    if (!colunasDa(t).algumNumero())
+        return std::nullopt;
+    return t;
+}
+
 void lerTexto(FbConnection& c, int idColeta, const QStringList& linhas, Lista& lista, const Progresso& progresso)
 {
     Classificador k(c, idColeta);

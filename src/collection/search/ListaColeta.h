@@ -1,4 +1,6 @@
 #pragma once
+#include "core/SpreadsheetTable.h"
+#include <optional>
 #include "registers/animals/ListaNumeros.h"
 #include <QHash>
 #include <QList>
@@ -99,6 +101,14 @@ private:
 // Why a sheet gives no list, for the user: "" when its first row has a "Sisbov", "Manejo" or "Chip" column;
 // otherwise what the row should hold and what it holds.
 QString semColunas(const SpreadsheetTable& tabela);
+
+// A sheet saved as CSV: its lines as a sheet's rows when its first line is a header that names a "Sisbov",
+// "Manejo" or "Chip" column (then a "KG"/"Peso" column brings the weights too), its cells split at the first of
+// ";", tab or "," that the header holds outside quotes ("" inside quotes is a quote); none otherwise, and the file
+// is a text list. At most kColunasCsv cells a row and kTamanhoCelulaCsv characters a cell are kept.
+constexpr int kColunasCsv = 64;
+constexpr int kTamanhoCelulaCsv = 1000;
+std::optional<SpreadsheetTable> tabelaCsv(const QStringList& linhas);
 
 // Reads every line of a text file into the list (emptied first), with the count of refused lines not listed.
 void lerTexto(FbConnection& conexao, int idColeta, const QStringList& linhas, Lista& lista, const Progresso& progresso = {});

@@ -324,26 +324,36 @@ TEST(ImportacaoColeta, ASheetSavedAsTextIsReadByItsFirstColumn)
               2);
 }
 
-// A spreadsheet's CSV export chosen in the page is read as the text list it is (it used to be passed over in
-// silence: nothing read, nothing said).
-TEST(ImportacaoColeta, ACsvFileIsReadAsATextList)
+// A spreadsheet's CSV export chosen in the page: with its headers it is read as the sheet it was, its weights
+// with it (it used to be passed over in silence: nothing read, nothing said); without headers, as a text list.
+TEST(ImportacaoColeta, ACsvFileIsReadAsTheSheetItWas)
 {
     coleta::Fixture f;
     FbConnection& c = f.conn();
     coleta::animais(c, 1, 3);
     QTemporaryDir pasta;
-    const QString arquivo = texto(pasta, "planilha.csv",
-                                  QString("\"Sisbov\";\"KG\"\r\n\"%1\";\"450\"\r\n\"%2\";\"430\"\r\n")
-                                      .arg(coleta::numero(1))
-                                      .arg(coleta::numero(2))
-                                      .toLatin1());
+    const QString comCabecalho = texto(pasta, "planilha.csv",
+                                       QString("\"Sisbov\";\"Raca\";\"KG\"\r\n\"%1\";\"Nelore\";\"450\"\r\n"
+                                               "%2;Nelore;430,5\r\n;;\r\n")
+                                           .arg(coleta::numero(1))
+                                           .arg(coleta::numero(2))
+                                           .toLatin1());
+    const QString semCabecalho =
+        texto(pasta, "lista.csv", QString("%1;450\r\n").arg(coleta::numero(3)).toLatin1());
     f.dm();
     Tfrm_ColetaCompleta w;
     w.show();
     ASSERT_GT(coleta::iniciarPelaJanela(w), 0);
     PaginaImportacao* p = w.Page9Importacao;
-    EXPECT_EQ(lerPelaPagina(p, arquivo), QStringList());
-    ASSERT_EQ(p->MemTableLista->recordCount(), 3);
-    EXPECT_EQ(p->MemTableLista->valueAt(0, 3).toString(), "Linha recusada");
-    EXPECT_EQ(veredictos(p->MemTableLista).mid(1), (QStringList{"Pronto", "Pronto"}));
+    EXPECT_EQ(lerPelaPagina(p, comCabecalho), QStringList());
+    ASSERT_EQ(p->MemTableLista->recordCount(), 2);
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 0).toLongLong(), coleta::numero(1));
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 4).toInt(), 450);
+    EXPECT_EQ(p->MemTableLista->valueAt(1, 4).toInt(), 431);
+    EXPECT_EQ(veredictos(p->MemTableLista), (QStringList{"Pronto", "Pronto"}));
+
+    EXPECT_EQ(lerPelaPagina(p, semCabecalho), QStringList());
+    ASSERT_EQ(p->MemTableLista->recordCount(), 1);
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 0).toLongLong(), coleta::numero(3));
+    EXPECT_EQ(veredictos(p->MemTableLista), QStringList{"Pronto"});
 }
