@@ -34,6 +34,9 @@ protected:
     }
 };
 
+// Readings a few milliseconds apart on two real lines: run alone (see tests/CMakeLists.txt).
+class OrdemLeiturasTempoReal : public OrdemLeituras {};
+
 } // namespace
 
 // Manual weighing: Enter in the grid puts the cursor in the weight box, and Enter there with the box empty stores
@@ -132,8 +135,9 @@ TEST_F(OrdemLeituras, TheChipsOfOneChunkAreHandledBeforeALaterChip)
 
 // Two ACR 1500 frames and then a chip, a few milliseconds apart: the weights are the animal selected when they
 // came (the animal on the scale), and the animal of the chip is stored after them without a weight. Run several
-// times over real lines.
-TEST_F(OrdemLeituras, FramesAndAChipAMomentApartKeepTheirOrder)
+// times over real lines. The order is the one the lines' threads stamp: on a machine starved of processor time
+// those threads wake late and a few milliseconds cannot be told apart, hence the suite runs alone.
+TEST_F(OrdemLeiturasTempoReal, FramesAndAChipAMomentApartKeepTheirOrder)
 {
     abrir();
     constexpr int kVoltas = 8;
