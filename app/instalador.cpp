@@ -446,6 +446,14 @@ void avisarEspera(pid_t dono)
     std::fflush(stdout);
 }
 
+// Tells the wizard, on a line of its own, that the other installation ended (apt-get leaves its "Waiting for
+// cache lock" line open).
+void avisarFimDaEspera()
+{
+    std::fprintf(stdout, "\n%s\n", kOutraInstalacaoTerminou);
+    std::fflush(stdout);
+}
+
 // apt-get on the copy, with nothing to read from (a question gets no answer), the installed configuration
 // files kept without asking, and a bounded wait for another installation; its exit code, or one of the
 // helper's.
@@ -502,9 +510,7 @@ int instalar(const std::string& copia)
             avisarEspera(dono);
         } else if ((dono == 0 || dono == pid) && aguardando) {
             aguardando = false;
-            // On a line of its own: apt-get leaves its "Waiting for cache lock" line open.
-            std::fprintf(stdout, "\n%s\n", kOutraInstalacaoTerminou);
-            std::fflush(stdout);
+            avisarFimDaEspera();
         }
         if (!comTrava) {
             const timespec pausa{0, 200 * 1000 * 1000};
@@ -516,10 +522,16 @@ int instalar(const std::string& copia)
         return kInstaladorFalhou;
     }
     const int codigo = WIFEXITED(status) ? WEXITSTATUS(status) : kInstaladorFalhou;
-    // apt-get gave up while another installation held the lock, and still holds it: nothing of this one was done.
-    if (codigo != 0 && aguardando && donoDaTrava() != 0) {
-        std::fprintf(stderr, "%s: outra instalação não terminou em %d s: nada foi instalado\n", kNome, kEspera);
-        return kOutraInstalacao;
+    if (aguardando) {
+        // apt-get gave up while another installation held the lock, and still holds it: nothing of this one was
+        // done.
+        if (codigo != 0 && donoDaTrava() != 0) {
+            std::fprintf(stderr, "%s: outra instalação não terminou em %d s: nada foi instalado\n", kNome, kEspera);
+            return kOutraInstalacao;
+        }
+        // The other one ended and apt-get took the lock and finished between two looks (a busy machine, a quick
+        // install): the wizard still hears that the wait is over.
+        avisarFimDaEspera();
     }
     // Codes the wizard reads as the helper's own, or as pkexec's, are not passed on as apt-get's.
     if (codigo == 126 || codigo == 127 || codigoProprio(codigo)) {

@@ -13,11 +13,13 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -311,9 +313,35 @@ TEST_F(Auxiliar, OpensThePackageWithTheRightsOfTheUserWhoAsked)
     }
 }
 
+namespace {
+
+// Whether the one child of process `pai` has exited (a zombie its parent has not waited for yet), waiting for it
+// until `limite`.
+bool filhoTerminou(pid_t pai, std::chrono::steady_clock::time_point limite)
+{
+    const QString filhos = QString("/proc/%1/task/%1/children").arg(pai);
+    while (std::chrono::steady_clock::now() < limite) {
+        QFile f(filhos);
+        const QByteArray lista = f.open(QIODevice::ReadOnly) ? f.readAll().trimmed() : QByteArray();
+        if (!lista.isEmpty() && !lista.contains(' ')) {
+            QFile estado(QString("/proc/%1/stat").arg(QString::fromLatin1(lista)));
+            const QByteArray linha = estado.open(QIODevice::ReadOnly) ? estado.readAll() : QByteArray();
+            const int fim = linha.lastIndexOf(')');
+            if (fim > 0 && linha.mid(fim + 2, 1) == "Z")
+                return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+} // namespace
+
 // While another program installs (an automatic update, say), apt-get waits for dpkg's lock a bounded time
-// and the helper says it waits, naming who holds it; when the wait runs out, nothing is installed and the
-// helper names that cause with a code of its own. (A build of its own, whose lock nothing else holds.)
+// and the helper says it waits, naming who holds it, and that the wait is over, even when apt-get took the lock
+// and finished before the helper looked again (a busy machine: the helper is stopped meanwhile); when the wait
+// runs out, nothing is installed and the helper names that cause with a code of its own. (A build of its own,
+// whose lock nothing else holds.)
 TEST_F(Auxiliar, WaitsABoundedTimeForAnotherInstallation)
 {
     const QString trava = TELVA_AUXILIAR_OCUPADO_TRAVA;
@@ -321,7 +349,8 @@ TEST_F(Auxiliar, WaitsABoundedTimeForAnotherInstallation)
     const QString aguardando =
         QString("telva-instalador: aguardando o fim de outra instalação (processo %1").arg(getpid());
     const QString terminou = "telva-instalador: a outra instalação terminou";
-    enum class Trava { Livre, AteAguardar, Sempre };
+    enum class Trava { Livre, AteAguardar, AteAguardarParado, Sempre };
+    const auto soltaDepoisDeAguardar = [](Trava t) { return t == Trava::AteAguardar || t == Trava::AteAguardarParado; };
     struct Caso {
         const char* nome;
         Trava trava;
@@ -330,6 +359,8 @@ TEST_F(Auxiliar, WaitsABoundedTimeForAnotherInstallation)
     const Caso casos[] = {
         {"nobody holds the lock", Trava::Livre, kInstalado},
         {"held until the helper says it waits", Trava::AteAguardar, kInstalado},
+        {"released while the helper is held up, apt-get done before it looks again", Trava::AteAguardarParado,
+         kInstalado},
         {"held past the wait", Trava::Sempre, kOutraInstalacao},
     };
     for (const Caso& k : casos) {
@@ -353,15 +384,24 @@ TEST_F(Auxiliar, WaitsABoundedTimeForAnotherInstallation)
         ASSERT_TRUE(p.waitForStarted());
         p.closeWriteChannel();
         QString saida;
-        bool solta = k.trava != Trava::AteAguardar;
+        bool solta = !soltaDepoisDeAguardar(k.trava);
         const auto limite = inicio + std::chrono::minutes(3);
         while (p.state() != QProcess::NotRunning && std::chrono::steady_clock::now() < limite) {
             p.waitForReadyRead(100);
             saida += QString::fromUtf8(p.readAll());
             if (!solta && saida.contains(aguardando)) {
+                const pid_t auxiliar = pid_t(p.processId());
+                if (k.trava == Trava::AteAguardarParado) {
+                    ASSERT_EQ(kill(auxiliar, SIGSTOP), 0);
+                }
                 fl.l_type = F_UNLCK;
                 fcntl(fd, F_SETLK, &fl);
                 solta = true;
+                if (k.trava == Trava::AteAguardarParado) {
+                    // apt-get takes the lock, installs and exits while its parent cannot look.
+                    ASSERT_TRUE(filhoTerminou(auxiliar, limite));
+                    ASSERT_EQ(kill(auxiliar, SIGCONT), 0);
+                }
             }
         }
         ASSERT_EQ(p.state(), QProcess::NotRunning) << saida.toStdString();
@@ -370,7 +410,7 @@ TEST_F(Auxiliar, WaitsABoundedTimeForAnotherInstallation)
         close(fd);
         EXPECT_EQ(p.exitCode(), k.codigo) << saida.toStdString();
         EXPECT_EQ(saida.contains(aguardando), k.trava != Trava::Livre) << saida.toStdString();
-        EXPECT_EQ(saida.contains(terminou), k.trava == Trava::AteAguardar) << saida.toStdString();
+        EXPECT_EQ(saida.contains(terminou), soltaDepoisDeAguardar(k.trava)) << saida.toStdString();
         EXPECT_EQ(ler(registro + "/instalado.deb") == c, k.codigo == kInstalado);
         EXPECT_TRUE(ler(registro + "/argumentos")
                         .contains("DPkg::Lock::Timeout=" + QByteArray::number(TELVA_AUXILIAR_ESPERA_TRAVA)));
