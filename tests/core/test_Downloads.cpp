@@ -338,9 +338,14 @@ TEST_F(Downloads, ProxyServesTheRegistryAndTheDownloads)
     EXPECT_EQ(proxy.tunnels().size(), tuneis);
 }
 
+// Over loopback the network's thread reads faster than a disk or a line: the test runs alone (see
+// tests/CMakeLists.txt) so that the window's thread is never held off the processor right as the answer starts,
+// before the reply's buffer is bounded, while gigabytes a second pour in.
+class DownloadsSozinho : public Downloads {};
+
 // A body with no length that goes on past the limit is stopped there, and what arrived is written out as it
 // comes: the process never holds more than a small part of it.
-TEST_F(Downloads, EndlessBodyStopsAtTheLimitWithMemoryBounded)
+TEST_F(DownloadsSozinho, EndlessBodyStopsAtTheLimitWithMemoryBounded)
 {
     EndlessHttpServer http(1LL << 30);
     ASSERT_TRUE(http.start());

@@ -35,7 +35,7 @@ protected:
 };
 
 // Readings a few milliseconds apart on two real lines: run alone (see tests/CMakeLists.txt).
-class OrdemLeiturasTempoReal : public OrdemLeituras {};
+class OrdemLeiturasSozinho : public OrdemLeituras {};
 
 } // namespace
 
@@ -137,7 +137,7 @@ TEST_F(OrdemLeituras, TheChipsOfOneChunkAreHandledBeforeALaterChip)
 // came (the animal on the scale), and the animal of the chip is stored after them without a weight. Run several
 // times over real lines. The order is the one the lines' threads stamp: on a machine starved of processor time
 // those threads wake late and a few milliseconds cannot be told apart, hence the suite runs alone.
-TEST_F(OrdemLeiturasTempoReal, FramesAndAChipAMomentApartKeepTheirOrder)
+TEST_F(OrdemLeiturasSozinho, FramesAndAChipAMomentApartKeepTheirOrder)
 {
     abrir();
     constexpr int kVoltas = 8;
