@@ -85,6 +85,12 @@ protected:
         clicar(pagina()->btnUSB);
         p.expectAllUsed("reader setup");
     }
+    // The ACR 1500 scale and the reader (in query mode), each on a line of its own.
+    void ligarBalancaELeitor(ParPty& balanca, ParPty& leitor)
+    {
+        ligarBalanca("ACR 1500", balanca.porta());
+        ligarLeitor(leitor.porta());
+    }
     void selecionar(qint64 idLinha)
     {
         ASSERT_TRUE(janela->modulo()->LocalizarLinha(idLinha));

@@ -595,8 +595,7 @@ TEST_F(Dispositivos, NoWaitOfAnInsertionHoldsATransactionAndWhatCameFollowsInOrd
     mostrarDadosAntesDeInserir();
     ASSERT_TRUE(ligado(pagina()->btnFiltros));
     ParPty balanca, leitor;
-    ligarBalanca("ACR 1500", balanca.porta());
-    ligarLeitor(leitor.porta());
+    ligarBalancaELeitor(balanca, leitor);
 
     QStringList esperas;   // each wait of the operator, marked when a transaction was open at it
     auto anotar = [&](const QString& o_que) { esperas << o_que + (c.inTransaction() ? " (transação aberta)" : ""); };

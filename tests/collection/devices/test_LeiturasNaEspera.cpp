@@ -86,8 +86,7 @@ TEST_F(LeiturasNaEspera, AChipReadWhileAlterarIsOpenLeavesTheDialogsAnimal)
     abrir();
     chipDe(kChipA, 3);
     ParPty balanca, leitor;
-    ligarBalanca("ACR 1500", balanca.porta());
-    ligarLeitor(leitor.porta());
+    ligarBalancaELeitor(balanca, leitor);
     selecionar(l1);
     FormScript forms;
     forms.then([&](QDialog* d) {
@@ -119,8 +118,7 @@ TEST_F(LeiturasNaEspera, AWeightWhileTheMessageOfAnUnknownChipIsOpenGoesToNoAnim
 {
     abrir();
     ParPty balanca, leitor;
-    ligarBalanca("ACR 1500", balanca.porta());
-    ligarLeitor(leitor.porta());
+    ligarBalancaELeitor(balanca, leitor);
     selecionar(l1);
     balanca.enviar(">>> +00300.0;E\r\n");
     ASSERT_TRUE(waitUntil([&] { return pesoDaLinha(l1) == 300; }));
@@ -225,8 +223,7 @@ TEST_F(LeiturasNaEspera, AWeightAfterARepeatedChipGoesToNoAnimalAndIsTold)
     chipDe(kChipA, 1);
     mostrarDadosAntesDeInserir();
     ParPty balanca, leitor;
-    ligarBalanca("ACR 1500", balanca.porta());
-    ligarLeitor(leitor.porta());
+    ligarBalancaELeitor(balanca, leitor);
     PromptScript p;
     p.autoOk();
     p.answer(Prompt::Ok, "Número Já foi Lançado!");

@@ -146,8 +146,7 @@ TEST_F(OrdemLeiturasSozinho, FramesAndAChipAMomentApartKeepTheirOrder)
         chipDe(QStringLiteral("98200000000%1").arg(1000 + i), 10 + i);
     }
     ParPty balanca, leitor;
-    ligarBalanca("ACR 1500", balanca.porta());
-    ligarLeitor(leitor.porta());
+    ligarBalancaELeitor(balanca, leitor);
     for (int i = 0; i < kVoltas; ++i) {
         SCOPED_TRACE(i);
         selecionar(l1);
@@ -237,8 +236,7 @@ TEST_F(OrdemLeituras, AWeightAfterAChipGoesToThatChipsAnimal)
     abrir();
     chipDe(kChipA, 3);
     ParPty balanca, leitor;
-    ligarBalanca("ACR 1500", balanca.porta());
-    ligarLeitor(leitor.porta());
+    ligarBalancaELeitor(balanca, leitor);
     selecionar(l1);
     leitor.enviar((kChipA + "\r\n").toLatin1());
     ASSERT_TRUE(waitUntil([&] { return linhaDe(3) > 0; }));
