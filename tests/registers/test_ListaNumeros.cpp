@@ -124,6 +124,8 @@ TEST(ListaNumerosLeitura, WhatALineIs)
         {"982 000000000001", Tipo::Chip},
         {"000777", Tipo::Manejo},
         {" 000777 ", Tipo::Manejo},
+        {"  450  ", Tipo::Parte},                      // spaces around a lone number
+        {" 000777\t ", Tipo::Manejo},                  // a tab after it: an empty second cell
         {"00000101", Tipo::Parte},
         {"7", Tipo::Parte},
         {"", Tipo::Vazia},
@@ -179,6 +181,15 @@ TEST(ListaNumerosLeitura, WhatALineIs)
         {"(11) 3456-7890,Fone", Tipo::Recusada},
         {"Data;Brinco;Peso", Tipo::Recusada},      // a header
         {";105150012781618", Tipo::Recusada},      // the first field is empty
+        // ... whatever separates the fields: a tab is a separator, not a blank around the number.
+        {";002;Nelore", Tipo::Recusada},
+        {"\t002\tNelore", Tipo::Recusada},
+        {"\t450", Tipo::Recusada},
+        {"\t000777", Tipo::Recusada},
+        {"\t\t105150012781618", Tipo::Recusada},
+        {"  \t450\tNelore", Tipo::Recusada},
+        {"\t450;x", Tipo::Recusada},
+        {" \t \t ", Tipo::Vazia},
         {"\"105150012781618", Tipo::Recusada},     // a quote never closed
         {"\"105150012781618\"8;Nelore", Tipo::Recusada},
         {"\"105150012781618\"\"\";Nelore", Tipo::Recusada},

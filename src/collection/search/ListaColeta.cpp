@@ -173,6 +173,9 @@ LinhaLida lerLinha(const QString& linha)
         return {l.tipo, l.digitos, {}};
     // Digits alone that the shared rule refuses are a number of the wrong size; say so rather than "not a number".
     const QString t = ListaNumeros::primeiroCampo(linha);
+    // A row whose first cell is empty, whatever separates its cells: its number is not read from another cell.
+    if (t.isEmpty())
+        return recusa(QStringLiteral("Primeira célula vazia (o número deve estar na primeira coluna)"));
     if (!soDigitos(t))
         return recusa(kNaoSoNumero);
     if (t.size() == 15)

@@ -159,9 +159,26 @@ bool digito(QChar ch) { return ch >= u'0' && ch <= u'9'; }
 
 } // namespace
 
+namespace {
+
+// The line without the blanks around it, but for tabs: a tab separates cells as ";" and "," do, so one that
+// stands first leaves the first cell empty.
+QString semBrancosEmVolta(const QString& linha)
+{
+    const auto branco = [](QChar ch) { return ch.isSpace() && ch != u'\t'; };
+    qsizetype inicio = 0, fim = linha.size();
+    while (inicio < fim && branco(linha.at(inicio)))
+        ++inicio;
+    while (fim > inicio && branco(linha.at(fim - 1)))
+        --fim;
+    return linha.mid(inicio, fim - inicio);
+}
+
+} // namespace
+
 QString primeiroCampo(const QString& linha)
 {
-    const QString l = linha.trimmed();
+    const QString l = semBrancosEmVolta(linha);
     const qsizetype n = l.size();
     if (l.startsWith(u'"')) {
         // Up to the closing quote ("" within is a quote of the value); only blanks may stand before the next field.

@@ -133,6 +133,9 @@ TEST(ListaColeta, ALineIsANumberOnlyWhenItHoldsThatNumberAlone)
     auto naoSo = [&](const QString& linha) {
         return recusada("Não é só um número Sisbov, chip ou manejo: \"" + linha + "\"");
     };
+    auto vazia = [&](const QString& linha) {
+        return recusada("Primeira célula vazia (o número deve estar na primeira coluna): \"" + linha + "\"");
+    };
     struct Caso {
         QString linha;
         QStringList esperado;
@@ -172,6 +175,14 @@ TEST(ListaColeta, ALineIsANumberOnlyWhenItHoldsThatNumberAlone)
         {n(1) + "7;Nelore", recusada("Número de 16 dígitos (Sisbov e chip têm 15): \"" + n(1) + "7;Nelore\"")},
         {"\"1234\";\"Nelore\"",
          recusada("Número curto demais (4 dígitos; o menor aceito tem 5): \"\"1234\";\"Nelore\"\"")},
+        // A row whose first cell is empty is not read by a later one, whatever separates its cells (the quote
+        // shows tabs as blanks).
+        {";" + n(1).mid(8, 6) + ";Nelore", vazia(";" + n(1).mid(8, 6) + ";Nelore")},
+        {"\t" + n(1).mid(8, 6) + "\tNelore", vazia(n(1).mid(8, 6) + " Nelore")},
+        {"\t" + n(1), vazia(n(1))},
+        {"\t\t" + n(1), vazia(n(1))},
+        {"  \t" + n(1).mid(8, 6) + "\tNelore", vazia(n(1).mid(8, 6) + " Nelore")},
+        {"\t" + n(1).mid(8, 6) + ";x", vazia(n(1).mid(8, 6) + ";x")},
         // A blank line is no entry.
         {" \t ", {}},
     };
