@@ -294,6 +294,11 @@ Resultado gravar(FbConnection& conexao, ResultadoExtrato& extrato, const Fonte& 
 
     FbStatement animal(conexao, QString::fromLatin1(kGravarAnimal));
     FbStatement linha(conexao, QString::fromLatin1(kGravarExtratoAnimal));
+    // The living animals of each farm and producer as the database found them, taken off the farm once, before the
+    // first of its rows is saved: two rows that find the same farm and producer never take off the animals the
+    // other one listed. The ones still here at the end are those no row listed.
+    QHash<QPair<int, int>, QSet<qint64>> vivosDe;
+    QHash<QPair<int, int>, size_t> primeiroDe;   // the first saved row of each, in r.produtores
     for (size_t e : escolhidos) {
         const RelacaoExtrato& rel = extrato.relacoes[e];
         ProdutorGravado g;
@@ -317,11 +322,17 @@ Resultado gravar(FbConnection& conexao, ResultadoExtrato& extrato, const Fonte& 
                                    {"PADRAO", opcoes.liberacaoPadrao ? QStringLiteral("SIM") : QStringLiteral("NÃO")}})
                           .toInt();
 
-        const QVariantMap par = {{"COD_PROPRIEDADE", k.propriedade}, {"COD_PROPRIETARIO", k.proprietario}};
-        QSet<qint64> vivos;
-        for (const QVariantList& l : conexao.rows("select NRO_SISBOV from ANIMAIS " + condicaoSaida(opcoes.somenteExtrato), par))
-            vivos.insert(l.value(0).toLongLong());
-        conexao.execute("update ANIMAIS set ATUALIZOU = 1, STATUS = 4 " + condicaoSaida(opcoes.somenteExtrato), par);
+        const QPair<int, int> codigos{k.propriedade, k.proprietario};
+        if (!vivosDe.contains(codigos)) {
+            const QVariantMap par = {{"COD_PROPRIEDADE", k.propriedade}, {"COD_PROPRIETARIO", k.proprietario}};
+            QSet<qint64>& vivos = vivosDe[codigos];
+            for (const QVariantList& l :
+                 conexao.rows("select NRO_SISBOV from ANIMAIS " + condicaoSaida(opcoes.somenteExtrato), par))
+                vivos.insert(l.value(0).toLongLong());
+            conexao.execute("update ANIMAIS set ATUALIZOU = 1, STATUS = 4 " + condicaoSaida(opcoes.somenteExtrato), par);
+            primeiroDe.insert(codigos, r.produtores.size());
+        }
+        QSet<qint64>& vivos = vivosDe[codigos];
 
         for (size_t i : animaisDe.value({rel.PROPRIEDADE_IDSISBOV, rel.PROPRIETARIO_CGC})) {
             if (feitos % kPasso == 0 && avisar()) {
@@ -370,9 +381,10 @@ Resultado gravar(FbConnection& conexao, ResultadoExtrato& extrato, const Fonte& 
             ++g.animais;
             ++feitos;
         }
-        g.sairam = int(vivos.size());
         r.produtores.push_back(g);
     }
+    for (auto it = primeiroDe.cbegin(); it != primeiroDe.cend(); ++it)
+        r.produtores[it.value()].sairam = int(vivosDe.value(it.key()).size());
     if (avisar()) {
         tx.rollback();
         return Resultado{true, 0, {}, {}};

@@ -50,7 +50,8 @@ struct ProdutorGravado {
     int codProprietario = 0;
     int idExtrato = 0;
     int animais = 0;
-    int sairam = 0;                // living animals of the farm and producer the extract no longer lists
+    int sairam = 0;                // living animals of the farm and producer the extract no longer lists (told on
+                                   // the first row saved for that farm and producer)
     bool propriedadeNova = false;
     bool proprietarioNovo = false;
 };

@@ -183,6 +183,9 @@ QString baseDasEntradas(const ArquivoZip::Leitor& zip, const QString& nomeArquiv
                       .arg(bases.size()));
 }
 
+using Chave = ParserExtrato::ChaveProdutor;
+using ParserExtrato::chaveProdutor;
+
 QString animais(qint64 n) { return n == 1 ? QStringLiteral("1 animal") : QStringLiteral("%1 animais").arg(n); }
 
 // Each producer's animals are counted from the rows the package holds. A stated total that differs from them
@@ -190,14 +193,14 @@ QString animais(qint64 n) { return n == 1 ? QStringLiteral("1 animal") : QString
 // refused whole.
 void conferirTotais(ResultadoExtrato& r, const std::vector<std::optional<qint32>>& totais, const QString& pacote)
 {
-    QHash<QPair<qint32, QString>, size_t> produtores;
+    QHash<Chave, size_t> produtores;
     for (size_t i = 0; i < r.relacoes.size(); ++i) {
         RelacaoExtrato& x = r.relacoes[i];
         x.TOTAL_ANIMAIS = x.TOTAL_FEMEAS = x.TOTAL_MACHOS = 0;
-        produtores.insert({x.PROPRIEDADE_IDSISBOV, x.PROPRIETARIO_CGC}, i);
+        produtores.insert(chaveProdutor(x), i);
     }
     for (const AnimalExtrato& a : r.animais) {
-        RelacaoExtrato& x = r.relacoes[produtores.value({a.IDSISBOV, a.CGC})];   // every animal has its producer
+        RelacaoExtrato& x = r.relacoes[produtores.value(chaveProdutor(a))];   // every animal has its producer
         ++x.TOTAL_ANIMAIS;
         const QString sexo = a.SEXO.trimmed();
         if (sexo.compare(QStringLiteral("Fêmea"), Qt::CaseInsensitive) == 0)
@@ -240,7 +243,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         throw DbError(QStringLiteral("O pacote \"%1\" não traz o produtor do extrato.").arg(pacote));
     if (rel.rows.size() > size_t(limites.produtores))
         throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: ele traz %2 produtores.").arg(pacote).arg(rel.rows.size()));
-    QSet<QPair<qint32, QString>> chaves;
+    QSet<Chave> chaves;
     std::vector<std::optional<qint32>> totais;   // per producer row, the total the package states
     Valores vr(rel, pacote, entradaRelacoes);
     for (int i = 0; i < int(rel.rows.size()); ++i) {
@@ -269,13 +272,13 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
                                          "da propriedade e o CPF/CNPJ.")
                               .arg(pacote)
                               .arg(i + 1));
-        // Its animals are told apart by farm and producer: one row each.
-        if (chaves.contains({x.PROPRIEDADE_IDSISBOV, x.PROPRIETARIO_CGC}))
+        // Its animals are told apart by farm and producer: one row each, as the save finds them.
+        if (chaves.contains(chaveProdutor(x)))
             throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: o produtor %2 (%3) da propriedade %4 aparece nele "
                                          "mais de uma vez.")
                               .arg(pacote, x.PROPRIETARIO_NOME, x.PROPRIETARIO_CGC)
                               .arg(x.PROPRIEDADE_IDSISBOV));
-        chaves.insert({x.PROPRIEDADE_IDSISBOV, x.PROPRIETARIO_CGC});
+        chaves.insert(chaveProdutor(x));
         r.relacoes.push_back(std::move(x));
     }
 
@@ -306,7 +309,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         a.DIA = va.texto("DIA", 40);
         a.NUMERO = va.texto("NUMERO", 60);
         a.TIPO_IDENTIFICACAO = va.texto("TIPO_IDENTIFICACAO", 20);
-        if (!chaves.contains({a.IDSISBOV, a.CGC}))
+        if (!chaves.contains(chaveProdutor(a)))
             throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: o animal da linha %2 não pertence ao produtor "
                                          "do pacote.")
                               .arg(pacote)

@@ -223,6 +223,32 @@ TEST_F(Gravacao, AnimalsAlreadyStored)
     EXPECT_TRUE(animalRow(numero(5)).contains(";01/01/2019;01/01/2019;∅;NE;")) << animalRow(numero(5)).toStdString();
 }
 
+// Two rows that the database takes for one farm and producer (the second CPF/CNPJ with a blank after it, as no
+// package is let in any more, but as a save may still be handed): each row's animals stay alive at the farm, and
+// only the animal neither lists leaves it, counted once.
+TEST_F(Gravacao, TwoRowsOfOneProducerNeverTakeOffTheAnimalsTheOtherListed)
+{
+    ResultadoExtrato e = extrato();   // Ana's animals 1..6 on the first row; the second row (101..103) becomes hers
+    e.relacoes[1].PROPRIETARIO_CGC = "111.111.111-11 ";
+    for (AnimalExtrato& a : e.animais)
+        if (a.CGC != e.relacoes[0].PROPRIETARIO_CGC)
+            a.CGC = e.relacoes[1].PROPRIETARIO_CGC;
+    const int farm = fazenda();
+    const int ana = produtor("111.111.111-11");
+    const QList<int> listados{1, 2, 3, 4, 5, 6, 101, 102, 103};
+    for (int n : listados)
+        animal(numero(n), farm, ana, 1, "USO", "S");
+    animal(numero(50), farm, ana, 1, "USO", "S");
+    const auto r = gravar(e);
+    ASSERT_EQ(r.produtores.size(), 2u);
+    EXPECT_EQ(r.produtores[0].codProprietario, ana);
+    EXPECT_EQ(r.produtores[1].codProprietario, ana);
+    EXPECT_EQ(r.produtores[0].sairam + r.produtores[1].sairam, 1);
+    for (int n : listados)
+        EXPECT_TRUE(animalRow(numero(n)).endsWith(";1;0;77;USO;SE")) << n << ": " << animalRow(numero(n)).toStdString();
+    EXPECT_TRUE(animalRow(numero(50)).endsWith(";4;1;77;USO;S")) << animalRow(numero(50)).toStdString();
+}
+
 // With "Não Desligar Animais que ainda estão Cadastrados só no Sistema" only animals seen in an earlier
 // extract leave the farm.
 TEST_F(Gravacao, AnimalsKnownOnlyHereStayWhenAsked)

@@ -182,6 +182,17 @@ TEST_F(Pacote, HostilePackagesAreRefused)
         mudar(e);
         return PacoteExtrato::tabelaRelacoes(e.relacoes);
     };
+    // The producer listed twice, the second time with a blank after the CPF/CNPJ (animals 1-3 and 4-5, each row's
+    // totals right): the save finds one producer for both rows.
+    const QList<QPair<QByteArray, QByteArray>> duasVezes = [] {
+        ResultadoExtrato e;
+        e.relacoes.push_back(ExtratoTeste::relacao(1234567, "111.111.111-11", "ANA CONCEICAO"));
+        e.relacoes.push_back(ExtratoTeste::relacao(1234567, "111.111.111-11 ", "ANA CONCEICAO"));
+        ExtratoTeste::acrescentar(e, 0, 1, 3);
+        ExtratoTeste::acrescentar(e, 1, 4, 2);
+        return QList<QPair<QByteArray, QByteArray>>{{"p.vtd", PacoteExtrato::tabelaRelacoes(e.relacoes)},
+                                                    {"p-Animais.vtd", PacoteExtrato::tabelaAnimais(e.animais)}};
+    }();
     QByteArray semTotal = rel;
     semTotal.replace(" PDF_TOTAL='5'", "").replace(" TOTAL_ANIMAIS='5'", "");
     const struct Caso {
@@ -207,6 +218,7 @@ TEST_F(Pacote, HostilePackagesAreRefused)
         {"the same producer twice",
          {{"p.vtd", produtor([](ResultadoExtrato& e) { e.relacoes.push_back(e.relacoes[0]); })}, {"p-Animais.vtd", ani}},
          "aparece nele mais de uma vez"},
+        {"the same producer twice, once with a blank after the CPF/CNPJ", duasVezes, "aparece nele mais de uma vez"},
         {"printed total other than the rows",
          {{"p.vtd", produtor([](ResultadoExtrato& e) { e.relacoes[0].PDF_TOTAL = 6; })}, {"p-Animais.vtd", ani}},
          "o total do pacote é de 6 animais, mas o pacote traz 5 animais desse produtor"},
