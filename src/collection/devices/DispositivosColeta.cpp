@@ -323,6 +323,11 @@ bool DispositivosColeta::emVoo() const
     return voando(m_balanca.get(), m_entregueBalanca) || voando(m_rfid.get(), m_entregueRFID);
 }
 
+qint64 DispositivosColeta::leituraEmMontagem() const
+{
+    return m_rfid && m_rfid->aberto() ? m_leitor.inicioPendente() : -1;
+}
+
 void DispositivosColeta::recebidosBalanca(const QByteArray& bytes, qint64 instante)
 {
     using M = QuadrosBalanca::Modelo;
@@ -418,7 +423,7 @@ void DispositivosColeta::recebidosRFID(const QByteArray& bytes, qint64 instante)
     if (m_chegadaRFID >= 0 && instante - m_chegadaRFID >= kSilencioRFIDMs)
         lote = paraFila(m_leitor.concluirPendente(), m_chegadaRFID);
     m_chegadaRFID = instante;
-    lote += paraFila(m_leitor.alimentar(bytes), instante);
+    lote += paraFila(m_leitor.alimentar(bytes, instante), instante);
     if (m_leitor.temPendente())
         vigiar(m_silencioRFID, instante, kSilencioRFIDMs);
     else
@@ -445,7 +450,9 @@ QList<FilaLeituras::Leitura> DispositivosColeta::paraFila(const QList<LeiturasRF
         l.texto = r.completa() ? r.chip : r.lido;
         l.juntos = !r.completa() && r.lido.size() >= LeiturasRFID::kDigitos;
         l.vinculo = vinculo;
-        l.chegada = chegada;
+        // A reading arrived with its first byte: what came on other lines after that is read after it, however
+        // long its end took to come.
+        l.chegada = r.inicio >= 0 ? r.inicio : chegada;
         lote << l;
     }
     return lote;

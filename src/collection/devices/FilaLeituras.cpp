@@ -139,7 +139,7 @@ void FilaLeituras::receber(QList<Leitura> leituras)
     for (Leitura& l : leituras)
         if (l.chegada < 0)
             l.chegada = agora;
-    if (leituras.size() == 1 && !segura() && m_fila.empty() && !esperarVoo()) {
+    if (leituras.size() == 1 && !segura() && m_fila.empty() && !esperarVoo() && !esperaMontagem(leituras.first())) {
         Leitura& l = leituras.first();
         l.vez = 0;
         l.linha = m_linhaSelecionada ? m_linhaSelecionada() : 0;
@@ -172,6 +172,15 @@ bool FilaLeituras::esperarVoo()
     // A line that does not hand over what it read holds nothing up for long.
     m_vooDesde = -1;
     return false;
+}
+
+bool FilaLeituras::esperaMontagem(const Leitura& l) const
+{
+    // The reader's own readings that are done came before the one it is assembling.
+    if (!m_emMontagem || l.origem() == Origem::Leitor)
+        return false;
+    const qint64 inicio = m_emMontagem();
+    return inicio >= 0 && l.chegada >= inicio;
 }
 
 bool FilaLeituras::enfileirar(Leitura l, bool importando)
@@ -241,6 +250,12 @@ void FilaLeituras::tratarPendentes()
         // Bytes another line read before this reading are on their way: they take their place first.
         if (!m_fila.empty() && esperarVoo()) {
             m_voo->start(1);
+            break;
+        }
+        // A chip whose first bytes arrived before this reading is still coming: it goes first, and a weight here is
+        // its animal's. Nothing tells when it is whole, so it is looked for shortly.
+        if (!m_fila.empty() && esperaMontagem(m_fila.front())) {
+            m_voo->start(kOlharMontagemMs);
             break;
         }
         if (m_fila.empty()) {

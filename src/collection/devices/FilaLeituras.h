@@ -22,12 +22,13 @@ class QTimer;
 // the operator is being asked about.
 //
 // Readings keep the order in which they arrived on their lines (each carries the moment its port's thread read
-// it), whatever order the window gets round to them in; the readings of one chunk of a line are queued together,
-// before any of them is handled.
+// it, and a reading assembled from several chunks the moment of its first byte), whatever order the window gets
+// round to them in; the readings of one chunk of a line are queued together, before any of them is handled, and
+// what arrives while a reading of another line is still being assembled waits for it.
 //
 // Each reading is stamped when it arrives with what it was read with: the reading under way (its turn), or else
-// the row selected in the grid. A scale's weight that follows a chip or a number still waiting in the queue is
-// that reading's instead (at the chute an animal is read, then weighed): each such reading has its turn reserved
+// the row selected in the grid. A scale's weight that follows a chip or a number still waiting in the queue, or
+// still being assembled, is that reading's instead (at the chute an animal is read, then weighed): each such reading has its turn reserved
 // when it is queued. The entry resolves a reading by its stamp, never by where the cursor stands later: a weight
 // read with an animal is that animal's, on its row when it was stored, on no row when it was not. And each
 // device's readings carry its generation: a device that goes away or is set up again forgets whatever of it
@@ -91,6 +92,10 @@ public:
     // Whether a device's thread has read bytes that have not reached the queue yet: they may have arrived before
     // what is about to be handled, so it waits for them, at most kEsperaVooMs.
     void definirEmVoo(std::function<bool()> f) { m_emVoo = std::move(f); }
+    // When the first bytes of a reading still being assembled from its line arrived (-1: none is): a reading of
+    // another line that arrived after them waits for it, and a weight among them goes with it. It ends at its own
+    // end, a pause of its line (when its last bytes came) or its line closing.
+    void definirEmMontagem(std::function<qint64()> f) { m_emMontagem = std::move(f); }
 
     // Stamps the reading and handles it now when nothing holds the queue, else after what waits before it.
     // A scale's weight that waits with the same stamp is replaced by a newer one of the same or a higher rank
@@ -150,6 +155,8 @@ public:
     static constexpr int kMaximo = 256;
     // The longest a reading waits for bytes another line read before it but has not handed over yet.
     static constexpr int kEsperaVooMs = 50;
+    // How often a reading waiting for one still being assembled looks whether it has ended.
+    static constexpr int kOlharMontagemMs = 10;
 
 Q_SIGNALS:
     // Readings were dropped since the last time (the count so far).
@@ -176,6 +183,7 @@ private:
     std::function<bool()> m_retida;
     std::function<qint64()> m_linhaSelecionada;
     std::function<bool()> m_emVoo;
+    std::function<qint64()> m_emMontagem;
     qint64 m_vooDesde = -1;
     QTimer* m_tentarDeNovo;
     QTimer* m_voo;
@@ -183,6 +191,8 @@ private:
     bool segura() const { return ocupada() || m_tratando || retida(); }
     // Whether what is next must wait for bytes of another line still on their way to the queue.
     bool esperarVoo();
+    // Whether `l` arrived after the first bytes of a reading of another line still being assembled.
+    bool esperaMontagem(const Leitura& l) const;
     // Stamps a reading that will wait and puts it in its place by its arrival; false when the queue is full.
     bool enfileirar(Leitura l, bool importando);
     // Handles one reading; a failure is told (falhou), never thrown past the queue.

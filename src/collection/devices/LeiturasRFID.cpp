@@ -1,6 +1,6 @@
 #include "LeiturasRFID.h"
 
-QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes)
+QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes, qint64 instante)
 {
     QList<Leitura> saida;
     for (char ch : bytes) {
@@ -20,6 +20,8 @@ QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes)
         }
         if (m_pulando)
             continue;
+        if (m_bytes == 0)
+            m_inicio = instante;
         if (++m_bytes > kMaxLeitura) {
             // The rest of it up to its end is skipped: its tail is no reading of its own.
             ++m_descartadas;
@@ -45,6 +47,7 @@ void LeiturasRFID::limpar()
     m_pulando = false;
     m_digitos.clear();
     m_bytes = 0;
+    m_inicio = -1;
 }
 
 void LeiturasRFID::terminar(QList<Leitura>& saida)
@@ -60,6 +63,7 @@ void LeiturasRFID::terminar(QList<Leitura>& saida)
         for (qsizetype i = 0; i < n; i += kDigitos) {
             Leitura l;
             l.lido = l.chip = QString::fromLatin1(m_digitos.mid(i, kDigitos));
+            l.inicio = m_inicio;
             saida.append(l);
         }
         limpar();
@@ -67,6 +71,7 @@ void LeiturasRFID::terminar(QList<Leitura>& saida)
     }
     Leitura l;
     l.lido = QString::fromLatin1(m_digitos);
+    l.inicio = m_inicio;
     // A longer reading keeps its first fifteen digits, unless it is long enough to hold two chips: then where
     // one ends is unknown, and no number is guessed.
     if (n >= kDigitos && n < 2 * kDigitos)

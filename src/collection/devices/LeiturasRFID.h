@@ -20,20 +20,26 @@ public:
     struct Leitura {
         QString chip;        // the 15 digits (empty when incomplete)
         QString lido;        // the digits that came, for the message of an incomplete reading
+        qint64 inicio = -1;  // when its first byte arrived (the `instante` of the bytes that brought it)
         bool completa() const { return !chip.isEmpty(); }
     };
 
-    QList<Leitura> alimentar(QByteArrayView bytes);
+    // `instante`: when these bytes arrived on the line (-1: unknown).
+    QList<Leitura> alimentar(QByteArrayView bytes, qint64 instante = -1);
     // The reading in progress taken as ended (the reader sent no line break and went quiet); none when nothing
     // but blanks came.
     QList<Leitura> concluirPendente();
-    bool temPendente() const { return !m_digitos.isEmpty(); }
+    // Whether a reading is in progress: bytes of it came, and its end has not.
+    bool temPendente() const { return m_bytes > 0; }
+    // When the first byte of the reading in progress arrived (-1 when none is).
+    qint64 inicioPendente() const { return temPendente() ? m_inicio : -1; }
     int descartadas() const { return m_descartadas; }
     void limpar();
 
 private:
     QByteArray m_digitos;
     int m_bytes = 0;
+    qint64 m_inicio = -1;
     bool m_pulando = false;
     int m_descartadas = 0;
 

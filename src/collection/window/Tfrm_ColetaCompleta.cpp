@@ -198,6 +198,7 @@ void Tfrm_ColetaCompleta::ligar()
     // Readings keep the order of their lines: what a port's thread read first goes first, even when the window
     // gets round to the other line's bytes before.
     fila->definirEmVoo([this] { return dispositivos->emVoo(); });
+    fila->definirEmMontagem([this] { return dispositivos->leituraEmMontagem(); });
     connect(entrada, &EntradaColeta::estoqueMudou, this, [this] { operacoes->buscarEstoque(); });
     connect(entrada, &EntradaColeta::ancaPedida, operacoes, &OperacoesColeta::lblLabel14DblClick);
     connect(importacao, &ImportacaoColeta::importada, this, &Tfrm_ColetaCompleta::Page1ConfiguracoesExit);

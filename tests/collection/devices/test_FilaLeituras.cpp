@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -391,6 +392,44 @@ TEST(FilaLeituras, AWeightBehindAWaitingChipGoesWithThatChip)
         ASSERT_EQ(f.tratadas.size(), 3);
         EXPECT_EQ(f.tratadas.at(2).vez, f.tratadas.at(1).propria);
         EXPECT_EQ(f.desfechos.last(), k.gravou);
+    }
+}
+
+// A chip whose first bytes arrived at 1000 is still being assembled (its reader sends no line break): a weight that
+// arrived before them is handled at once, the selected row's; one that arrived after them waits, and goes with the
+// chip once it is whole, or with the selected row when those bytes made no reading at all.
+TEST(FilaLeituras, AWeightAfterTheFirstBytesOfAChipWaitsForIt)
+{
+    for (const bool fezChip : {true, false}) {
+        SCOPED_TRACE(fezChip ? "the bytes made a chip" : "the bytes made no reading");
+        Fila f;
+        f.selecionada = 5;
+        qint64 montagem = 1000;
+        f.fila.definirEmMontagem([&] { return montagem; });
+        f.dentro["chip B"] = [&] { f.fila.anotar(77); };
+        Leitura antes = peso(300), depois = peso(377);
+        antes.chegada = 990;
+        depois.chegada = 1080;
+        f.fila.receber(antes);
+        f.fila.receber(depois);
+        EXPECT_EQ(f.feito, QStringList{"300"});
+        EXPECT_EQ(f.fila.pendentes(), 1);
+        QTest::qWait(3 * FilaLeituras::kOlharMontagemMs);
+        EXPECT_EQ(f.feito, QStringList{"300"}) << "handled before the chip was whole";
+        montagem = -1;
+        if (fezChip) {
+            Leitura b = chip("B");
+            b.chegada = 1000;
+            f.fila.receber(b);
+            EXPECT_EQ(f.feito, (QStringList{"300", "chip B", "377"}));
+            ASSERT_EQ(f.tratadas.size(), 3);
+            EXPECT_EQ(f.tratadas.at(2).vez, f.tratadas.at(1).propria);
+            EXPECT_EQ(f.desfechos.last(), 77);
+        } else {
+            ASSERT_TRUE(waitUntil([&] { return f.feito.size() == 2; }));
+            EXPECT_EQ(f.tratadas.at(1).vez, 0u);
+            EXPECT_EQ(f.tratadas.at(1).linha, 5);
+        }
     }
 }
 

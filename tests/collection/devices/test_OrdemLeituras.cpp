@@ -247,6 +247,37 @@ TEST_F(OrdemLeituras, AWeightAfterAChipGoesToThatChipsAnimal)
     mostraOQueEstaGravado();
 }
 
+// A reader that ends its chip with no line break (the chip is whole once the reader falls silent), and the scale
+// sending a settled weight 80 or 200 ms after the chip's bytes, before the reader's pause is over: the weight is the
+// chip's animal's, read before it, and the animal selected keeps none. Over real lines, so it runs alone.
+TEST_F(OrdemLeiturasSozinho, AWeightAfterAChipStillBeingReadGoesToThatChipsAnimal)
+{
+    abrir();
+    animal(c, 4);
+    chipDe(kChipA, 3);
+    chipDe(kChipB, 4);
+    ParPty balanca, leitor;
+    ligarBalancaELeitor(balanca, leitor);
+    const struct {
+        int ms;
+        QString chip;
+        int animal;
+        int kg;
+    } casos[] = {{80, kChipA, 3, 377}, {200, kChipB, 4, 388}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.ms);
+        selecionar(l1);
+        leitor.enviar(k.chip.toLatin1());
+        std::this_thread::sleep_for(std::chrono::milliseconds(k.ms));
+        balanca.enviar(QStringLiteral(">>> +00%1.0;E\r\n").arg(k.kg).toLatin1());
+        ASSERT_TRUE(waitUntil([&] {
+            return pesoDe(k.animal) == k.kg && janela->fila->pendentes() == 0 && !janela->fila->ocupada();
+        }, 5000)) << "the chip's animal: " << pesoDe(k.animal) << " kg, the one selected: " << pesoDaLinha(l1) << " kg";
+        EXPECT_EQ(pesoDaLinha(l1), 0);
+    }
+    mostraOQueEstaGravado();
+}
+
 // "Dispositivos" for the scale with the port dialog cancelled changes nothing: the model stays, and so do the
 // weight waiting for F8 and the port it is read from.
 TEST_F(OrdemLeituras, ACancelledScaleSetupChangesNothing)
