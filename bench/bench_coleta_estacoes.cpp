@@ -12,9 +12,11 @@
 //     With a third argument 1, other screens write the same collection while the stations read, on a connection of
 //     their own: the registration search undoes a batch of 200 stock numbers registered in it, then 20 of its
 //     animals go back to the tag stock one by one (DesfazerCadastro::desfazer, EstoqueBrincos::retornarAoEstoque,
-//     each taking the collection first). Also reported: the longest single write of a station (ms), the undo's
-//     time, the median and longest return, the failures of the other screens, and whether QTD and PESOTOTAL
-//     equal the rows at the end.
+//     each taking the collection first), while the main menu's maintenance recounts every collection and sets
+//     every animal's collection time, three times, on a third connection (taking every collection first). Also
+//     reported: the longest single write of a station (ms), the undo's time, the median and longest return, the
+//     longest maintenance, the failures of the other screens (the maintenance's among them, and apart), and
+//     whether QTD and PESOTOTAL equal the rows at the end.
 //   BM_PesoEntreInsercoes (forced writes on, as the next one): three stations inserting while a fourth stores
 //     weights on rows already read (what a scale does at the chute): failures of either.
 //   BM_CancelarEInserir: an empty collection cancelled by one station at the moment another reads its first
@@ -26,6 +28,7 @@
 #include "collection/module/DesfazerColeta.h"
 #include "collection/module/GradeColeta.h"
 #include "collection/module/TravaColeta.h"
+#include "core/ManutencaoDados.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -290,9 +293,28 @@ public:
                      {{"c", idColeta}});
         tx.commit();
     }
-    // Run beside the stations.
-    void correr(FbConnection& c)
+    // Run beside the stations; the main menu's maintenance (the recount of every collection, then every animal's
+    // collection time) runs meanwhile on `m`, kManutencoes times.
+    void correr(FbConnection& c, FbConnection& m)
     {
+        std::thread manutencao([&] {
+            for (int i = 0; i < kManutencoes; ++i) {
+                QElapsedTimer t;
+                t.start();
+                try {
+                    ManutencaoDados::atualizarColetas(m);
+                    ManutencaoDados::igualarDataHoraColeta(m);
+                } catch (const DbError& e) {
+                    falhas.anotar(e);
+                    ++falhasManutencao;
+                }
+                manutencaoMaiorMs = std::max(manutencaoMaiorMs, double(t.nsecsElapsed()) / 1e6);
+            }
+        });
+        struct Junta {
+            std::thread& t;
+            ~Junta() { t.join(); }
+        } junta{manutencao};
         QElapsedTimer t;
         t.start();
         try {
@@ -312,9 +334,12 @@ public:
         }
     }
 
+    static constexpr int kManutencoes = 3;
     Falhas falhas;
     double desfazerMs = 0;
     std::vector<double> retornosMs;
+    std::atomic<int> falhasManutencao{0};
+    double manutencaoMaiorMs = 0;
 
 private:
     int m_coleta;
@@ -340,13 +365,15 @@ void BM_EstacoesInserindo(benchmark::State& state)
         DesfazerColeta::prepararTrabalho(*dono);   // the undo's work table, made once outside any transaction
     const auto cs = conexoes(4);
     auto outra = escritorio().conectar();
+    auto menu = escritorio().conectar();
     const std::vector<std::unique_ptr<FbConnection>>* grupos[2] = {nullptr, &cs};
     std::vector<std::unique_ptr<FbConnection>> uma;
     uma.push_back(escritorio().conectar());
     grupos[0] = &uma;
     for (auto _ : state) {
         std::vector<double> tempos[2], pisos[2], desfazer, retornos;
-        int falhas[2] = {0, 0}, falhasOutras = 0;
+        int falhas[2] = {0, 0}, falhasOutras = 0, falhasManutencao = 0;
+        double manutencaoMaior = 0;
         bool confere = true;
         QString primeira;
         MaisLonga escrita;
@@ -376,7 +403,7 @@ void BM_EstacoesInserindo(benchmark::State& state)
                             }
                         }
                     },
-                    telas ? std::function<void()>([&] { telas->correr(*outra); }) : std::function<void()>()));
+                    telas ? std::function<void()>([&] { telas->correr(*outra, *menu); }) : std::function<void()>()));
                 pisos[g].push_back(emEstacoes(estacoes, [&](int s, FbConnection& c) {
                     for (int i = 0; i < porEstacao; ++i) {
                         Transaction tx(c);
@@ -402,6 +429,8 @@ void BM_EstacoesInserindo(benchmark::State& state)
                     desfazer.push_back(telas->desfazerMs);
                     retornos.insert(retornos.end(), telas->retornosMs.begin(), telas->retornosMs.end());
                     falhasOutras += telas->falhas.n;
+                    falhasManutencao += telas->falhasManutencao;
+                    manutencaoMaior = std::max(manutencaoMaior, telas->manutencaoMaiorMs);
                     if (telas->falhas.n && primeira.isEmpty())
                         primeira = telas->falhas.primeira;
                 }
@@ -423,6 +452,8 @@ void BM_EstacoesInserindo(benchmark::State& state)
             state.counters["desfazer_maior_ms"] = BancoColeta::percentil(desfazer, 1.0);
             state.counters["retorno_mediano_ms"] = BancoColeta::percentil(retornos, 0.5);
             state.counters["retorno_maior_ms"] = BancoColeta::percentil(retornos, 1.0);
+            state.counters["falhas_manutencao"] = falhasManutencao;
+            state.counters["manutencao_maior_ms"] = manutencaoMaior;
         }
         if (!primeira.isEmpty())
             state.SetLabel(primeira.toStdString());

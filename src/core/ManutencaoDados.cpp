@@ -14,9 +14,9 @@ namespace ManutencaoDados {
 // first, as each station's write takes its own (TravaColeta), and gives up after the same short wait.
 qint64 igualarDataHoraColeta(FbConnection& c)
 {
-    return TravaColeta::escrever(c, [&] {
+    return TravaColeta::escreverEmOrdem(c, [&](TravaColeta::EmOrdem& ordem) {
         Transaction tx(c);
-        TravaColeta::travarTodas(c);
+        TravaColeta::travarTodas(c, ordem);
         const qint64 n = c.execute(
             "update coleta_animais ca set ca.data_hora = (select c.data from coleta c where c.id_coleta = ca.id_coleta)");
         tx.commit();
@@ -26,11 +26,11 @@ qint64 igualarDataHoraColeta(FbConnection& c)
 
 namespace {
 
-void reprocessarNaTransacao(FbConnection& c)
+void reprocessarNaTransacao(FbConnection& c, TravaColeta::EmOrdem& ordem)
 {
     Transaction tx(c);
     // The collections' rows get their management numbers below: the collections are taken before any of it.
-    TravaColeta::travarTodas(c);
+    TravaColeta::travarTodas(c, ordem);
     c.execute("update animais set sexo = 'Fêmea' where sexo = 'F'");
     c.execute("update animais set sexo = 'Macho' where sexo = 'M'");
     // The tables come from the database's own catalogue, never from the user.
@@ -53,14 +53,14 @@ void reprocessarNaTransacao(FbConnection& c)
 
 void reprocessarAnimais(FbConnection& c)
 {
-    TravaColeta::escrever(c, [&] { reprocessarNaTransacao(c); });
+    TravaColeta::escreverEmOrdem(c, [&](TravaColeta::EmOrdem& ordem) { reprocessarNaTransacao(c, ordem); });
 }
 
 void atualizarColetas(FbConnection& c)
 {
-    TravaColeta::escrever(c, [&] {
+    TravaColeta::escreverEmOrdem(c, [&](TravaColeta::EmOrdem& ordem) {
         Transaction tx(c);
-        TravaColeta::travarTodas(c);
+        TravaColeta::travarTodas(c, ordem);
         // One statement over all collections: quantity and total weight from their animals.
         c.execute("update coleta c set\n"
                   "  c.pesototal = coalesce((select sum(ca.peso) from coleta_animais ca where ca.id_coleta = c.id_coleta), 0),\n"

@@ -3,6 +3,7 @@
 #include "data/FbStatement.h"
 #include <QElapsedTimer>
 #include <algorithm>
+#include <optional>
 
 namespace TravaColeta {
 
@@ -19,7 +20,10 @@ QString textoOcupada()
                           "Tente novamente em alguns instantes.");
 }
 
-QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige, const QString& colunas)
+namespace {
+
+// The collection's row taken, with STATUS first and then `colunas`; nothing when the collection does not exist.
+std::optional<QVariantList> tomarLinha(FbConnection& conexao, const Coleta& coleta, const QString& colunas)
 {
     if (!conexao.inTransaction())
         throw DbError(QStringLiteral("A coleta só pode ser travada dentro de uma transação."));
@@ -48,7 +52,18 @@ QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige, co
         throw;
     }
     if (!achou)
+        return std::nullopt;
+    return linha;
+}
+
+} // namespace
+
+QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige, const QString& colunas)
+{
+    std::optional<QVariantList> tomada = tomarLinha(conexao, coleta, colunas);
+    if (!tomada)
         throw DbError(textoExcluida());
+    QVariantList& linha = *tomada;
     const QString status = linha.value(0).toString().trimmed();
     if (exige == Exige::Aberta && status == QLatin1String("C") && !coleta.abertaCancelada)
         throw DbError(textoCancelada());
@@ -56,21 +71,78 @@ QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige, co
     return linha;
 }
 
-void travarEmOrdem(FbConnection& conexao, QList<int> ids, Exige exige)
+namespace {
+
+// The numbers in ascending order, each once, without 0 (none).
+QList<int> ordenadas(QList<int> ids)
 {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    for (int id : ids)
-        if (id != 0)
-            travar(conexao, id, exige);
+    ids.removeAll(0);
+    return ids;
 }
 
-void travarTodas(FbConnection& conexao)
+} // namespace
+
+void travarEmOrdem(FbConnection& conexao, QList<int> ids, Exige exige)
 {
-    QList<int> ids;
-    for (const QVariantList& l : conexao.rows("select ID_COLETA from COLETA"))
-        ids << l.value(0).toInt();
-    travarEmOrdem(conexao, ids);
+    for (int id : ordenadas(std::move(ids)))
+        travar(conexao, id, exige);
+}
+
+void EmOrdem::novaVez()
+{
+    m_inicio = true;
+    m_travadas.clear();
+    m_maior = 0;
+    m_vistas.clear();
+}
+
+void EmOrdem::travar(FbConnection& conexao, const QList<int>& ids)
+{
+    QList<int> novas;
+    for (int id : ordenadas(ids))
+        if (!vista(id))
+            novas << id;
+    if (novas.isEmpty())
+        return;
+    for (int id : novas)
+        m_conhecidas.insert(id);
+    if (m_inicio) {
+        m_inicio = false;
+        tomar(conexao, ordenadas(m_conhecidas.values()));
+        return;
+    }
+    if (novas.first() < m_maior && m_recomecar)
+        throw Recomecar{};
+    tomar(conexao, novas);
+}
+
+void EmOrdem::tomar(FbConnection& conexao, const QList<int>& ids)
+{
+    for (int id : ids) {
+        if (vista(id))
+            continue;
+        m_vistas.insert(id);
+        // Deleted meanwhile: nothing of it is left to write.
+        if (!tomarLinha(conexao, Coleta(id), {}))
+            continue;
+        m_travadas << id;
+        m_maior = std::max(m_maior, id);
+    }
+}
+
+void travarTodas(FbConnection& conexao, EmOrdem& ordem)
+{
+    for (;;) {
+        QList<int> novas;
+        for (const QVariantList& l : conexao.rows("select ID_COLETA from COLETA"))
+            if (!ordem.vista(l.value(0).toInt()))
+                novas << l.value(0).toInt();
+        if (novas.isEmpty())
+            return;
+        ordem.travar(conexao, novas);
+    }
 }
 
 void contarTotais(FbConnection& conexao, int idColeta)

@@ -1,7 +1,9 @@
 #pragma once
+#include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "data/Retry.h"
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <type_traits>
@@ -49,8 +51,47 @@ QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige = E
                     const QString& colunas = {});
 // Several collections, in the order of their numbers (0 stands for none).
 void travarEmOrdem(FbConnection& conexao, QList<int> ids, Exige exige = Exige::Existir);
-// Every collection, in the order of their numbers: a maintenance that writes the rows or totals of all of them.
-void travarTodas(FbConnection& conexao);
+
+// The collections a write finds as it goes (those holding a number, a batch's collection, every collection), taken
+// in the order of their numbers over the runs of the write (escreverEmOrdem). A write never waits for a
+// collection while it holds a higher one: when a look finds a collection below one it holds, it gives back what it
+// holds (Recomecar ends its transaction) and runs again, taking every collection found so far first, in order. A
+// collection found gone has nothing left to write and is passed by.
+class EmOrdem {
+public:
+    // Thrown to start the write again; escreverEmOrdem catches it.
+    struct Recomecar {};
+
+    // `recomecar`: whether the write can give back what it holds (false inside a caller's transaction, which is
+    // what would have to start again: there the collections are only taken in the order they are found).
+    explicit EmOrdem(bool recomecar = true) : m_recomecar(recomecar) {}
+
+    // A new run of the write (its transaction begins): nothing is held yet.
+    void novaVez();
+    // Takes those of `ids` not yet held or passed by in this run. The first call of a run takes them with every
+    // collection found in earlier runs, in order; a later one takes them in order after those held when all are
+    // above them, and throws Recomecar otherwise.
+    // Any status will do (Exige::Existir).
+    void travar(FbConnection& conexao, const QList<int>& ids);
+    // Whether the collection was taken or passed by in this run.
+    bool vista(int id) const { return m_vistas.contains(id); }
+    // Those held in this run, in the order taken.
+    const QList<int>& travadas() const { return m_travadas; }
+
+private:
+    bool m_recomecar;
+    bool m_inicio = true;
+    QSet<int> m_conhecidas;   // found in any run
+    QList<int> m_travadas;
+    int m_maior = 0;          // the highest held in this run
+    QSet<int> m_vistas;
+
+    void tomar(FbConnection& conexao, const QList<int>& ordenadas);
+};
+
+// Every collection, in the order of their numbers, looked for again until no new one turns up: a maintenance that
+// writes the rows or totals of all of them. One deleted meanwhile is passed by.
+void travarTodas(FbConnection& conexao, EmOrdem& ordem);
 
 // A write that takes its collections itself (travar, travarEmOrdem) at the start of the transaction it opens:
 // that transaction waits for rows at most kEsperaSegundos, and the write is run again from its start when another
@@ -60,6 +101,28 @@ auto escrever(FbConnection& conexao, F&& escrita)
 {
     const LockWaitLimit espera(conexao, kEsperaSegundos);
     return retryOnConflict(conexao, std::forward<F>(escrita));
+}
+
+// A write that finds its collections as it goes (EmOrdem): as escrever, and run again from its start, with the
+// collections found so far, whenever it found one below those it held. `escrita` gets the EmOrdem and takes its
+// collections through it, after opening its transaction.
+template <class F>
+auto escreverEmOrdem(FbConnection& conexao, F&& escrita)
+{
+    EmOrdem ordem(!conexao.inTransaction());
+    // Each new run knows at least one more collection; a herd has far fewer than this many turning up at once.
+    constexpr int kVoltas = 50;
+    for (int volta = 1;; ++volta) {
+        try {
+            return escrever(conexao, [&] {
+                ordem.novaVez();
+                return escrita(ordem);
+            });
+        } catch (const EmOrdem::Recomecar&) {
+            if (volta >= kVoltas)
+                throw DbError(textoOcupada());
+        }
+    }
 }
 
 // A write of one collection: one transaction that takes the collection first (travar), as escrever.

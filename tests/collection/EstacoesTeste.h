@@ -2,6 +2,7 @@
 // Several stations of one office working one collection through the office's Firebird server (the test server),
 // each with a connection of its own: the office's database, and a station as a thread with its connection.
 #include "TempDatabase.h"
+#include "Seams.h"
 #include "TestDatabase.h"
 #include "collection/ColetaTeste.h"
 #include "collection/entry/InsercaoColeta.h"
@@ -66,6 +67,22 @@ protected:
                    "(select coalesce(sum(ca.peso), 0) from coleta_animais ca where ca.id_coleta = c.id_coleta) "
                    "from coleta c where c.id_coleta = :i",
                    idColeta);
+    }
+    // Waits until the station of attachment `anexo` waits for a row another connection holds (its statement that
+    // takes a row is under way); false after 20 s.
+    bool esperandoTrava(qint64 anexo)
+    {
+        return waitUntil(
+            [&] {
+                // The monitoring tables show what they held when a transaction first read them: a new one each look.
+                Transaction tx(*observador);
+                return observador
+                           ->scalar("select count(*) from mon$statements where mon$attachment_id = :a and "
+                                    "mon$state = 1 and mon$sql_text containing 'with lock'",
+                                    {{"a", anexo}})
+                           .toInt() > 0;
+            },
+            20000);
     }
     // Each collection's QTD and PESOTOTAL are its rows' count and weight.
     void totaisSaoAsLinhas(std::initializer_list<int> coletas)

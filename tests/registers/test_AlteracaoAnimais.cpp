@@ -114,8 +114,10 @@ TEST_F(AlteracaoAnimaisRotina, HeaderCollectionAndRowsTieTheBatchTogether)
     EXPECT_EQ(h[0][5].toString(), "Animais inseridos no SISBOV erroneamente");
     EXPECT_EQ(h[0][6].toInt(), 0) << "not sent";
     const auto col = c.rows("select id_coleta, alteracao_id, status, data, cod_propriedade, cod_proprietario, "
-                            "cadastro_id from coleta");
+                            "cadastro_id, qtd, pesototal from coleta");
     ASSERT_EQ(col.size(), 1);
+    EXPECT_EQ(col[0][7].toInt(), 3) << "the collection counts its rows";
+    EXPECT_EQ(col[0][8].toInt(), 0);
     EXPECT_EQ(col[0][1].toLongLong(), r.idAlteracao);
     EXPECT_EQ(col[0][2].toString().trimmed(), "A");
     EXPECT_EQ(col[0][3].toDate(), QDate(2024, 5, 20));

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "core/RotinasSisbov.h"
 #include "registers/animals/CadastroAnimais.h"
+#include "registers/stock/EstoqueBrincos.h"
 #include <QElapsedTimer>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -46,6 +47,34 @@ CadastroAnimais::Cadastro cadastroDe(const QList<qlonglong>& numeros)
 int contar(FbConnection& c, const QString& sql, const QVariantMap& p = {}) { return c.scalar(sql, p).toInt(); }
 
 } // namespace
+
+// The registration's collection carries the count and weight of its rows. A number of it returned to the stock
+// leaves the collection's totals counted from the rows it keeps, even where an older version left them 0: they
+// used to be subtracted from, which made the count -1 against two rows.
+TEST(CadastroAnimais, ItsCollectionCountsItsRowsAndAStockReturnKeepsThemTheRows)
+{
+    TestDatabase db;
+    FbConnection& c = db.conn();
+    const QList<qlonglong> n = prepararEstoque(c);
+    const CadastroAnimais::Resultado r = CadastroAnimais::salvarCadastro(c, cadastroDe({n[0], n[1], n[2]}));
+    ASSERT_TRUE(r.gravado);
+    const auto totais = [&] {
+        return c.rows("select c.qtd, c.pesototal, (select count(*) from coleta_animais x where x.id_coleta = c.id_coleta), "
+                      "(select coalesce(sum(x.peso), 0) from coleta_animais x where x.id_coleta = c.id_coleta) "
+                      "from coleta c where c.id_coleta = :c",
+                      {{"c", r.idColeta}})
+            .value(0);
+    };
+    EXPECT_EQ(totais(), (QVariantList{3, 0, 3, 0}));
+
+    // As an older version left it: weighed afterwards, the totals still 0.
+    int kg = 100;
+    for (qlonglong x : {n[0], n[1], n[2]})
+        c.execute("update coleta_animais set peso = :p where nro_sisbov = :n", {{"p", kg += 100}, {"n", x}});
+    c.execute("update coleta set qtd = 0, pesototal = 0 where id_coleta = :c", {{"c", r.idColeta}});
+    ASSERT_TRUE(EstoqueBrincos::retornarAoEstoque(c, n[1]).encontrado);
+    EXPECT_EQ(totais(), (QVariantList{2, 200 + 400, 2, 200 + 400}));
+}
 
 // Numbers that left the stock after they were listed save nothing; each is named with its state now,
 // and the rows the save had written are undone.

@@ -180,6 +180,10 @@ int reabrirNaTransacao(FbConnection& c, int idColeta)
                                {{"E", extrato}, {"ID", idColeta}});
     if (n == 0)
         throw DbError(naoExiste(idColeta));
+    // The insertion adds each animal to the stored count and weight, which are then only as right as they were
+    // before: a collection that another version or screen left with totals other than its rows' gets them counted
+    // once here, under its lock, before the first animal read builds on them.
+    atualizarTotais(c, idColeta);
     return extrato;
 }
 

@@ -58,8 +58,9 @@ int iniciar(FbConnection& conexao, int codPropriedade, int codProprietario, cons
 int iniciarEAbrir(FbConnection& conexao, int codPropriedade, int codProprietario, const QDate& data,
                   const std::function<void(int idColeta)>& abrir);
 
-// What reopening a collection resets: its extract becomes the farm's newest one (0 when it has none) and the
-// days of the collected-within filter go back to 7. Returns the extract taken.
+// What reopening a collection resets: its extract becomes the farm's newest one (0 when it has none), the days of
+// the collected-within filter go back to 7, and its count and weight are counted from its rows (the insertion
+// then adds to them). Returns the extract taken.
 int reabrir(FbConnection& conexao, int idColeta);
 
 // The newest extract of the collection's producer and farm (0 when none).
@@ -97,7 +98,8 @@ void fechar(FbConnection& conexao, int idColeta);
 
 // The collection's totals counted from its rows (TravaColeta::contarTotais), and adjusted by what a write of its
 // rows adds to them (TravaColeta::ajustarTotais: one row updated by its key, where counting the rows again would
-// visit every row of the collection at every animal read; closing the window counts them again, fechar).
+// visit every row of the collection at every animal read; opening and closing the window count them again,
+// reabrir and fechar).
 void atualizarTotais(FbConnection& conexao, int idColeta);
 void ajustarTotais(FbConnection& conexao, int idColeta, int animais, int peso);
 

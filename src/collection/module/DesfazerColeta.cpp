@@ -82,10 +82,7 @@ QList<QVariantList> ler(FbConnection& c, const char* sql, const QVariantMap& par
     return c.rows(QString::fromUtf8(sql).arg(tabelaLista()), params);
 }
 
-// The listed numbers' rows of the collection :C, their count and weight, and their deletion.
-const char* const kTotaisDasLinhas =
-    "select count(*), coalesce(sum(x.PESO), 0) from %1 t\n"
-    "join COLETA_ANIMAIS x on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV";
+// The listed numbers' rows of the collection :C, and their deletion.
 const char* const kIdsDasLinhas =
     "select x.ID from %1 t join COLETA_ANIMAIS x on x.ID_COLETA = :C and x.NRO_SISBOV = t.NRO_SISBOV";
 const char* const kApagarLinhas =
@@ -98,15 +95,12 @@ const char* const kApagarMovimentos =
     "       where m.ID_COLETA + 0 = :C) s\n"
     "on x.ID = s.ID when matched then delete";
 
+// The listed numbers' rows leave the collection, whose count and weight are counted again from the rows it keeps
+// (subtracted from the stored totals, they would be only as right as those were).
 void apagarLinhas(FbConnection& c, int idColeta)
 {
-    const QVariantMap p{{"C", idColeta}};
-    const QList<QVariantList> t = ler(c, kTotaisDasLinhas, p);
-    const int animais = t.isEmpty() ? 0 : t.first().value(0).toInt();
-    const int peso = t.isEmpty() ? 0 : t.first().value(1).toInt();
-    executar(c, kApagarLinhas, p);
-    if (animais || peso)
-        ColetaGravacao::ajustarTotais(c, idColeta, -animais, -peso);
+    if (executar(c, kApagarLinhas, {{"C", idColeta}}) > 0)
+        ColetaGravacao::atualizarTotais(c, idColeta);
 }
 
 QList<qint64> idsDasLinhas(FbConnection& c, int idColeta)

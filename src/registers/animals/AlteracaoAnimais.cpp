@@ -1,4 +1,5 @@
 #include "AlteracaoAnimais.h"
+#include "core/TravaColeta.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "registers/stock/EstoqueBrincos.h"
@@ -281,6 +282,8 @@ Resultado salvarAlteracao(FbConnection& conexao, const Alteracao& alteracao, con
         }
         if (progresso)
             progresso(2 * total, 2 * total);
+        // The collection carries the count and weight of the rows it was given, as every collection does.
+        TravaColeta::contarTotais(conexao, int(r.idColeta));
         tx.commit();
         r.gravado = true;
         r.animais = int(linhas.size());

@@ -1,4 +1,5 @@
 #include "CadastroAnimais.h"
+#include "core/TravaColeta.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include "registers/stock/EstoqueBrincos.h"
@@ -189,6 +190,8 @@ Resultado salvarCadastro(FbConnection& conexao, const Cadastro& cadastro, const 
         if (progresso)
             progresso(total, total);
         if (fora.isEmpty()) {
+            // The collection carries the count and weight of the rows it was given, as every collection does.
+            TravaColeta::contarTotais(conexao, int(r.idColeta));
             tx.commit();
             r.gravado = true;
             r.animais = total;

@@ -86,34 +86,29 @@ constexpr std::array<Passo, 3> kPassos{{
 
 // The batch's collection (null when it has none), taken before anything is written: stations reading animals into
 // it, or weighing them, queue behind the undo and the undo behind them (TravaColeta). Read again once taken, in
-// case the header changed while the undo waited.
-QVariant travarColeta(FbConnection& c, int idCadastro)
+// case the header changed while the undo waited; a collection found that way is taken in order (EmOrdem).
+QVariant travarColeta(FbConnection& c, int idCadastro, TravaColeta::EmOrdem& ordem)
 {
-    const auto coletaDoLote = [&] {
+    for (;;) {
         const QList<QVariantList> l =
             c.rows("select c.ID_COLETA from CADASTROS c where c.ID = :ID", {{"ID", idCadastro}});
         if (l.isEmpty())
             throw DbError(
                 QString("O lote de cadastro Nº %1 não existe mais: faça a pesquisa de novo.").arg(idCadastro));
-        return l.first().value(0);
-    };
-    QList<int> travadas;
-    for (;;) {
-        const QVariant coleta = coletaDoLote();
-        if (coleta.isNull() || travadas.contains(coleta.toInt()))
+        const QVariant coleta = l.first().value(0);
+        if (coleta.isNull() || ordem.vista(coleta.toInt()))
             return coleta;
-        TravaColeta::travar(c, coleta.toInt(), TravaColeta::Exige::Existir);
-        travadas << coleta.toInt();
+        ordem.travar(c, {coleta.toInt()});
     }
 }
 
 Resultado desfazerNaTransacao(FbConnection& c, int idCadastro, const QList<qint64>& escolhidos,
-                              const Progresso& progresso, const Parar& parar)
+                              const Progresso& progresso, const Parar& parar, TravaColeta::EmOrdem& ordem)
 {
     Resultado r;
     Transaction tx(c);
     const QVariantMap pLote{{"ID", idCadastro}};
-    const QVariant coleta = travarColeta(c, idCadastro);
+    const QVariant coleta = travarColeta(c, idCadastro, ordem);
 
     // The animals to undo, and the others of the choice, which stay.
     const QSet<qint64> escolha(escolhidos.begin(), escolhidos.end());
@@ -230,7 +225,9 @@ Resultado desfazer(FbConnection& c, int idCadastro, const QList<qint64>& escolhi
 {
     // The work table is made once, outside the undo's transaction; its rows last only until that ends.
     PesquisaAnimais::prepararTabelaLista(c);
-    return TravaColeta::escrever(c, [&] { return desfazerNaTransacao(c, idCadastro, escolhidos, progresso, parar); });
+    return TravaColeta::escreverEmOrdem(c, [&](TravaColeta::EmOrdem& ordem) {
+        return desfazerNaTransacao(c, idCadastro, escolhidos, progresso, parar, ordem);
+    });
 }
 
 void devolverAoEstoque(FbConnection& c, const QString& tabela)

@@ -229,25 +229,23 @@ bool numeroExiste(FbConnection& conexao, qint64 nroSisbov)
 namespace {
 
 // The collections holding rows of the numbers, each taken in the order of their numbers before anything is
-// written (TravaColeta), and looked for again once taken: a station may have read one of the numbers into another
-// collection meanwhile. Returns them all.
-QList<int> travarColetasDe(FbConnection& c, const QVariantMap& numeros)
+// written (TravaColeta::EmOrdem), and looked for again once taken: a station may have read one of the numbers into
+// another collection meanwhile.
+void travarColetasDe(FbConnection& c, const QVariantMap& numeros, TravaColeta::EmOrdem& ordem)
 {
-    QList<int> travadas;
     for (;;) {
         QList<int> novas;
         for (const QVariantList& l :
              c.rows("select distinct ID_COLETA from COLETA_ANIMAIS where NRO_SISBOV in (:N, :A)", numeros))
-            if (!travadas.contains(l.value(0).toInt()))
+            if (!ordem.vista(l.value(0).toInt()))
                 novas << l.value(0).toInt();
         if (novas.isEmpty())
-            return travadas;
-        TravaColeta::travarEmOrdem(c, novas, TravaColeta::Exige::Existir);
-        travadas << novas;
+            return;
+        ordem.travar(c, novas);
     }
 }
 
-RetornoAoEstoque retornarNaTransacao(FbConnection& conexao, qint64 nroSisbov)
+RetornoAoEstoque retornarNaTransacao(FbConnection& conexao, qint64 nroSisbov, TravaColeta::EmOrdem& ordem)
 {
     RetornoAoEstoque r;
     const QVariantMap numero{{"N", qlonglong(nroSisbov)}};
@@ -256,7 +254,7 @@ RetornoAoEstoque retornarNaTransacao(FbConnection& conexao, qint64 nroSisbov)
         conexao.scalar("select first 1 r.SISBOV_ANTIGO from REIDENTIFICACAO_ANIMAIS r where r.SISBOV_NOVO = :N", numero);
     const QVariantMap numeros{{"N", qlonglong(nroSisbov)},
                               {"A", antigo.isNull() ? QVariant(qlonglong(nroSisbov)) : antigo}};
-    const QList<int> coletas = travarColetasDe(conexao, numeros);
+    travarColetasDe(conexao, numeros, ordem);
     r.encontrado = conexao.execute("update ANIMAIS a set a.DATA_NASC = null, a.DATA_INCLUSAO = null, "
                                    "a.DATA_IDENTIFICACAO = null, a.DATA_LIBERACAO = null, a.DATA_OCORRENCIA = null, "
                                    "a.RACA = null, a.SEXO = null, a.STATUS = null, a.REGISTRO = null, "
@@ -266,19 +264,14 @@ RetornoAoEstoque retornarNaTransacao(FbConnection& conexao, qint64 nroSisbov)
                                    numero) > 0;
     if (!r.encontrado)
         return r;
-    // The rows of the number, and of the old one, leave each collection with their count and weight, in the
-    // collection's totals while it is held.
-    for (int coleta : coletas) {
+    // The rows of the number, and of the old one, leave each collection, whose count and weight are counted
+    // again from the rows it keeps while it is held: subtracted from stored totals, they would be only as right
+    // as those were (a registration's collection once kept none).
+    for (int coleta : ordem.travadas()) {
         QVariantMap p = numeros;
         p.insert("C", coleta);
-        const QList<QVariantList> t = conexao.rows("select count(*), coalesce(sum(PESO), 0) from COLETA_ANIMAIS "
-                                                   "where ID_COLETA = :C and NRO_SISBOV in (:N, :A)",
-                                                   p);
-        const int linhas = t.value(0).value(0).toInt();
-        if (linhas == 0)
-            continue;
-        conexao.execute("delete from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV in (:N, :A)", p);
-        TravaColeta::ajustarTotais(conexao, coleta, -linhas, -t.value(0).value(1).toInt());
+        if (conexao.execute("delete from COLETA_ANIMAIS where ID_COLETA = :C and NRO_SISBOV in (:N, :A)", p) > 0)
+            TravaColeta::contarTotais(conexao, coleta);
     }
     for (const char* tabela : {"CADASTROS_ANIMAIS", "ALTERACOES_ANIMAIS", "COMUNICADOS_ANIMAIS", "MORTES_ANIMAIS"})
         conexao.execute(QStringLiteral("delete from %1 where NRO_SISBOV = :N").arg(QLatin1String(tabela)), numero);
@@ -295,7 +288,8 @@ RetornoAoEstoque retornarNaTransacao(FbConnection& conexao, qint64 nroSisbov)
 
 RetornoAoEstoque retornarAoEstoque(FbConnection& conexao, qint64 nroSisbov)
 {
-    return TravaColeta::escrever(conexao, [&] { return retornarNaTransacao(conexao, nroSisbov); });
+    return TravaColeta::escreverEmOrdem(
+        conexao, [&](TravaColeta::EmOrdem& ordem) { return retornarNaTransacao(conexao, nroSisbov, ordem); });
 }
 
 } // namespace EstoqueBrincos

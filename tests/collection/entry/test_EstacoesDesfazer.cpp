@@ -325,3 +325,94 @@ TEST_F(EscritorioComEstoque, AWriteThatMeetsTheCollectionHeldForLongGivesUpSoonA
         EXPECT_EQ(retrato(), antes);
     }
 }
+
+// The main menu's maintenance lists every collection and takes each in order; another station deletes one of them
+// (a cancel of an empty collection) while the maintenance waits for a lower one: the maintenance passes the deleted
+// one by and finishes, instead of ending with "Esta coleta foi excluída em outro computador".
+TEST_F(Escritorio, TheMaintenanceFinishesWhenACollectionItListedIsDeletedMeanwhile)
+{
+    lerDireto(*observador, id, 1, 5, 300);
+    struct Caso {
+        const char* nome;
+        std::function<void(FbConnection&)> rotina;
+    };
+    const Caso casos[] = {
+        {"the recount of every collection", [](FbConnection& c) { ManutencaoDados::atualizarColetas(c); }},
+        {"the collection time of every animal", [](FbConnection& c) { ManutencaoDados::igualarDataHoraColeta(c); }},
+        {"the reprocessing of the animals", [](FbConnection& c) { ManutencaoDados::reprocessarAnimais(c); }},
+    };
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        const int vazia = coleta::novaColeta(*observador, QDate(2024, 3, 10));   // above the held one
+        auto segura = estacao();
+        Transaction tx(*segura);
+        TravaColeta::travar(*segura, id, TravaColeta::Exige::Existir);
+        Estacao manutencao(db.path(), k.rotina);
+        ASSERT_TRUE(esperandoTrava(manutencao.anexo()));
+        segura->execute("delete from coleta where id_coleta = :c", {{"c", vazia}});
+        tx.commit();
+        EXPECT_EQ(manutencao.terminar(), QString());
+        totaisSaoAsLinhas({id});
+    }
+}
+
+// The stock return took the higher collection B, where it found the number; a station has meanwhile read the
+// number into the lower collection A and holds A, as a maintenance holds the collections it took in order before
+// it takes the next one, B. The return's second look finds A: it gives B back and takes both again in order,
+// so the station gets B at once, and neither waits until the bound gives one of them up.
+TEST_F(Escritorio, TheStockReturnNeverWaitsForALowerCollectionWhileHoldingAHigherOne)
+{
+    const int a = id;
+    const int b = coleta::novaColeta(*observador, QDate(2024, 3, 10));
+    lerDireto(*observador, b, 1, 1, 300);
+    lerDireto(*observador, b, 2, 3, 280);
+    auto ocupaB = estacao();
+    auto txB = std::make_unique<Transaction>(*ocupaB);
+    TravaColeta::travar(*ocupaB, b, TravaColeta::Exige::Existir);
+    Estacao retorno(db.path(), [](FbConnection& c) {
+        if (!EstoqueBrincos::retornarAoEstoque(c, numero(1)).encontrado)
+            throw DbError("not found");
+    });
+    ASSERT_TRUE(esperandoTrava(retorno.anexo()));
+
+    auto estacaoA = estacao();
+    IC::inserir(*estacaoA, linhaDe(a, 1, 310));
+    Transaction txA(*estacaoA);
+    TravaColeta::travar(*estacaoA, a, TravaColeta::Exige::Existir);
+    txB.reset();   // B is given up: the return takes it and looks again
+    QThread::msleep(300);
+    QElapsedTimer t;
+    t.start();
+    TravaColeta::travar(*estacaoA, b, TravaColeta::Exige::Existir);
+    const qint64 esperaB = t.elapsed();
+    txA.commit();
+
+    EXPECT_EQ(retorno.terminar(), QString());
+    EXPECT_LT(esperaB, 1000) << "the station waited for B, which the return held while waiting for A";
+    totaisSaoAsLinhas({a, b});
+    EXPECT_EQ(observador->scalar("select count(*) from coleta_animais where nro_sisbov = :n", {{"n", numero(1)}}).toInt(),
+              0);
+
+    // The same with the maintenance itself holding A and asking for B, in rounds: whether the return or the
+    // maintenance gets B first when it is given up is the server's choice, so the return does not always meet A
+    // held. Neither fails, and neither waits out the bound.
+    for (int vez = 0; vez < 4; ++vez) {
+        SCOPED_TRACE(vez);
+        const qlonglong n = numero(10 + vez);
+        IC::inserir(*estacaoA, linhaDe(b, 10 + vez, 290));
+        auto txB2 = std::make_unique<Transaction>(*ocupaB);
+        TravaColeta::travar(*ocupaB, b, TravaColeta::Exige::Existir);
+        QElapsedTimer tr;
+        tr.start();
+        Estacao retorna(db.path(), [n](FbConnection& c) { EstoqueBrincos::retornarAoEstoque(c, n); });
+        ASSERT_TRUE(esperandoTrava(retorna.anexo()));
+        IC::inserir(*estacaoA, linhaDe(a, 10 + vez, 310));
+        Estacao manutencao(db.path(), [](FbConnection& c) { ManutencaoDados::atualizarColetas(c); });
+        ASSERT_TRUE(esperandoTrava(manutencao.anexo()));
+        txB2.reset();
+        EXPECT_EQ(retorna.terminar(), QString());
+        EXPECT_EQ(manutencao.terminar(), QString());
+        EXPECT_LT(tr.elapsed(), (TravaColeta::kEsperaSegundos - 1) * 1000);
+        totaisSaoAsLinhas({a, b});
+    }
+}

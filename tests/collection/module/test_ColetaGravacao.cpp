@@ -76,6 +76,23 @@ TEST(ColetaGravacao, ReopeningResetsTheExtractAndTheCollectedWithinDays)
     EXPECT_THROW(CG::reabrir(c, id + 100), DbError);
 }
 
+// A collection whose stored count and weight are not its rows' (an older version's registration left 0 there) is
+// counted when the window opens it, so the insertion's step-by-step totals start from the rows.
+TEST(ColetaGravacao, ReopeningCountsTheTotalsTheInsertionBuildsOn)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 2);
+    const int id = coleta::novaColeta(c, QDate(2024, 3, 1));
+    coleta::linha(c, id, 1, 300);
+    coleta::linha(c, id, 2, 250);
+    c.execute("update coleta set qtd = 0, pesototal = 0 where id_coleta = :i", {{"i", id}});
+    CG::reabrir(c, id);
+    EXPECT_EQ(linhaColeta(c, id, "qtd, pesototal"), (QVariantList{2, 550}));
+    CG::ajustarTotais(c, id, 1, 40);
+    EXPECT_EQ(linhaColeta(c, id, "qtd, pesototal"), (QVariantList{3, 590}));
+}
+
 // Every setting the page writes goes to its column and comes back as written.
 TEST(ColetaGravacao, EverySettingIsStoredAndReadBack)
 {
