@@ -1,5 +1,4 @@
 #include "core/ParserExtrato.h"
-#include "data/Cp1252.h"
 
 #include "core/PdfText.h"
 #include "platform/ProgramFolder.h"
@@ -432,7 +431,5 @@ ResultadoExtrato importarBND(const QStringList& linhas, const ConsultasExtrato& 
     return semEsgotarMemoria<ResultadoExtrato>(
         [&] { return lerExtrato(linhas, consultas, progresso, cancelarImportacao); });
 }
-
-ChaveProdutor chaveProdutor(qint32 idSisbov, const QString& cgc) { return {idSisbov, Cp1252::withoutPadding(cgc)}; }
 
 } // namespace ParserExtrato

@@ -4,7 +4,6 @@
 #include "core/ParserComum.h"
 
 #include <QDate>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <atomic>
@@ -55,14 +54,6 @@ struct AnimalExtrato {
     QString NUMERO;                        // text 60 (extract import)
     QString TIPO_IDENTIFICACAO;            // text 20 (extract import)
 };
-
-// The farm and producer an animal line belongs to, as the save finds them in the database: the farm by its
-// identifier, the producer by a CPF/CNPJ compared as the database compares it (blanks after it do not count), so
-// two rows the save takes for one producer are one here too.
-using ChaveProdutor = QPair<qint32, QString>;
-ChaveProdutor chaveProdutor(qint32 idSisbov, const QString& cgc);
-inline ChaveProdutor chaveProdutor(const RelacaoExtrato& r) { return chaveProdutor(r.PROPRIEDADE_IDSISBOV, r.PROPRIETARIO_CGC); }
-inline ChaveProdutor chaveProdutor(const AnimalExtrato& a) { return chaveProdutor(a.IDSISBOV, a.CGC); }
 
 // Database look-ups of the extract parser. Values are passed as values: the implementation binds
 // them as parameters. An empty member means "nothing found".

@@ -1,5 +1,6 @@
 #include "PacoteExtrato.h"
 #include "core/RotinasSisbov.h"
+#include "data/Cp1252.h"
 #include "data/FbConnection.h"
 #include <QDateTime>
 #include <QDir>
@@ -183,8 +184,10 @@ QString baseDasEntradas(const ArquivoZip::Leitor& zip, const QString& nomeArquiv
                       .arg(bases.size()));
 }
 
-using Chave = ParserExtrato::ChaveProdutor;
-using ParserExtrato::chaveProdutor;
+// A producer of the package: its farm and CPF/CNPJ.
+using Chave = QPair<qint32, QString>;
+Chave chaveProdutor(const RelacaoExtrato& x) { return {x.PROPRIEDADE_IDSISBOV, x.PROPRIETARIO_CGC}; }
+Chave chaveProdutor(const AnimalExtrato& a) { return {a.IDSISBOV, a.CGC}; }
 
 QString animais(qint64 n) { return n == 1 ? QStringLiteral("1 animal") : QStringLiteral("%1 animais").arg(n); }
 
@@ -254,7 +257,9 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         x.PROPRIEDADE_NIRF = vr.texto("PROPRIEDADE_NIRF", 30);
         x.PROPRIEDADE_IDSISBOV = vr.inteiro32("PROPRIEDADE_IDSISBOV");
         x.PROPRIETARIO_NOME = vr.texto("PROPRIETARIO_NOME", 100);
-        x.PROPRIETARIO_CGC = vr.texto("PROPRIETARIO_CGC", 20);
+        // Blanks after a CPF/CNPJ are no part of it (the database does not count them when it finds the producer):
+        // the package's producers and animals are matched, told apart and saved with one spelling of it.
+        x.PROPRIETARIO_CGC = Cp1252::withoutPadding(vr.texto("PROPRIETARIO_CGC", 20));
         x.CIDADE = vr.texto("CIDADE", 255);
         x.UF = vr.texto("UF", 2);
         x.PDF_FEMEAS = vr.inteiro32Opcional("PDF_FEMEAS");
@@ -272,7 +277,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
                                          "da propriedade e o CPF/CNPJ.")
                               .arg(pacote)
                               .arg(i + 1));
-        // Its animals are told apart by farm and producer: one row each, as the save finds them.
+        // Its animals are told apart by farm and producer: one row each.
         if (chaves.contains(chaveProdutor(x)))
             throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: o produtor %2 (%3) da propriedade %4 aparece nele "
                                          "mais de uma vez.")
@@ -291,7 +296,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         va.linha(i);
         AnimalExtrato a;
         a.IDSISBOV = va.inteiro32("IDSISBOV");
-        a.CGC = va.texto("CGC", 20);
+        a.CGC = Cp1252::withoutPadding(va.texto("CGC", 20));
         const auto numero = va.inteiro("NRO_SISBOV", 0, 999999999999999LL);
         if (!numero || !RotinasSisbov::SisbovValidoNumero(*numero))
             throw va.invalido("NRO_SISBOV");

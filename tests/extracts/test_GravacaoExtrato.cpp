@@ -3,6 +3,7 @@
 #include "data/FbConnection.h"
 #include "extracts/GravacaoExtrato.h"
 #include "extracts/PacoteExtrato.h"
+#include "extracts/ArquivoZip.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -511,5 +512,48 @@ TEST_F(Gravacao, PackageRoundTripBetweenInstallations)
         const char* sql = "select DATA_NASC, DATA_INCLUSAO, DATA_IDENTIFICACAO, DATA_LIBERACAO, RACA, SEXO, STATUS, "
                           "UTILIZADO, ORIGEM from ANIMAIS where NRO_SISBOV = :n";
         EXPECT_EQ(texto(outra.conn().rows(sql, n).first()), texto(c.rows(sql, n).first())) << i;
+    }
+}
+
+// A package whose producer row and animal rows spell the producer's CPF/CNPJ with and without a blank after it
+// (one producer, as the package's own check takes them): once it loads, its save keeps every animal it lists on
+// the farm, alive, and takes none of them off.
+TEST_F(Gravacao, APackageWhoseAnimalsSpellTheProducerWithABlankSavesThemAll)
+{
+    const struct {
+        const char* nome;
+        int idSisbov;
+        int primeiro;
+        QString cgcProdutor;
+        QString cgcAnimais;
+    } casos[] = {
+        {"blank after the animals' CPF", 1234567, 1, "111.111.111-11", "111.111.111-11 "},
+        {"blank after the producer row's CPF", 7654321, 11, "222.222.222-22 ", "222.222.222-22"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        ResultadoExtrato e;
+        e.relacoes.push_back(ExtratoTeste::relacao(k.idSisbov, k.cgcProdutor, "ANA CONCEICAO"));
+        e.relacoes[0].IMPORTAR = e.relacoes[0].PROCESSADO = "S";
+        ExtratoTeste::acrescentar(e, 0, k.primeiro, 3);
+        for (AnimalExtrato& a : e.animais)
+            a.CGC = k.cgcAnimais;
+        const int farm = fazenda(k.idSisbov);
+        const int ana = produtor(k.cgcProdutor.trimmed());
+        for (int n = k.primeiro; n < k.primeiro + 3; ++n)
+            animal(numero(n), farm, ana, 1, "USO", "S");
+        const QString zip = dir.filePath(QString::number(k.idSisbov) + ".zip");
+        ArquivoZip::gravar(zip, {{"p.vtd", PacoteExtrato::tabelaRelacoes(e.relacoes)},
+                                 {"p-Animais.vtd", PacoteExtrato::tabelaAnimais(e.animais)}});
+        ResultadoExtrato lido;
+        ASSERT_NO_THROW(lido = PacoteExtrato::ler(zip)) << "the package loads";
+        EXPECT_EQ(lido.relacoes.at(0).TOTAL_ANIMAIS, 3) << "the package counts the three animals as the producer's";
+        const GravacaoExtrato::Resultado r = gravar(lido);
+        ASSERT_EQ(r.produtores.size(), 1u);
+        EXPECT_EQ(r.produtores[0].animais, 3);
+        EXPECT_EQ(r.produtores[0].sairam, 0);
+        for (int n = k.primeiro; n < k.primeiro + 3; ++n)
+            EXPECT_EQ(c.scalar("select STATUS from ANIMAIS where NRO_SISBOV = :n", {{"n", numero(n)}}).toInt(), 1)
+                << "animal " << n << " listed by the package was taken off the farm";
     }
 }
