@@ -11,7 +11,9 @@
 #include "collection/pages/ComponentesColeta.h"
 #include "collection/pages/PaginaColeta.h"
 #include "collection/pages/PaginaConfiguracoes.h"
+#include <QDeadlineTimer>
 #include <QLabel>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace coleta {
@@ -27,6 +29,29 @@ inline FormScript::Action naPorta(const QString& porta)
         dlg->cmbPorta->setCurrentText(porta);
         clicar(dlg->btnOK);
     };
+}
+
+// The moment the port's thread last read bytes, once the line's clock has passed it: bytes sent from now on are
+// stamped later, so lidoPelaLinha can tell they were read.
+inline qint64 aposUltimaChegada(const SerialLink& l)
+{
+    const qint64 antes = l.ultimaChegada();
+    while (SerialLink::agoraMs() <= antes)
+        QThread::msleep(1);
+    return antes;
+}
+
+// Waits, handing the window nothing, until the port's thread has read bytes sent after `antes`
+// (aposUltimaChegada): they are stamped with the moment they arrived, and wait for the window with that moment.
+inline bool lidoPelaLinha(const SerialLink& l, qint64 antes)
+{
+    QDeadlineTimer prazo(60000);
+    while (l.ultimaChegada() <= antes) {
+        if (prazo.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
 }
 
 // The model questions in the order they are asked, by the model each one sets.

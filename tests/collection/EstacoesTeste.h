@@ -68,21 +68,11 @@ protected:
                    "from coleta c where c.id_coleta = :i",
                    idColeta);
     }
-    // Waits until the station of attachment `anexo` waits for a row another connection holds (its statement that
-    // takes a row is under way); false after 20 s.
-    bool esperandoTrava(qint64 anexo)
+    // Waits until the station of attachment `anexo` waits for a row another connection holds, for the first time
+    // since it had waited `depoisDe` times (TestServer::rowWaits).
+    bool esperandoTrava(qint64 anexo, qint64 depoisDe = 0)
     {
-        return waitUntil(
-            [&] {
-                // The monitoring tables show what they held when a transaction first read them: a new one each look.
-                Transaction tx(*observador);
-                return observador
-                           ->scalar("select count(*) from mon$statements where mon$attachment_id = :a and "
-                                    "mon$state = 1 and mon$sql_text containing 'with lock'",
-                                    {{"a", anexo}})
-                           .toInt() > 0;
-            },
-            20000);
+        return TestServer::waitsForARow(*observador, anexo, depoisDe);
     }
     // Each collection's QTD and PESOTOTAL are its rows' count and weight.
     void totaisSaoAsLinhas(std::initializer_list<int> coletas)

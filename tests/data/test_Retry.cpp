@@ -145,7 +145,7 @@ TEST(FbServer, OnlyAWriteThatMetACommittedChangeRunsAgain)
         while (anexo == 0)
             QThread::msleep(5);
         if (outroTermina) {
-            EXPECT_TRUE(TestServer::waitsInAStatement(observador, anexo));
+            EXPECT_TRUE(TestServer::waitsForARow(observador, anexo));
             tx->commit();
         }
         segundo.join();

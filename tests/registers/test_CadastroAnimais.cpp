@@ -1,10 +1,10 @@
+#include "Seams.h"
 #include "TempDatabase.h"
 #include "TestDatabase.h"
 #include "core/RotinasSisbov.h"
 #include "registers/animals/CadastroAnimais.h"
 #include "registers/stock/EstoqueBrincos.h"
-#include <QElapsedTimer>
-#include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -128,6 +128,7 @@ TEST(CadastroAnimais, LosingARaceSavesNothingAndNamesTheNumbersTheOtherUserTook)
 
         CadastroAnimais::Resultado r;
         QString erro;
+        std::atomic<qint64> anexo{0};
         std::thread usuario([&] {
             try {
                 FbConnection eu;
@@ -135,24 +136,18 @@ TEST(CadastroAnimais, LosingARaceSavesNothingAndNamesTheNumbersTheOtherUserTook)
                 p.lockTimeoutSeconds = caso.outroTermina ? 120 : 1;
                 eu.setParams(p);
                 eu.open();
+                anexo = TestServer::attachmentId(eu);
                 r = CadastroAnimais::salvarCadastro(eu, cadastroDe(n));
             } catch (const std::exception& e) {
                 erro = QString::fromUtf8(e.what());
             }
         });
         if (caso.outroTermina) {
-            // Commit once this user's save is waiting for the row the other one holds.
-            QElapsedTimer t;
-            t.start();
-            auto esperando = [&] {
-                Transaction foto(observador);   // the monitoring tables are read afresh in each transaction
-                return contar(observador, "select count(*) from mon$statements s where s.mon$state = 1 and "
-                                          "s.mon$attachment_id <> current_connection and "
-                                          "s.mon$sql_text containing 'update ANIMAIS a'") > 0;
-            };
-            while (t.elapsed() < 120000 && !esperando())
-                QThread::msleep(20);
-            EXPECT_LT(t.elapsed(), 120000) << "the save never waited for the other user";
+            // Commit once this user's save truly waits for the row the other one holds: its statement is under way
+            // long before it reaches that row, and a commit before then is no race at all.
+            EXPECT_TRUE(waitUntil([&] { return anexo != 0; }, 120000));
+            EXPECT_TRUE(TestServer::waitsForARow(observador, anexo, 0, 120000))
+                << "the save never waited for the other user";
             tx->commit();
         }
         usuario.join();

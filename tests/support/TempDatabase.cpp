@@ -1,6 +1,5 @@
 #include "TempDatabase.h"
-#include <QElapsedTimer>
-#include <QThread>
+#include "Seams.h"
 
 TempDatabase::TempDatabase()
 {
@@ -42,25 +41,17 @@ qint64 TestServer::attachmentId(FbConnection& connection)
     return connection.scalar("select current_connection from rdb$database").toLongLong();
 }
 
-bool TestServer::waitsInAStatement(FbConnection& observer, qint64 attachment, int ms)
+qint64 TestServer::rowWaits(FbConnection& observer, qint64 attachment)
 {
-    auto running = [&] {
-        Transaction snapshot(observer);   // the monitoring tables are read afresh in each transaction
-        return observer
-            .scalar("select first 1 s.mon$statement_id from mon$statements s where s.mon$state = 1 and "
-                    "s.mon$attachment_id = :A",
-                    {{"A", attachment}})
-            .toLongLong();
-    };
-    QElapsedTimer t;
-    t.start();
-    qint64 before = 0;
-    while (t.elapsed() < ms) {
-        const qint64 now = running();
-        if (now != 0 && now == before)
-            return true;
-        before = now;
-        QThread::msleep(100);
-    }
-    return false;
+    Transaction snapshot(observer);   // the monitoring tables are read afresh in each transaction
+    return observer
+        .scalar("select r.mon$record_waits from mon$attachments a "
+                "join mon$record_stats r on r.mon$stat_id = a.mon$stat_id where a.mon$attachment_id = :A",
+                {{"A", attachment}})
+        .toLongLong();
+}
+
+bool TestServer::waitsForARow(FbConnection& observer, qint64 attachment, qint64 before, int ms)
+{
+    return waitUntil([&] { return rowWaits(observer, attachment) > before; }, ms);
 }

@@ -24,8 +24,11 @@ struct TestServer {
     static ConnectionParams params(const QString& databasePath);
     // The engine's number of the connection (its attachment), as the monitoring tables name it.
     static qint64 attachmentId(FbConnection& connection);
-    // Whether the connection `attachment` is held inside one statement, as a write waiting for a row another
-    // connection holds is: the same statement still running when looked at again a moment later (watched
-    // through `observer` for up to `ms` milliseconds).
-    static bool waitsInAStatement(FbConnection& observer, qint64 attachment, int ms = 20000);
+    // How many times the connection `attachment` has waited for a row another transaction holds, read through
+    // `observer`: the engine counts a wait as it begins it, while the statement still waits.
+    static qint64 rowWaits(FbConnection& observer, qint64 attachment);
+    // Waits until the connection `attachment` waits for a row another transaction holds: its count of such waits
+    // above `before` (rowWaits before the other side took the row). A statement merely under way is not enough:
+    // it may not have reached the row yet. False when that did not happen within `ms`.
+    static bool waitsForARow(FbConnection& observer, qint64 attachment, qint64 before = 0, int ms = 60000);
 };

@@ -133,10 +133,11 @@ TEST_F(OrdemLeituras, TheChipsOfOneChunkAreHandledBeforeALaterChip)
     mostraOQueEstaGravado();
 }
 
-// Two ACR 1500 frames and then a chip, a few milliseconds apart: the weights are the animal selected when they
-// came (the animal on the scale), and the animal of the chip is stored after them without a weight. Run several
-// times over real lines. The order is the one the lines' threads stamp: on a machine starved of processor time
-// those threads wake late and a few milliseconds cannot be told apart, hence the suite runs alone.
+// Two ACR 1500 frames and then a chip, a moment apart: the weights are the animal selected when they came (the
+// animal on the scale), and the animal of the chip is stored after them without a weight. Run several times over
+// real lines. The order is the one the lines' threads stamp, so the chip is sent once the scale's thread has read
+// each frame, with the window handed nothing meanwhile: both wait for the window together, and on a machine
+// starved of processor time a thread that wakes late cannot stamp the chip first.
 TEST_F(OrdemLeiturasSozinho, FramesAndAChipAMomentApartKeepTheirOrder)
 {
     abrir();
@@ -151,8 +152,11 @@ TEST_F(OrdemLeiturasSozinho, FramesAndAChipAMomentApartKeepTheirOrder)
         SCOPED_TRACE(i);
         selecionar(l1);
         const int kg = 300 + i;
-        balanca.enviar(QStringLiteral(">>> +00%1.0;E\r\n>>> +00%2.0;E\r\n").arg(kg - 100).arg(kg).toLatin1());
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        for (int quadro : {kg - 100, kg}) {
+            const qint64 antes = aposUltimaChegada(*janela->dispositivos->portaBalanca());
+            balanca.enviar(QStringLiteral(">>> +00%1.0;E\r\n").arg(quadro).toLatin1());
+            ASSERT_TRUE(lidoPelaLinha(*janela->dispositivos->portaBalanca(), antes));
+        }
         leitor.enviar((QStringLiteral("98200000000%1").arg(1000 + i) + "\r\n").toLatin1());
         ASSERT_TRUE(waitUntil([&] { return linhaDe(10 + i) > 0 && janela->fila->pendentes() == 0 && !janela->fila->ocupada(); }));
         QApplication::processEvents();

@@ -45,7 +45,7 @@ TEST_F(Escritorio, AStationThatMeetsAnotherOnTheCollectionWaitsAndThenWrites)
         auto tx = std::make_unique<Transaction>(*b);
         k.segura(*b);
         Estacao a(db.path(), k.escreve);
-        EXPECT_TRUE(TestServer::waitsInAStatement(*observador, a.anexo())) << "the write did not wait";
+        EXPECT_TRUE(TestServer::waitsForARow(*observador, a.anexo())) << "the write did not wait";
         tx->commit();
         EXPECT_EQ(a.terminar(), QString());
     }
@@ -120,7 +120,7 @@ TEST_F(Escritorio, AnInsertionIntoACollectionAnotherStationCancelledOrDeletedIsR
             auto tx = std::make_unique<Transaction>(*b);
             cancelar();
             Estacao a(db.path(), [&](FbConnection& c) { IC::inserir(c, linha); });
-            EXPECT_TRUE(TestServer::waitsInAStatement(*observador, a.anexo())) << "the insertion did not wait";
+            EXPECT_TRUE(TestServer::waitsForARow(*observador, a.anexo())) << "the insertion did not wait";
             tx->commit();
             recusa = a.terminar();
         } else {
@@ -208,7 +208,7 @@ TEST_F(Escritorio, ANumberAnotherStationReadFirstIsAlreadyRead)
         auto tx = std::make_unique<Transaction>(*b);
         k.outra(*b);
         Estacao a(db.path(), [&](FbConnection& c) { IC::inserir(c, linhaDe(id, 1, 250)); });
-        EXPECT_TRUE(TestServer::waitsInAStatement(*observador, a.anexo())) << "the insertion did not wait";
+        EXPECT_TRUE(TestServer::waitsForARow(*observador, a.anexo())) << "the insertion did not wait";
         tx->commit();
         EXPECT_EQ(a.terminar(), "Número Já foi Lançado!");
         EXPECT_EQ(ler("select count(*), max(peso) from coleta_animais where id_coleta = :i"), (QVariantList{1, 300}));

@@ -379,8 +379,10 @@ TEST_F(Escritorio, TheStockReturnNeverWaitsForALowerCollectionWhileHoldingAHighe
     IC::inserir(*estacaoA, linhaDe(a, 1, 310));
     Transaction txA(*estacaoA);
     TravaColeta::travar(*estacaoA, a, TravaColeta::Exige::Existir);
-    txB.reset();   // B is given up: the return takes it and looks again
-    QThread::msleep(300);
+    // B is given up: the return takes it, looks again and finds A, gives B back and waits for A, B's turn after it.
+    const qint64 esperas = TestServer::rowWaits(*observador, retorno.anexo());
+    txB.reset();
+    ASSERT_TRUE(esperandoTrava(retorno.anexo(), esperas)) << "the return did not come to wait for A";
     QElapsedTimer t;
     t.start();
     TravaColeta::travar(*estacaoA, b, TravaColeta::Exige::Existir);
