@@ -450,7 +450,7 @@ QList<FilaLeituras::Leitura> DispositivosColeta::paraFila(const QList<LeiturasRF
         l.texto = r.completa() ? r.chip : r.lido;
         l.juntos = !r.completa() && r.lido.size() >= LeiturasRFID::kDigitos;
         l.vinculo = vinculo;
-        // A reading arrived with its first byte: what came on other lines after that is read after it, however
+        // A reading arrived with its first digit: what came on other lines after that is read after it, however
         // long its end took to come.
         l.chegada = r.inicio >= 0 ? r.inicio : chegada;
         lote << l;

@@ -51,8 +51,8 @@ public:
     const QByteArray& BufferBalanca() const { return m_montador.pendente(); }
     // Whether a port's thread has read bytes the window has not been handed yet (the queue waits for them).
     bool emVoo() const;
-    // When the first bytes of the reader's reading still being assembled arrived (-1: none is): what arrived after
-    // them waits for that reading (the queue's definirEmMontagem).
+    // When the first digit of the reader's reading still being assembled arrived (-1: none is): what arrived after
+    // it waits for that reading (the queue's definirEmMontagem).
     qint64 leituraEmMontagem() const;
 
     // The reader's silence after which a reading without its line break counts as ended.
@@ -86,7 +86,7 @@ private:
     bool modoVinculo() const;
     void recebidosBalanca(const QByteArray& bytes, qint64 instante);
     void recebidosRFID(const QByteArray& bytes, qint64 instante);
-    // The reader's readings as the queue takes them, each arrived with its first byte (at `chegada` when that is not
+    // The reader's readings as the queue takes them, each arrived with its first digit (at `chegada` when that is not
     // known; -1: now).
     QList<FilaLeituras::Leitura> paraFila(const QList<LeiturasRFID::Leitura>& leituras, qint64 chegada) const;
     void entregarRFID(const QList<LeiturasRFID::Leitura>& leituras, qint64 chegada);

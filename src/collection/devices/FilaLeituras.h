@@ -22,7 +22,7 @@ class QTimer;
 // the operator is being asked about.
 //
 // Readings keep the order in which they arrived on their lines (each carries the moment its port's thread read
-// it, and a reading assembled from several chunks the moment of its first byte), whatever order the window gets
+// it, and a reading assembled from several chunks the moment of its first digit), whatever order the window gets
 // round to them in; the readings of one chunk of a line are queued together, before any of them is handled, and
 // what arrives while a reading of another line is still being assembled waits for it.
 //
@@ -92,8 +92,8 @@ public:
     // Whether a device's thread has read bytes that have not reached the queue yet: they may have arrived before
     // what is about to be handled, so it waits for them, at most kEsperaVooMs.
     void definirEmVoo(std::function<bool()> f) { m_emVoo = std::move(f); }
-    // When the first bytes of a reading still being assembled from its line arrived (-1: none is): a reading of
-    // another line that arrived after them waits for it, and a weight among them goes with it. It ends at its own
+    // When the first digit of a reading still being assembled from its line arrived (-1: none is): a reading of
+    // another line that arrived after it waits for it, and a weight among them goes with it. It ends at its own
     // end, a pause of its line (when its last bytes came) or its line closing.
     void definirEmMontagem(std::function<qint64()> f) { m_emMontagem = std::move(f); }
 

@@ -20,8 +20,14 @@ QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes, qint6
         }
         if (m_pulando)
             continue;
-        if (m_bytes == 0)
+        const bool digito = ch >= '0' && ch <= '9';
+        if (m_digitos.isEmpty()) {
+            // A reading starts with its first digit: what comes before it (a prompt or a NUL a reader leaves after a
+            // line end, a check byte, a prefix) is no reading and dates nothing, so no weight waits for it.
+            if (!digito)
+                continue;
             m_inicio = instante;
+        }
         if (++m_bytes > kMaxLeitura) {
             // The rest of it up to its end is skipped: its tail is no reading of its own.
             ++m_descartadas;
@@ -29,7 +35,7 @@ QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes, qint6
             m_pulando = true;
             continue;
         }
-        if (ch >= '0' && ch <= '9')
+        if (digito)
             m_digitos.append(ch);
     }
     return saida;

@@ -14,13 +14,13 @@
 class LeiturasRFID {
 public:
     static constexpr int kDigitos = 15;
-    // The longest reading kept; bytes past it without an end make the reading broken.
+    // The longest reading kept, from its first digit; bytes past it without an end make the reading broken.
     static constexpr int kMaxLeitura = 64;
 
     struct Leitura {
         QString chip;        // the 15 digits (empty when incomplete)
         QString lido;        // the digits that came, for the message of an incomplete reading
-        qint64 inicio = -1;  // when its first byte arrived (the `instante` of the bytes that brought it)
+        qint64 inicio = -1;  // when its first digit arrived (the `instante` of the bytes that brought it)
         bool completa() const { return !chip.isEmpty(); }
     };
 
@@ -29,9 +29,10 @@ public:
     // The reading in progress taken as ended (the reader sent no line break and went quiet); none when nothing
     // but blanks came.
     QList<Leitura> concluirPendente();
-    // Whether a reading is in progress: bytes of it came, and its end has not.
-    bool temPendente() const { return m_bytes > 0; }
-    // When the first byte of the reading in progress arrived (-1 when none is).
+    // Whether a reading is in progress: its first digit came, and its end has not. Bytes without a digit since the
+    // last end are none.
+    bool temPendente() const { return !m_digitos.isEmpty(); }
+    // When the first digit of the reading in progress arrived (-1 when none is).
     qint64 inicioPendente() const { return temPendente() ? m_inicio : -1; }
     int descartadas() const { return m_descartadas; }
     void limpar();

@@ -282,6 +282,56 @@ TEST_F(OrdemLeiturasSozinho, AWeightAfterAChipStillBeingReadGoesToThatChipsAnima
     mostraOQueEstaGravado();
 }
 
+// A reader that leaves a byte after the line end of a chip (a prompt, a NUL), then the scale's settled weight 80 ms
+// later and the next chip 120 ms after that, all within the reader's pause: the byte is no reading, so the weight
+// is the first chip's animal's, never the next chip's, as it is when nothing follows the line end. Each sending
+// waits until its line's thread has read the one before, so the lines' order is the one sent however starved the
+// machine; over real lines, so it runs alone.
+TEST_F(OrdemLeiturasSozinho, AByteTheReaderLeavesAfterAChipHoldsNoWeightForTheNextChip)
+{
+    abrir();
+    const struct {
+        const char* nome;
+        QByteArray resto;
+    } casos[] = {{"nothing after the line end", ""}, {"a prompt", ">"}, {"a NUL", QByteArray(1, '\0')}};
+    const auto chip = [](int animal) { return QStringLiteral("98200000000%1").arg(1000 + animal); };
+    for (int i = 0; i < 3; ++i)
+        for (int a : {10 + 2 * i, 11 + 2 * i}) {
+            animal(c, a);
+            chipDe(chip(a), a);
+        }
+    ParPty balanca, leitor;
+    ligarBalancaELeitor(balanca, leitor);
+    const SerialLink& linhaBalanca = *janela->dispositivos->portaBalanca();
+    const SerialLink& linhaLeitor = *janela->dispositivos->portaRFID();
+    for (int i = 0; i < 3; ++i) {
+        const auto& k = casos[i];
+        SCOPED_TRACE(k.nome);
+        const int primeiro = 10 + 2 * i, seguinte = primeiro + 1;
+        const int kg = 377 + i;
+        selecionar(l1);
+        qint64 antes = aposUltimaChegada(linhaLeitor);
+        leitor.enviar(chip(primeiro).toLatin1() + "\r\n" + k.resto);
+        ASSERT_TRUE(lidoPelaLinha(linhaLeitor, antes));
+        QTest::qWait(80);
+        antes = aposUltimaChegada(linhaBalanca);
+        balanca.enviar(QStringLiteral(">>> +00%1.0;E\r\n").arg(kg).toLatin1());
+        ASSERT_TRUE(lidoPelaLinha(linhaBalanca, antes));
+        QTest::qWait(120);
+        antes = aposUltimaChegada(linhaLeitor);
+        leitor.enviar((chip(seguinte) + "\r\n").toLatin1());
+        ASSERT_TRUE(lidoPelaLinha(linhaLeitor, antes));
+        ASSERT_TRUE(waitUntil([&] {
+            return linhaDe(seguinte) > 0 && janela->fila->pendentes() == 0 && !janela->fila->ocupada();
+        })) << "the next chip's animal was not stored";
+        QApplication::processEvents();
+        EXPECT_EQ(pesoDe(primeiro), kg);
+        EXPECT_EQ(pesoDe(seguinte), 0);
+        EXPECT_EQ(pesoDaLinha(l1), 0);
+    }
+    mostraOQueEstaGravado();
+}
+
 // "Dispositivos" for the scale with the port dialog cancelled changes nothing: the model stays, and so do the
 // weight waiting for F8 and the port it is read from.
 TEST_F(OrdemLeituras, ACancelledScaleSetupChangesNothing)

@@ -267,6 +267,36 @@ TEST(LeiturasRFID, ReadingWithoutLineBreakEndsOnSilence)
     EXPECT_EQ(chips(r.concluirPendente()), (QStringList{"982000123456789", "982000123456780"}));
 }
 
+// A reading starts with its first digit. What a reader leaves after the line end of a chip (a prompt, a NUL, a
+// check byte) is no reading in progress and dates nothing, so nothing of another line waits for it; the next chip
+// is dated by its own first digit.
+TEST(LeiturasRFID, BytesWithoutADigitAfterALineEndAreNoReading)
+{
+    const QByteArray chip = "982000123456789", outro = "982000123456780";
+    const QByteArray restos[] = {">", QByteArray(1, '\0'), "\x7f", "  ", ">\0> ", QByteArray(200, '>')};
+    for (const QByteArray& resto : restos) {
+        SCOPED_TRACE(resto.toHex().left(20).toStdString());
+        LeiturasRFID r;
+        const QList<LeiturasRFID::Leitura> l = r.alimentar(chip + "\r\n" + resto, 100);
+        ASSERT_EQ(chips(l), QStringList{QString(chip)});
+        EXPECT_EQ(l.first().inicio, 100);
+        EXPECT_FALSE(r.temPendente());
+        EXPECT_EQ(r.inicioPendente(), -1);
+        // The next chip, in two chunks: dated by its first digit, not by the bytes before it.
+        EXPECT_TRUE(r.alimentar("LA", 150).isEmpty());
+        EXPECT_EQ(r.inicioPendente(), -1);
+        EXPECT_TRUE(r.alimentar(outro.left(4), 250).isEmpty());
+        EXPECT_EQ(r.inicioPendente(), 250);
+        const QList<LeiturasRFID::Leitura> m = r.alimentar(outro.mid(4) + "\r\n", 280);
+        ASSERT_EQ(chips(m), QStringList{QString(outro)});
+        EXPECT_EQ(m.first().inicio, 250);
+        // A pause after such bytes ends nothing.
+        EXPECT_TRUE(r.alimentar(resto, 400).isEmpty());
+        EXPECT_TRUE(r.concluirPendente().isEmpty());
+        EXPECT_EQ(r.descartadas(), 0);
+    }
+}
+
 TEST(LeiturasRFID, EndlessReadingIsDroppedAtItsBound)
 {
     LeiturasRFID r;
