@@ -73,12 +73,12 @@ QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige, co
 
 namespace {
 
-// The numbers in ascending order, each once, without 0 (none).
+// The numbers in ascending order, each once. 0 is a collection like any other: dropped here, it was never taken
+// nor marked seen, and a look for new collections found it new again for ever.
 QList<int> ordenadas(QList<int> ids)
 {
     std::sort(ids.begin(), ids.end());
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    ids.removeAll(0);
     return ids;
 }
 
@@ -94,7 +94,7 @@ void EmOrdem::novaVez()
 {
     m_inicio = true;
     m_travadas.clear();
-    m_maior = 0;
+    m_maior.reset();
     m_vistas.clear();
 }
 
@@ -113,7 +113,7 @@ void EmOrdem::travar(FbConnection& conexao, const QList<int>& ids)
         tomar(conexao, ordenadas(m_conhecidas.values()));
         return;
     }
-    if (novas.first() < m_maior && m_recomecar)
+    if (m_maior && novas.first() < *m_maior && m_recomecar)
         throw Recomecar{};
     tomar(conexao, novas);
 }
@@ -128,21 +128,40 @@ void EmOrdem::tomar(FbConnection& conexao, const QList<int>& ids)
         if (!tomarLinha(conexao, Coleta(id), {}))
             continue;
         m_travadas << id;
-        m_maior = std::max(m_maior, id);
+        m_maior = std::max(m_maior.value_or(id), id);
+    }
+}
+
+QList<QVariantList> EmOrdem::travarEncontradas(FbConnection& conexao, const QString& consulta,
+                                               const QVariantMap& params)
+{
+    for (;;) {
+        const QList<QVariantList> linhas = conexao.rows(consulta, params);
+        QList<int> novas;
+        for (const QVariantList& l : linhas) {
+            const QVariant id = l.value(0);
+            if (!id.isNull() && !vista(id.toInt()))
+                novas << id.toInt();
+        }
+        if (novas.isEmpty())
+            return linhas;
+        const qsizetype antes = m_vistas.size();
+        travar(conexao, novas);
+        // Each look must leave more collections seen than the one before, or it would find the same ones new
+        // again and never end.
+        if (m_vistas.size() == antes) {
+            QStringList nomes;
+            for (int id : novas)
+                nomes << QString::number(id);
+            throw DbError(QStringLiteral("As coletas %1 não puderam ser travadas para a gravação: nada foi gravado.")
+                              .arg(nomes.join(QStringLiteral(", "))));
+        }
     }
 }
 
 void travarTodas(FbConnection& conexao, EmOrdem& ordem)
 {
-    for (;;) {
-        QList<int> novas;
-        for (const QVariantList& l : conexao.rows("select ID_COLETA from COLETA"))
-            if (!ordem.vista(l.value(0).toInt()))
-                novas << l.value(0).toInt();
-        if (novas.isEmpty())
-            return;
-        ordem.travar(conexao, novas);
-    }
+    ordem.travarEncontradas(conexao, QStringLiteral("select ID_COLETA from COLETA"));
 }
 
 void contarTotais(FbConnection& conexao, int idColeta)

@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
+#include <optional>
 #include <type_traits>
 
 // Several stations may work one collection through one server. Every write of a collection (its row, the rows of
@@ -49,7 +51,8 @@ QString textoOcupada();
 // textoOcupada() when the wait ran out.
 QVariantList travar(FbConnection& conexao, const Coleta& coleta, Exige exige = Exige::Aberta,
                     const QString& colunas = {});
-// Several collections, in the order of their numbers (0 stands for none).
+// Several collections, in the order of their numbers. Every number is a collection, 0 included (an older
+// database's, or one typed in the database tool): a caller with none passes none.
 void travarEmOrdem(FbConnection& conexao, QList<int> ids, Exige exige = Exige::Existir);
 
 // The collections a write finds as it goes (those holding a number, a batch's collection, every collection), taken
@@ -75,6 +78,11 @@ public:
     void travar(FbConnection& conexao, const QList<int>& ids);
     // Whether the collection was taken or passed by in this run.
     bool vista(int id) const { return m_vistas.contains(id); }
+    // Looks for collections with `consulta` (its first column a collection's number; null: none) and takes those
+    // found, looking again once they are taken (a station may have written meanwhile) until a look finds none it
+    // has not taken or passed by. Returns that last look's rows. Every number found is taken or passed by before
+    // the next look, so the looks end on any data: a look finds a new collection at most once per collection.
+    QList<QVariantList> travarEncontradas(FbConnection& conexao, const QString& consulta, const QVariantMap& params = {});
     // Those held in this run, in the order taken.
     const QList<int>& travadas() const { return m_travadas; }
 
@@ -83,7 +91,7 @@ private:
     bool m_inicio = true;
     QSet<int> m_conhecidas;   // found in any run
     QList<int> m_travadas;
-    int m_maior = 0;          // the highest held in this run
+    std::optional<int> m_maior;   // the highest held in this run (none while none is held)
     QSet<int> m_vistas;
 
     void tomar(FbConnection& conexao, const QList<int>& ordenadas);

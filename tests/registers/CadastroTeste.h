@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QList>
 #include <QVariantList>
+#include <optional>
 
 namespace CadastroTeste {
 
@@ -80,14 +81,15 @@ inline Lote cadastrar(FbConnection& c, const QList<qint64>& numeros, const QDate
 
 // Stock numbers registered during a field collection of producer 1 on farm 10, as the collection window
 // does: the header points at the collection and back, the registration rows carry no management
-// number, and the collection also holds animals read there that were registered before.
+// number, and the collection also holds animals read there that were registered before. The collection
+// is numbered `idColeta` when given (an older database's), else by its generator.
 inline Lote cadastrarNaColeta(FbConnection& c, const QList<qint64>& numeros, const QList<qint64>& outrosLidos,
-                              const QDate& data = QDate(2024, 4, 2))
+                              const QDate& data = QDate(2024, 4, 2), std::optional<int> idColeta = {})
 {
     Lote l;
-    l.coleta = c.scalar("insert into COLETA (DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, STATUS) "
-                        "values (:d, 10, 1, 'A') returning ID_COLETA",
-                        {{"d", data}})
+    l.coleta = c.scalar("insert into COLETA (ID_COLETA, DATA, COD_PROPRIEDADE, COD_PROPRIETARIO, STATUS) "
+                        "values (:id, :d, 10, 1, 'A') returning ID_COLETA",
+                        {{"id", idColeta ? QVariant(*idColeta) : QVariant()}, {"d", data}})
                    .toInt();
     l.id = c.scalar("insert into CADASTROS (COD_PROPRIEDADE, COD_PROPRIETARIO, DATA, ID_COLETA) "
                     "values (10, 1, :d, :c) returning ID",

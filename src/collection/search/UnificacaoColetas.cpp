@@ -143,7 +143,8 @@ int salvarNaTransacao(FbConnection& c, int origem, int destino, const QList<Anim
     Transaction tx(c);
     // Both collections are taken first, in the order of their numbers: stations writing into either queue behind
     // the move, and two moves between the same collections never wait for each other.
-    TravaColeta::travarEmOrdem(c, {origem, destino});
+    // A division's new collection does not exist yet (destino 0): only the origin is taken.
+    TravaColeta::travarEmOrdem(c, destino == 0 ? QList<int>{origem} : QList<int>{origem, destino});
     if (destino == 0) {
         const QStringList colunas = QString::fromLatin1(kCabecalho).split(", ");
         const QList<QVariantList> l = c.rows(QStringLiteral("select %1 from COLETA where ID_COLETA = :ID")

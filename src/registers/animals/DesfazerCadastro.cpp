@@ -89,17 +89,11 @@ constexpr std::array<Passo, 3> kPassos{{
 // case the header changed while the undo waited; a collection found that way is taken in order (EmOrdem).
 QVariant travarColeta(FbConnection& c, int idCadastro, TravaColeta::EmOrdem& ordem)
 {
-    for (;;) {
-        const QList<QVariantList> l =
-            c.rows("select c.ID_COLETA from CADASTROS c where c.ID = :ID", {{"ID", idCadastro}});
-        if (l.isEmpty())
-            throw DbError(
-                QString("O lote de cadastro Nº %1 não existe mais: faça a pesquisa de novo.").arg(idCadastro));
-        const QVariant coleta = l.first().value(0);
-        if (coleta.isNull() || ordem.vista(coleta.toInt()))
-            return coleta;
-        ordem.travar(c, {coleta.toInt()});
-    }
+    const QList<QVariantList> l =
+        ordem.travarEncontradas(c, "select c.ID_COLETA from CADASTROS c where c.ID = :ID", {{"ID", idCadastro}});
+    if (l.isEmpty())
+        throw DbError(QString("O lote de cadastro Nº %1 não existe mais: faça a pesquisa de novo.").arg(idCadastro));
+    return l.first().value(0);
 }
 
 Resultado desfazerNaTransacao(FbConnection& c, int idCadastro, const QList<qint64>& escolhidos,

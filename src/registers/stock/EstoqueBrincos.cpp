@@ -233,16 +233,7 @@ namespace {
 // another collection meanwhile.
 void travarColetasDe(FbConnection& c, const QVariantMap& numeros, TravaColeta::EmOrdem& ordem)
 {
-    for (;;) {
-        QList<int> novas;
-        for (const QVariantList& l :
-             c.rows("select distinct ID_COLETA from COLETA_ANIMAIS where NRO_SISBOV in (:N, :A)", numeros))
-            if (!ordem.vista(l.value(0).toInt()))
-                novas << l.value(0).toInt();
-        if (novas.isEmpty())
-            return;
-        ordem.travar(c, novas);
-    }
+    ordem.travarEncontradas(c, "select distinct ID_COLETA from COLETA_ANIMAIS where NRO_SISBOV in (:N, :A)", numeros);
 }
 
 RetornoAoEstoque retornarNaTransacao(FbConnection& conexao, qint64 nroSisbov, TravaColeta::EmOrdem& ordem)
