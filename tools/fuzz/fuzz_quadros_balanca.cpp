@@ -68,6 +68,7 @@ void leitor(const uint8_t* p, size_t n)
                 std::abort();
         }
     };
+    qint64 instante = 0;
     while (i < n) {
         const uint8_t controle = p[i++];
         const size_t tamanho = std::min<size_t>(controle & 0x3f, n - i);
@@ -75,8 +76,17 @@ void leitor(const uint8_t* p, size_t n)
             conferir(r.concluirPendente());
         else if ((controle >> 6) == 2)
             r.limpar();
-        conferir(r.alimentar(QByteArrayView(reinterpret_cast<const char*>(p + i), qsizetype(tamanho))));
+        const QByteArrayView leitura(reinterpret_cast<const char*>(p + i), qsizetype(tamanho));
+        const bool antes = r.temPendente();
+        conferir(r.alimentar(leitura, ++instante));
         i += tamanho;
+        // A reading starts with its first digit: bytes without one start none, and one in progress is dated.
+        bool digito = false;
+        for (char c : leitura)
+            digito = digito || (c >= '0' && c <= '9');
+        if ((!antes && !digito && r.temPendente()) || r.temPendente() != (r.inicioPendente() >= 0) ||
+            r.inicioPendente() > instante)
+            std::abort();
     }
     conferir(r.concluirPendente());
     if (r.temPendente())
