@@ -5,10 +5,12 @@ QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes, qint6
     QList<Leitura> saida;
     for (char ch : bytes) {
         if (ch == '\r' || ch == '\n' || ch == '\x03') {
+            const bool fechaQuadro = ch == '\x03' && m_quadro;
             if (m_pulando)
                 limpar();
             else
                 terminar(saida);
+            m_aposQuadro = fechaQuadro;
             continue;
         }
         if (ch == '\x02') {
@@ -16,9 +18,12 @@ QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes, qint6
             if (!m_digitos.isEmpty())
                 ++m_descartadas;
             limpar();
+            m_quadro = true;
             continue;
         }
-        if (m_pulando)
+        // What a reader that frames its chips sends between a frame's end and the next start (a check byte, which
+        // is often a digit) is no reading.
+        if (m_pulando || m_aposQuadro)
             continue;
         const bool digito = ch >= '0' && ch <= '9';
         if (m_digitos.isEmpty()) {
@@ -31,8 +36,10 @@ QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes, qint6
         if (++m_bytes > kMaxLeitura) {
             // The rest of it up to its end is skipped: its tail is no reading of its own.
             ++m_descartadas;
+            const bool quadro = m_quadro;
             limpar();
             m_pulando = true;
+            m_quadro = quadro;
             continue;
         }
         if (digito)
@@ -51,6 +58,8 @@ QList<LeiturasRFID::Leitura> LeiturasRFID::concluirPendente()
 void LeiturasRFID::limpar()
 {
     m_pulando = false;
+    m_quadro = false;
+    m_aposQuadro = false;
     m_digitos.clear();
     m_bytes = 0;
     m_inicio = -1;

@@ -7,7 +7,9 @@
 // The RFID reader's chip readings assembled from the bytes as the serial port delivers them: a reading split
 // across two reads is joined, two readings in one read are both taken. A reading ends at a line break (or the
 // end-of-text byte 0x03; the start-of-text byte 0x02 starts one anew), or when the reader falls silent
-// (concluirPendente). Of a reading only its digits count, and of these the first 15; a reading of 30, 45 or 60
+// (concluirPendente). A reading starts with its first digit; after a reading framed by 0x02 and 0x03, what comes
+// before the next start or line break (a check byte) is none. Of a reading only its digits count, and of these the
+// first 15; a reading of 30, 45 or 60
 // digits is that many chips read back to back. A reading with fewer than 15 digits, or with more than 29 that
 // do not split into whole chips, is no chip number: it is handed back as incomplete and counted, never looked
 // up.
@@ -42,6 +44,9 @@ private:
     int m_bytes = 0;
     qint64 m_inicio = -1;
     bool m_pulando = false;
+    bool m_quadro = false;       // the reading in progress began with the start-of-text byte
+    bool m_aposQuadro = false;   // such a reading ended with the end-of-text byte: until a start or a line break
+                                 // (or a pause), what comes is the frame's trailer
     int m_descartadas = 0;
 
     void terminar(QList<Leitura>& saida);

@@ -282,36 +282,52 @@ TEST_F(OrdemLeiturasSozinho, AWeightAfterAChipStillBeingReadGoesToThatChipsAnima
     mostraOQueEstaGravado();
 }
 
-// A reader that leaves a byte after the line end of a chip (a prompt, a NUL), then the scale's settled weight 80 ms
-// later and the next chip 120 ms after that, all within the reader's pause: the byte is no reading, so the weight
-// is the first chip's animal's, never the next chip's, as it is when nothing follows the line end. Each sending
-// waits until its line's thread has read the one before, so the lines' order is the one sent however starved the
-// machine; over real lines, so it runs alone.
+// A reader that leaves a byte after the end of a chip (a prompt or a NUL after its line end, a check byte after its
+// end-of-text byte), then the scale's settled weight 80 ms later and the next chip 120 ms after that, all within
+// the reader's pause: the byte is no reading, so the weight is the first chip's animal's, never the next chip's, as
+// it is when nothing follows the line end, and the operator hears of no broken chip. Each sending waits until its
+// line's thread has read the one before, so the lines' order is the one sent however starved the machine; over
+// real lines, so it runs alone.
 TEST_F(OrdemLeiturasSozinho, AByteTheReaderLeavesAfterAChipHoldsNoWeightForTheNextChip)
 {
     abrir();
+    const auto chip = [](int animal) { return QStringLiteral("98200000000%1").arg(1000 + animal).toLatin1(); };
+    // The check byte of a framed chip: the exclusive or of its digits ('5' and '4' for animals 16 and 17).
+    const auto quadro = [&](int animal) {
+        char x = 0;
+        for (char d : chip(animal))
+            x = char(x ^ d);
+        return "\x02" + chip(animal) + "\x03" + QByteArray(1, x);
+    };
+    const auto linha = [&](const QByteArray& resto) -> std::function<QByteArray(int)> {
+        return [&, resto](int animal) { return chip(animal) + "\r\n" + resto; };
+    };
     const struct {
         const char* nome;
-        QByteArray resto;
-    } casos[] = {{"nothing after the line end", ""}, {"a prompt", ">"}, {"a NUL", QByteArray(1, '\0')}};
-    const auto chip = [](int animal) { return QStringLiteral("98200000000%1").arg(1000 + animal); };
-    for (int i = 0; i < 3; ++i)
+        std::function<QByteArray(int)> bytes;
+    } casos[] = {{"nothing after the line end", linha("")},
+                 {"a prompt", linha(">")},
+                 {"a NUL", linha(QByteArray(1, '\0'))},
+                 {"a digit check byte after the end of text", quadro}};
+    const int kCasos = int(std::size(casos));
+    for (int i = 0; i < kCasos; ++i)
         for (int a : {10 + 2 * i, 11 + 2 * i}) {
             animal(c, a);
-            chipDe(chip(a), a);
+            chipDe(QString(chip(a)), a);
         }
     ParPty balanca, leitor;
     ligarBalancaELeitor(balanca, leitor);
     const SerialLink& linhaBalanca = *janela->dispositivos->portaBalanca();
     const SerialLink& linhaLeitor = *janela->dispositivos->portaRFID();
-    for (int i = 0; i < 3; ++i) {
+    PromptScript nenhuma;   // no broken chip is told: any message fails the test
+    for (int i = 0; i < kCasos; ++i) {
         const auto& k = casos[i];
         SCOPED_TRACE(k.nome);
         const int primeiro = 10 + 2 * i, seguinte = primeiro + 1;
         const int kg = 377 + i;
         selecionar(l1);
         qint64 antes = aposUltimaChegada(linhaLeitor);
-        leitor.enviar(chip(primeiro).toLatin1() + "\r\n" + k.resto);
+        leitor.enviar(k.bytes(primeiro));
         ASSERT_TRUE(lidoPelaLinha(linhaLeitor, antes));
         QTest::qWait(80);
         antes = aposUltimaChegada(linhaBalanca);
@@ -319,12 +335,14 @@ TEST_F(OrdemLeiturasSozinho, AByteTheReaderLeavesAfterAChipHoldsNoWeightForTheNe
         ASSERT_TRUE(lidoPelaLinha(linhaBalanca, antes));
         QTest::qWait(120);
         antes = aposUltimaChegada(linhaLeitor);
-        leitor.enviar((chip(seguinte) + "\r\n").toLatin1());
+        leitor.enviar(k.bytes(seguinte));
         ASSERT_TRUE(lidoPelaLinha(linhaLeitor, antes));
         ASSERT_TRUE(waitUntil([&] {
             return linhaDe(seguinte) > 0 && janela->fila->pendentes() == 0 && !janela->fila->ocupada();
         })) << "the next chip's animal was not stored";
         QApplication::processEvents();
+        // The pause after the last bytes, in which a trailing byte taken for a reading would be told as broken.
+        QTest::qWait(DispositivosColeta::kSilencioRFIDMs + 200);
         EXPECT_EQ(pesoDe(primeiro), kg);
         EXPECT_EQ(pesoDe(seguinte), 0);
         EXPECT_EQ(pesoDaLinha(l1), 0);

@@ -297,6 +297,41 @@ TEST(LeiturasRFID, BytesWithoutADigitAfterALineEndAreNoReading)
     }
 }
 
+// A reader that frames each chip with start- and end-of-text bytes and sends a check byte after the end: the check
+// byte, a digit as often as not, is no reading. A reader that only ends its chips with the end-of-text byte keeps
+// its chips back to back.
+TEST(LeiturasRFID, TheCheckByteAfterAFramedChipIsNoReading)
+{
+    const struct {
+        const char* nome;
+        QByteArray bytes;
+        QStringList esperado;
+    } casos[] = {
+        {"framed chips with digit check bytes", "\x02" "982000000001010\x03" "3\x02" "982000000001011\x03" "2",
+         {"982000000001010", "982000000001011"}},
+        {"a framed chip, its check byte, a line break", "\x02" "982000000001010\x03" "3\r\n", {"982000000001010"}},
+        {"chips ended by the end-of-text byte alone", "982000000001010\x03" "982000000001011\x03",
+         {"982000000001010", "982000000001011"}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        for (int corte = 0; corte <= k.bytes.size(); ++corte) {
+            LeiturasRFID r;
+            QList<LeiturasRFID::Leitura> l = r.alimentar(QByteArrayView(k.bytes).first(corte), 100);
+            l += r.alimentar(QByteArrayView(k.bytes).sliced(corte), 200);
+            EXPECT_FALSE(r.temPendente()) << "cut after " << corte;
+            l += r.concluirPendente();
+            EXPECT_EQ(chips(l), k.esperado) << "cut after " << corte;
+            EXPECT_EQ(r.descartadas(), 0) << "cut after " << corte;
+        }
+    }
+    // After a pause, a chip without its start byte is read again.
+    LeiturasRFID r;
+    r.alimentar("\x02" "982000000001010\x03" "3");
+    EXPECT_TRUE(r.concluirPendente().isEmpty());
+    EXPECT_EQ(chips(r.alimentar("982000000001011\r\n")), QStringList{"982000000001011"});
+}
+
 TEST(LeiturasRFID, EndlessReadingIsDroppedAtItsBound)
 {
     LeiturasRFID r;
