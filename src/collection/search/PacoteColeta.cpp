@@ -1,6 +1,7 @@
 #include "PacoteColeta.h"
 #include "collection/module/ColetaGravacao.h"
 #include "core/BackupBanco.h"
+#include "data/Cp1252.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -288,6 +289,10 @@ QVariant codigoPropriedade(FbConnection& c, const QVariant& idSisbov)
                     {{"I", idSisbov}});
 }
 
+// A producer's CPF/CNPJ as the database compares it: blanks after it do not count, blanks before it do. The package
+// stores the producer it brings with the same spelling it is looked up by, so the next package finds it.
+QString chaveCpf(const QVariant& cpf) { return Cp1252::withoutPadding(cpf.toString()); }
+
 QVariant codigoProprietario(FbConnection& c, const QString& cpf)
 {
     return c.scalar("select first 1 COD_PROPRIETARIO from PROPRIETARIOS where CPF_CGC = :C order by COD_PROPRIETARIO",
@@ -319,11 +324,11 @@ QList<Copia> copias(FbConnection& c, const Pacote& p)
     return semMeioTermo(p.arquivo, [&] {
         QList<Copia> l;
         const QVariant idSisbov = valor(p.membro(kPropriedades), 0, "ID_SISBOV", kPropriedades.prefixo);
-        const QString cpf = valor(p.membro(kProprietarios), 0, "CPF_CGC", kProprietarios.prefixo).toString().trimmed();
+        const QString cpf = chaveCpf(valor(p.membro(kProprietarios), 0, "CPF_CGC", kProprietarios.prefixo));
         const RowsetXml::Rowset& col = p.membro(kColeta);
         const QVariant data = valor(col, 0, "DATA", kColeta.prefixo);
         const QVariant criada = valor(col, 0, "DATA_HORA", kColeta.prefixo);
-        if (idSisbov.isNull() || idSisbov.toString().trimmed().isEmpty() || cpf.isEmpty() || data.isNull())
+        if (idSisbov.isNull() || idSisbov.toString().trimmed().isEmpty() || cpf.trimmed().isEmpty() || data.isNull())
             return l;
         const QVariant propriedade = codigoPropriedade(c, idSisbov);
         const QVariant proprietario = codigoProprietario(c, cpf);
@@ -396,9 +401,10 @@ Importacao importar(FbConnection& c, const Pacote& p)
         }
         // Producer: by CPF/CNPJ. An empty one names nobody: it would take any local producer without one, or clash
         // with it, so the package is refused.
-        const QVariantMap produtor = linhaDe(pro, 0, kProprietarios, colunas(kProprietarios));
-        const QString cpf = produtor.value("CPF_CGC").toString().trimmed();
-        if (cpf.isEmpty())
+        QVariantMap produtor = linhaDe(pro, 0, kProprietarios, colunas(kProprietarios));
+        const QString cpf = chaveCpf(produtor.value("CPF_CGC"));
+        produtor.insert("CPF_CGC", cpf);
+        if (cpf.trimmed().isEmpty())
             throw DbError(QStringLiteral("O produtor \"%1\" do pacote não tem CPF/CNPJ, e sem ele não se sabe a qual "
                                          "produtor desta instalação ele corresponde. Informe o CPF/CNPJ no cadastro do "
                                          "produtor na instalação de origem e exporte a coleta novamente. Nada foi importado.")

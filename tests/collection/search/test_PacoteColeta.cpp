@@ -132,6 +132,38 @@ TEST(PacoteColeta, AProducerWithoutCpfIsRefusedNotMatched)
     EXPECT_EQ(d.scalar("select count(*) from PROPRIEDADES where ID_SISBOV = 4321").toInt(), 0);
 }
 
+// A producer is found by its CPF/CNPJ as the database compares it (blanks after it do not count, blanks before it
+// do): the producer a package stored is found again by the next package and the collection it made recognised,
+// and a producer here whose CPF/CNPJ differs only by blanks after it is the package's, never a second one.
+TEST(PacoteColeta, AProducerIsFoundByItsCpfAsTheDatabaseComparesIt)
+{
+    const struct {
+        const char* nome;
+        const char* naOrigem;
+        const char* aqui;   // a producer of this database before the import (none when null)
+    } casos[] = {
+        {"a blank before it", " 111.444.777-35", nullptr},
+        {"blanks after it", "111.444.777-35  ", nullptr},
+        {"blanks after it, the producer here without them", "111.444.777-35  ", "111.444.777-35"},
+        {"the producer here with blanks after it", "111.444.777-35", "111.444.777-35 "},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        Origem o;
+        o.f.conn().execute("update proprietarios set cpf_cgc = :C where cod_proprietario = 1", {{"C", k.naOrigem}});
+        PK::exportar(o.f.conn(), o.id, o.zip);
+        TestDatabase outro;
+        FbConnection& d = outro.conn();
+        if (k.aqui)
+            d.execute("insert into proprietarios (nome_pro, cpf_cgc) values ('ANA', :C)", {{"C", k.aqui}});
+        EXPECT_EQ(PK::importar(d, o.zip).proprietarioNovo, k.aqui == nullptr);
+        EXPECT_EQ(PK::copias(d, *PK::abrir(o.zip)).size(), 1) << "the collection just imported is not recognised";
+        EXPECT_FALSE(PK::importar(d, o.zip).proprietarioNovo);
+        EXPECT_EQ(d.scalar("select count(*) from PROPRIETARIOS").toInt(), 1);
+        EXPECT_EQ(d.scalar("select count(distinct COD_PROPRIETARIO) from COLETA").toInt(), 1);
+    }
+}
+
 TEST(PacoteColeta, HostilePackagesAreRefusedWithNothingWritten)
 {
     Origem o;
