@@ -195,7 +195,7 @@ void OperacoesColeta::Page8ConferenciaShow()
 
 void OperacoesColeta::btnAnexoXIClick(int idColeta)
 {
-    if (DM_Relatorios && idColeta > 0)
+    if (DM_Relatorios)
         DM_Relatorios->AnexoXI(idColeta);
 }
 

@@ -155,7 +155,8 @@ void Tfrm_ColetaUnificarDividir::LimparTela()
     limpar();
     cbbOperacao->setCurrentIndex(0);
     DM->FecharQrys();
-    m_origem = m_destino = 0;
+    m_origem.reset();
+    m_destino.reset();
     m_dividir = false;
     m_ladoOrigem.clear();
     m_ladoDestino.clear();
@@ -236,12 +237,12 @@ void Tfrm_ColetaUnificarDividir::GridColetasDblClick()
         // The new collection is made only by "Salvar": until then nothing is written.
         m_dividir = true;
         m_origem = id;
-        m_destino = 0;
+        m_destino.reset();
         m_ladoOrigem = animais;
         m_ladoDestino.clear();
         lblOrigem->setText(QString::number(id));
         lblDestino->setText("(nova)");
-    } else if (m_origem == 0) {
+    } else if (!m_origem) {
         m_origem = id;
         m_ladoOrigem = animais;
         lblOrigem->setText(QString::number(id));
@@ -251,7 +252,7 @@ void Tfrm_ColetaUnificarDividir::GridColetasDblClick()
         m_ladoDestino = id == m_origem ? QList<UC::Animal>{} : animais;
         lblDestino->setText(QString::number(id));
     }
-    if (m_dividir || m_destino != 0) {
+    if (m_dividir || m_destino) {
         GridColetas->setEnabled(false);
         grpMover->setEnabled(true);
     }
@@ -299,11 +300,11 @@ void Tfrm_ColetaUnificarDividir::mostrar()
 
 void Tfrm_ColetaUnificarDividir::btnSalvarClick()
 {
-    if (m_origem == 0 || (!m_dividir && m_destino == 0))
+    if (!m_origem || (!m_dividir && !m_destino))
         return;
     grpMover->setEnabled(false);
     try {
-        UC::salvar(*DM->Conexao, m_origem, m_dividir ? 0 : m_destino, m_ladoOrigem, m_ladoDestino);
+        UC::salvar(*DM->Conexao, *m_origem, m_dividir ? std::nullopt : m_destino, m_ladoOrigem, m_ladoDestino);
     } catch (const DbError& e) {
         Prompt::error(kTitulo, e.message(), this);
         grpMover->setEnabled(true);

@@ -55,7 +55,8 @@ private:
     void mostrar();
     UnificacaoColetas::Divisao divisao() const;
 
-    int m_origem = 0, m_destino = 0;
+    // The collections chosen (none while none is; a division's new one is none until it is saved).
+    std::optional<int> m_origem, m_destino;
     bool m_dividir = false;
     QList<UnificacaoColetas::Animal> m_ladoOrigem, m_ladoDestino;
 };

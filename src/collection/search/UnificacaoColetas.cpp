@@ -137,15 +137,16 @@ void moverLado(FbConnection& c, const QList<Animal>& lado, int idColeta)
     }
 }
 
-int salvarNaTransacao(FbConnection& c, int origem, int destino, const QList<Animal>& ladoOrigem,
+int salvarNaTransacao(FbConnection& c, int origem, std::optional<int> paraColeta, const QList<Animal>& ladoOrigem,
                       const QList<Animal>& ladoDestino)
 {
     Transaction tx(c);
     // Both collections are taken first, in the order of their numbers: stations writing into either queue behind
-    // the move, and two moves between the same collections never wait for each other.
-    // A division's new collection does not exist yet (destino 0): only the origin is taken.
-    TravaColeta::travarEmOrdem(c, destino == 0 ? QList<int>{origem} : QList<int>{origem, destino});
-    if (destino == 0) {
+    // the move, and two moves between the same collections never wait for each other. A division's new collection
+    // does not exist yet: only the origin is taken.
+    TravaColeta::travarEmOrdem(c, paraColeta ? QList<int>{origem, *paraColeta} : QList<int>{origem});
+    int destino = paraColeta.value_or(0);
+    if (!paraColeta) {
         const QStringList colunas = QString::fromLatin1(kCabecalho).split(", ");
         const QList<QVariantList> l = c.rows(QStringLiteral("select %1 from COLETA where ID_COLETA = :ID")
                                                  .arg(QLatin1String(kCabecalho)),
@@ -169,7 +170,8 @@ int salvarNaTransacao(FbConnection& c, int origem, int destino, const QList<Anim
 
 } // namespace
 
-int salvar(FbConnection& c, int origem, int destino, const QList<Animal>& ladoOrigem, const QList<Animal>& ladoDestino)
+int salvar(FbConnection& c, int origem, std::optional<int> destino, const QList<Animal>& ladoOrigem,
+           const QList<Animal>& ladoDestino)
 {
     return TravaColeta::escrever(c, [&] { return salvarNaTransacao(c, origem, destino, ladoOrigem, ladoDestino); });
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <optional>
 
 class FbConnection;
 
@@ -34,11 +35,12 @@ QList<int> escolher(const QList<Animal>& lado, Divisao divisao, int atual, const
 // Moves the rows at `posicoes` from one side to the other, in their order.
 void mover(QList<Animal>& de, QList<Animal>& para, const QList<int>& posicoes);
 
-// Saves the two sides. For a division, `destino` is 0: the new collection is created here, a copy of the
-// origin's header without its batch links, and its id is returned; otherwise `destino` is returned. Each
+// Saves the two sides. For a division, `destino` is none: the new collection is created here, a copy of the
+// origin's header without its batch links, and its id is returned; otherwise `destino` is returned (0 is a
+// collection like any other). Each
 // row of `ladoOrigem` ends in `origem`, each of `ladoDestino` in the destination; both are recounted.
 // An animal that the other collection already holds refuses the save before anything moves.
-int salvar(FbConnection& conexao, int origem, int destino, const QList<Animal>& ladoOrigem,
+int salvar(FbConnection& conexao, int origem, std::optional<int> destino, const QList<Animal>& ladoOrigem,
            const QList<Animal>& ladoDestino);
 
 } // namespace UnificacaoColetas

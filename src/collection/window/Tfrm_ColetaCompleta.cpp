@@ -332,11 +332,12 @@ void Tfrm_ColetaCompleta::IniciarTela()
         if (m_modulo->coletaAberta())
             return;
         m_pelaPesquisa = true;
-        ColetaAbrir = pesquisa->value("ID_COLETA").toInt();
+        const QVariant id = pesquisa->value("ID_COLETA");
+        ColetaAbrir = id.isNull() ? std::nullopt : std::optional<int>(id.toInt());
         btnNovoClick();
         return;
     }
-    ColetaAbrir = 0;
+    ColetaAbrir.reset();
     btnCancelarClick();
 }
 
@@ -389,15 +390,15 @@ void Tfrm_ColetaCompleta::btnNovoClick()
 {
     PainelDadosColeta* p = painelDados;
     CancelandoColeta = false;
-    ColetaAnexoXI = 0;
+    ColetaAnexoXI.reset();
     mostrarAnexoXI();
     p->btnNovo->setEnabled(false);
     p->btnSalvar->setEnabled(true);
     p->btnCancelar->setEnabled(true);
     FbConnection& conexao = *m_modulo->Conexao;
-    int id = ColetaAbrir;
+    int id = ColetaAbrir.value_or(0);
     try {
-        if (id == 0) {
+        if (!ColetaAbrir) {
             DM->Repasse.SomenteCertificadas = "S";
             const bool escolheu = escolherEraProdutor();
             DM->Repasse.SomenteCertificadas = "N";
@@ -522,7 +523,7 @@ void Tfrm_ColetaCompleta::LimparTela()
     mostrarAvisos();
     dispositivos->limpar();
     entrada->limpar();
-    ColetaAbrir = 0;
+    ColetaAbrir.reset();
     Page0Coleta->limpar();
     PainelDadosColeta* p = painelDados;
     p->btnCOLETA->setText("Coleta Nº");
@@ -570,14 +571,14 @@ void Tfrm_ColetaCompleta::habilitarColeta(bool aberta)
 void Tfrm_ColetaCompleta::mostrarAnexoXI()
 {
     QPushButton* b = painelDados->btnAnexoXI;
-    b->setText(ColetaAnexoXI > 0 ? QStringLiteral("Anexo XI\nColeta %1").arg(ColetaAnexoXI) : QStringLiteral("Anexo XI"));
-    b->setEnabled(ColetaAnexoXI > 0);
+    b->setText(ColetaAnexoXI ? QStringLiteral("Anexo XI\nColeta %1").arg(*ColetaAnexoXI) : QStringLiteral("Anexo XI"));
+    b->setEnabled(ColetaAnexoXI.has_value());
 }
 
 void Tfrm_ColetaCompleta::btnAnexoXIClick()
 {
-    if (ColetaAnexoXI > 0)
-        operacoes->btnAnexoXIClick(ColetaAnexoXI);
+    if (ColetaAnexoXI)
+        operacoes->btnAnexoXIClick(*ColetaAnexoXI);
 }
 
 // ------------------------------------------------------------------------------------ date, settings, pages

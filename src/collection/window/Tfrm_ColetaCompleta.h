@@ -2,6 +2,7 @@
 #include "collection/pages/JanelaColeta.h"
 #include <QDialog>
 #include <QString>
+#include <optional>
 
 class DispositivosColeta;
 class EntradaColeta;
@@ -44,9 +45,10 @@ public:
     ImportacaoColeta* importacao;
 
     // --- the window's state
-    int ColetaAbrir = 0;           // the collection to reopen (0: "Novo!" starts a new one)
+    // The collection to reopen (none: "Novo!" starts a new one). 0 is a collection too (an older database's).
+    std::optional<int> ColetaAbrir;
     bool CancelandoColeta = false; // set while the whole collection is being cancelled
-    int ColetaAnexoXI = 0;         // the collection just saved, whose Annex XI can be printed (0: none)
+    std::optional<int> ColetaAnexoXI;   // the collection just saved, whose Annex XI can be printed (none: none)
 
     // --- handlers
     void FormShow();

@@ -36,6 +36,18 @@ QList<int> coletasDaGrade()
     return l;
 }
 
+// The merge and split window with producer 1 on farm 10 chosen by "Novo" and the operation `indice` picked
+// ("Unificar" 1, "Dividir" 2).
+void escolherOperacao(Tfrm_ColetaUnificarDividir& w, int indice)
+{
+    FormScript escolha;
+    escolha.then(escolherProdutorPropriedade(10, 1));
+    QTest::mouseClick(w.btnNovo, Qt::LeftButton);
+    ASSERT_TRUE(w.cbbOperacao->isEnabled());
+    w.cbbOperacao->setCurrentIndex(indice);
+    emit w.cbbOperacao->activated(indice);
+}
+
 } // namespace
 
 // The search as a user drives it: the period follows the newest collection, "Buscar..." lists the collections
@@ -101,41 +113,45 @@ TEST(Tfrm_ColetaPesquisa, SearchDeleteExportAndImportThroughTheButtons)
     p.expectAllUsed();
 }
 
-// Splitting through the window: the females of one collection into a new one, written only by "Salvar".
+// Splitting through the window: the females of one collection into a new one, written only by "Salvar"; a
+// collection numbered 0 (an older database's) is split like any other.
 TEST(Tfrm_ColetaUnificarDividir, SplitByTheWindowWritesOnlyOnSave)
 {
-    coleta::Fixture f;
-    FbConnection& c = f.conn();
-    for (int n = 1; n <= 4; ++n)
-        coleta::animal(c, n, [n](coleta::Animal& a) { a.sexo = n % 2 ? "Macho" : "Fêmea"; });
-    const int id = coleta::novaColeta(c, QDate(2024, 3, 1));
-    for (int n = 1; n <= 4; ++n)
-        coleta::linha(c, id, n, 300 + n);
-    c.execute("update coleta set qtd = 4");
+    for (const bool zero : {false, true}) {
+        SCOPED_TRACE(zero ? "collection 0" : "a collection numbered by its generator");
+        coleta::Fixture f;
+        FbConnection& c = f.conn();
+        for (int n = 1; n <= 4; ++n)
+            coleta::animal(c, n, [n](coleta::Animal& a) { a.sexo = n % 2 ? "Macho" : "Fêmea"; });
+        int id = coleta::novaColeta(c, QDate(2024, 3, 1));
+        if (zero) {
+            c.execute("update coleta set id_coleta = 0 where id_coleta = :C", {{"C", id}});
+            id = 0;
+        }
+        for (int n = 1; n <= 4; ++n)
+            coleta::linha(c, id, n, 300 + n);
+        c.execute("update coleta set qtd = 4");
 
-    Tfrm_ColetaUnificarDividir w;
-    w.show();
-    FormScript escolha;
-    escolha.then(escolherProdutorPropriedade(10, 1));
-    QTest::mouseClick(w.btnNovo, Qt::LeftButton);
-    ASSERT_TRUE(w.cbbOperacao->isEnabled());
-    w.cbbOperacao->setCurrentIndex(2);
-    emit w.cbbOperacao->activated(2);
-    ASSERT_EQ(DM->QrySegunda->recordCount(), 1);
-    emit w.GridColetas->rowDoubleClicked();
-    EXPECT_EQ(w.GridOrigem->rowCount(), 4);
-    const int antes = c.scalar("select count(*) from coleta").toInt();
-    w.cbbDivisao->setCurrentIndex(2);   // "Fêmeas"
-    QTest::mouseClick(w.btnSelecionar, Qt::LeftButton);
-    EXPECT_EQ(w.GridDestino->rowCount(), 2);
-    EXPECT_EQ(c.scalar("select count(*) from coleta").toInt(), antes);
+        Tfrm_ColetaUnificarDividir w;
+        w.show();
+        escolherOperacao(w, 2);   // "Dividir"
+        ASSERT_EQ(DM->QrySegunda->recordCount(), 1);
+        emit w.GridColetas->rowDoubleClicked();
+        EXPECT_EQ(w.GridOrigem->rowCount(), 4);
+        const int antes = c.scalar("select count(*) from coleta").toInt();
+        w.cbbDivisao->setCurrentIndex(2);   // "Fêmeas"
+        QTest::mouseClick(w.btnSelecionar, Qt::LeftButton);
+        EXPECT_EQ(w.GridDestino->rowCount(), 2);
+        EXPECT_EQ(c.scalar("select count(*) from coleta").toInt(), antes);
 
-    PromptScript p;
-    p.autoOk();
-    QTest::mouseClick(w.btnSalvar, Qt::LeftButton);
-    EXPECT_TRUE(p.sawText("União/Divisão Concluída com Sucesso!"));
-    EXPECT_EQ(c.scalar("select count(*) from coleta").toInt(), antes + 1);
-    EXPECT_EQ(c.scalar("select qtd from coleta where id_coleta = :C", {{"C", id}}).toInt(), 2);
+        PromptScript p;
+        p.autoOk();
+        QTest::mouseClick(w.btnSalvar, Qt::LeftButton);
+        EXPECT_TRUE(p.sawText("União/Divisão Concluída com Sucesso!"));
+        EXPECT_EQ(c.scalar("select count(*) from coleta").toInt(), antes + 1);
+        EXPECT_EQ(c.scalar("select qtd from coleta where id_coleta = :C", {{"C", id}}).toInt(), 2);
+        EXPECT_EQ(c.scalar("select count(*) from coleta_animais where id_coleta = :C", {{"C", id}}).toInt(), 2);
+    }
 }
 
 namespace {
@@ -405,11 +421,7 @@ TEST(Tfrm_ColetaUnificarDividir, MergeByTheWindowMovesTheRowsChosen)
 
     Tfrm_ColetaUnificarDividir w;
     w.show();
-    FormScript escolha;
-    escolha.then(escolherProdutorPropriedade(10, 1));
-    QTest::mouseClick(w.btnNovo, Qt::LeftButton);
-    w.cbbOperacao->setCurrentIndex(1);   // "Unificar"
-    emit w.cbbOperacao->activated(1);
+    escolherOperacao(w, 1);   // "Unificar"
     ASSERT_EQ(DM->QrySegunda->recordCount(), 2);
     DM->QrySegunda->locate("ID_COLETA", origem);
     emit w.GridColetas->rowDoubleClicked();

@@ -115,7 +115,7 @@ TEST(UnificacaoColetas, SplittingCreatesTheCollectionOnlyOnSaveWithoutTheBatches
     UC::mover(o, d, UC::escolher(o, UC::Divisao::Femeas, 0, "Todos", 0, ""));
     EXPECT_EQ(c.scalar("select count(*) from coleta").toInt(), antes);   // choosing wrote nothing
 
-    const int nova = UC::salvar(c, s.origem, 0, o, d);
+    const int nova = UC::salvar(c, s.origem, std::nullopt, o, d);
     ASSERT_GT(nova, 0);
     EXPECT_NE(nova, s.origem);
     EXPECT_EQ(numerosEm(c, nova), (QList<int>{4, 5}));

@@ -126,6 +126,30 @@ TEST_F(ColetaCompleta, ReopenedFromTheSearch)
     EXPECT_EQ(controle<QLabel>(&w, "lbl_PESOKG_ACUMULADO")->text(), QString("580"));
 }
 
+// A collection numbered 0 (an older database's) is reopened from the search like any other, not taken for "Novo!"
+// (which would ask for a producer and make a new collection), and once saved its Annex XI is offered.
+TEST_F(ColetaCompleta, ACollectionNumberedZeroIsReopenedAndSavedLikeAnyOther)
+{
+    animais(c, 1, 1);
+    const int gerada = novaColeta(c, QDate(2024, 3, 5));
+    c.execute("update coleta set id_coleta = 0 where id_coleta = :i", {{"i", gerada}});
+    linha(c, 0, 1, 300);
+    const int antes = contarColetas(c);
+    FormScript nenhum;   // no producer chooser
+    Tfrm_ColetaCompleta& w = reabrir(0);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Coleta Nº 0"));
+    EXPECT_EQ(w.modulo()->QryAnimaisColetaGrid->recordCount(), 1);
+    EXPECT_EQ(contarColetas(c), antes);
+    PromptScript respostas;
+    respostas.answer(Prompt::Ok, "Coleta Salva com Sucesso!");
+    clicar(controle<QPushButton>(&w, "btnSalvar"));
+    respostas.expectAllUsed();
+    EXPECT_EQ(w.ColetaAnexoXI, std::optional<int>(0));
+    auto* anexo = controle<QPushButton>(&w, "btnAnexoXI");
+    EXPECT_TRUE(anexo->isEnabled());
+    EXPECT_TRUE(anexo->text().contains("Coleta 0")) << anexo->text().toStdString();
+}
+
 // Every setting changed through its box is written when the page is left, and shows again on reopening.
 TEST_F(ColetaCompleta, EverySettingChangedThroughItsBoxIsStoredAndShownAgain)
 {
@@ -393,7 +417,7 @@ TEST_F(ColetaCompleta, SavingReactivatesAndLeavesAnnexXIOfTheCollection)
     auto* anexo = controle<QPushButton>(&w, "btnAnexoXI");
     EXPECT_TRUE(anexo->isEnabled());
     EXPECT_TRUE(anexo->text().contains(QString::number(id)));
-    EXPECT_EQ(w.ColetaAnexoXI, id);
+    EXPECT_EQ(w.ColetaAnexoXI, std::optional<int>(id));
 }
 
 // The window read the collection open; another computer cancelled it since (its batches undone, 'C'): "Salvar"
