@@ -157,6 +157,7 @@ TEST_F(OrdemLeiturasSozinho, FramesAndAChipAMomentApartKeepTheirOrder)
             balanca.enviar(QStringLiteral(">>> +00%1.0;E\r\n").arg(quadro).toLatin1());
             ASSERT_TRUE(lidoPelaLinha(*janela->dispositivos->portaBalanca(), antes));
         }
+        aposUltimaChegada(*janela->dispositivos->portaBalanca());   // the chip is stamped after the frames
         leitor.enviar((QStringLiteral("98200000000%1").arg(1000 + i) + "\r\n").toLatin1());
         ASSERT_TRUE(waitUntil([&] { return linhaDe(10 + i) > 0 && janela->fila->pendentes() == 0 && !janela->fila->ocupada(); }));
         QApplication::processEvents();
