@@ -1,5 +1,8 @@
 #include "CaminhosTeste.h"
 #include "Seams.h"
+#include "TestDatabase.h"
+#include "data/FbConnection.h"
+#include "data/FbStatement.h"
 #include "platform/ProgramFolder.h"
 #include "shell/PrimeiraAbertura.h"
 #include <QApplication>
@@ -85,10 +88,23 @@ TEST(PrimeiraAbertura, FilesARestoreLeftAreNamedAndNoEmptyDatabaseIsCreated)
     EXPECT_EQ(janelaDeCriacao(), nullptr);
 }
 
+static qint64 municipios(FbConnection& c)
+{
+    qint64 n = -1;
+    FbStatement q(c, "select count(*) from LISTA_MUNICIPIOS");
+    q.query([&](QVariantList& row) { n = row.value(0).toLongLong(); return false; });
+    return n;
+}
+
 // The program itself, as a desktop session ends it at logout: SIGTERM at several moments of the first
-// start's database creation ends it at once, with a normal exit and no half-made database.
+// start's database creation ends it at once, with a normal exit and no half-made database. A signal can
+// only be sent after the test looked, so the creation may end between the look and the signal: the
+// database left then is whole (the last list it fills is all there), never half made.
 TEST(PrimeiraAbertura, TerminationDuringTheFirstStartEndsTheProgramCleanly)
 {
+    TestDatabase modelo;
+    const qint64 todos = municipios(modelo.conn());
+    ASSERT_GT(todos, 0);
     int interrompidos = 0;
     for (int atrasoMs : {0, 150, 400, 800}) {
         QTemporaryDir pasta;
@@ -105,7 +121,6 @@ TEST(PrimeiraAbertura, TerminationDuringTheFirstStartEndsTheProgramCleanly)
         if (QFile::exists(banco))
             continue;   // this machine made it faster than the delay: nothing left to interrupt
         telva.terminate();   // SIGTERM
-        ++interrompidos;
         // A program that waited for the creation would leave the database behind (checked below); one that
         // ignored the signal would never end.
         EXPECT_TRUE(telva.waitForFinished(120000)) << atrasoMs << " ms: the program waited instead of ending";
@@ -115,8 +130,17 @@ TEST(PrimeiraAbertura, TerminationDuringTheFirstStartEndsTheProgramCleanly)
         }
         EXPECT_EQ(telva.exitStatus(), QProcess::NormalExit) << atrasoMs << " ms";
         EXPECT_EQ(telva.exitCode(), 0) << atrasoMs << " ms";
-        EXPECT_FALSE(QFile::exists(banco)) << atrasoMs << " ms";
         EXPECT_FALSE(QFile::exists(banco + ".criando")) << atrasoMs << " ms";
+        if (!QFile::exists(banco)) {
+            ++interrompidos;
+            continue;
+        }
+        ConnectionParams p;
+        p.database = banco;
+        FbConnection c;
+        c.setParams(p);
+        c.open();
+        EXPECT_EQ(municipios(c), todos) << atrasoMs << " ms: the creation ended before the signal, but not whole";
     }
     EXPECT_GT(interrompidos, 0) << "the creation always ended before the request: nothing was tried";
 }
