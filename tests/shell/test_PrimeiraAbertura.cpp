@@ -2,7 +2,6 @@
 #include "Seams.h"
 #include "TestDatabase.h"
 #include "data/FbConnection.h"
-#include "data/FbStatement.h"
 #include "platform/ProgramFolder.h"
 #include "shell/PrimeiraAbertura.h"
 #include <QApplication>
@@ -88,13 +87,7 @@ TEST(PrimeiraAbertura, FilesARestoreLeftAreNamedAndNoEmptyDatabaseIsCreated)
     EXPECT_EQ(janelaDeCriacao(), nullptr);
 }
 
-static qint64 municipios(FbConnection& c)
-{
-    qint64 n = -1;
-    FbStatement q(c, "select count(*) from LISTA_MUNICIPIOS");
-    q.query([&](QVariantList& row) { n = row.value(0).toLongLong(); return false; });
-    return n;
-}
+static qint64 municipios(FbConnection& c) { return c.scalar("select count(*) from LISTA_MUNICIPIOS").toLongLong(); }
 
 // The program itself, as a desktop session ends it at logout: SIGTERM at several moments of the first
 // start's database creation ends it at once, with a normal exit and no half-made database. A signal can
