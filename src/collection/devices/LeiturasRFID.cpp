@@ -6,11 +6,14 @@ QList<LeiturasRFID::Leitura> LeiturasRFID::alimentar(QByteArrayView bytes, qint6
     for (char ch : bytes) {
         if (ch == '\r' || ch == '\n' || ch == '\x03') {
             const bool fechaQuadro = ch == '\x03' && m_quadro;
+            // A line break inside a frame ends its reading, not the frame: its end-of-text byte still comes.
+            const bool quadroAberto = ch != '\x03' && m_quadro;
             if (m_pulando)
                 limpar();
             else
                 terminar(saida);
             m_aposQuadro = fechaQuadro;
+            m_quadro = quadroAberto;
             continue;
         }
         if (ch == '\x02') {

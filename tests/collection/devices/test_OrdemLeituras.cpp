@@ -293,12 +293,15 @@ TEST_F(OrdemLeiturasSozinho, AByteTheReaderLeavesAfterAChipHoldsNoWeightForTheNe
 {
     abrir();
     const auto chip = [](int animal) { return QStringLiteral("98200000000%1").arg(1000 + animal).toLatin1(); };
-    // The check byte of a framed chip: the exclusive or of its digits ('5' and '4' for animals 16 and 17).
-    const auto quadro = [&](int animal) {
-        char x = 0;
-        for (char d : chip(animal))
-            x = char(x ^ d);
-        return "\x02" + chip(animal) + "\x03" + QByteArray(1, x);
+    // A framed chip (its line break, if any, inside the frame) and its check byte: the exclusive or of its digits,
+    // a digit for the animals chosen ('5' and '4' for 16 and 17, '0' and '1' for 20 and 21).
+    const auto quadro = [&](const QByteArray& fim) -> std::function<QByteArray(int)> {
+        return [&, fim](int animal) {
+            char x = 0;
+            for (char d : chip(animal))
+                x = char(x ^ d);
+            return "\x02" + chip(animal) + fim + QByteArray(1, x);
+        };
     };
     const auto linha = [&](const QByteArray& resto) -> std::function<QByteArray(int)> {
         return [&, resto](int animal) { return chip(animal) + "\r\n" + resto; };
@@ -306,13 +309,15 @@ TEST_F(OrdemLeiturasSozinho, AByteTheReaderLeavesAfterAChipHoldsNoWeightForTheNe
     const struct {
         const char* nome;
         std::function<QByteArray(int)> bytes;
-    } casos[] = {{"nothing after the line end", linha("")},
-                 {"a prompt", linha(">")},
-                 {"a NUL", linha(QByteArray(1, '\0'))},
-                 {"a digit check byte after the end of text", quadro}};
+        int primeiro;   // the first chip's animal; the next chip is the next animal's
+    } casos[] = {{"nothing after the line end", linha(""), 10},
+                 {"a prompt", linha(">"), 12},
+                 {"a NUL", linha(QByteArray(1, '\0')), 14},
+                 {"a digit check byte after the end of text", quadro("\x03"), 16},
+                 {"a digit check byte after a frame with its line break inside", quadro("\r\n\x03"), 20}};
     const int kCasos = int(std::size(casos));
-    for (int i = 0; i < kCasos; ++i)
-        for (int a : {10 + 2 * i, 11 + 2 * i}) {
+    for (const auto& k : casos)
+        for (int a : {k.primeiro, k.primeiro + 1}) {
             animal(c, a);
             chipDe(QString(chip(a)), a);
         }
@@ -324,7 +329,7 @@ TEST_F(OrdemLeiturasSozinho, AByteTheReaderLeavesAfterAChipHoldsNoWeightForTheNe
     for (int i = 0; i < kCasos; ++i) {
         const auto& k = casos[i];
         SCOPED_TRACE(k.nome);
-        const int primeiro = 10 + 2 * i, seguinte = primeiro + 1;
+        const int primeiro = k.primeiro, seguinte = primeiro + 1;
         const int kg = 377 + i;
         selecionar(l1);
         qint64 antes = aposUltimaChegada(linhaLeitor);

@@ -332,6 +332,28 @@ TEST(LeiturasRFID, TheCheckByteAfterAFramedChipIsNoReading)
     EXPECT_EQ(chips(r.alimentar("982000000001011\r\n")), QStringList{"982000000001011"});
 }
 
+// A framed chip whose line break comes inside the frame, before its end-of-text byte, and a check byte after that
+// byte: the check byte is still the frame's trailer, no reading, and holds nothing back until the next frame.
+TEST(LeiturasRFID, TheCheckByteAfterAFrameWithALineBreakInsideIsNoReading)
+{
+    const struct {
+        const char* nome;
+        QByteArray fim;
+    } casos[] = {{"CR LF before the end of text", "\r\n\x03"}, {"CR before the end of text", "\r\x03"},
+                 {"LF before the end of text", "\n\x03"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        LeiturasRFID r;
+        QList<LeiturasRFID::Leitura> l = r.alimentar(QByteArray("\x02" "982000000001010") + k.fim + "3", 100);
+        EXPECT_FALSE(r.temPendente()) << "the check byte holds what comes next back";
+        EXPECT_EQ(r.inicioPendente(), -1);
+        l += r.alimentar(QByteArray("\x02" "982000000001011") + k.fim + "2", 200);
+        l += r.concluirPendente();
+        EXPECT_EQ(chips(l), (QStringList{"982000000001010", "982000000001011"}));
+        EXPECT_EQ(r.descartadas(), 0);
+    }
+}
+
 TEST(LeiturasRFID, EndlessReadingIsDroppedAtItsBound)
 {
     LeiturasRFID r;
