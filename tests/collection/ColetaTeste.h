@@ -101,6 +101,13 @@ inline int novaColeta(FbConnection& c, const QDate& data, int propriedade = 10, 
         .toInt();
 }
 
+// A collection numbered 0, as an older database may hold one (its generator never gives 0); returns 0.
+inline int coletaZero(FbConnection& c, const QDate& data)
+{
+    c.execute("update coleta set id_coleta = 0 where id_coleta = :C", {{"C", novaColeta(c, data)}});
+    return 0;
+}
+
 // A row of animal n in a collection; returns its ID.
 inline qint64 linha(FbConnection& c, int idColeta, int n, int peso = 0, const QString& era = {},
                     const QString& noventena = {}, const QString& hilton = {}, int carga = 1)

@@ -79,9 +79,9 @@ ListaColeta::Lista ImportacaoColeta::listaAtual() const
 
 void ImportacaoColeta::btnArquivoTXTClick()
 {
-    const int id = DM_Coleta ? DM_Coleta->idColeta() : 0;
-    if (!id)
+    if (!DM_Coleta || !DM_Coleta->coletaAberta())
         return;
+    const int id = DM_Coleta->idColeta();
     PaginaImportacao* p = m_janela->Page9Importacao;
     const QString titulo = m_janela->titulo();
     QProgressBar* barra = p->ProgressoImportacao;

@@ -275,11 +275,11 @@ void Tfrm_ColetaPesquisa::btnBuscarClick()
     GridColetas->setFocus();
 }
 
-int Tfrm_ColetaPesquisa::coletaAtual() const
+std::optional<int> Tfrm_ColetaPesquisa::coletaAtual() const
 {
     const Dataset* q = DM->QryPesquisa;
     if (!q->active() || q->isEmpty() || q->row() < 0 || !q->findField("ID_COLETA"))
-        return 0;
+        return std::nullopt;
     return q->value("ID_COLETA").toInt();
 }
 
@@ -294,9 +294,10 @@ void Tfrm_ColetaPesquisa::buscarDeNovo(int idColeta)
 
 void Tfrm_ColetaPesquisa::btnEditarClick()
 {
-    const int id = coletaAtual();
-    if (!id)
+    const std::optional<int> atual = coletaAtual();
+    if (!atual)
         return;
+    const int id = *atual;
     if (valorAtual("COMUNICADO") != "0") {
         Prompt::error(windowTitle(), "Já há um ou mais comunicados com esta coleta!", this);
         return;
@@ -319,11 +320,11 @@ void Tfrm_ColetaPesquisa::btnEditarClick()
 
 void Tfrm_ColetaPesquisa::btnExcluirClick()
 {
-    const int id = coletaAtual();
-    if (!id || !Prompt::yesNo(windowTitle(), "Deseja apagar esta coleta?", Prompt::No, this))
+    const std::optional<int> atual = coletaAtual();
+    if (!atual || !Prompt::yesNo(windowTitle(), "Deseja apagar esta coleta?", Prompt::No, this))
         return;
     try {
-        PesquisaColeta::excluir(*DM->Conexao, id);
+        PesquisaColeta::excluir(*DM->Conexao, *atual);
     } catch (const DbError& e) {
         Prompt::error(windowTitle(), e.message(), this);
         return;
@@ -334,10 +335,10 @@ void Tfrm_ColetaPesquisa::btnExcluirClick()
 
 void Tfrm_ColetaPesquisa::btnImprimirClick()
 {
-    const int id = coletaAtual();
+    const std::optional<int> id = coletaAtual();
     const int i = cbbTipoRelatorio->currentIndex();
     if (id && i >= 0 && i < int(std::size(kRelatorios)))
-        kRelatorios[i].imprimir(this, id);
+        kRelatorios[i].imprimir(this, *id);
 }
 
 void Tfrm_ColetaPesquisa::btnExcelColetasClick()
@@ -347,16 +348,17 @@ void Tfrm_ColetaPesquisa::btnExcelColetasClick()
 
 void Tfrm_ColetaPesquisa::btnExcelAnimaisClick()
 {
-    if (const int id = coletaAtual())
-        DM->ExcelGrid(btnExcelAnimais, QStringLiteral("Animais da Coleta Nº%1").arg(id), "",
+    if (const std::optional<int> id = coletaAtual())
+        DM->ExcelGrid(btnExcelAnimais, QStringLiteral("Animais da Coleta Nº%1").arg(*id), "",
                       "Erro ao Exportar animais das Coletas!", GridAnimais, DM->QrySegunda);
 }
 
 void Tfrm_ColetaPesquisa::btnExportarClick()
 {
-    const int id = coletaAtual();
-    if (!id)
+    const std::optional<int> atual = coletaAtual();
+    if (!atual)
         return;
+    const int id = *atual;
     const QString arquivo = FileDialogs::saveFile(
         "Arquivo Compactado", QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
         PacoteColeta::nomeSugerido(id), "Arquivo Zip (*.zip)", "zip", this);
@@ -423,9 +425,10 @@ void Tfrm_ColetaPesquisa::btnImportarClick()
 
 void Tfrm_ColetaPesquisa::mniFinalidadeClick()
 {
-    const int id = coletaAtual();
-    if (!id)
+    const std::optional<int> atual = coletaAtual();
+    if (!atual)
         return;
+    const int id = *atual;
     QString finalidade = valorAtual("FINALIDADE");
     if (!Prompt::inputText("Finalidade", "Finalidade da Coleta", finalidade, 20, this))
         return;
@@ -440,9 +443,10 @@ void Tfrm_ColetaPesquisa::mniFinalidadeClick()
 
 void Tfrm_ColetaPesquisa::mniAlterarDataClick()
 {
-    const int id = coletaAtual();
-    if (!id)
+    const std::optional<int> atual = coletaAtual();
+    if (!atual)
         return;
+    const int id = *atual;
     if (Prompt::yesNo("Telva", "Deseja Fazer um Backup Antes? Isto pode causar problemas...", Prompt::Yes, this)) {
         std::unique_ptr<QDialog> backup(FormRegistry::create("Tfrm_BackupRestauracao"));
         if (backup)

@@ -1,6 +1,7 @@
 #pragma once
 #include "reports/CaixasProdutor.h"
 #include <QDialog>
+#include <optional>
 
 class DBGrid;
 class QCheckBox;
@@ -52,8 +53,8 @@ public:
     void mniFinalidadeClick();
     void mniAlterarDataClick();
 
-    // The current collection; 0 when the result has no current row.
-    int coletaAtual() const;
+    // The current collection; none when the result has no current row (0 is a collection like any other).
+    std::optional<int> coletaAtual() const;
     // Searches again and makes the collection current.
     void buscarDeNovo(int idColeta);
 

@@ -153,7 +153,9 @@ QStringList lerPelaPagina(PaginaImportacao* p, const QString& arquivo)
     arquivos.choose(arquivo);
     QTest::mouseClick(p->btnArquivoTXT, Qt::LeftButton);
     QStringList vistos = perguntas.texts();
-    vistos.removeFirst();
+    EXPECT_FALSE(vistos.isEmpty()) << "the page did not ask where the list comes from";
+    if (!vistos.isEmpty())
+        vistos.removeFirst();
     return vistos;
 }
 
@@ -356,4 +358,27 @@ TEST(ImportacaoColeta, ACsvFileIsReadAsTheSheetItWas)
     ASSERT_EQ(p->MemTableLista->recordCount(), 1);
     EXPECT_EQ(p->MemTableLista->valueAt(0, 0).toLongLong(), coleta::numero(3));
     EXPECT_EQ(veredictos(p->MemTableLista), QStringList{"Pronto"});
+}
+
+// A collection numbered 0 (an older database's), reopened from the search, takes a text list like any other: the
+// page asks where the list comes from and reads it, instead of doing nothing.
+TEST(ImportacaoColeta, ACollectionNumberedZeroTakesATextList)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 2);
+    coleta::coletaZero(c, QDate(2024, 3, 1));
+    coleta::linha(c, 0, 1, 300);
+    QTemporaryDir pasta;
+
+    coleta::posicionarPesquisa(0);
+    f.dm();
+    Tfrm_ColetaCompleta w;
+    w.show();
+    ASSERT_EQ(w.windowTitle(), QStringLiteral("Coleta Nº 0"));
+    PaginaImportacao* p = w.Page9Importacao;
+    EXPECT_EQ(lerPelaPagina(p, texto(pasta, "lista.txt", QByteArray::number(coleta::numero(2)) + "\r\n")),
+              QStringList());
+    ASSERT_EQ(p->MemTableLista->recordCount(), 1);
+    EXPECT_EQ(p->MemTableLista->valueAt(0, 5).toString(), "Pronto");
 }

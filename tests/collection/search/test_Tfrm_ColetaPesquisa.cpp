@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,11 +124,7 @@ TEST(Tfrm_ColetaUnificarDividir, SplitByTheWindowWritesOnlyOnSave)
         FbConnection& c = f.conn();
         for (int n = 1; n <= 4; ++n)
             coleta::animal(c, n, [n](coleta::Animal& a) { a.sexo = n % 2 ? "Macho" : "Fêmea"; });
-        int id = coleta::novaColeta(c, QDate(2024, 3, 1));
-        if (zero) {
-            c.execute("update coleta set id_coleta = 0 where id_coleta = :C", {{"C", id}});
-            id = 0;
-        }
+        const int id = zero ? coleta::coletaZero(c, QDate(2024, 3, 1)) : coleta::novaColeta(c, QDate(2024, 3, 1));
         for (int n = 1; n <= 4; ++n)
             coleta::linha(c, id, n, 300 + n);
         c.execute("update coleta set qtd = 4");
@@ -463,4 +460,43 @@ TEST(Tfrm_ColetaUnificarDividir, MergeByTheWindowMovesTheRowsChosen)
     EXPECT_EQ(c.rows("select qtd, pesototal from coleta where id_coleta = :C", {{"C", origem}}),
               (QList<QVariantList>{{2, 303 + 305}}));
     EXPECT_TRUE(w.btnNovo->isEnabled());
+}
+
+// A collection numbered 0 (an older database's) listed by the search is acted on like any other: each action of
+// the search on its row asks its question instead of doing nothing. Every question is declined: nothing changes.
+TEST(Tfrm_ColetaPesquisa, ACollectionNumberedZeroIsActedOnLikeAnyOther)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    coleta::animais(c, 1, 1);
+    coleta::coletaZero(c, QDate(2024, 3, 1));
+    coleta::linha(c, 0, 1, 300);
+
+    Tfrm_ColetaPesquisa w;
+    w.show();
+    QTest::mouseClick(w.btnBuscar, Qt::LeftButton);
+    ASSERT_EQ(coletasDaGrade(), QList<int>{0});
+    ASSERT_EQ(DM->QrySegunda->recordCount(), 1);
+    auto* finalidade = w.popMenuColetas->findChild<QAction*>("mniFinalidade");
+    ASSERT_NE(finalidade, nullptr);
+
+    const struct {
+        const char* nome;
+        std::function<void(PromptScript&)> recusa;
+        std::function<void()> acao;
+    } casos[] = {
+        {"Editar", [](PromptScript& p) { p.answer(Prompt::No, "Deseja Realmente Editar esta Coleta?"); },
+         [&] { QTest::mouseClick(w.btnEditar, Qt::LeftButton); }},
+        {"Excluir", [](PromptScript& p) { p.answer(Prompt::No, "Deseja apagar esta coleta?"); },
+         [&] { QTest::mouseClick(w.btnExcluir, Qt::LeftButton); }},
+        {"Finalidade", [](PromptScript& p) { p.cancelInput("Finalidade da Coleta"); }, [&] { finalidade->trigger(); }},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        PromptScript p;
+        k.recusa(p);
+        k.acao();
+        p.expectAllUsed(k.nome);
+    }
+    EXPECT_EQ(c.scalar("select count(*) from coleta_animais where id_coleta = 0").toInt(), 1);
 }

@@ -131,8 +131,7 @@ TEST_F(ColetaCompleta, ReopenedFromTheSearch)
 TEST_F(ColetaCompleta, ACollectionNumberedZeroIsReopenedAndSavedLikeAnyOther)
 {
     animais(c, 1, 1);
-    const int gerada = novaColeta(c, QDate(2024, 3, 5));
-    c.execute("update coleta set id_coleta = 0 where id_coleta = :i", {{"i", gerada}});
+    coletaZero(c, QDate(2024, 3, 5));
     linha(c, 0, 1, 300);
     const int antes = contarColetas(c);
     FormScript nenhum;   // no producer chooser
