@@ -9,10 +9,9 @@
 // end-of-text byte 0x03; the start-of-text byte 0x02 starts one anew), or when the reader falls silent
 // (concluirPendente). A reading starts with its first digit; after a reading framed by 0x02 and 0x03, what comes
 // before the next start or line break (a check byte) is none. Of a reading only its digits count, and of these the
-// first 15; a reading of 30, 45 or 60
-// digits is that many chips read back to back. A reading with fewer than 15 digits, or with more than 29 that
-// do not split into whole chips, is no chip number: it is handed back as incomplete and counted, never looked
-// up.
+// first 15; a reading of 30, 45 or 60 digits is that many chips read back to back. A reading with fewer than 15
+// digits, or with more than 29 that do not split into whole chips, is no chip number: it is handed back as
+// incomplete and counted, never looked up. The line break inside a frame ends its reading, not the frame.
 class LeiturasRFID {
 public:
     static constexpr int kDigitos = 15;
@@ -44,7 +43,7 @@ private:
     int m_bytes = 0;
     qint64 m_inicio = -1;
     bool m_pulando = false;
-    bool m_quadro = false;       // the reading in progress began with the start-of-text byte
+    bool m_quadro = false;       // a start-of-text byte came and its end-of-text byte has not
     bool m_aposQuadro = false;   // such a reading ended with the end-of-text byte: until a start or a line break
                                  // (or a pause), what comes is the frame's trailer
     int m_descartadas = 0;

@@ -37,8 +37,8 @@ void mover(QList<Animal>& de, QList<Animal>& para, const QList<int>& posicoes);
 
 // Saves the two sides. For a division, `destino` is none: the new collection is created here, a copy of the
 // origin's header without its batch links, and its id is returned; otherwise `destino` is returned (0 is a
-// collection like any other). Each
-// row of `ladoOrigem` ends in `origem`, each of `ladoDestino` in the destination; both are recounted.
+// collection like any other). Each row of `ladoOrigem` ends in `origem`, each of `ladoDestino` in the destination;
+// both are recounted.
 // An animal that the other collection already holds refuses the save before anything moves.
 int salvar(FbConnection& conexao, int origem, std::optional<int> destino, const QList<Animal>& ladoOrigem,
            const QList<Animal>& ladoDestino);
