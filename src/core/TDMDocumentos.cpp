@@ -1,6 +1,7 @@
 // The registry's PDF documents in the central data module: the extract of living animals and the
 // documents of a numbering request are read by the parsers (ParserExtrato, ParserSolicitacao) and
 // their rows put into the in-memory tables the calling screens read.
+#include "core/ChaveCadastro.h"
 #include "core/ParserExtrato.h"
 #include "core/ParserSolicitacao.h"
 #include "core/RotinasSisbov.h"
@@ -93,18 +94,21 @@ std::optional<QString> primeiroTexto(const QList<QVariantList>& linhas)
 ParserExtrato::ConsultasExtrato consultasExtrato(FbConnection& conexao)
 {
     ParserExtrato::ConsultasExtrato c;
-    c.inscricaoCadastrada = [&conexao](qint32 idSisbov, const QString& cpfCgc) {
+    // The producer is the one the save keeps: its CPF/CNPJ compared without the blanks around it, here and there.
+    c.inscricaoCadastrada = [&conexao](qint32 idSisbov, const QString& cpfCgc) -> std::optional<QString> {
+        const std::optional<int> produtor = ChaveCadastro::produtorPorCpfCnpj(conexao, cpfCgc);
+        if (!produtor)
+            return std::nullopt;
         return primeiroTexto(conexao.rows(
             "select i.INSCRICAO from INSCRICOES i "
             "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = i.COD_PROPRIEDADE "
-            "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = i.COD_PROPRIETARIO "
-            "where pr.ID_SISBOV = :ID_SISBOV and pt.CPF_CGC = :CPF_CGC",
-            {{"ID_SISBOV", idSisbov}, {"CPF_CGC", cpfCgc}}));
+            "where pr.ID_SISBOV = :ID_SISBOV and i.COD_PROPRIETARIO = :P",
+            {{"ID_SISBOV", idSisbov}, {"P", *produtor}}));
     };
     c.inscricaoListaAptas = [&conexao](qint32 idSisbov, const QString& cpfCgc) {
         return primeiroTexto(conexao.rows(
-            "select l.INSCRICAO from LISTA_APTAS l where l.ID_SISBOV = :ID_SISBOV and l.CPF_CGC = :CPF_CGC",
-            {{"ID_SISBOV", idSisbov}, {"CPF_CGC", cpfCgc}}));
+            "select l.INSCRICAO from LISTA_APTAS l where l.ID_SISBOV = :ID_SISBOV and trim(l.CPF_CGC) = :CPF_CGC",
+            {{"ID_SISBOV", idSisbov}, {"CPF_CGC", ChaveCadastro::semBrancos(cpfCgc)}}));
     };
     // The breed list is read once per document, in the order the breed look-ups expect.
     auto racas = std::make_shared<std::optional<QList<RotinasSisbov::Raca>>>();
@@ -134,12 +138,15 @@ ParserSolicitacao::ConsultasSolicitacao consultasSolicitacao(FbConnection& conex
     };
     c.nomesDaInscricao = [&conexao](qint32 idSisbov, const QString& cpfCgc)
         -> std::optional<ParserSolicitacao::ConsultasSolicitacao::Nomes> {
+        const std::optional<int> produtor = ChaveCadastro::produtorPorCpfCnpj(conexao, cpfCgc);
+        if (!produtor)
+            return std::nullopt;
         const QList<QVariantList> l = conexao.rows(
             "select pr.RAZAO_SOCIAL, pt.NOME_PRO from INSCRICOES i "
             "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = i.COD_PROPRIEDADE "
             "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = i.COD_PROPRIETARIO "
-            "where pr.ID_SISBOV = :SISBOV and pt.CPF_CGC = :CGC",
-            {{"SISBOV", idSisbov}, {"CGC", cpfCgc}});
+            "where pr.ID_SISBOV = :SISBOV and i.COD_PROPRIETARIO = :P",
+            {{"SISBOV", idSisbov}, {"P", *produtor}});
         if (l.isEmpty())
             return std::nullopt;
         return ParserSolicitacao::ConsultasSolicitacao::Nomes{l.first().value(0).toString(),

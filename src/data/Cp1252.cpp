@@ -97,14 +97,6 @@ int compare(const QString& a, const QString& b)
     return 0;
 }
 
-QString withoutPadding(const QString& text)
-{
-    qsizetype n = text.size();
-    while (n > 0 && text.at(n - 1) == u' ')
-        --n;
-    return text.left(n);
-}
-
 bool equals(const QString& text, const char* data, int length)
 {
     if (text.size() != length)

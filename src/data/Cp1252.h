@@ -16,9 +16,6 @@ QString decode(const char* data, int length);
 // Compares texts as the database orders them: by their Windows-1252 bytes, the shorter one taken as
 // padded with blanks (so trailing blanks do not count). Negative, zero or positive.
 int compare(const QString& a, const QString& b);
-// The text without its trailing blanks: a key under which texts compare() takes as equal are one (a CPF/CNPJ
-// with a blank after it finds the same row as without).
-QString withoutPadding(const QString& text);
 // Whether the bytes decode to exactly this text (without decoding them into a new string).
 bool equals(const QString& text, const char* data, int length);
 inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), int(bytes.size())); }

@@ -1,5 +1,6 @@
 #include "ConferenciaExtrato.h"
 #include "PlanilhaExtratoVivos.h"
+#include "core/ChaveCadastro.h"
 #include "data/DisplayFormat.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -110,15 +111,17 @@ Resultado conferir(FbConnection& c, const ResultadoExtrato& extrato, const Progr
         return false;
     };
 
-    // 1. Each producer's farm and producer in the database.
+    // 1. Each producer's farm and producer in the database: the producer a save would keep, linked to the farm.
     r = semConferencia(extrato);
     for (Produtor& p : r.produtores) {
+        const std::optional<int> produtor = ChaveCadastro::produtorPorCpfCnpj(c, p.relacao.PROPRIETARIO_CGC);
+        if (!produtor)
+            continue;
         const QList<QVariantList> k = c.rows(
             "select first 1 i.COD_PROPRIEDADE, i.COD_PROPRIETARIO from INSCRICOES i\n"
             "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = i.COD_PROPRIEDADE\n"
-            "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = i.COD_PROPRIETARIO\n"
-            "where pr.ID_SISBOV = :ID and pt.CPF_CGC = :CGC order by i.ID",
-            {{"ID", p.relacao.PROPRIEDADE_IDSISBOV}, {"CGC", p.relacao.PROPRIETARIO_CGC}});
+            "where pr.ID_SISBOV = :ID and i.COD_PROPRIETARIO = :P order by i.ID",
+            {{"ID", p.relacao.PROPRIEDADE_IDSISBOV}, {"P", *produtor}});
         if (!k.isEmpty()) {
             p.codPropriedade = k.first().value(0).toInt();
             p.codProprietario = k.first().value(1).toInt();

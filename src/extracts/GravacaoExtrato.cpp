@@ -1,5 +1,6 @@
 #include "GravacaoExtrato.h"
 #include "LiberacaoOnline.h"
+#include "core/ChaveCadastro.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
 #include <QDir>
@@ -98,24 +99,25 @@ Chaves gravarCadastros(FbConnection& c, const RelacaoExtrato& r)
     } else {
         k.propriedade = farm.toInt();
     }
-    const QVariant prod = c.scalar("select first 1 COD_PROPRIETARIO from PROPRIETARIOS where CPF_CGC = :CGC "
-                                   "order by COD_PROPRIETARIO",
-                                   {{"CGC", r.PROPRIETARIO_CGC}});
-    if (prod.isNull()) {
+    // The producer whose CPF/CNPJ is the extract's, whatever blanks stand around either; a new one is stored
+    // without them, so the next extract finds it.
+    const QString cgc = ChaveCadastro::semBrancos(r.PROPRIETARIO_CGC);
+    if (const std::optional<int> prod = ChaveCadastro::produtorPorCpfCnpj(c, cgc)) {
+        k.proprietario = *prod;
+    } else {
         k.proprietario = c.scalar("insert into PROPRIETARIOS (NOME_PRO, CPF_CGC, CIDADE_PRO, ESTADO_PRO, BAIRRO_PRO) "
                                   "values (:NOME, :CGC, :CIDADE, :UF, 'ZONA RURAL') returning COD_PROPRIETARIO",
                                   {{"NOME", r.PROPRIETARIO_NOME},
-                                   {"CGC", r.PROPRIETARIO_CGC},
+                                   {"CGC", cgc},
                                    {"CIDADE", textoOuNulo(r.CIDADE)},
                                    {"UF", textoOuNulo(r.UF)}})
                              .toInt();
         k.proprietarioNovo = true;
-    } else {
-        k.proprietario = prod.toInt();
     }
-    const QVariant apta = c.scalar("select first 1 INSCRICAO from LISTA_APTAS where ID_SISBOV = :ID and CPF_CGC = :CGC "
-                                   "order by ID",
-                                   {{"ID", r.PROPRIEDADE_IDSISBOV}, {"CGC", r.PROPRIETARIO_CGC}});
+    // The list is read through its farm index; its CPF/CNPJ is compared without the blanks around it too.
+    const QVariant apta = c.scalar("select first 1 INSCRICAO from LISTA_APTAS where ID_SISBOV = :ID and "
+                                   "trim(CPF_CGC) = :CGC order by ID",
+                                   {{"ID", r.PROPRIEDADE_IDSISBOV}, {"CGC", cgc}});
     const QVariantMap par = {{"F", k.propriedade}, {"P", k.proprietario}};
     const QVariant inscricao = c.scalar("select first 1 ID from INSCRICOES where COD_PROPRIEDADE = :F and "
                                         "COD_PROPRIETARIO = :P order by ID",

@@ -1,6 +1,6 @@
 #include "PacoteExtrato.h"
+#include "core/ChaveCadastro.h"
 #include "core/RotinasSisbov.h"
-#include "data/Cp1252.h"
 #include "data/FbConnection.h"
 #include <QDateTime>
 #include <QDir>
@@ -257,9 +257,9 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         x.PROPRIEDADE_NIRF = vr.texto("PROPRIEDADE_NIRF", 30);
         x.PROPRIEDADE_IDSISBOV = vr.inteiro32("PROPRIEDADE_IDSISBOV");
         x.PROPRIETARIO_NOME = vr.texto("PROPRIETARIO_NOME", 100);
-        // Blanks after a CPF/CNPJ are no part of it (the database does not count them when it finds the producer):
-        // the package's producers and animals are matched, told apart and saved with one spelling of it.
-        x.PROPRIETARIO_CGC = Cp1252::withoutPadding(vr.texto("PROPRIETARIO_CGC", 20));
+        // Blanks around a CPF/CNPJ are no part of it (the save finds the producer without them): the package's
+        // producers and animals are matched, told apart and saved with one spelling of it.
+        x.PROPRIETARIO_CGC = ChaveCadastro::semBrancos(vr.texto("PROPRIETARIO_CGC", 20));
         x.CIDADE = vr.texto("CIDADE", 255);
         x.UF = vr.texto("UF", 2);
         x.PDF_FEMEAS = vr.inteiro32Opcional("PDF_FEMEAS");
@@ -296,7 +296,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         va.linha(i);
         AnimalExtrato a;
         a.IDSISBOV = va.inteiro32("IDSISBOV");
-        a.CGC = Cp1252::withoutPadding(va.texto("CGC", 20));
+        a.CGC = ChaveCadastro::semBrancos(va.texto("CGC", 20));
         const auto numero = va.inteiro("NRO_SISBOV", 0, 999999999999999LL);
         if (!numero || !RotinasSisbov::SisbovValidoNumero(*numero))
             throw va.invalido("NRO_SISBOV");

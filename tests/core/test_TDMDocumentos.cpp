@@ -29,7 +29,7 @@ QString comDigitoErrado(qint64 numero15)
     return QString::number(numero15 / 10 * 10 + (numero15 % 10 + 1) % 10);
 }
 
-void executar(FbConnection& c, const QString& sql, const QVariantMap& p)
+void executar(FbConnection& c, const QString& sql, const QVariantMap& p = {})
 {
     c.execute(sql, p);
 }
@@ -328,6 +328,25 @@ TEST(TDMDocumentos, ExtractFromPdfToTables)
             EXPECT_EQ(janela->TextoStatus->text(), "Carregando Dados do Arquivo Convertido");
         }
     }
+}
+
+// A CPF/CNPJ names its producer whatever blanks stand around it here: the inscriptions come from the same rows
+// as when both spell it alike.
+TEST(TDMDocumentos, ExtractFindsTheInscriptionsWhateverBlanksStandAroundTheCpfHere)
+{
+    ProgramFixture p;
+    cadastrosDoExtrato(p.conn());
+    executar(p.conn(), "update PROPRIETARIOS set CPF_CGC = ' ' || CPF_CGC || ' '");
+    executar(p.conn(), "update LISTA_APTAS set CPF_CGC = '  ' || CPF_CGC");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("1234567.pdf");
+    const Extrato extrato;
+    ASSERT_TRUE(extrato.escrever(path));
+    p.dm().ConverterExtratoVivosPDF(path);
+    ASSERT_EQ(p.dm().ErroDocumento, "");
+    p.dm().ImportarBND();
+    EXPECT_EQ(p.dm().ErroDocumento, "");
+    conferirTabelasDoExtrato(p.dm(), extrato, "blanks around the CPF/CNPJ here");
 }
 
 // ---- numbering requests ------------------------------------------------------------------------

@@ -167,6 +167,40 @@ TEST(Conferencia, FindingsMissingAnimalsAndHistory)
     EXPECT_TRUE(empresa.extratos.isEmpty());
 }
 
+// The check finds the producer the save would keep: the one whose CPF/CNPJ is the extract's once the blanks at both
+// ends of each are set aside, with its living animals the extract does not list.
+TEST(Conferencia, OneCpfIsOneProducerWhateverBlanksStandAroundIt)
+{
+    const struct {
+        const char* noExtrato;
+        const char* aqui;
+    } casos[] = {
+        {"111.111.111-11", "111.111.111-11"},
+        {" 111.111.111-11", "111.111.111-11"},
+        {"111.111.111-11", " 111.111.111-11"},
+        {"  111.111.111-11 ", " 111.111.111-11  "},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string("extract \"") + k.noExtrato + "\", here \"" + k.aqui + "\"");
+        TestDatabase db;
+        Banco banco(db.conn());
+        db.conn().execute("update PROPRIETARIOS set CPF_CGC = :c where COD_PROPRIETARIO = :p",
+                          {{"c", k.aqui}, {"p", banco.ana}});
+        ParserExtrato::ResultadoExtrato e;
+        e.relacoes.push_back(ExtratoTeste::relacao(1234567, k.noExtrato, "ANA CONCEICAO"));
+        ExtratoTeste::acrescentar(e, 0, 1, 5);
+        const Resultado r = conferir(db.conn(), e);
+        EXPECT_EQ(r.produtores.size(), 1u);
+        EXPECT_EQ(r.produtores.at(0).codPropriedade, banco.farm);
+        EXPECT_EQ(r.produtores.at(0).codProprietario, banco.ana);
+        const Animal* sessenta = achar(r, 60);
+        EXPECT_EQ(sessenta ? sessenta->situacao : QString("absent"), kForaDaBnd)
+            << "the producer's living animal the extract does not list";
+        const Animal* um = achar(r, 1);
+        EXPECT_EQ(um ? um->situacao : QString("absent"), "");
+    }
+}
+
 // A check that is stopped gives nothing; a producer listed twice (two conversions) keeps its own rows.
 TEST(Conferencia, StoppedCheckGivesNothing)
 {

@@ -557,3 +557,90 @@ TEST_F(Gravacao, APackageWhoseAnimalsSpellTheProducerWithABlankSavesThemAll)
                 << "animal " << n << " listed by the package was taken off the farm";
     }
 }
+
+// One CPF/CNPJ names one producer whatever blanks stand before or after it, in the extract or here. A save, in
+// memory or through an extract package, keeps the producer already here: the listed animals stay on it, alive, and
+// its animals the registry no longer lists leave the farm, exactly as when both spell it alike. A producer the
+// save adds is stored without the blanks, so the next save of that producer finds it.
+TEST_F(Gravacao, OneCpfIsOneProducerWhateverBlanksStandAroundIt)
+{
+    const struct {
+        const char* nome;
+        QString noExtrato;
+        QString aqui;   // the producer here before the save (none when null)
+    } casos[] = {
+        {"the same spelling on both sides", "111.111.111-11", "111.111.111-11"},
+        {"a blank before it in the extract", " 111.111.111-11", "111.111.111-11"},
+        {"a blank before it here", "111.111.111-11", " 111.111.111-11"},
+        {"blanks at both ends on both sides", "  111.111.111-11 ", " 111.111.111-11  "},
+        {"a blank before it, no such producer here", " 111.111.111-11", QString()},
+    };
+    const QString cpf = QStringLiteral("111.111.111-11");
+    for (const bool viaPacote : {false, true}) {
+        for (const auto& k : casos) {
+            SCOPED_TRACE(std::string(k.nome) + (viaPacote ? ", through a package" : ", in memory"));
+            TestDatabase base;
+            FbConnection& b = base.conn();
+            const int farm = b.scalar("insert into PROPRIEDADES (RAZAO_SOCIAL, ID_SISBOV) values ('FAZENDA', 1234567) "
+                                      "returning COD_PROPRIEDADE")
+                                 .toInt();
+            b.execute("insert into PROPRIETARIOS (NOME_PRO, CPF_CGC) values ('OUTRO', '999.999.999-99')");
+            int ana = 0;
+            if (!k.aqui.isNull()) {
+                ana = b.scalar("insert into PROPRIETARIOS (NOME_PRO, CPF_CGC) values ('ANA', :c) "
+                               "returning COD_PROPRIETARIO",
+                               {{"c", k.aqui}})
+                          .toInt();
+                for (int n : {1, 2, 3, 50})
+                    b.execute("insert into ANIMAIS (NRO_SISBOV, COD_PROPRIEDADE, COD_PROPRIETARIO, STATUS, UTILIZADO, "
+                              "ORIGEM, RACA, SEXO) values (:n, :f, :p, 1, 'USO', 'S', 'AN', 'Macho')",
+                              {{"n", qlonglong(numero(n))}, {"f", farm}, {"p", ana}});
+            }
+            // The producer's extract listing the animals first..last.
+            auto salvar = [&](int ultimo) {
+                ResultadoExtrato e;
+                e.relacoes.push_back(ExtratoTeste::relacao(1234567, k.noExtrato, "ANA CONCEICAO"));
+                e.relacoes[0].IMPORTAR = e.relacoes[0].PROCESSADO = "S";
+                ExtratoTeste::acrescentar(e, 0, 1, ultimo);
+                if (!viaPacote)
+                    return GravacaoExtrato::gravar(b, e, {"extrato.pdf", "Usuário PDF", {}}, kOpcoes());
+                const QString zip = dir.filePath(QStringLiteral("pacote%1.zip").arg(ultimo));
+                ArquivoZip::gravar(zip, {{"p.vtd", PacoteExtrato::tabelaRelacoes(e.relacoes)},
+                                         {"p-Animais.vtd", PacoteExtrato::tabelaAnimais(e.animais)}});
+                ResultadoExtrato lido = PacoteExtrato::ler(zip);
+                return GravacaoExtrato::gravar(b, lido, {zip, "Usuário ZIP", {}}, kOpcoes());
+            };
+            auto status = [&](int n) {
+                return b.rows("select COD_PROPRIETARIO, STATUS from ANIMAIS where NRO_SISBOV = :n", {{"n", numero(n)}})
+                    .value(0);
+            };
+
+            const GravacaoExtrato::Resultado r = salvar(3);
+            ASSERT_EQ(r.produtores.size(), 1u);
+            EXPECT_EQ(r.produtores[0].proprietarioNovo, k.aqui.isNull());
+            if (k.aqui.isNull())
+                ana = r.produtores[0].codProprietario;
+            EXPECT_EQ(r.produtores[0].codProprietario, ana) << "the animals went to a second producer";
+            EXPECT_EQ(r.produtores[0].animais, 3);
+            EXPECT_EQ(r.produtores[0].sairam, k.aqui.isNull() ? 0 : 1);
+            EXPECT_EQ(b.scalar("select CPF_CGC from PROPRIETARIOS where COD_PROPRIETARIO = :p", {{"p", ana}}),
+                      k.aqui.isNull() ? cpf : k.aqui);
+            EXPECT_EQ(b.scalar("select count(*) from PROPRIETARIOS where trim(CPF_CGC) = :c", {{"c", cpf}}).toInt(), 1);
+            for (int n : {1, 2, 3})
+                EXPECT_EQ(status(n), (QVariantList{ana, 1})) << "animal " << n;
+            if (!k.aqui.isNull()) {
+                EXPECT_EQ(status(50), (QVariantList{ana, 4})) << "the animal the registry no longer lists";
+            }
+
+            // The next extract of the producer no longer lists animal 3: it leaves the farm.
+            const GravacaoExtrato::Resultado r2 = salvar(2);
+            ASSERT_EQ(r2.produtores.size(), 1u);
+            EXPECT_FALSE(r2.produtores[0].proprietarioNovo);
+            EXPECT_EQ(r2.produtores[0].codProprietario, ana);
+            EXPECT_EQ(r2.produtores[0].sairam, 1);
+            EXPECT_EQ(status(3), (QVariantList{ana, 4}));
+            EXPECT_EQ(b.scalar("select count(*) from PROPRIETARIOS where trim(CPF_CGC) = :c", {{"c", cpf}}).toInt(), 1);
+            EXPECT_EQ(b.scalar("select count(*) from ANIMAIS where STATUS = 1").toInt(), 2);
+        }
+    }
+}

@@ -1,7 +1,7 @@
 #include "PacoteColeta.h"
 #include "collection/module/ColetaGravacao.h"
 #include "core/BackupBanco.h"
-#include "data/Cp1252.h"
+#include "core/ChaveCadastro.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -289,14 +289,14 @@ QVariant codigoPropriedade(FbConnection& c, const QVariant& idSisbov)
                     {{"I", idSisbov}});
 }
 
-// A producer's CPF/CNPJ as the database compares it: blanks after it do not count, blanks before it do. The package
-// stores the producer it brings with the same spelling it is looked up by, so the next package finds it.
-QString chaveCpf(const QVariant& cpf) { return Cp1252::withoutPadding(cpf.toString()); }
+// The package's producer by its CPF/CNPJ, whatever blanks stand around it on either side; a producer the package
+// brings new is stored with the spelling it is found by, so the next package finds it.
+QString chaveCpf(const QVariant& cpf) { return ChaveCadastro::semBrancos(cpf.toString()); }
 
 QVariant codigoProprietario(FbConnection& c, const QString& cpf)
 {
-    return c.scalar("select first 1 COD_PROPRIETARIO from PROPRIETARIOS where CPF_CGC = :C order by COD_PROPRIETARIO",
-                    {{"C", cpf}});
+    const std::optional<int> codigo = ChaveCadastro::produtorPorCpfCnpj(c, cpf);
+    return codigo ? QVariant(*codigo) : QVariant();
 }
 
 bool mesmoValor(const QVariant& a, const QVariant& b)

@@ -132,20 +132,26 @@ TEST(PacoteColeta, AProducerWithoutCpfIsRefusedNotMatched)
     EXPECT_EQ(d.scalar("select count(*) from PROPRIEDADES where ID_SISBOV = 4321").toInt(), 0);
 }
 
-// A producer is found by its CPF/CNPJ as the database compares it (blanks after it do not count, blanks before it
-// do): the producer a package stored is found again by the next package and the collection it made recognised,
-// and a producer here whose CPF/CNPJ differs only by blanks after it is the package's, never a second one.
-TEST(PacoteColeta, AProducerIsFoundByItsCpfAsTheDatabaseComparesIt)
+// One CPF/CNPJ names one producer whatever blanks stand before or after it, on either side: the package's
+// collection and every animal go to the producer already here, never to a second one with the same CPF/CNPJ; a
+// producer the package brings new is stored without the blanks, so the next package finds it and recognises the
+// collection it made.
+TEST(PacoteColeta, OneCpfIsOneProducerWhateverBlanksStandAroundIt)
 {
+    const QString cpf = QStringLiteral("111.444.777-35");
     const struct {
         const char* nome;
         const char* naOrigem;
-        const char* aqui;   // a producer of this database before the import (none when null)
+        const char* aqui;   // the producer of this database before the import (none when null)
     } casos[] = {
-        {"a blank before it", " 111.444.777-35", nullptr},
-        {"blanks after it", "111.444.777-35  ", nullptr},
-        {"blanks after it, the producer here without them", "111.444.777-35  ", "111.444.777-35"},
-        {"the producer here with blanks after it", "111.444.777-35", "111.444.777-35 "},
+        {"the same spelling on both sides", "111.444.777-35", "111.444.777-35"},
+        {"a blank before it in the package", " 111.444.777-35", "111.444.777-35"},
+        {"a blank before it here", "111.444.777-35", " 111.444.777-35"},
+        {"blanks at both ends on both sides", "  111.444.777-35 ", " 111.444.777-35  "},
+        {"blanks after it in the package", "111.444.777-35  ", "111.444.777-35"},
+        {"blanks after it here", "111.444.777-35", "111.444.777-35 "},
+        {"a blank before it, no such producer here", " 111.444.777-35", nullptr},
+        {"blanks at both ends, no such producer here", " 111.444.777-35  ", nullptr},
     };
     for (const auto& k : casos) {
         SCOPED_TRACE(k.nome);
@@ -154,13 +160,41 @@ TEST(PacoteColeta, AProducerIsFoundByItsCpfAsTheDatabaseComparesIt)
         PK::exportar(o.f.conn(), o.id, o.zip);
         TestDatabase outro;
         FbConnection& d = outro.conn();
-        if (k.aqui)
-            d.execute("insert into proprietarios (nome_pro, cpf_cgc) values ('ANA', :C)", {{"C", k.aqui}});
-        EXPECT_EQ(PK::importar(d, o.zip).proprietarioNovo, k.aqui == nullptr);
+        QVariant local;
+        if (k.aqui) {
+            d.execute("insert into proprietarios (nome_pro, cpf_cgc) values ('OUTRO', '999.999.999-99')");
+            local = d.scalar("insert into proprietarios (nome_pro, cpf_cgc) values ('ANA', :C) "
+                             "returning cod_proprietario",
+                             {{"C", k.aqui}});
+        }
+        const PK::Importacao r = PK::importar(d, o.zip);
+        EXPECT_EQ(r.proprietarioNovo, k.aqui == nullptr);
+        const QVariant dono =
+            d.scalar("select cod_proprietario from coleta where id_coleta = :ID", {{"ID", r.idColeta}});
+        const auto cpfDe = [&](const QVariant& codigo) {
+            return d.scalar("select cpf_cgc from proprietarios where cod_proprietario = :P", {{"P", codigo}})
+                .toString();
+        };
+        if (k.aqui) {
+            EXPECT_EQ(dono.toInt(), local.toInt()) << "the collection went to another producer";
+            EXPECT_EQ(cpfDe(local), QString::fromLatin1(k.aqui)) << "the producer here was changed";
+        } else {
+            EXPECT_EQ(cpfDe(dono), cpf) << "the new producer was stored with the blanks around its CPF/CNPJ";
+        }
+        const auto fora = [&](const char* tabela) {
+            const QString sql = QStringLiteral("select count(*) from %1 where cod_proprietario is distinct from :P");
+            return d.scalar(sql.arg(tabela), {{"P", dono}}).toInt();
+        };
+        EXPECT_EQ(d.scalar("select count(*) from proprietarios where trim(cpf_cgc) = :C", {{"C", cpf}}).toInt(), 1);
+        EXPECT_EQ(fora("animais"), 0);
+        EXPECT_EQ(d.scalar("select count(*) from animais").toInt(), 3);
+
+        // The next package of the producer: the collection just imported is recognised, nothing new is made.
         EXPECT_EQ(PK::copias(d, *PK::abrir(o.zip)).size(), 1) << "the collection just imported is not recognised";
         EXPECT_FALSE(PK::importar(d, o.zip).proprietarioNovo);
-        EXPECT_EQ(d.scalar("select count(*) from PROPRIETARIOS").toInt(), 1);
-        EXPECT_EQ(d.scalar("select count(distinct COD_PROPRIETARIO) from COLETA").toInt(), 1);
+        EXPECT_EQ(d.scalar("select count(*) from proprietarios where trim(cpf_cgc) = :C", {{"C", cpf}}).toInt(), 1);
+        EXPECT_EQ(fora("coleta"), 0);
+        EXPECT_EQ(d.scalar("select count(*) from coleta").toInt(), 2);
     }
 }
 

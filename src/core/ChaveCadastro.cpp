@@ -1,0 +1,30 @@
+#include "ChaveCadastro.h"
+#include "data/FbConnection.h"
+
+namespace ChaveCadastro {
+
+QString semBrancos(const QString& chave)
+{
+    qsizetype inicio = 0, fim = chave.size();
+    while (inicio < fim && chave.at(inicio) == u' ')
+        ++inicio;
+    while (fim > inicio && chave.at(fim - 1) == u' ')
+        --fim;
+    return chave.mid(inicio, fim - inicio);
+}
+
+std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj)
+{
+    // The equality finds the usual spelling through the unique index (blanks after it count for nothing there);
+    // a row with blanks before its CPF/CNPJ lies in the index's range of texts that start with a blank, so
+    // neither branch walks the table.
+    const QVariant codigo =
+        c.scalar("select min(COD_PROPRIETARIO) from PROPRIETARIOS\n"
+                 "where CPF_CGC = :C or (CPF_CGC starting with ' ' and trim(CPF_CGC) = :C)",
+                 {{"C", semBrancos(cpfCnpj)}});
+    if (codigo.isNull())
+        return std::nullopt;
+    return codigo.toInt();
+}
+
+} // namespace ChaveCadastro

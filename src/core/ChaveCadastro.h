@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+class FbConnection;
+
+// A key that names a row of the registers (a producer's CPF/CNPJ, a state inscription, a farm's NIRF) names one
+// thing whatever blanks stand around it. The database sets aside only the blanks after a text when it compares;
+// keys that come from elsewhere (a package, an extract, an older database) may carry them before it too.
+namespace ChaveCadastro {
+
+// The key without the blanks at both ends: the spelling a key is stored and matched by.
+QString semBrancos(const QString& chave);
+
+// The local producer a CPF/CNPJ from elsewhere names: the one whose CPF/CNPJ equals it once the blanks at both ends
+// of each are set aside; the lowest code when the database holds several. None when no producer has it.
+std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj);
+
+} // namespace ChaveCadastro
