@@ -1,4 +1,5 @@
 #include "ArquivosAntigos.h"
+#include "core/ChaveCadastro.h"
 #include "core/RotinasSisbov.h"
 #include "data/RowsetXml.h"
 #include "registers/VinculoChip.h"
@@ -104,17 +105,17 @@ const QList<Arquivo>& arquivos()
     using T = Tipo;
     static const QList<Arquivo> lista{
         {"Propriedades.xml", "PROPRIEDADES",
-         {{"COD_PROPRIEDADE", T::Inteiro, S}, {"RAZAO_SOCIAL", T::Texto, N}, {"NIRF", T::Texto, N},
+         {{"COD_PROPRIEDADE", T::Inteiro, S}, {"RAZAO_SOCIAL", T::Texto, N}, {"NIRF", T::Chave, N},
           {"ID_SISBOV", T::Inteiro, N}, {"CERTIFICADORA", T::Texto, N}, {"ENDE_FAZ", T::Texto, N},
           {"CIDADE_FAZ", T::Texto, N}, {"ESTADO_FAZ", T::Texto, N}, {"FONE_FAZ", T::Texto, N},
           {"E_EMAIL_FAZ", T::Texto, N}, {"LOCALIZADOR", T::Texto, N}}},
         {"Proprietarios.xml", "PROPRIETARIOS",
-         {{"COD_PROPRIETARIO", T::Inteiro, S}, {"NOME_PRO", T::Texto, S}, {"CPF_CGC", T::Texto, S},
+         {{"COD_PROPRIETARIO", T::Inteiro, S}, {"NOME_PRO", T::Texto, S}, {"CPF_CGC", T::Chave, S},
           {"ENDE_PRO", T::Texto, N}, {"BAIRRO_PRO", T::Texto, N}, {"CIDADE_PRO", T::Texto, N},
           {"ESTADO_PRO", T::Texto, N}, {"CEP_PRO", T::Texto, N}, {"FONE_PRO", T::Texto, N},
           {"CEL_PRO", T::Texto, N}, {"E_MAIL_PRO", T::Texto, N}}},
         {"Inscricoes.xml", "INSCRICOES",
-         {{"COD_PROPRIEDADE", T::Inteiro, S}, {"COD_PROPRIETARIO", T::Inteiro, S}, {"INSCRICAO", T::Texto, N}}},
+         {{"COD_PROPRIEDADE", T::Inteiro, S}, {"COD_PROPRIETARIO", T::Inteiro, S}, {"INSCRICAO", T::Chave, N}}},
         {"Lotes.xml", "LOTE",
          {{"ID_LOTE", T::Inteiro, S}, {"COD_PROPRIEDADE", T::Inteiro, S}, {"COD_PROPRIETARIO", T::Inteiro, S},
           {"NUMERO_LOTE", T::Texto, S}, {"OBS", T::Texto, S}, {"TIPO", T::Texto, S}}},
@@ -174,8 +175,10 @@ QVariantList converter(const Arquivo& arquivo, const Mapa& mapa, const QVariantL
         const bool vazio = (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty()) ||
                            (v.typeId() == QMetaType::QByteArray && v.toByteArray().isEmpty());
         if (vazio) {
-            const bool exigida = mapa.tipos[k] == Tipo::Texto && k < mapa.exigeValor.size() && mapa.exigeValor[k];
-            out << (exigida ? QVariant(v.toString()) : QVariant());
+            const bool ehTexto = mapa.tipos[k] == Tipo::Texto || mapa.tipos[k] == Tipo::Chave;
+            const bool exigida = ehTexto && k < mapa.exigeValor.size() && mapa.exigeValor[k];
+            const QString valor = mapa.tipos[k] == Tipo::Chave ? QStringLiteral("") : v.toString();
+            out << (exigida ? QVariant(valor) : QVariant());
             continue;
         }
         auto recusar = [&](const QString& porque) {
@@ -204,11 +207,12 @@ QVariantList converter(const Arquivo& arquivo, const Mapa& mapa, const QVariantL
             out << (mapa.tipos[k] == Tipo::Inteiro ? QVariant(int(*n)) : QVariant(qlonglong(*n)));
             break;
         }
-        case Tipo::Texto: {
+        case Tipo::Texto:
+        case Tipo::Chave: {
             const std::optional<QString> t = texto(v);
             if (!t)
                 throw recusar(QStringLiteral("não é um texto."));
-            out << *t;
+            out << (mapa.tipos[k] == Tipo::Chave ? ChaveCadastro::semBrancos(*t) : *t);
             break;
         }
         case Tipo::Chip: {

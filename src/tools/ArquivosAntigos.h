@@ -19,6 +19,7 @@ enum class Tipo {
     Grande,     // 64-bit whole number (SISBOV numbers)
     Peso,       // whole kilograms, 0 to RotinasSisbov::kPesoMaximo
     Texto,
+    Chave,      // text that names a row (a CPF/CNPJ, a state inscription, a NIRF): stored without the blanks around it
     Data,
     DataHora,
     Chip,       // text of 15 digits, leading zeros kept
@@ -53,10 +54,10 @@ Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset, const QSet<
 
 // The values of one row of the rowset for the mapped columns, each converted to its column's kind. A missing
 // value is no value; an empty (or blank) text is no value either, except in a text column the table requires,
-// where it stays the text it is: the older system stored '' there, which is a value. A value that does not fit
-// its kind (a fraction or text in a whole-number column, a number beyond 32 bits, a text that is no date, a
-// chip that is not a number of up to 15 digits) is refused with a DbError naming the file, the row (from 1)
-// and the column, never rounded, cut or guessed.
+// where it stays the text it is: the older system stored '' there, which is a value (a blank key there is '').
+// A value that does not fit its kind (a fraction or text in a whole-number column, a number beyond 32 bits, a
+// text that is no date, a chip that is not a number of up to 15 digits) is refused with a DbError naming the
+// file, the row (from 1) and the column, never rounded, cut or guessed.
 QVariantList converter(const Arquivo& arquivo, const Mapa& mapa, const QVariantList& linha, qint64 numeroLinha);
 
 } // namespace ArquivosAntigos

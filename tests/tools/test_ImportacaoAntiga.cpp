@@ -207,6 +207,41 @@ TEST_F(ImportacaoAntigaTest, EmptyTextStaysWhereTheColumnRequiresAValue)
               (QList<QVariantList>{{QVariant(), QVariant()}}));
 }
 
+// A CPF/CNPJ, a state inscription and a NIRF name one thing whatever blanks stand around them: they are stored
+// without those blanks, so the next package or extract of the producer finds it and an inscription compared with
+// "=" meets its row. Other texts are loaded as the files spell them.
+TEST_F(ImportacaoAntigaTest, KeysAreStoredWithoutTheBlanksAroundThem)
+{
+    const struct {
+        const char* nome;
+        const char* cpf;
+        const char* inscricao;
+        const char* nirf;
+    } casos[] = {
+        {"blanks around the keys", " 529.982.247-25", " 28.1.3 ", " 12345678"},
+        {"blanks after them", "529.982.247-25  ", "28.1.3 ", "12345678   "},
+        {"no blanks", "529.982.247-25", "28.1.3", "12345678"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        FbConnection& o = origem.conn();
+        o.execute("update proprietarios set cpf_cgc = :C, nome_pro = ' JOSÉ CONCEIÇÃO ' where cod_proprietario = 3",
+                  {{"C", k.cpf}});
+        o.execute("update inscricoes set inscricao = :I where cod_propriedade = 12", {{"I", k.inscricao}});
+        o.execute("update propriedades set nirf = :N where cod_propriedade = 12", {{"N", k.nirf}});
+        exportar(o, pasta.path());
+        ImportacaoAntiga::importar(c, pasta.path());
+        EXPECT_EQ(c.rows("select cpf_cgc, nome_pro from proprietarios where cod_proprietario = 3"),
+                  (QList<QVariantList>{{"529.982.247-25", " JOSÉ CONCEIÇÃO "}}));
+        EXPECT_EQ(c.scalar("select inscricao from inscricoes where cod_propriedade = 12").toString(), "28.1.3");
+        EXPECT_EQ(c.scalar("select nirf from propriedades where cod_propriedade = 12").toString(), "12345678");
+        EXPECT_EQ(c.scalar("select count(*) from inscricoes i join propriedades p on p.cod_propriedade = "
+                           "i.cod_propriedade where i.inscricao = '28.1.3' and p.nirf = '12345678'")
+                      .toInt(),
+                  1);
+    }
+}
+
 TEST_F(ImportacaoAntigaTest, CancelLeavesTheDatabaseAsItWas)
 {
     const auto antes = BancoCompleto::conteudo(c);
@@ -246,6 +281,11 @@ TEST(ArquivosAntigos, ValuesAreConvertedToTheirColumnsKindOrRefused)
         {Tipo::Texto, qlonglong(9501234567890LL), "9501234567890"},
         {Tipo::Texto, "São João", "São João"},
         {Tipo::Texto, QByteArray("\x01\x02"), {}},
+        {Tipo::Texto, " 28.1.3 ", " 28.1.3 "},
+        {Tipo::Chave, " 28.1.3 ", "28.1.3"},
+        {Tipo::Chave, "  529.982.247-25", "529.982.247-25"},
+        {Tipo::Chave, 12345678.0, "12345678"},
+        {Tipo::Chave, QByteArray("\x01\x02"), {}},
         {Tipo::Chip, qlonglong(76123456789012LL), "076123456789012"},
         {Tipo::Chip, "900000000000001", "900000000000001"},
         {Tipo::Chip, "9000000000000011", {}},
@@ -280,7 +320,7 @@ TEST(ArquivosAntigos, ValuesAreConvertedToTheirColumnsKindOrRefused)
         {Tipo::Data, false, {}, {}},           {Tipo::Data, false, "", {}},          {Tipo::Data, true, "  ", {}},
         {Tipo::Texto, false, "", {}},          {Tipo::Texto, false, "  ", {}},       {Tipo::Texto, true, "", ""},
         {Tipo::Texto, true, "  ", "  "},       {Tipo::Texto, true, {}, {}},          {Tipo::Inteiro, true, "", {}},
-        {Tipo::Texto, false, QByteArray(), {}},
+        {Tipo::Texto, false, QByteArray(), {}},  {Tipo::Chave, true, "  ", ""},       {Tipo::Chave, false, " ", {}},
     };
     for (const auto& v : vazios) {
         const QVariantList r = ArquivosAntigos::converter(arquivo, {{"C"}, {0}, {v.tipo}, {v.exigida}}, {v.valor}, 1);
