@@ -236,7 +236,7 @@ bool PadraoCadastro::ValidaCampos()
     if (!codigo.isEmpty()) {
         q->addSql(QString("where %1.%2 = :CODIGO").arg(m_alias, m_colunaCodigo));
     } else if (!m_colunaChave.isEmpty() && m_caixaChave && !Caixas::vazia(m_caixaChave)) {
-        q->addSql(QString("where %1.%2 = :CHAVE").arg(m_alias, m_colunaChave));
+        q->addSql("where " + condicaoChave());
     } else {
         // No natural key to look for: a condition that finds nothing.
         q->addSql(QString("where %1.%2 is null").arg(m_alias, m_colunaCodigo));
@@ -247,7 +247,7 @@ bool PadraoCadastro::ValidaCampos()
     if (!codigo.isEmpty())
         q->setParam("CODIGO", codigo.toLongLong());
     else if (q->paramNames().contains("CHAVE"))
-        q->setParam("CHAVE", Caixas::texto(m_caixaChave));
+        q->setParam("CHAVE", valorChave());
     q->open();
     // An edit whose row another user deleted would otherwise be saved as a new record with a new code.
     if ((m_modoEdicao && codigo.isEmpty()) || (!codigo.isEmpty() && q->isEmpty())) {
@@ -261,6 +261,10 @@ bool PadraoCadastro::ValidaCampos()
     }
     return true;
 }
+
+QString PadraoCadastro::condicaoChave() const { return QString("%1.%2 = :CHAVE").arg(m_alias, m_colunaChave); }
+
+QVariant PadraoCadastro::valorChave() const { return Caixas::texto(m_caixaChave); }
 
 void PadraoCadastro::btnSalvarClick()
 {

@@ -79,6 +79,9 @@ protected:
     virtual void carregar(Dataset& q);             // row -> boxes
     virtual void gravar(Dataset& q);               // boxes -> row
     virtual bool validarDocumentos() { return true; }   // number checks repeated on save
+    // The record the natural key typed names: a condition on the table's alias, with its value bound as :CHAVE.
+    virtual QString condicaoChave() const;
+    virtual QVariant valorChave() const;
     virtual void depoisDeSalvar(Dataset&) {}
     void montarSelect(Dataset& q) const;
     QString codigoDaPesquisa() const;

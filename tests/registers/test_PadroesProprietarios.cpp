@@ -138,6 +138,30 @@ TEST_F(Proprietarios, DuplicateAsksAndYesOverwritesKeepingTheCode)
     }
 }
 
+// A producer stored with blanks around its CPF/CNPJ (an older database, a row typed in the database tool) is the
+// producer of that CPF/CNPJ: typing it asks to update that one, which then keeps the CPF/CNPJ as typed.
+TEST_F(Proprietarios, DuplicateIsFoundWhateverBlanksStandAroundTheStoredCpf)
+{
+    for (const char* guardado : {" 111.444.777-35", "111.444.777-35  ", "  111.444.777-35 "}) {
+        SCOPED_TRACE(guardado);
+        c.execute("delete from proprietarios");
+        inserir("222.333.444-05", "OUTRO");
+        const int codigo = inserir(guardado, "ANTIGO");
+        Tfrm_ProprietariosCadastro f;
+        f.show();
+        f.btnNovoClick();
+        preencher(f, "111.444.777-35", "NOVO NOME");
+        PromptScript prompts;
+        prompts.answer(Prompt::Yes,
+                       "Já existe um Proprietário com Este ID do Sisbov. Deseja Atualizar com estes Dados?");
+        prompts.answer(Prompt::Ok, "Código " + QString::number(codigo));
+        f.btnSalvarClick();
+        prompts.expectAllUsed();
+        EXPECT_EQ(c.rows("select cod_proprietario, cpf_cgc, nome_pro from proprietarios where nome_pro <> 'OUTRO'"),
+                  (QList<QVariantList>{{codigo, "111.444.777-35", "NOVO NOME"}}));
+    }
+}
+
 TEST_F(Proprietarios, SearchFiltersEditAndCancel)
 {
     inserir("11.222.333/0001-81", "AGRO SANT'ANA LTDA", "CAMPO GRANDE");

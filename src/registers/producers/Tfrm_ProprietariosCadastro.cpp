@@ -1,4 +1,6 @@
 #include "Tfrm_ProprietariosCadastro.h"
+#include "core/ChaveCadastro.h"
+#include "core/TDM.h"
 #include "registers/CaixasUFMunicipio.h"
 #include "registers/VerificacaoDocumentos.h"
 #include "data/Dataset.h"
@@ -102,3 +104,13 @@ void Tfrm_ProprietariosCadastro::carregar(Dataset& q)
 }
 
 bool Tfrm_ProprietariosCadastro::validarDocumentos() { return edtCGCExit(); }
+
+// The producer of the CPF/CNPJ typed is the one a package or an extract of it finds, blanks around the stored one
+// or not: a second producer is never made beside it.
+QString Tfrm_ProprietariosCadastro::condicaoChave() const { return QStringLiteral("pt.COD_PROPRIETARIO = :CHAVE"); }
+
+QVariant Tfrm_ProprietariosCadastro::valorChave() const
+{
+    const std::optional<int> codigo = ChaveCadastro::produtorPorCpfCnpj(*DM->Conexao, Caixas::texto(edtCGC));
+    return codigo ? QVariant(*codigo) : QVariant();
+}

@@ -31,6 +31,8 @@ public:
 protected:
     void carregar(Dataset& q) override;
     bool validarDocumentos() override;
+    QString condicaoChave() const override;
+    QVariant valorChave() const override;
 
 private:
     void montarCaixas();
