@@ -5,6 +5,7 @@
 #include "registers/VinculoChip.h"
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -141,7 +142,35 @@ const QList<Arquivo>& arquivos()
     return lista;
 }
 
-Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset, const QSet<QString>& naoNulas)
+namespace {
+
+// The rows (from 1) of a key column whose key, blanks around it set aside, another row of the file holds too.
+QSet<qint64> chavesRepetidas(const RowsetXml::Rowset& rowset, int coluna)
+{
+    QHash<QString, qint64> primeira;   // key -> its first row
+    QSet<qint64> repetidas;
+    for (size_t r = 0; r < rowset.rows.size(); ++r) {
+        const QVariantList& linha = rowset.rows[r];
+        const std::optional<QString> t = coluna < linha.size() ? texto(linha[coluna]) : std::nullopt;
+        if (!t)
+            continue;
+        const qint64 numero = qint64(r) + 1;
+        const QString chave = ChaveCadastro::semBrancos(*t);
+        const auto it = primeira.constFind(chave);
+        if (it == primeira.cend()) {
+            primeira.insert(chave, numero);
+        } else {
+            repetidas.insert(it.value());
+            repetidas.insert(numero);
+        }
+    }
+    return repetidas;
+}
+
+} // namespace
+
+Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset, const QSet<QString>& naoNulas,
+            const QSet<QString>& unicas)
 {
     Mapa m;
     for (const Coluna& c : arquivo.colunas) {
@@ -157,6 +186,8 @@ Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset, const QSet<
         m.origem << i;
         m.tipos << c.tipo;
         m.exigeValor << naoNulas.contains(QLatin1String(c.nome));
+        m.comoNoArquivo << (c.tipo == Tipo::Chave && unicas.contains(QLatin1String(c.nome)) ? chavesRepetidas(rowset, i)
+                                                                                            : QSet<qint64>());
     }
     return m;
 }
@@ -212,7 +243,9 @@ QVariantList converter(const Arquivo& arquivo, const Mapa& mapa, const QVariantL
             const std::optional<QString> t = texto(v);
             if (!t)
                 throw recusar(QStringLiteral("não é um texto."));
-            out << (mapa.tipos[k] == Tipo::Chave ? ChaveCadastro::semBrancos(*t) : *t);
+            const bool comoEsta = mapa.tipos[k] == Tipo::Texto ||
+                                  (k < mapa.comoNoArquivo.size() && mapa.comoNoArquivo[k].contains(numeroLinha));
+            out << (comoEsta ? *t : ChaveCadastro::semBrancos(*t));
             break;
         }
         case Tipo::Chip: {

@@ -47,10 +47,14 @@ struct Mapa {
     QList<int> origem;     // position of each in the rowset
     QList<Tipo> tipos;
     QList<bool> exigeValor;   // the table's column is NOT NULL (empty when not known)
+    // Of a key the table holds once: the rows (from 1) whose key another row spells with other blanks around it.
+    // Those keep the file's spelling, which the older database's unique key told apart; set aside, they would clash.
+    QList<QSet<qint64>> comoNoArquivo;
 };
 // DbError naming the file and the column when a required column is missing. `naoNulas` names the table's
-// NOT NULL columns (in capitals).
-Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset, const QSet<QString>& naoNulas = {});
+// NOT NULL columns and `unicas` its columns under a unique key of their own (in capitals).
+Mapa mapear(const Arquivo& arquivo, const RowsetXml::Rowset& rowset, const QSet<QString>& naoNulas = {},
+            const QSet<QString>& unicas = {});
 
 // The values of one row of the rowset for the mapped columns, each converted to its column's kind. A missing
 // value is no value; an empty (or blank) text is no value either, except in a text column the table requires,

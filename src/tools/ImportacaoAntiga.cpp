@@ -92,6 +92,18 @@ QSet<QString> colunasNaoNulas(FbConnection& c, const QString& tabela)
     return r;
 }
 
+// The table's columns under a unique key of their own.
+QSet<QString> colunasUnicas(FbConnection& c, const QString& tabela)
+{
+    QSet<QString> r;
+    for (const QVariantList& l : c.rows("select trim(s.rdb$field_name) from rdb$indices i join rdb$index_segments s "
+                                        "on s.rdb$index_name = i.rdb$index_name where i.rdb$relation_name = :T and "
+                                        "i.rdb$unique_flag = 1 and i.rdb$segment_count = 1",
+                                        {{"T", tabela}}))
+        r.insert(l.value(0).toString());
+    return r;
+}
+
 int carregar(FbConnection& c, const ArquivosAntigos::Arquivo& arquivo, const QString& caminho, int indice,
              const Progresso& progresso, const std::function<bool()>& parar, bool& cancelada)
 {
@@ -99,8 +111,9 @@ int carregar(FbConnection& c, const ArquivosAntigos::Arquivo& arquivo, const QSt
     if (progresso)
         progresso(indice, nome, 0);
     const RowsetXml::Rowset rs = lerArquivo(caminho, nome);
+    const QString tabela = QLatin1String(arquivo.tabela);
     const ArquivosAntigos::Mapa mapa =
-        ArquivosAntigos::mapear(arquivo, rs, colunasNaoNulas(c, QLatin1String(arquivo.tabela)));
+        ArquivosAntigos::mapear(arquivo, rs, colunasNaoNulas(c, tabela), colunasUnicas(c, tabela));
     QStringList marcas;
     for (int i = 0; i < mapa.destino.size(); ++i)
         marcas << QStringLiteral(":P%1").arg(i);

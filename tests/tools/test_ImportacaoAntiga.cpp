@@ -3,6 +3,7 @@
 #include "ArquivosAntigosTeste.h"
 #include "BancoCompleto.h"
 #include "TestDatabase.h"
+#include "core/ChaveCadastro.h"
 #include "tools/ImportacaoAntiga.h"
 #include <QDir>
 #include <QFile>
@@ -242,6 +243,24 @@ TEST_F(ImportacaoAntigaTest, KeysAreStoredWithoutTheBlanksAroundThem)
     }
 }
 
+// The older database's unique key told ' X' and 'X' apart, so it may hold two producers for one CPF/CNPJ: both load
+// as the file spells them (set aside, their blanks would clash), the lowest code is the one packages and extracts
+// find, and every other key of the file is still stored without its blanks.
+TEST_F(ImportacaoAntigaTest, TwoProducersOfOneCpfInTheOlderDatabaseLoadAsTheyWere)
+{
+    FbConnection& o = origem.conn();
+    o.execute("update proprietarios set cpf_cgc = ' 529.982.247-25' where cod_proprietario = 3");
+    o.execute("update proprietarios set cpf_cgc = ' 111.444.777-35 ' where cod_proprietario = 8");
+    o.execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc) values (9, 'JOSÉ', '529.982.247-25')");
+    exportar(o, pasta.path());
+    ImportacaoAntiga::Resultado r;
+    ASSERT_NO_THROW(r = ImportacaoAntiga::importar(c, pasta.path()));
+    EXPECT_EQ(r.linhas.value(1), 3);
+    EXPECT_EQ(c.rows("select cod_proprietario, cpf_cgc from proprietarios order by cod_proprietario"),
+              (QList<QVariantList>{{3, " 529.982.247-25"}, {8, "111.444.777-35"}, {9, "529.982.247-25"}}));
+    EXPECT_EQ(ChaveCadastro::produtorPorCpfCnpj(c, "529.982.247-25"), 3);
+}
+
 TEST_F(ImportacaoAntigaTest, CancelLeavesTheDatabaseAsItWas)
 {
     const auto antes = BancoCompleto::conteudo(c);
@@ -298,7 +317,7 @@ TEST(ArquivosAntigos, ValuesAreConvertedToTheirColumnsKindOrRefused)
         {Tipo::DataHora, QDate(2016, 8, 25), QDateTime(QDate(2016, 8, 25), QTime(0, 0))},
     };
     for (const auto& caso : casos) {
-        const ArquivosAntigos::Mapa mapa{{"C"}, {0}, {caso.tipo}, {}};
+        const ArquivosAntigos::Mapa mapa{{"C"}, {0}, {caso.tipo}, {}, {}};
         const std::string nome = caso.valor.toString().toStdString() + " as kind " + std::to_string(int(caso.tipo));
         if (!caso.esperado.isValid()) {
             EXPECT_THROW(ArquivosAntigos::converter(arquivo, mapa, {caso.valor}, 1), DbError) << nome;
@@ -323,7 +342,7 @@ TEST(ArquivosAntigos, ValuesAreConvertedToTheirColumnsKindOrRefused)
         {Tipo::Texto, false, QByteArray(), {}},  {Tipo::Chave, true, "  ", ""},       {Tipo::Chave, false, " ", {}},
     };
     for (const auto& v : vazios) {
-        const QVariantList r = ArquivosAntigos::converter(arquivo, {{"C"}, {0}, {v.tipo}, {v.exigida}}, {v.valor}, 1);
+        const QVariantList r = ArquivosAntigos::converter(arquivo, {{"C"}, {0}, {v.tipo}, {v.exigida}, {}}, {v.valor}, 1);
         const std::string nome = "\"" + v.valor.toString().toStdString() + "\" as kind " + std::to_string(int(v.tipo)) +
                                  (v.exigida ? ", required" : "");
         EXPECT_EQ(r[0].isNull(), v.esperado.isNull()) << nome;
