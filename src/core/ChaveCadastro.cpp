@@ -13,15 +13,19 @@ QString semBrancos(const QString& chave)
     return chave.mid(inicio, fim - inicio);
 }
 
-std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj)
+std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj, std::optional<int> exceto)
 {
+    const QString chave = semBrancos(cpfCnpj);
+    if (chave.size() > kTamanhoCpfCnpj)
+        return std::nullopt;
     // The equality finds the usual spelling through the unique index (blanks after it count for nothing there);
     // a row with blanks before its CPF/CNPJ lies in the index's range of texts that start with a blank, so
     // neither branch walks the table.
     const QVariant codigo =
         c.scalar("select min(COD_PROPRIETARIO) from PROPRIETARIOS\n"
-                 "where CPF_CGC = :C or (CPF_CGC starting with ' ' and trim(CPF_CGC) = :C)",
-                 {{"C", semBrancos(cpfCnpj)}});
+                 "where (CPF_CGC = :C or (CPF_CGC starting with ' ' and trim(CPF_CGC) = :C))\n"
+                 "  and COD_PROPRIETARIO is distinct from :E",
+                 {{"C", chave}, {"E", exceto ? QVariant(*exceto) : QVariant()}});
     if (codigo.isNull())
         return std::nullopt;
     return codigo.toInt();

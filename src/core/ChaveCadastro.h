@@ -12,8 +12,12 @@ namespace ChaveCadastro {
 // The key without the blanks at both ends: the spelling a key is stored and matched by.
 QString semBrancos(const QString& chave);
 
+// The longest CPF/CNPJ a producer row holds: a longer key names no producer.
+constexpr int kTamanhoCpfCnpj = 20;
+
 // The local producer a CPF/CNPJ from elsewhere names: the one whose CPF/CNPJ equals it once the blanks at both ends
-// of each are set aside; the lowest code when the database holds several. None when no producer has it.
-std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj);
+// of each are set aside; the lowest code when the database holds several. None when no producer has it. `exceto`
+// leaves one producer out (the one being edited, when the question is whether another holds the key).
+std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj, std::optional<int> exceto = {});
 
 } // namespace ChaveCadastro

@@ -105,10 +105,13 @@ ParserExtrato::ConsultasExtrato consultasExtrato(FbConnection& conexao)
             "where pr.ID_SISBOV = :ID_SISBOV and i.COD_PROPRIETARIO = :P",
             {{"ID_SISBOV", idSisbov}, {"P", *produtor}}));
     };
-    c.inscricaoListaAptas = [&conexao](qint32 idSisbov, const QString& cpfCgc) {
+    c.inscricaoListaAptas = [&conexao](qint32 idSisbov, const QString& cpfCgc) -> std::optional<QString> {
+        const QString chave = ChaveCadastro::semBrancos(cpfCgc);
+        if (chave.size() > ChaveCadastro::kTamanhoCpfCnpj)
+            return std::nullopt;   // no row of the list holds so long a key
         return primeiroTexto(conexao.rows(
             "select l.INSCRICAO from LISTA_APTAS l where l.ID_SISBOV = :ID_SISBOV and trim(l.CPF_CGC) = :CPF_CGC",
-            {{"ID_SISBOV", idSisbov}, {"CPF_CGC", ChaveCadastro::semBrancos(cpfCgc)}}));
+            {{"ID_SISBOV", idSisbov}, {"CPF_CGC", chave}}));
     };
     // The breed list is read once per document, in the order the breed look-ups expect.
     auto racas = std::make_shared<std::optional<QList<RotinasSisbov::Raca>>>();

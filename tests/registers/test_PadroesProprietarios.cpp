@@ -162,6 +162,78 @@ TEST_F(Proprietarios, DuplicateIsFoundWhateverBlanksStandAroundTheStoredCpf)
     }
 }
 
+// Where the database already holds two producers of one CPF/CNPJ, the CPF/CNPJ typed finds the one the database
+// takes for that spelling: the update writes the spelling typed, which the unique key lets no other row hold.
+TEST_F(Proprietarios, DuplicateWithTwoProducersOfOneCpfUpdatesTheOneOfTheSpellingTyped)
+{
+    inserir(" 111.444.777-35", "ANTIGO COM BRANCO");
+    const int igual = inserir("111.444.777-35", "ANTIGO");
+    Tfrm_ProprietariosCadastro f;
+    f.show();
+    f.btnNovoClick();
+    preencher(f, "111.444.777-35", "NOVO NOME");
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, "Já existe um Proprietário com Este ID do Sisbov. Deseja Atualizar com estes Dados?");
+    prompts.answer(Prompt::Ok, "Código " + QString::number(igual));
+    f.btnSalvarClick();
+    prompts.expectAllUsed();
+    EXPECT_EQ(c.rows("select cpf_cgc, nome_pro from proprietarios order by cod_proprietario"),
+              (QList<QVariantList>{{" 111.444.777-35", "ANTIGO COM BRANCO"}, {"111.444.777-35", "NOVO NOME"}}));
+}
+
+// An edit that gives a producer the CPF/CNPJ of another (whatever blanks stand around it there) is refused with
+// nothing written; an edit that leaves the CPF/CNPJ as it was is saved, even where the database holds two.
+TEST_F(Proprietarios, EditingAProducerIntoAnotherProducersCpfIsRefused)
+{
+    const struct {
+        const char* nome;
+        const char* outro;      // the other producer's CPF/CNPJ
+        const char* editado;    // the CPF/CNPJ of the producer edited
+        const char* digitado;   // typed in the edit
+        bool recusado;
+    } casos[] = {
+        {"another's CPF, stored with a blank before it", " 111.444.777-35", "222.333.444-05", "111.444.777-35", true},
+        {"another's CPF, stored alike", "111.444.777-35", "222.333.444-05", "111.444.777-35", true},
+        {"its own CPF, which another holds with a blank", " 111.444.777-35", "111.444.777-35", "111.444.777-35", false},
+        {"a CPF nobody holds", " 111.444.777-35", "222.333.444-05", "529.982.247-25", false},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.nome);
+        c.execute("delete from proprietarios");
+        const int outro = inserir(k.outro, "OUTRO");
+        const int editado = inserir(k.editado, "EDITADO");
+        Tfrm_ProprietariosPesquisa s;
+        s.show();
+        s.btnBuscarClick();
+        ASSERT_TRUE(p.dm().QryPesquisa->locate("COD_PROPRIETARIO", editado));
+        PromptScript prompts;
+        if (k.recusado)
+            prompts.answer(Prompt::Ok, QStringLiteral("Já existe outro Proprietário com este CPF/CNPJ (código %1). "
+                                                      "Nada foi gravado.")
+                                           .arg(outro));
+        else
+            prompts.answer(Prompt::Ok, "Código " + QString::number(editado));
+        FormScript forms;
+        forms.then([&](QDialog* d) {
+            auto* f = qobject_cast<Tfrm_ProprietariosCadastro*>(d);
+            ASSERT_NE(f, nullptr);
+            f->edtCGC->setMaskedText(k.digitado);
+            f->edtProprietario->setText("EDITADO II");
+            clicar(f->btnSalvar);
+            if (f->isVisible())
+                clicar(f->btnCancelar);
+        });
+        s.btnEditarClick();
+        prompts.expectAllUsed();
+        const QVariantList depois = c.rows("select cpf_cgc, nome_pro from proprietarios where cod_proprietario = :c",
+                                           {{"c", editado}})
+                                        .value(0);
+        EXPECT_EQ(depois, k.recusado ? (QVariantList{k.editado, "EDITADO"}) : (QVariantList{k.digitado, "EDITADO II"}));
+        EXPECT_EQ(c.scalar("select cpf_cgc from proprietarios where cod_proprietario = :c", {{"c", outro}}).toString(),
+                  k.outro);
+    }
+}
+
 TEST_F(Proprietarios, SearchFiltersEditAndCancel)
 {
     inserir("11.222.333/0001-81", "AGRO SANT'ANA LTDA", "CAMPO GRANDE");

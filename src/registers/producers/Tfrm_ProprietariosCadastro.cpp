@@ -4,8 +4,10 @@
 #include "registers/CaixasUFMunicipio.h"
 #include "registers/VerificacaoDocumentos.h"
 #include "data/Dataset.h"
+#include "data/FbConnection.h"
 #include "widgets/Caixas.h"
 #include "widgets/MaskEdit.h"
+#include "widgets/Prompt.h"
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -111,6 +113,37 @@ QString Tfrm_ProprietariosCadastro::condicaoChave() const { return QStringLitera
 
 QVariant Tfrm_ProprietariosCadastro::valorChave() const
 {
-    const std::optional<int> codigo = ChaveCadastro::produtorPorCpfCnpj(*DM->Conexao, Caixas::texto(edtCGC));
+    FbConnection& c = *DM->Conexao;
+    const QString cpf = Caixas::texto(edtCGC);
+    // A row the database already takes for the spelling typed comes first: the update writes that spelling, which
+    // the unique key lets no other row hold.
+    const QVariant igual = c.scalar("select COD_PROPRIETARIO from PROPRIETARIOS where CPF_CGC = :C", {{"C", cpf}});
+    if (!igual.isNull())
+        return igual;
+    const std::optional<int> codigo = ChaveCadastro::produtorPorCpfCnpj(c, cpf);
     return codigo ? QVariant(*codigo) : QVariant();
+}
+
+// An edit that gives the producer a CPF/CNPJ another producer holds (whatever blanks stand around it there) would
+// make two producers of one CPF/CNPJ. A CPF/CNPJ left as it was is no such change, even where the database already
+// holds two.
+bool Tfrm_ProprietariosCadastro::ValidaCampos()
+{
+    if (!PadraoCadastro::ValidaCampos())
+        return false;
+    const QString codigo = Caixas::texto(edtNProprietario).trimmed();
+    if (codigo.isEmpty())
+        return true;
+    const QString cpf = ChaveCadastro::semBrancos(Caixas::texto(edtCGC));
+    if (cpf == ChaveCadastro::semBrancos(DM->QryPrincipal->fieldByName("CPF_CGC").asString()))
+        return true;
+    const std::optional<int> outro = ChaveCadastro::produtorPorCpfCnpj(*DM->Conexao, cpf, codigo.toInt());
+    if (!outro)
+        return true;
+    Prompt::warning(tituloMensagens(),
+                    QStringLiteral("Já existe outro Proprietário com este CPF/CNPJ (código %1). Nada foi gravado.")
+                        .arg(*outro),
+                    this);
+    edtCGC->setFocus();
+    return false;
 }

@@ -26,6 +26,7 @@ public:
 
     void BoxPessoaChange();
     void LimpaCampos() override;
+    bool ValidaCampos() override;
     bool edtCGCExit();
 
 protected:
