@@ -90,7 +90,7 @@ Chaves gravarCadastros(FbConnection& c, const RelacaoExtrato& r)
                                  "ENDE_FAZ) values (:ID, :NIRF, :NOME, :CIDADE, :UF, 'ZONA RURAL') "
                                  "returning COD_PROPRIEDADE",
                                  {{"ID", r.PROPRIEDADE_IDSISBOV},
-                                  {"NIRF", textoOuNulo(r.PROPRIEDADE_NIRF)},
+                                  {"NIRF", textoOuNulo(ChaveCadastro::semBrancos(r.PROPRIEDADE_NIRF))},
                                   {"NOME", r.PROPRIEDADE_NOME},
                                   {"CIDADE", textoOuNulo(r.CIDADE)},
                                   {"UF", textoOuNulo(r.UF)}})
@@ -115,9 +115,11 @@ Chaves gravarCadastros(FbConnection& c, const RelacaoExtrato& r)
         k.proprietarioNovo = true;
     }
     // The list is read through its farm index; its CPF/CNPJ is compared without the blanks around it too.
-    const QVariant apta = c.scalar("select first 1 INSCRICAO from LISTA_APTAS where ID_SISBOV = :ID and "
-                                   "trim(CPF_CGC) = :CGC order by ID",
-                                   {{"ID", r.PROPRIEDADE_IDSISBOV}, {"CGC", cgc}});
+    QVariant apta = c.scalar("select first 1 INSCRICAO from LISTA_APTAS where ID_SISBOV = :ID and "
+                             "trim(CPF_CGC) = :CGC order by ID",
+                             {{"ID", r.PROPRIEDADE_IDSISBOV}, {"CGC", cgc}});
+    if (!apta.isNull())
+        apta = ChaveCadastro::semBrancos(apta.toString());
     const QVariantMap par = {{"F", k.propriedade}, {"P", k.proprietario}};
     const QVariant inscricao = c.scalar("select first 1 ID from INSCRICOES where COD_PROPRIEDADE = :F and "
                                         "COD_PROPRIETARIO = :P order by ID",

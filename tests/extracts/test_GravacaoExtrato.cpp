@@ -644,3 +644,19 @@ TEST_F(Gravacao, OneCpfIsOneProducerWhateverBlanksStandAroundIt)
         }
     }
 }
+
+// A new farm's NIRF and the inscription taken from the eligible farms' list are stored without the blanks around
+// them, so that comparisons with "=" meet them.
+TEST_F(Gravacao, TheFarmsNirfAndTheListsInscriptionAreStoredWithoutBlanksAround)
+{
+    c.execute("insert into LISTA_APTAS (ID_SISBOV, CPF_CGC, INSCRICAO) values (1234567, '111.111.111-11', "
+              "' 13.000.000-0 ')");
+    ResultadoExtrato e = extrato();
+    e.relacoes[0].PROPRIEDADE_NIRF = "  12345678 ";
+    gravar(e);
+    EXPECT_EQ(c.scalar("select NIRF from PROPRIEDADES where ID_SISBOV = 1234567").toString(), "12345678");
+    EXPECT_EQ(c.scalar("select i.INSCRICAO from INSCRICOES i join PROPRIETARIOS p on p.COD_PROPRIETARIO = "
+                       "i.COD_PROPRIETARIO where p.CPF_CGC = '111.111.111-11'")
+                  .toString(),
+              "13.000.000-0");
+}

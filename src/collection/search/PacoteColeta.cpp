@@ -293,6 +293,10 @@ QVariant codigoPropriedade(FbConnection& c, const QVariant& idSisbov)
 // brings new is stored with the spelling it is found by, so the next package finds it.
 QString chaveCpf(const QVariant& cpf) { return ChaveCadastro::semBrancos(cpf.toString()); }
 
+// A key the package brings (a NIRF, an inscription) is stored without the blanks around it, so that a comparison
+// with "=" meets it; no value stays none.
+QVariant chaveGravada(const QVariant& v) { return v.isNull() ? v : QVariant(ChaveCadastro::semBrancos(v.toString())); }
+
 QVariant codigoProprietario(FbConnection& c, const QString& cpf)
 {
     const std::optional<int> codigo = ChaveCadastro::produtorPorCpfCnpj(c, cpf);
@@ -395,8 +399,10 @@ Importacao importar(FbConnection& c, const Pacote& p)
                                          "propriedade desta instalação ela corresponde. Nada foi importado."));
         QVariant codPropriedade = codigoPropriedade(c, idSisbov);
         if (codPropriedade.isNull()) {
-            codPropriedade = c.scalar(insercao("PROPRIEDADES", colunas(kPropriedades), "COD_PROPRIEDADE"),
-                                      linhaDe(prop, 0, kPropriedades, colunas(kPropriedades)));
+            QVariantMap fazenda = linhaDe(prop, 0, kPropriedades, colunas(kPropriedades));
+            if (fazenda.contains("NIRF"))
+                fazenda.insert("NIRF", chaveGravada(fazenda.value("NIRF")));
+            codPropriedade = c.scalar(insercao("PROPRIEDADES", colunas(kPropriedades), "COD_PROPRIEDADE"), fazenda);
             r.propriedadeNova = true;
         }
         // Producer: by CPF/CNPJ. An empty one names nobody: it would take any local producer without one, or clash
@@ -420,7 +426,7 @@ Importacao importar(FbConnection& c, const Pacote& p)
         if (c.scalar("select count(*) from INSCRICOES where COD_PROPRIEDADE = :P and COD_PROPRIETARIO = :T", chave)
                 .toInt() == 0) {
             QVariantMap v = chave;
-            v.insert("I", insc.rows.empty() ? QVariant() : valor(insc, 0, "INSCRICAO", kInscricoes.prefixo));
+            v.insert("I", insc.rows.empty() ? QVariant() : chaveGravada(valor(insc, 0, "INSCRICAO", kInscricoes.prefixo)));
             c.execute("insert into INSCRICOES (COD_PROPRIEDADE, COD_PROPRIETARIO, INSCRICAO) values (:P, :T, :I)", v);
         }
 

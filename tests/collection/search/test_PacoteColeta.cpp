@@ -198,6 +198,25 @@ TEST(PacoteColeta, OneCpfIsOneProducerWhateverBlanksStandAroundIt)
     }
 }
 
+// A new farm's NIRF and the producer's inscription are stored without the blanks the package spells around them,
+// so that comparisons with "=" (the eligible farms' list) meet them.
+TEST(PacoteColeta, TheFarmsNirfAndTheInscriptionAreStoredWithoutBlanksAround)
+{
+    for (const char* espaco : {"", " ", "  "}) {
+        SCOPED_TRACE(std::string("blanks: \"") + espaco + "\"");
+        Origem o;
+        const QString b = QString::fromLatin1(espaco);
+        o.f.conn().execute("update propriedades set nirf = :N where cod_propriedade = 10", {{"N", b + "12345678" + b}});
+        o.f.conn().execute("update inscricoes set inscricao = :I", {{"I", b + "28.10.1" + b}});
+        PK::exportar(o.f.conn(), o.id, o.zip);
+        TestDatabase outro;
+        FbConnection& d = outro.conn();
+        PK::importar(d, o.zip);
+        EXPECT_EQ(d.scalar("select nirf from propriedades where id_sisbov = 4321").toString(), "12345678");
+        EXPECT_EQ(d.scalar("select inscricao from inscricoes").toString(), "28.10.1");
+    }
+}
+
 TEST(PacoteColeta, HostilePackagesAreRefusedWithNothingWritten)
 {
     Origem o;
