@@ -1,5 +1,6 @@
 #include "core/Documentos.h"
 
+#include "core/ChaveCadastro.h"
 #include "core/RotinasSisbov.h"
 
 namespace Documentos {
@@ -47,7 +48,8 @@ TipoDocumento TipoPelosDigitos(const QString& texto)
 
 TipoDocumento TipoPeloTextoGravado(const QString& cpfCgc)
 {
-    return cpfCgc.size() == 14 ? TipoDocumento::Cpf : TipoDocumento::Cnpj;
+    // An older database or a row typed in the database tool may keep blanks around it.
+    return ChaveCadastro::semBrancos(cpfCgc).size() == 14 ? TipoDocumento::Cpf : TipoDocumento::Cnpj;
 }
 
 bool CpfValido(const QString& texto)

@@ -17,8 +17,8 @@ QString Digitos(const QString& texto);
 // Cpf for 11 digits, Cnpj for 14, Nenhum otherwise.
 TipoDocumento TipoPelosDigitos(const QString& texto);
 
-// The person kind of a stored CPF_CGC: a text of exactly 14 characters is a formatted CPF
-// ("000.000.000-00"), anything else is taken as a company.
+// The person kind of a stored CPF_CGC: a text of exactly 14 characters, once the blanks at both ends are set
+// aside, is a formatted CPF ("000.000.000-00"), anything else is taken as a company.
 TipoDocumento TipoPeloTextoGravado(const QString& cpfCgc);
 
 // Check digits right and not all digits equal. The text may carry punctuation.

@@ -80,4 +80,8 @@ TEST(Documentos, FormatacaoETipo)
     EXPECT_EQ(TipoPeloTextoGravado("111.444.777-35"), TipoDocumento::Cpf);
     EXPECT_EQ(TipoPeloTextoGravado("11.222.333/0001-81"), TipoDocumento::Cnpj);
     EXPECT_EQ(TipoPeloTextoGravado(""), TipoDocumento::Cnpj);
+    // Blanks around the stored text (an older database) do not make a CPF a company.
+    for (const char* cpf : {" 111.444.777-35", "111.444.777-35 ", "  111.444.777-35 "})
+        EXPECT_EQ(TipoPeloTextoGravado(cpf), TipoDocumento::Cpf) << cpf;
+    EXPECT_EQ(TipoPeloTextoGravado(" 11.222.333/0001-81"), TipoDocumento::Cnpj);
 }

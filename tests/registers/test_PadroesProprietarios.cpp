@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +40,25 @@ protected:
                         "cep_pro) values (:c, :n, :ci, 'MS', 'RUA B', 'VILA', '79800-000') returning cod_proprietario",
                         {{"c", cpf}, {"n", nome}, {"ci", cidade}})
             .toInt();
+    }
+    // Opens the producer `codigo` from the search in the edit form, lets `acao` work on it, and saves.
+    void editarESalvar(int codigo, const std::function<void(Tfrm_ProprietariosCadastro&)>& acao)
+    {
+        Tfrm_ProprietariosPesquisa s;
+        s.show();
+        s.btnBuscarClick();
+        ASSERT_TRUE(p.dm().QryPesquisa->locate("COD_PROPRIETARIO", codigo));
+        FormScript forms;
+        forms.then([&](QDialog* d) {
+            auto* f = qobject_cast<Tfrm_ProprietariosCadastro*>(d);
+            ASSERT_NE(f, nullptr);
+            acao(*f);
+            clicar(f->btnSalvar);
+            if (f->isVisible())
+                clicar(f->btnCancelar);
+        });
+        s.btnEditarClick();
+        EXPECT_EQ(forms.pending(), 0);
     }
 };
 
@@ -202,10 +222,6 @@ TEST_F(Proprietarios, EditingAProducerIntoAnotherProducersCpfIsRefused)
         c.execute("delete from proprietarios");
         const int outro = inserir(k.outro, "OUTRO");
         const int editado = inserir(k.editado, "EDITADO");
-        Tfrm_ProprietariosPesquisa s;
-        s.show();
-        s.btnBuscarClick();
-        ASSERT_TRUE(p.dm().QryPesquisa->locate("COD_PROPRIETARIO", editado));
         PromptScript prompts;
         if (k.recusado)
             prompts.answer(Prompt::Ok, QStringLiteral("Já existe outro Proprietário com este CPF/CNPJ (código %1). "
@@ -213,17 +229,10 @@ TEST_F(Proprietarios, EditingAProducerIntoAnotherProducersCpfIsRefused)
                                            .arg(outro));
         else
             prompts.answer(Prompt::Ok, "Código " + QString::number(editado));
-        FormScript forms;
-        forms.then([&](QDialog* d) {
-            auto* f = qobject_cast<Tfrm_ProprietariosCadastro*>(d);
-            ASSERT_NE(f, nullptr);
-            f->edtCGC->setMaskedText(k.digitado);
-            f->edtProprietario->setText("EDITADO II");
-            clicar(f->btnSalvar);
-            if (f->isVisible())
-                clicar(f->btnCancelar);
+        editarESalvar(editado, [&](Tfrm_ProprietariosCadastro& f) {
+            f.edtCGC->setMaskedText(k.digitado);
+            f.edtProprietario->setText("EDITADO II");
         });
-        s.btnEditarClick();
         prompts.expectAllUsed();
         const QVariantList depois = c.rows("select cpf_cgc, nome_pro from proprietarios where cod_proprietario = :c",
                                            {{"c", editado}})
@@ -231,6 +240,40 @@ TEST_F(Proprietarios, EditingAProducerIntoAnotherProducersCpfIsRefused)
         EXPECT_EQ(depois, k.recusado ? (QVariantList{k.editado, "EDITADO"}) : (QVariantList{k.digitado, "EDITADO II"}));
         EXPECT_EQ(c.scalar("select cpf_cgc from proprietarios where cod_proprietario = :c", {{"c", outro}}).toString(),
                   k.outro);
+    }
+}
+
+// A producer whose CPF/CNPJ is stored with blanks around it (an older database, a row typed in the database tool)
+// opens as the person its CPF/CNPJ is, the number in its box; an edit of the name alone stores that number in its
+// own shape, without the blanks.
+TEST_F(Proprietarios, EditOpensTheKeyStoredWithBlanksAsThePersonItIsAndKeepsItsDigits)
+{
+    const struct {
+        const char* guardado;
+        const char* pessoa;
+        const char* cgc;   // shown, and stored after the edit
+    } casos[] = {
+        {"529.982.247-25", "FÍSICA", "529.982.247-25"},
+        {" 529.982.247-25", "FÍSICA", "529.982.247-25"},
+        {"529.982.247-25 ", "FÍSICA", "529.982.247-25"},
+        {" 529.982.247-25 ", "FÍSICA", "529.982.247-25"},
+        {"11.222.333/0001-81", "JURÍDICA", "11.222.333/0001-81"},
+        {" 11.222.333/0001-81", "JURÍDICA", "11.222.333/0001-81"},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QString("'%1'").arg(k.guardado).toStdString());
+        c.execute("delete from proprietarios");
+        const int codigo = inserir(k.guardado, "ANTIGO");
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Proprietário Cadastrada com Sucesso!\r\rCódigo " + QString::number(codigo));
+        editarESalvar(codigo, [&](Tfrm_ProprietariosCadastro& f) {
+            EXPECT_EQ(f.BoxPessoa->currentText(), QString::fromUtf8(k.pessoa));
+            EXPECT_EQ(f.edtCGC->maskedText(), k.cgc);
+            f.edtProprietario->setText("NOVO NOME");
+        });
+        prompts.expectAllUsed();
+        EXPECT_EQ(c.rows("select cod_proprietario, cpf_cgc, nome_pro from proprietarios"),
+                  (QList<QVariantList>{{codigo, k.cgc, "NOVO NOME"}}));
     }
 }
 

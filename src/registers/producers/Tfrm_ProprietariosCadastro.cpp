@@ -1,5 +1,6 @@
 #include "Tfrm_ProprietariosCadastro.h"
 #include "core/ChaveCadastro.h"
+#include "core/Documentos.h"
 #include "core/TDM.h"
 #include "registers/CaixasUFMunicipio.h"
 #include "registers/VerificacaoDocumentos.h"
@@ -96,10 +97,12 @@ bool Tfrm_ProprietariosCadastro::edtCGCExit() { return VerificacaoDocumentos::cp
 
 void Tfrm_ProprietariosCadastro::carregar(Dataset& q)
 {
-    const QString cgc = q.fieldByName("CPF_CGC").asString();
+    // The person follows the CPF/CNPJ, not the blanks an older database may keep around it; the box takes its digits.
+    const bool cpf = Documentos::TipoPeloTextoGravado(q.fieldByName("CPF_CGC").asString()) ==
+                     Documentos::TipoDocumento::Cpf;
     {
         const QSignalBlocker b(BoxPessoa);
-        BoxPessoa->setCurrentIndex(cgc.size() == 14 ? 0 : 1);
+        BoxPessoa->setCurrentIndex(cpf ? 0 : 1);
     }
     BoxPessoaChange();
     PadraoCadastro::carregar(q);
