@@ -11,8 +11,8 @@ namespace {
 QString colunasProdutor(const QString& propriedade, const QString& proprietario)
 {
     using namespace RelatoriosSql;
-    return QStringLiteral("pt.NOME_PRO, pt.CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
-                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, pr.NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
+    return QStringLiteral("pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
+                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, trim(pr.NIRF) as NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
                           "  %2 as TIPODOCPROPRIEDADE,\n"
                           "  (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = %3"
                           " and i.COD_PROPRIETARIO = %4) as INSCRICAO")

@@ -16,16 +16,19 @@ namespace RelatoriosSql {
 
 inline const QString kTelvaInforma = QStringLiteral("Telva Informa:");
 
+// The labels judge a number without the blanks an older database or the database tool may have left around it,
+// and the documents print it without them.
+
 // The producer's document label: a formatted CPF has 14 characters, anything else is a CNPJ.
 inline QString rotuloProprietario(const QString& t)
 {
-    return QStringLiteral("case when char_length(%1.CPF_CGC) = 14 then 'CPF:' else 'CNPJ:' end").arg(t);
+    return QStringLiteral("case when char_length(trim(%1.CPF_CGC)) = 14 then 'CPF:' else 'CNPJ:' end").arg(t);
 }
 
 // The farm's document label: an 8-character NIRF, a longer INCRA number, or none.
 inline QString rotuloPropriedade(const QString& p)
 {
-    return QStringLiteral("case when char_length(%1.NIRF) = 8 then 'NIRF:' when char_length(%1.NIRF) > 8 "
+    return QStringLiteral("case when char_length(trim(%1.NIRF)) = 8 then 'NIRF:' when char_length(trim(%1.NIRF)) > 8 "
                           "then 'INCRA:' else '' end")
         .arg(p);
 }
@@ -33,8 +36,8 @@ inline QString rotuloPropriedade(const QString& p)
 // Producer, farm and inscription columns of the farm listings, from pt, pr and i.
 inline QString colunasFazenda()
 {
-    return QStringLiteral("select pt.NOME_PRO, pt.CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
-                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, pr.NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
+    return QStringLiteral("select pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
+                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, trim(pr.NIRF) as NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
                           "  %2 as TIPODOCPROPRIEDADE, i.INSCRICAO")
         .arg(rotuloProprietario("pt"), rotuloPropriedade("pr"));
 }

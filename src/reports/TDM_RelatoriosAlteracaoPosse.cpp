@@ -6,7 +6,8 @@
 
 void TDM_Relatorios::AlteracaoPosse(int ID_AlteracaoPosse)
 {
-    // The documents' labels: a formatted CPF has 14 characters (else a CNPJ); an 8-character NIRF (else INCRA).
+    // The documents' labels: a formatted CPF has 14 characters (else a CNPJ); an 8-character NIRF (else INCRA). Each
+    // is judged, and printed, without the blanks an older database may keep around it.
     const QString cabecalho = QStringLiteral(
         "select ap.ID_ALTERACAOPOSSE, ap.COD_PROPRIEDADE, ap.COD_PROPRIETARIO, ap.COD_PROPRIETARIO_DESTINO, ap.MOTIVO,\n"
         "  ap.JUSTIFICATIVA, ap.ID_PROT, ap.DATA, ap.DATA_HORA,\n"
@@ -15,12 +16,12 @@ void TDM_Relatorios::AlteracaoPosse(int ID_AlteracaoPosse)
         "     and aa.SEXO starting with 'M') as QTD_MACHOS,\n"
         "  (select count(*) from ALTERACAOPOSSE_ANIMAIS aa where aa.ID_ALTERACAOPOSSE = ap.ID_ALTERACAOPOSSE\n"
         "     and aa.SEXO starting with 'F') as QTD_FEMEAS,\n"
-        "  pr.ID_SISBOV, pr.NIRF, pr.RAZAO_SOCIAL, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
-        "  case when char_length(pr.NIRF) = 8 then 'NIRF:' else 'INCRA:' end as TIPO_PROPRIEDADE,\n"
-        "  pto.NOME_PRO as ORIGEM_NOME_PRO, pto.CPF_CGC as ORIGEM_CPF_CGC,\n"
-        "  case when char_length(pto.CPF_CGC) = 14 then 'CPF:' else 'CNPJ:' end as TIPO_ORIGEM,\n"
-        "  ptd.NOME_PRO as DESTINO_NOME_PRO, ptd.CPF_CGC as DESTINO_CPF_CGC,\n"
-        "  case when char_length(ptd.CPF_CGC) = 14 then 'CPF:' else 'CNPJ:' end as TIPO_DESTINO\n"
+        "  pr.ID_SISBOV, trim(pr.NIRF) as NIRF, pr.RAZAO_SOCIAL, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
+        "  case when char_length(trim(pr.NIRF)) = 8 then 'NIRF:' else 'INCRA:' end as TIPO_PROPRIEDADE,\n"
+        "  pto.NOME_PRO as ORIGEM_NOME_PRO, trim(pto.CPF_CGC) as ORIGEM_CPF_CGC,\n"
+        "  case when char_length(trim(pto.CPF_CGC)) = 14 then 'CPF:' else 'CNPJ:' end as TIPO_ORIGEM,\n"
+        "  ptd.NOME_PRO as DESTINO_NOME_PRO, trim(ptd.CPF_CGC) as DESTINO_CPF_CGC,\n"
+        "  case when char_length(trim(ptd.CPF_CGC)) = 14 then 'CPF:' else 'CNPJ:' end as TIPO_DESTINO\n"
         "from ALTERACAOPOSSE ap\n"
         "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = ap.COD_PROPRIEDADE\n"
         "join PROPRIETARIOS pto on pto.COD_PROPRIETARIO = ap.COD_PROPRIETARIO\n"

@@ -219,6 +219,33 @@ TEST_F(PesquisaMovimentacao, DetailGridsFollowTheCurrentCommunicationAndAnyNumbe
     EXPECT_EQ(planilha.table.text(1, 2).split(", ").size(), 40);
 }
 
+// A CPF, a CNPJ or a NIRF stored with blanks around it (an older database, a row typed in the database tool) keeps
+// its label and is shown as the number it is.
+TEST_F(PesquisaMovimentacao, NumbersStoredWithBlanksAroundThemKeepTheirLabels)
+{
+    c.execute("update proprietarios set cpf_cgc = ' 111.444.777-35' where cod_proprietario = 1");
+    c.execute("update proprietarios set cpf_cgc = ' 11.222.333/0001-81 ' where cod_proprietario = 2");
+    c.execute("update proprietarios set cpf_cgc = '390.533.447-05 ' where cod_proprietario = 20");
+    c.execute("update propriedades set nirf = ' 12345678' where cod_propriedade = 10");
+    c.execute("update propriedades set nirf = '87654321  ' where cod_propriedade = 11");
+    buscar();
+    const auto campos = [](const QStringList& nomes) {
+        QStringList v;
+        for (const QString& n : nomes)
+            v << DM->QryPesquisa->value(n).toString();
+        return v;
+    };
+    const QStringList origem = {"ORIGEM_TIPODOCPROPRIETARIO", "ORIGEM_CPF_CGC", "ORIGEM_TIPODOCPROPRIEDADE",
+                                "ORIGEM_NIRF"};
+    irPara('B');
+    EXPECT_EQ(campos(origem), (QStringList{"CPF:", "111.444.777-35", "NIRF:", "12345678"}));
+    EXPECT_EQ(campos({"DESTINO_TIPODOCPROPRIETARIO", "DESTINO_CPF_CGC", "DESTINO_NIRF"}),
+              (QStringList{"CNPJ:", "11.222.333/0001-81", "87654321"}));
+    irPara('E');
+    EXPECT_EQ(campos(origem), (QStringList{"CNPJ:", "11.222.333/0001-81", "NIRF:", "87654321"}));
+    EXPECT_EQ(campos({"DESTINO_TIPODOCPROPRIETARIO", "DESTINO_CPF_CGC"}), (QStringList{"CPF:", "390.533.447-05"}));
+}
+
 TEST_F(PesquisaMovimentacao, PrintTakesTheNoticeOfTheCommunicationsType)
 {
     buscar();

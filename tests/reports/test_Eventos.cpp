@@ -221,6 +221,25 @@ TEST_F(Reidentificacoes, CompanyProducerFillsTheCnpjCellAndAnUnknownCertifierLea
     EXPECT_FALSE(temLogo(vis.relatorios[0]));
 }
 
+// A CPF or a NIRF stored with blanks around it (an older database, a row typed in the database tool) is printed in
+// its own field, as the number it is; the CNPJ and INCRA fields stay empty.
+TEST_F(Reidentificacoes, ACpfAndANirfStoredWithBlanksAroundThemFillTheirOwnFields)
+{
+    const struct {
+        const char* cpf;
+        const char* nirf;
+    } casos[] = {{" 111.444.777-35", " 12345678"}, {"111.444.777-35 ", "12345678 "}, {" 111.444.777-35 ", "  12345678 "}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QString("'%1' '%2'").arg(k.cpf, k.nirf).toStdString());
+        c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", k.cpf}});
+        c.execute("update propriedades set nirf = :n where cod_propriedade = 10", {{"n", k.nirf}});
+        r.Reidentificacao(1);
+        const QStringList t = vis.texto();
+        EXPECT_TRUE(t.contains("CPF: 111.444.777-35 CNPJ:")) << t.join("\n").toStdString();
+        EXPECT_TRUE(t.contains("NIRF: 12345678 INCRA:")) << t.join("\n").toStdString();
+    }
+}
+
 TEST_F(Reidentificacoes, NothingWithoutAnimalsOrInscription)
 {
     for (const char* sql : {"delete from inscricoes", "delete from reidentificacao_animais"}) {

@@ -29,7 +29,8 @@ namespace {
 
 // The communications with both sides; a slaughterhouse destination has no producer, so its destination
 // producer columns show "Frigorífico" and the slaughterhouse's CNPJ. The collection list is a text blob,
-// however many collections the animals came from.
+// however many collections the animals came from. A number is labelled, and shown, without the blanks an older
+// database may keep around it.
 const QStringList kComunicados = {
     "/*QryPesquisa*/",
     "select c.ID_COMUNICADO, c.TIPO, coalesce(c.ID_PROT, 0) as ID_PROT,",
@@ -38,21 +39,22 @@ const QStringList kComunicados = {
     "       c.DATA_COMUNICADO, c.ORIGEM_DATA_SAIDA, c.DESTINO_DATA_CHEGADA,",
     "       (select count(*) from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = c.ID_COMUNICADO) as QTD,",
     "       c.ORIGEM_COD_PROPRIEDADE, pro.RAZAO_SOCIAL as ORIGEM_RAZAO_SOCIAL, pro.ID_SISBOV as ORIGEM_ID_SISBOV,",
-    "       pro.NIRF as ORIGEM_NIRF,",
-    "       case when char_length(pro.NIRF) = 8 then 'NIRF:' when char_length(pro.NIRF) > 8 then 'INCRA:' else '' end",
+    "       trim(pro.NIRF) as ORIGEM_NIRF,",
+    "       case when char_length(trim(pro.NIRF)) = 8 then 'NIRF:' when char_length(trim(pro.NIRF)) > 8 then 'INCRA:'",
+    "         else '' end",
     "         as ORIGEM_TIPODOCPROPRIEDADE,",
     "       pro.CIDADE_FAZ as ORIGEM_CIDADE_FAZ, pro.ESTADO_FAZ as ORIGEM_ESTADO_FAZ,",
     "       c.ORIGEM_COD_PROPRIETARIO, pto.NOME_PRO as ORIGEM_NOME_PRO,",
-    "       case when char_length(pto.CPF_CGC) = 14 then 'CPF:' else 'CNPJ:' end as ORIGEM_TIPODOCPROPRIETARIO,",
-    "       pto.CPF_CGC as ORIGEM_CPF_CGC, c.ORIGEM_INSCR_ESTADUAL,",
+    "       case when char_length(trim(pto.CPF_CGC)) = 14 then 'CPF:' else 'CNPJ:' end as ORIGEM_TIPODOCPROPRIETARIO,",
+    "       trim(pto.CPF_CGC) as ORIGEM_CPF_CGC, c.ORIGEM_INSCR_ESTADUAL,",
     "       c.DESTINO_COD_PROPRIEDADE, prd.RAZAO_SOCIAL as DESTINO_RAZAO_SOCIAL, prd.ID_SISBOV as DESTINO_ID_SISBOV,",
-    "       prd.NIRF as DESTINO_NIRF, prd.CIDADE_FAZ as DESTINO_CIDADE_FAZ, prd.ESTADO_FAZ as DESTINO_ESTADO_FAZ,",
+    "       trim(prd.NIRF) as DESTINO_NIRF, prd.CIDADE_FAZ as DESTINO_CIDADE_FAZ, prd.ESTADO_FAZ as DESTINO_ESTADO_FAZ,",
     "       c.DESTINO_COD_PROPRIETARIO,",
     "       case when c.TIPO = :TIPO_FRIGORIFICO then cast(:ROTULO_FRIGORIFICO as varchar(100)) else ptd.NOME_PRO end",
     "         as DESTINO_NOME_PRO,",
-    "       case when c.TIPO = :TIPO_FRIGORIFICO then prd.NIRF else ptd.CPF_CGC end as DESTINO_CPF_CGC,",
-    "       case when c.TIPO = :TIPO_FRIGORIFICO then 'CNPJ' when char_length(ptd.CPF_CGC) = 14 then 'CPF:' else 'CNPJ:'",
-    "         end as DESTINO_TIPODOCPROPRIETARIO,",
+    "       trim(case when c.TIPO = :TIPO_FRIGORIFICO then prd.NIRF else ptd.CPF_CGC end) as DESTINO_CPF_CGC,",
+    "       case when c.TIPO = :TIPO_FRIGORIFICO then 'CNPJ' when char_length(trim(ptd.CPF_CGC)) = 14 then 'CPF:'",
+    "         else 'CNPJ:' end as DESTINO_TIPODOCPROPRIETARIO,",
     "       c.DESTINO_INSCR_ESTADUAL",
     "from COMUNICADOS c",
     "join PROPRIEDADES pro on pro.COD_PROPRIEDADE = c.ORIGEM_COD_PROPRIEDADE",
