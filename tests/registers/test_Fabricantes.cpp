@@ -233,23 +233,33 @@ TEST_F(Fabricantes, StoredLinesOutsideTheListAreKept)
     }
 }
 
-TEST_F(Fabricantes, DuplicateCnpjAsksBeforeOverwriting)
+// A maker stored with blanks around its CNPJ (an older database, a row typed in the database tool) is the maker of
+// that CNPJ: typing it asks before a second maker is made, and "Sim" updates that one with the CNPJ as typed.
+TEST_F(Fabricantes, DuplicateCnpjAsksBeforeOverwritingWhateverBlanksStandAroundTheStoredOne)
 {
-    c.execute("insert into FABRICANTES (RAZAO_SOCIAL, CPF_CGC) values ('ANTIGO', '11.222.333/0001-81')");
-    for (Prompt::Button resposta : {Prompt::No, Prompt::Yes}) {
-        Tfrm_FabricantesCadastro f;
-        f.show();
-        f.btnNovoClick();
-        preencher(f, "11.222.333/0001-81", "NOVO");
-        PromptScript prompts;
-        prompts.answer(resposta, "Já existe um Fabricante com Este CNPJ. Deseja Atualizar com estes Dados?");
-        if (resposta == Prompt::Yes)
-            prompts.answer(Prompt::Ok, "Fabricante Cadastrado com Sucesso!");
-        f.btnSalvarClick();
-        prompts.expectAllUsed();
-        EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
-        EXPECT_EQ(c.rows("select RAZAO_SOCIAL from FABRICANTES"),
-                  (QList<QVariantList>{{resposta == Prompt::Yes ? "NOVO" : "ANTIGO"}}));
+    for (const char* guardado : {"11.222.333/0001-81", " 11.222.333/0001-81", "11.222.333/0001-81 ",
+                                 " 11.222.333/0001-81 "}) {
+        for (Prompt::Button resposta : {Prompt::No, Prompt::Yes}) {
+            SCOPED_TRACE(QString("'%1', %2").arg(guardado, resposta == Prompt::Yes ? "Sim" : "Não").toStdString());
+            c.execute("delete from FABRICANTES");
+            c.execute("insert into FABRICANTES (RAZAO_SOCIAL, CPF_CGC) values ('OUTRO', '22.333.444/0001-90')");
+            c.execute("insert into FABRICANTES (RAZAO_SOCIAL, CPF_CGC) values ('ANTIGO', :C)", {{"C", guardado}});
+            Tfrm_FabricantesCadastro f;
+            f.show();
+            f.btnNovoClick();
+            preencher(f, "11.222.333/0001-81", "NOVO");
+            PromptScript prompts;
+            prompts.answer(resposta, "Já existe um Fabricante com Este CNPJ. Deseja Atualizar com estes Dados?");
+            if (resposta == Prompt::Yes)
+                prompts.answer(Prompt::Ok, "Fabricante Cadastrado com Sucesso!");
+            f.btnSalvarClick();
+            prompts.expectAllUsed();
+            ASSERT_FALSE(prompts.shown().empty());
+            EXPECT_EQ(prompts.shown()[0].defaultButton, Prompt::No);
+            EXPECT_EQ(c.rows("select RAZAO_SOCIAL, CPF_CGC from FABRICANTES where RAZAO_SOCIAL <> 'OUTRO'"),
+                      (QList<QVariantList>{resposta == Prompt::Yes ? QVariantList{"NOVO", "11.222.333/0001-81"}
+                                                                   : QVariantList{"ANTIGO", guardado}}));
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "Tfrm_FabricantesCadastro.h"
 #include "FiguraLogotipo.h"
+#include "core/ChaveCadastro.h"
 #include "core/TDM.h"
 #include "data/Dataset.h"
 #include "platform/SpecialFolders.h"
@@ -118,6 +119,12 @@ void Tfrm_FabricantesCadastro::ligarSinais()
 }
 
 bool Tfrm_FabricantesCadastro::edtCGCExit() { return VerificacaoDocumentos::cpfCnpj(edtCGC); }
+
+// The maker of the CNPJ typed, whatever blanks an older database or the database tool left around the stored one:
+// a second maker of one CNPJ is never made without asking. The makers are few, and their CNPJ has no index.
+QString Tfrm_FabricantesCadastro::condicaoChave() const { return QStringLiteral("trim(f.CPF_CGC) = :CHAVE"); }
+
+QVariant Tfrm_FabricantesCadastro::valorChave() const { return ChaveCadastro::semBrancos(Caixas::texto(edtCGC)); }
 
 bool Tfrm_FabricantesCadastro::validarDocumentos() { return edtCGCExit(); }
 

@@ -38,6 +38,8 @@ public:
 
 protected:
     void carregar(Dataset& q) override;
+    QString condicaoChave() const override;
+    QVariant valorChave() const override;
     void gravar(Dataset& q) override;
     bool validarDocumentos() override;
 
