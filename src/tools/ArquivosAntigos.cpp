@@ -127,7 +127,7 @@ const QList<Arquivo>& arquivos()
          {{"NRO_SISBOV", T::Grande, S}, {"COD_PROPRIETARIO", T::Inteiro, S}, {"COD_PROPRIEDADE", T::Inteiro, S},
           {"DATA_NASC", T::Data, N}, {"DATA_INCLUSAO", T::Data, N}, {"DATA_IDENTIFICACAO", T::Data, N},
           {"DATA_LIBERACAO", T::Data, N}, {"DATA_OCORRENCIA", T::Data, N}, {"ID_LOTE", T::Inteiro, N},
-          {"ID_MORTE", T::Inteiro, N}, {"RACA", T::Texto, N}, {"SEXO", T::Texto, N}, {"STATUS", T::Inteiro, N},
+          {"ID_MORTE", T::Inteiro, N}, {"RACA", T::Texto, N}, {"SEXO", T::Chave, N}, {"STATUS", T::Inteiro, N},
           {"REGISTRO", T::Texto, N}}},
         {"Chips.xml", "RFID_SISBOV",
          {{"NRO_SISBOV", T::Grande, S}, {"RFID", T::Chip, S}, {"DATAHORA", T::DataHora, N},

@@ -19,7 +19,8 @@ enum class Tipo {
     Grande,     // 64-bit whole number (SISBOV numbers)
     Peso,       // whole kilograms, 0 to RotinasSisbov::kPesoMaximo
     Texto,
-    Chave,      // text that names a row (a CPF/CNPJ, a state inscription, a NIRF): stored without the blanks around it
+    Chave,      // text that names or classifies a row (a CPF/CNPJ, a state inscription, a NIRF, a sex): stored without
+                // the blanks around it
     Data,
     DataHora,
     Chip,       // text of 15 digits, leading zeros kept

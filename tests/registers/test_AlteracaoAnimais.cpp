@@ -160,6 +160,39 @@ TEST_F(AlteracaoAnimaisRotina, ValuesEqualToTheStoredOnesAreNoChange)
     EXPECT_EQ(animalGravado(1), "10/01/2023 01/06/2023 NE Macho 1") << "an unchanged sex keeps its word";
 }
 
+// A sex or a breed stored with blanks around it (an older database loaded before its blanks were set aside) is
+// the value it is without them: a change of the animal's birth date is saved, not refused as another user's.
+TEST_F(AlteracaoAnimaisRotina, ASexOrBreedStoredWithBlanksAroundItIsTheValueItIs)
+{
+    const struct {
+        const char* sexo;
+        const char* raca;
+        const char* gravada;   // the breed and the sex in the change row, before and after
+        const char* letra;
+    } casos[] = {
+        {"Macho", "NE", "NE", "M"},
+        {" Macho", "NE", "NE", "M"},
+        {"  Fêmea ", "NE", "NE", "F"},
+        {"Macho", " N", "N", "M"},
+    };
+    int i = 0;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QString("'%1' '%2'").arg(QString::fromUtf8(k.sexo), k.raca).toStdString());
+        ++i;
+        animal(i, QString::fromUtf8(k.sexo), 1, 1, 10, 1, QDate(2023, 1, 10), k.raca);
+        Mudanca m;
+        m.nroSisbov = nro(i);
+        m.nascimento = QDate(2022, 12, 25);
+        const Resultado r = salvarAlteracao(c, lote({m}));
+        EXPECT_TRUE(r.gravado);
+        EXPECT_FALSE(r.conflito.has_value());
+        EXPECT_EQ(c.scalar("select data_nasc from animais where nro_sisbov = :n", {{"n", nro(i)}}).toDate(),
+                  QDate(2022, 12, 25));
+        EXPECT_EQ(linhaAlteracao(i),
+                  QStringLiteral("10/01/2023 25/12/2022 01/06/2023 01/06/2023 %1 %1 %2 %2 1 1").arg(k.gravada, k.letra));
+    }
+}
+
 TEST_F(AlteracaoAnimaisRotina, AnimalsThatCannotBeChangedAreReportedBeforeAnythingIsWritten)
 {
     animal(1);                                                        // fine

@@ -4,6 +4,7 @@
 #include "BancoCompleto.h"
 #include "TestDatabase.h"
 #include "core/ChaveCadastro.h"
+#include "registers/animals/AlteracaoAnimais.h"
 #include "tools/ImportacaoAntiga.h"
 #include <QDir>
 #include <QFile>
@@ -240,6 +241,40 @@ TEST_F(ImportacaoAntigaTest, KeysAreStoredWithoutTheBlanksAroundThem)
                            "i.cod_propriedade where i.inscricao = '28.1.3' and p.nirf = '12345678'")
                       .toInt(),
                   1);
+    }
+}
+
+// An animal's sex is stored as its word, without the blanks the older files may carry around it, so the animal's
+// data can be changed later and it counts as the sex it is.
+TEST_F(ImportacaoAntigaTest, AnAnimalsSexIsStoredWithoutTheBlanksAroundIt)
+{
+    for (const char* sexo : {" Macho", "Macho  ", "  Fêmea ", "Macho"}) {
+        SCOPED_TRACE(QString("'%1'").arg(QString::fromUtf8(sexo)).toStdString());
+        const QString palavra = QString::fromUtf8(sexo).trimmed();
+        FbConnection& o = origem.conn();
+        o.execute("update animais set sexo = :S where nro_sisbov = :N", {{"S", QString::fromUtf8(sexo)}, {"N", nro(1)}});
+        exportar(o, pasta.path());
+        ImportacaoAntiga::importar(c, pasta.path());
+        EXPECT_EQ(c.scalar("select sexo from animais where nro_sisbov = :N", {{"N", nro(1)}}).toString(), palavra);
+        EXPECT_EQ(c.scalar("select count(*) from animais where cod_propriedade = 12 and sexo starting with :L",
+                           {{"L", palavra.left(1)}})
+                      .toInt(),
+                  palavra == "Macho" ? 2 : 3);
+
+        AlteracaoAnimais::Mudanca m;
+        m.nroSisbov = nro(1);
+        m.nascimento = QDate(2013, 12, 20);
+        AlteracaoAnimais::Alteracao a;
+        a.codPropriedade = 12;
+        a.codProprietario = 3;
+        a.motivo = AlteracaoAnimais::motivos().first();
+        a.data = QDate(2024, 5, 20);
+        a.animais = {m};
+        const AlteracaoAnimais::Resultado r = AlteracaoAnimais::salvarAlteracao(c, a);
+        EXPECT_TRUE(r.gravado);
+        EXPECT_FALSE(r.conflito.has_value());
+        EXPECT_EQ(c.scalar("select data_nasc from animais where nro_sisbov = :N", {{"N", nro(1)}}).toDate(),
+                  QDate(2013, 12, 20));
     }
 }
 

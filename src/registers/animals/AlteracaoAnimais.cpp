@@ -220,13 +220,14 @@ Resultado salvarAlteracao(FbConnection& conexao, const Alteracao& alteracao, con
                         {{"ID_COLETA", r.idColeta}, {"ID_ALTERACAO", r.idAlteracao}});
 
         // The animal is written only while it still holds what was read: another user may have changed it
-        // in between, and their change must not be undone without a trace.
+        // in between, and their change must not be undone without a trace. The breed and the sex were read
+        // without the blanks an older database may keep around them, and are compared so.
         FbStatement animal(conexao,
                            "update ANIMAIS a set a.DATA_NASC = :DATA_NASC, a.DATA_IDENTIFICACAO = :DATA_IDENTIFICACAO, "
                            "a.RACA = :RACA, a.SEXO = :SEXO, a.ID_TIPO_ENTRADA = :ID_TIPO_ENTRADA "
                            "where a.NRO_SISBOV = :NRO_SISBOV and a.STATUS = 1 and a.COD_PROPRIEDADE = :COD_PROPRIEDADE and "
                            "a.COD_PROPRIETARIO = :COD_PROPRIETARIO and a.DATA_NASC = :A_DATA_NASC and "
-                           "a.DATA_IDENTIFICACAO = :A_DATA_IDENTIFICACAO and a.RACA = :A_RACA and a.SEXO = :A_SEXO and "
+                           "a.DATA_IDENTIFICACAO = :A_DATA_IDENTIFICACAO and trim(a.RACA) = :A_RACA and trim(a.SEXO) = :A_SEXO and "
                            "a.ID_TIPO_ENTRADA is not distinct from :A_ID_TIPO_ENTRADA");
         FbStatement mudanca(conexao,
                             "insert into ALTERACOES_ANIMAIS (ID_ALTERACAO, NRO_SISBOV, MANEJO, DATA_NASC, N_DATA_NASC, "
