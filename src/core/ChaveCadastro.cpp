@@ -13,6 +13,11 @@ QString semBrancos(const QString& chave)
     return chave.mid(inicio, fim - inicio);
 }
 
+QVariant chaveGravada(const QVariant& valor)
+{
+    return valor.isNull() ? valor : QVariant(semBrancos(valor.toString()));
+}
+
 std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj, std::optional<int> exceto)
 {
     const QString chave = semBrancos(cpfCnpj);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QVariant>
 #include <optional>
 
 class FbConnection;
@@ -11,6 +12,8 @@ namespace ChaveCadastro {
 
 // The key without the blanks at both ends: the spelling a key is stored and matched by.
 QString semBrancos(const QString& chave);
+// The same for a value read or brought in: no value stays none.
+QVariant chaveGravada(const QVariant& valor);
 
 // The longest CPF/CNPJ a producer row holds: a longer key names no producer.
 constexpr int kTamanhoCpfCnpj = 20;

@@ -114,12 +114,11 @@ Chaves gravarCadastros(FbConnection& c, const RelacaoExtrato& r)
                              .toInt();
         k.proprietarioNovo = true;
     }
-    // The list is read through its farm index; its CPF/CNPJ is compared without the blanks around it too.
-    QVariant apta = c.scalar("select first 1 INSCRICAO from LISTA_APTAS where ID_SISBOV = :ID and "
-                             "trim(CPF_CGC) = :CGC order by ID",
-                             {{"ID", r.PROPRIEDADE_IDSISBOV}, {"CGC", cgc}});
-    if (!apta.isNull())
-        apta = ChaveCadastro::semBrancos(apta.toString());
+    // The list is read through its farm index; its CPF/CNPJ is compared without the blanks around it too, and its
+    // inscription is stored without them.
+    const QVariant apta = ChaveCadastro::chaveGravada(
+        c.scalar("select first 1 INSCRICAO from LISTA_APTAS where ID_SISBOV = :ID and trim(CPF_CGC) = :CGC order by ID",
+                 {{"ID", r.PROPRIEDADE_IDSISBOV}, {"CGC", cgc}}));
     const QVariantMap par = {{"F", k.propriedade}, {"P", k.proprietario}};
     const QVariant inscricao = c.scalar("select first 1 ID from INSCRICOES where COD_PROPRIEDADE = :F and "
                                         "COD_PROPRIETARIO = :P order by ID",

@@ -80,29 +80,25 @@ QStringList colunasRecusadas(const DbError& e, const ArquivosAntigos::Mapa& mapa
     return colunas;
 }
 
-// The table's columns that require a value.
-QSet<QString> colunasNaoNulas(FbConnection& c, const QString& tabela)
+// The names of the table `:T` a query of the system tables lists, in its first column.
+QSet<QString> nomesDeColunas(FbConnection& c, const char* sql, const QString& tabela)
 {
     QSet<QString> r;
-    for (const QVariantList& l : c.rows("select trim(rf.rdb$field_name) from rdb$relation_fields rf join rdb$fields f "
-                                        "on f.rdb$field_name = rf.rdb$field_source where rf.rdb$relation_name = :T and "
-                                        "(coalesce(rf.rdb$null_flag, 0) = 1 or coalesce(f.rdb$null_flag, 0) = 1)",
-                                        {{"T", tabela}}))
+    for (const QVariantList& l : c.rows(QLatin1String(sql), {{"T", tabela}}))
         r.insert(l.value(0).toString());
     return r;
 }
 
+// The table's columns that require a value.
+constexpr const char* kColunasNaoNulas =
+    "select trim(rf.rdb$field_name) from rdb$relation_fields rf join rdb$fields f on f.rdb$field_name = "
+    "rf.rdb$field_source where rf.rdb$relation_name = :T and (coalesce(rf.rdb$null_flag, 0) = 1 or "
+    "coalesce(f.rdb$null_flag, 0) = 1)";
+
 // The table's columns under a unique key of their own.
-QSet<QString> colunasUnicas(FbConnection& c, const QString& tabela)
-{
-    QSet<QString> r;
-    for (const QVariantList& l : c.rows("select trim(s.rdb$field_name) from rdb$indices i join rdb$index_segments s "
-                                        "on s.rdb$index_name = i.rdb$index_name where i.rdb$relation_name = :T and "
-                                        "i.rdb$unique_flag = 1 and i.rdb$segment_count = 1",
-                                        {{"T", tabela}}))
-        r.insert(l.value(0).toString());
-    return r;
-}
+constexpr const char* kColunasUnicas =
+    "select trim(s.rdb$field_name) from rdb$indices i join rdb$index_segments s on s.rdb$index_name = "
+    "i.rdb$index_name where i.rdb$relation_name = :T and i.rdb$unique_flag = 1 and i.rdb$segment_count = 1";
 
 int carregar(FbConnection& c, const ArquivosAntigos::Arquivo& arquivo, const QString& caminho, int indice,
              const Progresso& progresso, const std::function<bool()>& parar, bool& cancelada)
@@ -113,7 +109,8 @@ int carregar(FbConnection& c, const ArquivosAntigos::Arquivo& arquivo, const QSt
     const RowsetXml::Rowset rs = lerArquivo(caminho, nome);
     const QString tabela = QLatin1String(arquivo.tabela);
     const ArquivosAntigos::Mapa mapa =
-        ArquivosAntigos::mapear(arquivo, rs, colunasNaoNulas(c, tabela), colunasUnicas(c, tabela));
+        ArquivosAntigos::mapear(arquivo, rs, nomesDeColunas(c, kColunasNaoNulas, tabela),
+                                nomesDeColunas(c, kColunasUnicas, tabela));
     QStringList marcas;
     for (int i = 0; i < mapa.destino.size(); ++i)
         marcas << QStringLiteral(":P%1").arg(i);

@@ -293,10 +293,6 @@ QVariant codigoPropriedade(FbConnection& c, const QVariant& idSisbov)
 // brings new is stored with the spelling it is found by, so the next package finds it.
 QString chaveCpf(const QVariant& cpf) { return ChaveCadastro::semBrancos(cpf.toString()); }
 
-// A key the package brings (a NIRF, an inscription) is stored without the blanks around it, so that a comparison
-// with "=" meets it; no value stays none.
-QVariant chaveGravada(const QVariant& v) { return v.isNull() ? v : QVariant(ChaveCadastro::semBrancos(v.toString())); }
-
 QVariant codigoProprietario(FbConnection& c, const QString& cpf)
 {
     const std::optional<int> codigo = ChaveCadastro::produtorPorCpfCnpj(c, cpf);
@@ -401,7 +397,7 @@ Importacao importar(FbConnection& c, const Pacote& p)
         if (codPropriedade.isNull()) {
             QVariantMap fazenda = linhaDe(prop, 0, kPropriedades, colunas(kPropriedades));
             if (fazenda.contains("NIRF"))
-                fazenda.insert("NIRF", chaveGravada(fazenda.value("NIRF")));
+                fazenda.insert("NIRF", ChaveCadastro::chaveGravada(fazenda.value("NIRF")));
             codPropriedade = c.scalar(insercao("PROPRIEDADES", colunas(kPropriedades), "COD_PROPRIEDADE"), fazenda);
             r.propriedadeNova = true;
         }
@@ -426,7 +422,9 @@ Importacao importar(FbConnection& c, const Pacote& p)
         if (c.scalar("select count(*) from INSCRICOES where COD_PROPRIEDADE = :P and COD_PROPRIETARIO = :T", chave)
                 .toInt() == 0) {
             QVariantMap v = chave;
-            v.insert("I", insc.rows.empty() ? QVariant() : chaveGravada(valor(insc, 0, "INSCRICAO", kInscricoes.prefixo)));
+            // Stored without the blanks around it, so that a comparison with "=" meets it.
+            v.insert("I", insc.rows.empty() ? QVariant()
+                                            : ChaveCadastro::chaveGravada(valor(insc, 0, "INSCRICAO", kInscricoes.prefixo)));
             c.execute("insert into INSCRICOES (COD_PROPRIEDADE, COD_PROPRIETARIO, INSCRICAO) values (:P, :T, :I)", v);
         }
 
