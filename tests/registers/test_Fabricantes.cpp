@@ -268,7 +268,7 @@ TEST_F(Fabricantes, SearchFilters)
     c.execute("insert into FABRICANTES (RAZAO_SOCIAL, CPF_CGC, CIDADE, UF, LINHAS_PAGINA, EMAIL) values "
               "('ALLFLEX DO BRASIL', '11.222.333/0001-81', 'JOINVILLE', 'SC', 25, 'a@allflex.com')");
     c.execute("insert into FABRICANTES (RAZAO_SOCIAL, CPF_CGC, CIDADE, UF) values "
-              "('BRINCOS SANT''ANA', '22.333.444/0001-81', 'CAMPO GRANDE', 'MS')");
+              "('BRINCOS SANT''ANA', ' 22.333.444/0001-81', 'CAMPO GRANDE', 'MS')");   // an older database's blank
     Tfrm_FabricantesPesquisa s;
     s.show();
     EXPECT_EQ(s.windowTitle(), "Pesquisa de Fabricantes");
@@ -281,6 +281,7 @@ TEST_F(Fabricantes, SearchFilters)
         {"", "", "", {"ALLFLEX DO BRASIL", "BRINCOS SANT'ANA"}},
         {"11.", "", "", {"ALLFLEX DO BRASIL"}},
         {"222", "", "", {}},   // begins with
+        {"22.", "", "", {"BRINCOS SANT'ANA"}},   // whatever blanks stand before the stored CNPJ
         {"", "SANT'ANA", "", {"BRINCOS SANT'ANA"}},
         {"", "", "VILLE", {"ALLFLEX DO BRASIL"}},
     };

@@ -277,21 +277,41 @@ TEST_F(Proprietarios, EditOpensTheKeyStoredWithBlanksAsThePersonItIsAndKeepsItsD
     }
 }
 
+// An older database may hold ' X' and 'X' as two producers. Editing the name of the one spelt with the blank saves,
+// keeping its spelling, which the unique key lets it hold; stored without the blank it clashed on every save.
+TEST_F(Proprietarios, EditingTheBlankSpeltOneOfTwoProducersOfOneCpfKeepsItsSpelling)
+{
+    const int comBranco = inserir(" 111.444.777-35", "COM BRANCO");
+    const int semBranco = inserir("111.444.777-35", "SEM BRANCO");
+    PromptScript prompts;
+    prompts.answer(Prompt::Ok, "Proprietário Cadastrada com Sucesso!\r\rCódigo " + QString::number(comBranco));
+    editarESalvar(comBranco, [&](Tfrm_ProprietariosCadastro& f) {
+        EXPECT_EQ(f.BoxPessoa->currentText(), QStringLiteral("FÍSICA"));
+        f.edtProprietario->setText("NOVO NOME");
+    });
+    prompts.expectAllUsed();
+    EXPECT_EQ(c.rows("select cod_proprietario, cpf_cgc, nome_pro from proprietarios order by cod_proprietario"),
+              (QList<QVariantList>{{comBranco, " 111.444.777-35", "NOVO NOME"},
+                                   {semBranco, "111.444.777-35", "SEM BRANCO"}}));
+}
+
 TEST_F(Proprietarios, SearchFiltersEditAndCancel)
 {
     inserir("11.222.333/0001-81", "AGRO SANT'ANA LTDA", "CAMPO GRANDE");
     inserir("111.444.777-35", "BENEDITO", "DOURADOS");
+    inserir(" 529.982.247-25", "CARLOS", "CORUMBA");
     Tfrm_ProprietariosPesquisa s;
     s.show();
     EXPECT_EQ(s.windowTitle(), "Pesquisa de Proprietários");
     struct Case { const char* cgc; const char* nome; const char* cidade; int rows; };
     const Case cases[] = {
-        {"", "", "", 2},
+        {"", "", "", 3},
         {"11.", "", "", 1},         // begins with the formatted text
         {"222", "", "", 0},        // digits inside the number do not match
         {"", "SANT'ANA", "", 1},     // contains, apostrophe included
         {"", "", "GRANDE", 1},
         {"111.444", "BENE", "DOURADOS", 1},
+        {"529.982", "", "", 1},      // stored with a blank before it by an older database
     };
     for (const Case& k : cases) {
         s.edtCGC->setText(k.cgc);

@@ -264,6 +264,45 @@ TEST_F(Propriedades, EditingFromTheSearchKeepsCepObservationAndTipo)
     EXPECT_EQ(p.dm().QryPesquisa->fieldByName("RAZAO_SOCIAL").asString(), "SANTA FÉ II") << "the search is refreshed";
 }
 
+// A NIRF stored with blanks around it (an older database, a row typed in the database tool) is found by the search,
+// shown as its digits, checked and saved without the blanks: a wrong one is refused as one typed would be.
+TEST_F(Propriedades, ANirfStoredWithBlanksAroundItIsFoundCheckedAndSavedAsItsDigits)
+{
+    const struct {
+        const char* guardado;
+        const char* digitos;
+        bool invalido;
+    } casos[] = {{" 12345679", "12345679", false}, {" 12345679 ", "12345679", false}, {" 12345670", "12345670", true}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QString("'%1'").arg(k.guardado).toStdString());
+        c.execute("delete from propriedades");
+        const int codigo = inserir("SANTA FÉ", 777, "PROPRIEDADE", "DOURADOS", k.guardado);
+        PromptScript prompts;   // before the search: a farm it misses says so
+        Tfrm_PropriedadesPesquisa s;
+        s.show();
+        s.edtNIRF->setText(k.digitos);
+        s.btnBuscarClick();
+        ASSERT_EQ(p.dm().QryPesquisa->recordCount(), 1);
+        FormScript forms;
+        prompts.answer(Prompt::Ok, k.invalido ? QStringLiteral("NIRF Inválido!")
+                                              : "Propriedade Cadastrada com Sucesso!\r\rCódigo " + QString::number(codigo));
+        forms.then([&](QDialog* d) {
+            auto* f = qobject_cast<Tfrm_PropriedadesCadastro*>(d);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->edtNIRF->text(), k.digitos);
+            f->edtPropriedade->setText("SANTA FÉ II");
+            f->btnSalvarClick();
+            if (f->isVisible())
+                f->reject();
+        });
+        s.btnEditarClick();
+        prompts.expectAllUsed();
+        EXPECT_EQ(c.rows("select nirf, razao_social from propriedades"),
+                  (QList<QVariantList>{k.invalido ? QVariantList{k.guardado, QStringLiteral("SANTA FÉ")}
+                                                  : QVariantList{k.digitos, QStringLiteral("SANTA FÉ II")}}));
+    }
+}
+
 TEST_F(Propriedades, ObservationIsUpperCaseAndTooLongTextIsReportedNotLost)
 {
     Tfrm_PropriedadesCadastro f;

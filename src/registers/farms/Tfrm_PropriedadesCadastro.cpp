@@ -1,6 +1,7 @@
 #include "Tfrm_PropriedadesCadastro.h"
 #include "CaixasFazenda.h"
 #include "SaidaDeCaixa.h"
+#include "core/ChaveCadastro.h"
 #include "core/TDM.h"
 #include "registers/CaixasUFMunicipio.h"
 #include "widgets/Caixas.h"
@@ -101,6 +102,8 @@ bool Tfrm_PropriedadesCadastro::edtNIRFExit()
 void Tfrm_PropriedadesCadastro::carregar(Dataset& q)
 {
     PadraoCadastro::carregar(q);
+    // The NIRF is checked, and saved, without the blanks an older database may keep around it.
+    edtNIRF->setText(ChaveCadastro::semBrancos(q.fieldByName("NIRF").asString()));
     CaixasFazenda::memoCarregar(MemoLocalizacao, q.fieldByName("LOCALIZADOR").asString());
 }
 

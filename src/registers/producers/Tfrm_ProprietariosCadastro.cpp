@@ -108,6 +108,24 @@ void Tfrm_ProprietariosCadastro::carregar(Dataset& q)
     PadraoCadastro::carregar(q);
 }
 
+// An edit that leaves the CPF/CNPJ as it was stores it without the blanks around it, unless another producer holds
+// that spelling (an older database told ' X' and 'X' apart): the row then keeps its own, which the unique key lets
+// it hold, rather than failing on every save.
+void Tfrm_ProprietariosCadastro::gravar(Dataset& q)
+{
+    const QString antes = q.fieldByName("CPF_CGC").asString();
+    PadraoCadastro::gravar(q);
+    const QString codigo = Caixas::texto(edtNProprietario).trimmed();
+    const QString agora = q.fieldByName("CPF_CGC").asString();
+    if (codigo.isEmpty() || agora == antes || ChaveCadastro::semBrancos(agora) != ChaveCadastro::semBrancos(antes))
+        return;
+    const QVariant outro = DM->Conexao->scalar(
+        "select first 1 COD_PROPRIETARIO from PROPRIETARIOS where CPF_CGC = :C and COD_PROPRIETARIO <> :E",
+        {{"C", agora}, {"E", codigo.toInt()}});
+    if (!outro.isNull())
+        q.fieldByName("CPF_CGC").setAsString(antes);
+}
+
 bool Tfrm_ProprietariosCadastro::validarDocumentos() { return edtCGCExit(); }
 
 // The producer of the CPF/CNPJ typed is the one a package or an extract of it finds, blanks around the stored one

@@ -31,6 +31,7 @@ public:
 
 protected:
     void carregar(Dataset& q) override;
+    void gravar(Dataset& q) override;
     bool validarDocumentos() override;
     QString condicaoChave() const override;
     QVariant valorChave() const override;

@@ -32,7 +32,8 @@ void Tfrm_ProprietariosPesquisa::descreverPesquisa()
                 "       pt.CIDADE_PRO,",       "       pt.E_MAIL_PRO", "from PROPRIETARIOS pt"};
     m_condicaoBase = "where pt.COD_PROPRIETARIO IS NOT NULL";
     m_ordem = "order by pt.NOME_PRO asc";
-    m_filtros = {{edtCGC, "pt.CPF_CGC", Operador::Comeca},
+    // The CPF/CNPJ is matched whatever blanks an older database left around it.
+    m_filtros = {{edtCGC, "trim(pt.CPF_CGC)", Operador::Comeca},
                  {edtProprietario, "pt.NOME_PRO", Operador::Contem},
                  {edtCidade, "pt.CIDADE_PRO", Operador::Contem}};
     m_textoNenhum = "Nenhum Proprietário Encontrado com os Filtros Selecionados!";

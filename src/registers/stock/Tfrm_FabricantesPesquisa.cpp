@@ -26,7 +26,8 @@ Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesq
                 "       f.LOGOBMP",    "from FABRICANTES f"};
     m_condicaoBase = "where f.ID is not null";
     m_ordem = "order by f.RAZAO_SOCIAL asc";
-    m_filtros = {{edtCGC, "F.CPF_CGC", Operador::Comeca},
+    // The CNPJ is matched whatever blanks an older database left around it.
+    m_filtros = {{edtCGC, "trim(F.CPF_CGC)", Operador::Comeca},
                  {edtFabricante, "F.RAZAO_SOCIAL", Operador::Contem},
                  {edtCidade, "F.CIDADE", Operador::Contem}};
     m_textoNenhum = QString("Nenhum Fabricante Encontrado com os Filtros Selecionados!");
