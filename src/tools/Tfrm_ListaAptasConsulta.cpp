@@ -17,7 +17,9 @@ Tfrm_ListaAptasConsulta::Tfrm_ListaAptasConsulta(QWidget* parent) : PadraoConsul
              "       la.CPF_CGC,",
              "       la.NOME_PRO,",
              "       la.INSCRICAO,",
-             "       (select count(*) from INSCRICOES i where i.INSCRICAO = la.INSCRICAO)as qtd",
+             // Registered whatever blanks stand around either spelling; the equality keeps to the index.
+             "       (select count(*) from INSCRICOES i where i.INSCRICAO = trim(la.INSCRICAO) or",
+             "          (i.INSCRICAO starting with ' ' and trim(i.INSCRICAO) = trim(la.INSCRICAO))) as qtd",
              "from LISTA_APTAS la",
              "where la.RAZAO_SOCIAL IS NOT NULL AND la.NOME_PRO is not null",
              "order by la.ESTADO,",

@@ -161,6 +161,34 @@ TEST_F(ListaAptas, ChooserListsCompleteRowsByStateCityFarmAndProducerAndHighligh
     EXPECT_EQ(DM->QryConsulta->value("ID_SISBOV").toInt(), 300);
 }
 
+// An inscription registered here, or listed, with blanks around it (an older database, a pasted list) is still the
+// registered one the chooser highlights.
+TEST_F(ListaAptas, ARegisteredInscriptionIsHighlightedWhateverBlanksStandAroundIt)
+{
+    const struct {
+        const char* aqui;
+        const char* naLista;
+    } casos[] = {{" 108888888", "108888888"}, {"108888888 ", "108888888"}, {"108888888", " 108888888"},
+                 {" 108888888 ", " 108888888"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QString("'%1' '%2'").arg(k.aqui, k.naLista).toStdString());
+        c.execute("update INSCRICOES set INSCRICAO = :I", {{"I", k.aqui}});
+        c.execute("update LISTA_APTAS set INSCRICAO = :I where ID = 3", {{"I", k.naLista}});
+        Tfrm_ListaAptasConsulta d;
+        FormScript forms;
+        forms.then([](QDialog* f) {
+            auto* grade = controle<DBGrid>(f, "GridListaAptas");
+            QList<bool> destacadas;
+            for (int r = 0; r < grade->model()->rowCount(); ++r)
+                destacadas << (grade->model()->index(r, 0).data(Qt::BackgroundRole).value<QColor>() ==
+                               DM->Repasse.CorDestaque);
+            EXPECT_EQ(destacadas, QList<bool>({false, true, false}));
+            f->reject();
+        });
+        ModalForms::exec(&d);
+    }
+}
+
 TEST_F(ListaAptas, EscInTheChooserLeavesNoChoice)
 {
     Tfrm_ListaAptasConsulta d;
