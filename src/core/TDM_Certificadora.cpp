@@ -1,4 +1,5 @@
 #include "TDM_Certificadora.h"
+#include "ChaveCadastro.h"
 #include "Documentos.h"
 #include "LinhasNomeadas.h"
 #include "data/DbError.h"
@@ -385,19 +386,24 @@ QDateTime TDM_Certificadora::DataHora_Certificadora()
 int TDM_Certificadora::VerificarCadastroCertificadora_Proprietario(FbConnection& local, int Cod_Proprietario)
 {
     const LoginCertificadora& login = exigirLogin();
-    const QVariantMap l =
+    QVariantMap l =
         linhaLocal(local, "PROPRIETARIOS", "COD_PROPRIETARIO", kColunasProprietario, Cod_Proprietario,
                    QStringLiteral("O proprietário %1 não está cadastrado neste computador.").arg(Cod_Proprietario));
+    // The CPF/CNPJ names the producer whatever blanks stand around it, here or in the certifier's copy (an older
+    // database, or one edited since); a copy made now carries it without them.
+    const QString cpfCnpj = ChaveCadastro::semBrancos(l.value("CPF_CGC").toString());
+    l.insert("CPF_CGC", cpfCnpj);
 
     const QString frase = QStringLiteral("Não foi possível gravar o proprietário %1 na certificadora.")
                               .arg(l.value("NOME_PRO").toString());
     const QList<QVariantMap> remotos =
         linhas("select CGC_PRODUTOR, COD_PROPRIETARIO, CPF_CGC from prot_digital_proprietarios "
-               "where CGC_PRODUTOR = ? and CPF_CGC = ? order by NOME_PRO, COD_PROPRIETARIO",
-               {login.CGC_PRODUTOR, l.value("CPF_CGC")}, frase);
+               "where CGC_PRODUTOR = ? and (CPF_CGC = ? or (CPF_CGC like ' %' and trim(CPF_CGC) = ?)) "
+               "order by NOME_PRO, COD_PROPRIETARIO",
+               {login.CGC_PRODUTOR, cpfCnpj, cpfCnpj}, frase);
     for (const QVariantMap& r : remotos)
         if (r.value("CGC_PRODUTOR").toString() == login.CGC_PRODUTOR &&
-            mesmoTextoSemCaixa(r.value("CPF_CGC"), l.value("CPF_CGC")))
+            mesmoTextoSemCaixa(ChaveCadastro::semBrancos(r.value("CPF_CGC").toString()), cpfCnpj))
             return r.value("COD_PROPRIETARIO").toInt();
 
     return inserir("prot_digital_proprietarios", copia(login.CGC_PRODUTOR, l, kColunasProprietario), frase);

@@ -216,6 +216,31 @@ TEST_F(CertificadoraServidor, ProducerFoundByDocumentOrCopiedWhole)
     EXPECT_THROW(cert->VerificarCadastroCertificadora_Proprietario(local(), 99), DbError);
 }
 
+// A CPF/CNPJ with blanks around it, here (an older database) or in the certifier's copy (made before the producer was
+// edited here), names the same producer: the copy is found, not made twice; a new copy carries it without them.
+TEST_F(CertificadoraServidor, ProducerFoundWhateverBlanksStandAroundTheDocumentOnEitherSide)
+{
+    local().execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc) values (1, 'ANA', '111.444.777-35')");
+    local().execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc) values (2, 'BIA', ' 390.533.447-05')");
+    local().execute("insert into proprietarios (cod_proprietario, nome_pro, cpf_cgc) values (3, 'JOÃO', "
+                    "' 11.222.333/0001-81 ')");
+    entrarComo("529.982.247-25");
+    banco->executar("insert into prot_digital_proprietarios (CGC_PRODUTOR, NOME_PRO, CPF_CGC) values "
+                    "('529.982.247-25', 'ANA', ' 111.444.777-35')");
+    const int daAna = banco->valor("select max(COD_PROPRIETARIO) from prot_digital_proprietarios").toInt();
+    banco->executar("insert into prot_digital_proprietarios (CGC_PRODUTOR, NOME_PRO, CPF_CGC) values "
+                    "('529.982.247-25', 'BIA', '390.533.447-05 ')");
+    const int daBia = banco->valor("select max(COD_PROPRIETARIO) from prot_digital_proprietarios").toInt();
+
+    EXPECT_EQ(cert->VerificarCadastroCertificadora_Proprietario(local(), 1), daAna);
+    EXPECT_EQ(cert->VerificarCadastroCertificadora_Proprietario(local(), 2), daBia);
+    const int doJoao = cert->VerificarCadastroCertificadora_Proprietario(local(), 3);
+    EXPECT_EQ(banco->valor("select CPF_CGC from prot_digital_proprietarios where COD_PROPRIETARIO = ?", {doJoao}),
+              "11.222.333/0001-81");
+    EXPECT_EQ(cert->VerificarCadastroCertificadora_Proprietario(local(), 3), doJoao) << "added once";
+    EXPECT_EQ(banco->contar("prot_digital_proprietarios"), 3);
+}
+
 TEST_F(CertificadoraServidor, FarmFoundByRegistryIdentifierOrByNameIgnoringOnlyCase)
 {
     entrarComo("529.982.247-25");
