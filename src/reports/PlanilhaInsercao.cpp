@@ -1,4 +1,5 @@
 #include "PlanilhaInsercao.h"
+#include "core/ChaveCadastro.h"
 #include "data/Dataset.h"
 #include "data/FbConnection.h"
 #include <QHash>
@@ -127,7 +128,7 @@ QVariantList linha(const Dataset& planilha, const std::function<QVariant(const c
     por("CAB_UF", valor("ESTADO_FAZ"));
     por("CAB_CEP", valor("CEP"));
     if (animal) {
-        const QString sexo = texto(valor("SEXO")).left(1);
+        const QString sexo = ChaveCadastro::semBrancos(texto(valor("SEXO"))).left(1);
         por("RACA", valor("RACA"));
         por("RACA_DESCRICAO", valor("RACA_DESCRICAO"));
         por("IDADE", valor("IDADE"));

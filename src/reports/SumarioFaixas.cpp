@@ -1,4 +1,5 @@
 #include "SumarioFaixas.h"
+#include "core/ChaveCadastro.h"
 #include "data/Dataset.h"
 #include <algorithm>
 #include <limits>
@@ -9,10 +10,11 @@ namespace {
 
 void somar(Linha& l, const Animal& a)
 {
-    if (a.sexo.startsWith(QLatin1Char('M'))) {
+    const QString sexo = ChaveCadastro::semBrancos(a.sexo);   // by its word, whatever blanks stand before it
+    if (sexo.startsWith(QLatin1Char('M'))) {
         ++l.totalMachos;
         l.pesosMachos += a.peso;
-    } else if (a.sexo.startsWith(QLatin1Char('F'))) {
+    } else if (sexo.startsWith(QLatin1Char('F'))) {
         ++l.totalFemeas;
         l.pesosFemeas += a.peso;
     }

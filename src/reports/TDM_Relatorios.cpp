@@ -56,7 +56,7 @@ QString contagensPorFaixa(const QString& idade, int ultimaIdade)
     };
     const Faixa faixas[] = {
         {"00A04", 0, 4}, {"05A12", 5, 12}, {"13A24", 13, 24}, {"25A36", 25, 36}, {"36A99", 37, ultimaIdade}};
-    const QString sexo = QStringLiteral("substring(a.SEXO from 1 for 1)");
+    const QString sexo = QStringLiteral("substring(trim(a.SEXO) from 1 for 1)");
     QStringList l{QStringLiteral("count(*) as QTD"),
                   QStringLiteral("sum(case when %1 = 'M' then 1 else 0 end) as QTD_MACHOS").arg(sexo),
                   QStringLiteral("sum(case when %1 = 'F' then 1 else 0 end) as QTD_FEMEAS").arg(sexo)};
@@ -255,9 +255,9 @@ QString sqlCabecalhoComunicado(bool frigorifico)
     l << "select c.ID_COMUNICADO, c.TIPO, c.DATA_COMUNICADO, c.ORIGEM_DATA_SAIDA, c.DESTINO_DATA_CHEGADA,"
       << "  (select count(*) from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = c.ID_COMUNICADO) as QTD,"
       << "  (select count(*) from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = c.ID_COMUNICADO"
-         " and ca.SEXO starting with 'M') as QTD_MACHO,"
+         " and trim(ca.SEXO) starting with 'M') as QTD_MACHO,"
       << "  (select count(*) from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = c.ID_COMUNICADO"
-         " and ca.SEXO starting with 'F') as QTD_FEMEA,"
+         " and trim(ca.SEXO) starting with 'F') as QTD_FEMEA,"
       << "  c.ORIGEM_COD_PROPRIEDADE," << colunasPropriedade("op", "ORIGEM_")
       << "  c.ORIGEM_COD_PROPRIETARIO," << colunasProprietario("ot", "ORIGEM_") << "  c.ORIGEM_INSCR_ESTADUAL,"
       << "  c.DESTINO_COD_PROPRIEDADE," << colunasPropriedade("dp", "DESTINO_");
@@ -392,7 +392,7 @@ namespace {
 // The sex of a death row: typed in the row for an animal that died before it was identified (a number below
 // 9999), else the first letter of the animal's.
 const QString kSexoMorte = QStringLiteral(
-    "case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(a.SEXO from 1 for 1) end");
+    "case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(trim(a.SEXO) from 1 for 1) end");
 
 QString sqlCabecalhoMorte(bool comInscricao)
 {
@@ -405,7 +405,7 @@ QString sqlCabecalhoMorte(bool comInscricao)
                           // The photo form counts only identified animals, by their own sex.
                           : QStringLiteral("(select count(*) from MORTES_ANIMAIS ma join ANIMAIS a on a.NRO_SISBOV = "
                                            "ma.NRO_SISBOV where ma.ID_MORTE = m.ID and ma.NRO_SISBOV >= 9999 "
-                                           "and a.SEXO starting with '%1') as %2")
+                                           "and trim(a.SEXO) starting with '%1') as %2")
                                 .arg(letra, nome));
     if (!comInscricao)
         contagens << "(select count(*) from MORTES_ANIMAIS ma where ma.ID_MORTE = m.ID"
@@ -575,8 +575,8 @@ QString cabecalhoComTotais(const QString& animais)
 {
     return colunasFazenda() + ",\n  " + totaisDe({"QTD", "MACHOS", "FEMEAS"}) + "\n" + kFazendaDoProdutor +
            "\ncross join (select count(*) as QTD,"
-           " sum(case when a.SEXO starting with 'M' then 1 else 0 end) as MACHOS,"
-           " sum(case when a.SEXO starting with 'F' then 1 else 0 end) as FEMEAS\n  " +
+           " sum(case when trim(a.SEXO) starting with 'M' then 1 else 0 end) as MACHOS,"
+           " sum(case when trim(a.SEXO) starting with 'F' then 1 else 0 end) as FEMEAS\n  " +
            animais + ") t\n" + kFiltroFazenda;
 }
 
@@ -630,7 +630,9 @@ void TDM_Relatorios::CotaHilton(int Cod_Propriedade, int Cod_Proprietario, int I
                             {"IDADE_IDENTIFICADO", IdadeIdentificado},
                             {"DATA_BASE", Data_Base}};
         if (abrirDocumento(cabecalhoComTotais(kCotaHilton),
-                           kColunasAnimaisVivos + "\n" + kCotaHilton + "\norder by a.SEXO desc, a.NRO_SISBOV", {}, p))
+                           kColunasAnimaisVivos + "\n" + kCotaHilton +
+                               "\norder by trim(a.SEXO) desc, a.NRO_SISBOV",
+                           {}, p))
             mostrar(Report_CotaHilton, QStringLiteral("Animais Cota Hilton"));
         else
             Prompt::error(QStringLiteral("Animais Cota Hilton"),

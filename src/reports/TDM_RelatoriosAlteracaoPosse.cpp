@@ -13,9 +13,9 @@ void TDM_Relatorios::AlteracaoPosse(int ID_AlteracaoPosse)
         "  ap.JUSTIFICATIVA, ap.ID_PROT, ap.DATA, ap.DATA_HORA,\n"
         "  (select count(*) from ALTERACAOPOSSE_ANIMAIS aa where aa.ID_ALTERACAOPOSSE = ap.ID_ALTERACAOPOSSE) as QTD,\n"
         "  (select count(*) from ALTERACAOPOSSE_ANIMAIS aa where aa.ID_ALTERACAOPOSSE = ap.ID_ALTERACAOPOSSE\n"
-        "     and aa.SEXO starting with 'M') as QTD_MACHOS,\n"
+        "     and trim(aa.SEXO) starting with 'M') as QTD_MACHOS,\n"
         "  (select count(*) from ALTERACAOPOSSE_ANIMAIS aa where aa.ID_ALTERACAOPOSSE = ap.ID_ALTERACAOPOSSE\n"
-        "     and aa.SEXO starting with 'F') as QTD_FEMEAS,\n"
+        "     and trim(aa.SEXO) starting with 'F') as QTD_FEMEAS,\n"
         "  pr.ID_SISBOV, trim(pr.NIRF) as NIRF, pr.RAZAO_SOCIAL, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
         "  case when char_length(trim(pr.NIRF)) = 8 then 'NIRF:' else 'INCRA:' end as TIPO_PROPRIEDADE,\n"
         "  pto.NOME_PRO as ORIGEM_NOME_PRO, trim(pto.CPF_CGC) as ORIGEM_CPF_CGC,\n"
@@ -28,7 +28,8 @@ void TDM_Relatorios::AlteracaoPosse(int ID_AlteracaoPosse)
         "join PROPRIETARIOS ptd on ptd.COD_PROPRIETARIO = ap.COD_PROPRIETARIO_DESTINO\n"
         "where ap.ID_ALTERACAOPOSSE = :ID_ALTERACAOPOSSE");
     const QString animais = QStringLiteral(
-        "select aa.NRO_SISBOV, aa.RACA, substring(aa.SEXO from 1 for 1) as SEXO, aa.DT_NASCIMENTO, aa.DT_IDENTIFICACAO\n"
+        "select aa.NRO_SISBOV, aa.RACA, substring(trim(aa.SEXO) from 1 for 1) as SEXO, aa.DT_NASCIMENTO,\n"
+        "  aa.DT_IDENTIFICACAO\n"
         "from ALTERACAOPOSSE_ANIMAIS aa\n"
         "where aa.ID_ALTERACAOPOSSE = :ID_ALTERACAOPOSSE\n"
         "order by aa.NRO_SISBOV");

@@ -174,6 +174,7 @@ TEST_F(AlteracaoAnimaisRotina, ASexOrBreedStoredWithBlanksAroundItIsTheValueItIs
         {" Macho", "NE", "NE", "M"},
         {"  Fêmea ", "NE", "NE", "F"},
         {"Macho", " N", "N", "M"},
+        {"Macho\t", "NE", "NE", "M"},   // a tab is no blank: it is part of the word on both sides of the check
     };
     int i = 0;
     for (const auto& k : casos) {

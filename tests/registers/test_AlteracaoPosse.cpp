@@ -92,6 +92,17 @@ TEST_F(AlteracaoPosseTest, SavingRecordsTheAnimalsAsTheyAreAndChangesNoAnimal)
     EXPECT_EQ(outra.animais, 1);
 }
 
+// A sex stored with blanks around it (an older database) is recorded as its word, not cut with a blank in front.
+TEST_F(AlteracaoPosseTest, ASexStoredWithBlanksAroundItIsRecordedAsItsWord)
+{
+    c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", numero(1)}});
+    c.execute("update animais set sexo = '  Fêmea ' where nro_sisbov = :n", {{"n", numero(2)}});
+    const ResultadoGravacao r = gravar(c, deUmParaDois(), numeros({1, 2, 3}), agora);
+    EXPECT_EQ(r.animais, 3);
+    EXPECT_EQ(linhas("select sexo from alteracaoposse_animais order by nro_sisbov"),
+              (QList<QStringList>{{"Macho"}, {QStringLiteral("Fêmea")}, {"Macho"}}));
+}
+
 TEST_F(AlteracaoPosseTest, DeletingRemovesTheRecordAndLeavesEveryAnimalAsItWas)
 {
     const QList<QStringList> antes = rebanho::animais(c);

@@ -264,6 +264,19 @@ TEST_F(MovimentacaoRotinas, EachKindSavesItsRowsAndChangesTheAnimalsItMoves)
     }
 }
 
+// A sex an older database stored with blanks around it goes with the communication as its letter, not as a blank.
+TEST_F(MovimentacaoRotinas, ASexStoredWithBlanksAroundItGoesAsItsLetter)
+{
+    rebanho(1, 3);
+    c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", nro(1)}});
+    c.execute("update animais set sexo = '  Fêmea ' where nro_sisbov = :n", {{"n", nro(2)}});
+    const ResultadoGravacao r = salvar(c, comunicado(Tipo::SaidaProdutor));
+    ASSERT_GT(r.idComunicado, 0);
+    EXPECT_EQ(tabela(QStringLiteral("select sexo from comunicados_animais where id_comunicado = %1 order by nro_sisbov")
+                         .arg(r.idComunicado)),
+              (QList<QStringList>{{"M"}, {"F"}, {"M"}}));
+}
+
 TEST_F(MovimentacaoRotinas, GtaIsFoundByItsExactStateNumberAndSeriesComparedAsText)
 {
     rebanho(1, 1);

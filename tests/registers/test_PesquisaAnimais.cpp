@@ -152,6 +152,18 @@ TEST_F(PesquisaAnimaisTeste, EachFilterKeepsTheAnimalsItNames)
     EXPECT_FALSE(montar(f, {}).sql.contains("1=1"));
 }
 
+// A sex an older database stored after a blank is found by the sex filter as the sex it is.
+TEST_F(PesquisaAnimaisTeste, TheSexFilterFindsASexStoredAfterABlank)
+{
+    c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", RebanhoPesquisa::A3}});
+    c.execute("update animais set sexo = '  Fêmea ' where nro_sisbov = :n", {{"n", RebanhoPesquisa::A4}});
+    Filtros f = base();
+    f.sexo = Sexo::Machos;
+    EXPECT_EQ(buscar(f), (QStringList{"M1", "A1", "A3"}));
+    f.sexo = Sexo::Femeas;
+    EXPECT_EQ(buscar(f), (QStringList{"A4", "A2"}));
+}
+
 TEST_F(PesquisaAnimaisTeste, ARangeGivenBackwardsIsSearchedForwardAndReportedSwapped)
 {
     Filtros f = base();

@@ -237,6 +237,8 @@ TEST_F(EnvioProtocolo, DeathOfTaggedAndUntaggedAnimalsWithTheirPictures)
                     {{"n", nro(3)}, {"f", QByteArray()}});
     local().execute("insert into mortes_animais (id, id_morte, nro_sisbov, tipo, causa, data_morte, sexo, idade) values "
                     "(3, 4, 1, 'NATURAL', 'PARTO', '2024-05-12', 'F', 0)");
+    // An older database left a blank before this animal's sex: its letter is sent all the same.
+    local().execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", nro(3)}});
 
     const ResultadoEnvio r = enviar(local(), *cert, {TipoOperacao::Morte, 4});
     ASSERT_EQ(r.situacao, ResultadoEnvio::Situacao::Protocolado);
@@ -260,6 +262,7 @@ TEST_F(EnvioProtocolo, DeathOfTaggedAndUntaggedAnimalsWithTheirPictures)
     EXPECT_EQ(a[1]["CAUSA"], "PICADA DE COBRA");
     EXPECT_EQ(a[1]["FOTO_BRINCO"].toByteArray(), foto) << "the picture's bytes unchanged";
     EXPECT_TRUE(a[2]["FOTO_BRINCO"].isNull()) << "an empty picture is no picture";
+    EXPECT_EQ(a[2]["SEXO"], "M");
     EXPECT_EQ(protocolo(r.idProt)["TIPO"], "Morte de Animais");
 }
 
@@ -272,7 +275,9 @@ TEST_F(EnvioProtocolo, OwnershipChangeLinksBothProducersToTheFarm)
         local().execute("insert into alteracaoposse_animais (id_alteracaoposse, id_alteracaoposse_animal, nro_sisbov, "
                         "raca, sexo, dt_nascimento, dt_identificacao) values (5, :k, :n, 'NE', :s, '2023-01-01', "
                         "'2023-03-01')",
-                        {{"k", i}, {"n", nro(i)}, {"s", i == 2 ? QStringLiteral("Fêmea") : QStringLiteral("Macho")}});
+                        // The third as an earlier version recorded a sex stored after a blank.
+                        {{"k", i}, {"n", nro(i)},
+                         {"s", i == 2 ? QStringLiteral("Fêmea") : i == 3 ? QStringLiteral(" Mach") : QStringLiteral("Macho")}});
 
     const ResultadoEnvio r = enviar(local(), *cert, {TipoOperacao::AlteracaoPosse, 5});
     ASSERT_EQ(r.situacao, ResultadoEnvio::Situacao::Protocolado);

@@ -93,6 +93,21 @@ TEST_F(AlteracaoPosseRelatorio, NumbersStoredWithBlanksAroundThemKeepTheirLabels
     }
 }
 
+// Rows an earlier version recorded from a sex stored after a blank (' Mach') count and print as the sex they are.
+TEST_F(AlteracaoPosseRelatorio, ASexRecordedAfterABlankCountsAndPrintsAsItsLetter)
+{
+    alteracao(7, 10, 1, 2, QDate(2024, 6, 3));
+    animalDaAlteracao(7, 105000000000029LL, " Mach");
+    animalDaAlteracao(7, 105000000000011LL, QStringLiteral(" Fême"));
+    animalDaAlteracao(7, 105000000000037LL, "Macho");
+    r.AlteracaoPosse(7);
+    const QStringList t = vis.texto();
+    const std::string todo = t.join("\n").toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Total: 3 Machos: 2 Fêmeas: 1"))) << todo;
+    EXPECT_TRUE(t.contains("105000000000011 10/01/2023 NE F 05/03/2023")) << todo;
+    EXPECT_TRUE(t.contains("105000000000029 10/01/2023 NE M 05/03/2023")) << todo;
+}
+
 TEST_F(AlteracaoPosseRelatorio, ALongListRepeatsItsHeadingsOnEveryPage)
 {
     alteracao(9, 10, 1, 2, QDate(2024, 6, 3));

@@ -70,6 +70,23 @@ TEST_F(Eventos, DeathListCountsAnUntaggedAnimalByTheSexAndAgeTypedForIt)
     EXPECT_FALSE(temLinha(f, "Destino:"));
 }
 
+// A tagged animal whose sex an older database stored with blanks around it counts and prints as the sex it is.
+TEST_F(Eventos, DeathListCountsASexStoredWithBlanksAroundItAsItsWord)
+{
+    morte(1);
+    animalMorto(1, 105000000000011LL, "DOENCA", " Macho");
+    animalMorto(1, 105000000000029LL, "DOENCA", QStringLiteral("  Fêmea "));
+    vis.via("btnViaCertificadora");
+    r.Morte(1);
+    const QStringList t = vis.texto();
+    EXPECT_TRUE(temLinha(t, QStringLiteral("Total: 2 Machos: 1 Fêmeas: 1 Destino: ENTERRADO")))
+        << t.join("\n").toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("10/01/2024 105000000000011 NATURAL DOENCA M 36 25 a 36 Meses")))
+        << t.join("\n").toStdString();
+    r.Morte_Foto(1);
+    EXPECT_TRUE(temLinha(vis.texto(), QStringLiteral("Total: 2 Machos: 1 Fêmeas: 1")));
+}
+
 TEST_F(Eventos, AgeClassesOfTheDeathList)
 {
     const QList<std::pair<QVariant, QString>> cases = {

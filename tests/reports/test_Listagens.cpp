@@ -67,6 +67,21 @@ TEST_F(Listagens, InventoryCountsLivingAnimalsBySexAndAgeBandAtTheReportDate)
     EXPECT_TRUE(temLinha(t, QStringLiteral("Data: 15/06/2024 às 09:30 - Página: 1 de 1")));
 }
 
+// A sex an older database stored with blanks around it counts as the sex its word names, in the inventory's bands
+// and in the living animals' totals.
+TEST_F(Listagens, ASexStoredWithBlanksAroundItCountsAsItsWord)
+{
+    animal(numero(1), " Macho", QDate(2024, 4, 1));
+    animal(numero(2), QStringLiteral("  Fêmea "), QDate(2022, 6, 15));
+    animal(numero(3), "Macho", QDate(2024, 4, 1));
+    r.InventarioAnimais(10, 1);
+    for (const auto& [campo, qtd] : {std::pair{"QTD_MACHOS", 2}, std::pair{"QTD_FEMEAS", 1},
+                                     std::pair{"QTD_MACHOS_00A04", 2}, std::pair{"QTD_FEMEAS_13A24", 1}})
+        EXPECT_EQ(contagem(campo), qtd) << campo;
+    r.AnimaisVivos(10, 1);
+    EXPECT_TRUE(temLinha(vis.texto(), QStringLiteral("Total: 3 Machos: 2 Fêmeas: 1")));
+}
+
 TEST_F(Listagens, CollectionHeadCountUsesTheAgeStoredWithEachReading)
 {
     coleta(7, 10, 1, QDate(2024, 6, 1));

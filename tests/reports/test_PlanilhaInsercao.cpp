@@ -156,6 +156,15 @@ TEST_F(PlanilhaInsercaoTeste, AnEmptyModelCompletesThePageWithBlankLinesAndKeeps
     EXPECT_EQ(planilha.value("Macho").toString(), "X");
     EXPECT_EQ(planilha.value("TipoEntrada").toString(), "N");
     EXPECT_EQ(planilha.value("IDENTIFICACAO").toString(), "10/01/2023");
+
+    // A sex an older database stored after a blank is marked as the sex it is.
+    c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", numero(500, 34)}});
+    SetUpPlanilha();
+    acrescentarFaixa(numero(500, 20), numero(500, 22));
+    PlanilhaInsercao::completarPaginas(c, planilha, 10, 1, true);
+    ASSERT_TRUE(planilha.locate("NRO_SISBOV", numero(500, 34)));
+    EXPECT_EQ(planilha.value("SEXO").toString(), "M");
+    EXPECT_EQ(planilha.value("Macho").toString(), "X");
 }
 
 TEST_F(PlanilhaInsercaoTeste, TheOfficialLayoutPrintsEachRequestPageOnItsOwnSheet)

@@ -90,6 +90,13 @@ TEST(SumarioFaixas, AgesGetOneRowPerMonthFromTheYoungestToTheOldestEvenWhenEmpty
     EXPECT_TRUE(SumarioFaixas::porMes({}).isEmpty());
 }
 
+// A sex an older database stored with blanks around it counts as the sex its word names.
+TEST(SumarioFaixas, ASexStoredWithBlanksAroundItCountsByItsWord)
+{
+    const QList<Animal> animais = {{18, 300, " Macho"}, {18, 280, QStringLiteral("  Fêmea ")}};
+    EXPECT_EQ(descrever(SumarioFaixas::porMes(animais)).first(), "18: 2/580 M 1/300 F 1/280");
+}
+
 // The classes reach the largest weight the database hands over, and every animal lands in one of them.
 TEST(SumarioFaixas, ClassesReachTheLargestWeightStored)
 {

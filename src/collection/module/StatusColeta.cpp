@@ -1,4 +1,5 @@
 #include "StatusColeta.h"
+#include "core/ChaveCadastro.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -29,9 +30,11 @@ Conta contar(const Linha& l)
     c.peso = l.peso;
     c.carga = l.carga;
     c.temAnimal = l.temAnimal;
-    c.sexo = l.sexo.startsWith(QLatin1Char('M'), Qt::CaseSensitive)   ? 1
-             : l.sexo.startsWith(QLatin1Char('F'), Qt::CaseSensitive) ? 2
-                                                                      : 0;
+    // The sex by its word, whatever blanks an older database left before it.
+    const QString sexo = ChaveCadastro::semBrancos(l.sexo);
+    c.sexo = sexo.startsWith(QLatin1Char('M'), Qt::CaseSensitive)   ? 1
+             : sexo.startsWith(QLatin1Char('F'), Qt::CaseSensitive) ? 2
+                                                                    : 0;
     c.era = qint8(indiceEra(l.era));
     c.noventena = l.noventena == QLatin1String("BLOQUEADA")     ? 1
                   : l.noventena == QLatin1String("LIBERADA")    ? 2

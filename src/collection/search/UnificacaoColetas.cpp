@@ -1,4 +1,5 @@
 #include "UnificacaoColetas.h"
+#include "core/ChaveCadastro.h"
 #include "collection/module/ColetaGravacao.h"
 #include "collection/module/TravaColeta.h"
 #include "data/DbError.h"
@@ -18,7 +19,7 @@ QString sqlColetas()
     };
     QStringList colunas{"b.ID_COLETA", "b.DATA", "b.QTD"};
     for (const auto& [sexo, sufixo] : {std::pair{"M", "QTDM"}, std::pair{"F", "QTDF"}}) {
-        const QString s = QStringLiteral("a.SEXO starting with '%1'").arg(sexo);
+        const QString s = QStringLiteral("trim(a.SEXO) starting with '%1'").arg(sexo);
         colunas << conta(s) + " as " + sufixo;
         for (const auto& [era, col] : {std::pair{"0 a 12 Meses", "_0A12"}, std::pair{"13 a 24 Meses", "_13A24"},
                                        std::pair{"25 a 36 Meses", "_25A36"}, std::pair{"+36 Meses", "_37"}})
@@ -47,7 +48,7 @@ QList<Animal> animais(FbConnection& c, int idColeta)
         a.arroba30 = a.peso > 0 ? a.peso / 30 : 0;
         a.era = r.at(3).toString();
         a.raca = r.at(4).toString();
-        a.sexo = r.at(5).toString();
+        a.sexo = ChaveCadastro::semBrancos(r.at(5).toString());
         l << a;
     }
     return l;

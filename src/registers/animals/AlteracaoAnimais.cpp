@@ -1,4 +1,5 @@
 #include "AlteracaoAnimais.h"
+#include "core/ChaveCadastro.h"
 #include "core/TravaColeta.h"
 #include "data/FbConnection.h"
 #include "data/FbStatement.h"
@@ -91,8 +92,8 @@ QStringList conferir(const Mudanca& m, const Gravado& g, const Alteracao& a, con
 // Whether the animal still holds what it was listed with, compared as the change row records it.
 bool comoListado(const Listado& v, const Gravado& g)
 {
-    return v.nascimento == g.nascimento && v.identificacao == g.identificacao && v.raca.trimmed() == g.raca &&
-           v.sexo.trimmed().left(1) == g.sexo.left(1) &&
+    return v.nascimento == g.nascimento && v.identificacao == g.identificacao &&
+           ChaveCadastro::semBrancos(v.raca) == g.raca && ChaveCadastro::semBrancos(v.sexo).left(1) == g.sexo.left(1) &&
            entradaDaAlteracao(v.tipoEntrada) == entradaDaAlteracao(g.tipoEntrada);
 }
 
@@ -166,8 +167,9 @@ Resultado salvarAlteracao(FbConnection& conexao, const Alteracao& alteracao, con
                     x.status = v.value(2).toInt();
                     x.nascimento = v.value(3).toDate();
                     x.identificacao = v.value(4).toDate();
-                    x.raca = v.value(5).toString().trimmed();
-                    x.sexo = v.value(6).toString().trimmed();
+                    // Without the blanks around them, as the guarded update below compares them.
+                    x.raca = ChaveCadastro::semBrancos(v.value(5).toString());
+                    x.sexo = ChaveCadastro::semBrancos(v.value(6).toString());
                     x.tipoEntrada = v.value(7);
                     x.manejo = v.value(8).toString().trimmed();
                     g = x;

@@ -198,7 +198,9 @@ Consulta montar(const Filtros& f, const QList<int>& codigosStatus)
     if (f.soComPeso)
         onde << "      and exists (select 1 from COLETA_ANIMAIS cp where cp.NRO_SISBOV = a.NRO_SISBOV and cp.PESO > 0)";
     if (f.sexo != Sexo::Indiferente) {
-        onde << "      and a.SEXO starting with :SEXO";
+        // The sex's index finds the usual spelling; one an older database stored after a blank is found too.
+        onde << "      and (a.SEXO starting with :SEXO or"
+             << "           (a.SEXO starting with ' ' and trim(a.SEXO) starting with :SEXO))";
         p.insert("SEXO", f.sexo == Sexo::Machos ? "M" : "F");
     }
     if (f.racaEscolhida) {

@@ -227,7 +227,7 @@ bool Tfrm_AnimaisMortes::carregarNotificacao(int idMorte)
         // Animals without tag keep their sex and age in the row; tagged ones show the animal's data.
         linhas = DM->Conexao->rows(
             "select ma.NRO_SISBOV, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.RACA, lr.DESCRICAO, "
-            "case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(a.SEXO from 1 for 1) end, "
+            "case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(trim(a.SEXO) from 1 for 1) end, "
             "ma.IDADE, ma.DATA_MORTE, ma.TIPO, ma.CAUSA "
             "from MORTES_ANIMAIS ma "
             "left join ANIMAIS a on a.NRO_SISBOV = ma.NRO_SISBOV and ma.NRO_SISBOV >= 9999 "

@@ -185,7 +185,8 @@ void Tfrm_AnimaisMortesPesquisa::abrirAnimais()
     a->addSql("       case when ma.NRO_SISBOV < 9999 or a.DATA_NASC is null then '' else");
     a->addSql("         lpad(extract(day from a.DATA_NASC), 2, '0') || '/' || lpad(extract(month from a.DATA_NASC), 2, "
               "'0') || '/' || extract(year from a.DATA_NASC) end as DATA_NASC,");
-    a->addSql("       case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(a.SEXO from 1 for 1) end as SEXO,");
+    a->addSql("       case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(trim(a.SEXO) from 1 for 1) end");
+    a->addSql("         as SEXO,");
     a->addSql("       " + kIdade + " as IDADE,");
     a->addSql("       case when " + kIdade + " between 0 and 12 then '0 a 12 Meses'");
     a->addSql("            when " + kIdade + " between 13 and 24 then '13 a 24 Meses'");

@@ -1,4 +1,5 @@
 #include "Movimentacao.h"
+#include "core/ChaveCadastro.h"
 #include "core/RotinasSisbov.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
@@ -85,7 +86,7 @@ Animal animalDaLinha(const QVariantList& r)
         a.manejo = QString::number(a.nroSisbov).mid(8, 6);
     a.racaCodigo = r.value(3).toString();
     a.racaDescricao = r.value(4).toString();
-    a.sexo = r.value(5).toString();
+    a.sexo = ChaveCadastro::semBrancos(r.value(5).toString());   // its letter is stored with the communication
     a.peso = r.value(6);
     a.loteId = r.value(7);
     const QString numeroLote = r.value(8).toString().trimmed(), obs = r.value(9).toString().trimmed();

@@ -108,7 +108,7 @@ ResultadoGravacao gravar(FbConnection& conexao, const Cabecalho& cab, const QLis
     const qint64 inseridos = ListaNumeros::executar(
         conexao,
         "insert into ALTERACAOPOSSE_ANIMAIS (ID_ALTERACAOPOSSE, NRO_SISBOV, RACA, SEXO, DT_NASCIMENTO, DT_IDENTIFICACAO)\n"
-        "select :ID, a.NRO_SISBOV, a.RACA, cast(substring(a.SEXO from 1 for 5) as varchar(5)), a.DATA_NASC, "
+        "select :ID, a.NRO_SISBOV, a.RACA, cast(substring(trim(a.SEXO) from 1 for 5) as varchar(5)), a.DATA_NASC, "
         "a.DATA_IDENTIFICACAO\n"
         "from ANIMAIS a where a.NRO_SISBOV in (%NUMEROS%)\n"
         "  and a.COD_PROPRIEDADE + 0 = :PROPRIEDADE and a.COD_PROPRIETARIO + 0 = :ORIGEM and a.STATUS + 0 = 1",

@@ -192,7 +192,7 @@ const Definicao& definicao(TipoOperacao tipo)
          // the notice's own, and they have no breed or birth date.
          "select ma.NRO_SISBOV, ma.TIPO, ma.CAUSA, ma.DATA_MORTE, " TELVA_MANEJO("ma.NRO_SISBOV") " as MANEJO, "
          "case when ma.NRO_SISBOV < 9999 then null else an.RACA end as RACA, "
-         "case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(an.SEXO from 1 for 1) end as SEXO, "
+         "case when ma.NRO_SISBOV < 9999 then ma.SEXO else substring(trim(an.SEXO) from 1 for 1) end as SEXO, "
          "case when ma.NRO_SISBOV < 9999 then ma.IDADE else datediff(month from an.DATA_NASC to ma.DATA_MORTE) end "
          "as IDADE, case when ma.NRO_SISBOV < 9999 then null else an.DATA_NASC end as DATA_NASCIMENTO, ma.FOTO_BRINCO "
          "from MORTES_ANIMAIS ma left join ANIMAIS an on an.NRO_SISBOV = ma.NRO_SISBOV "
@@ -207,7 +207,8 @@ const Definicao& definicao(TipoOperacao tipo)
          "from ALTERACAOPOSSE ap left join PROPRIEDADES pr on pr.COD_PROPRIEDADE = ap.COD_PROPRIEDADE "
          "where ap.ID_ALTERACAOPOSSE = :CHAVE",
          "prot_digital_alteracaoposse", "ID_AlteracaoPosse",
-         "select aa.NRO_SISBOV, aa.RACA, substring(aa.SEXO from 1 for 1) as SEXO, aa.DT_NASCIMENTO, aa.DT_IDENTIFICACAO "
+         "select aa.NRO_SISBOV, aa.RACA, substring(trim(aa.SEXO) from 1 for 1) as SEXO, aa.DT_NASCIMENTO, "
+         "aa.DT_IDENTIFICACAO "
          "from ALTERACAOPOSSE_ANIMAIS aa where aa.ID_ALTERACAOPOSSE = :CHAVE "
          "order by aa.NRO_SISBOV, aa.ID_ALTERACAOPOSSE_ANIMAL",
          "select count(*) from ALTERACAOPOSSE_ANIMAIS aa where aa.ID_ALTERACAOPOSSE = :CHAVE",

@@ -109,6 +109,20 @@ TEST(StatusColeta, FiguresKeptRowByRowAgreeWithTheRowsHeld)
     }
 }
 
+// A sex stored with blanks around it (an older database) counts as the sex its word names.
+TEST(StatusColeta, ASexCountsByItsWordWhateverBlanksStandAroundIt)
+{
+    const struct {
+        const char* sexo;
+        int conta;
+    } casos[] = {{"Macho", 1}, {" Macho", 1}, {"  Macho ", 1}, {" Fêmea", 2}, {"Fêmea ", 2}, {" ", 0}, {"", 0}};
+    for (const auto& k : casos) {
+        Linha l = pesada(1, 300);
+        l.sexo = QString::fromUtf8(k.sexo);
+        EXPECT_EQ(StatusColeta::contar(l).sexo, k.conta) << "'" << k.sexo << "'";
+    }
+}
+
 TEST(StatusColeta, LoadCountsAgainstTheLoadSize)
 {
     const std::vector<Linha> linhas = {pesada(1, 0, 1), pesada(2, 0, 2), pesada(3, 0, 2)};

@@ -23,7 +23,8 @@ QVariantList totais(FbConnection& c, int id)
     return c.rows("select qtd, pesototal from coleta where id_coleta = :C", {{"C", id}}).value(0);
 }
 
-// Animals 1..6 of farm 10: 1-3 males, 4-6 females; ages, breeds and weights vary.
+// Animals 1..6 of farm 10: 1-3 males, 4-6 females; ages, breeds and weights vary. An older database left a blank
+// before animal 2's sex and one after animal 5's: each is still the sex its word names.
 struct Cenario {
     coleta::Fixture f;
     int origem = 0, destino = 0;
@@ -32,7 +33,7 @@ struct Cenario {
         FbConnection& c = f.conn();
         for (int n = 1; n <= 6; ++n)
             coleta::animal(c, n, [n](coleta::Animal& a) {
-                a.sexo = n <= 3 ? "Macho" : "Fêmea";
+                a.sexo = n == 2 ? " Macho" : n == 5 ? "Fêmea " : n <= 3 ? "Macho" : "Fêmea";
                 a.raca = n % 2 ? "NE" : "AN";
             });
         origem = coleta::novaColeta(c, QDate(2024, 3, 1));
