@@ -17,10 +17,18 @@ Tfrm_ListaAptasConsulta::Tfrm_ListaAptasConsulta(QWidget* parent) : PadraoConsul
              "       la.CPF_CGC,",
              "       la.NOME_PRO,",
              "       la.INSCRICAO,",
-             // Registered whatever blanks stand around either spelling; the equality keeps to the index.
-             "       (select count(*) from INSCRICOES i where i.INSCRICAO = trim(la.INSCRICAO) or",
-             "          (i.INSCRICAO starting with ' ' and trim(i.INSCRICAO) = trim(la.INSCRICAO))) as qtd",
+             "       r.QTD as qtd",
              "from LISTA_APTAS la",
+             // Registered whatever blanks stand around either spelling. The registered inscriptions are counted
+             // once by their text without blanks; the list's own inscriptions add each key with nothing
+             // registered (a count of 0), so every list row meets exactly one count, a row without an
+             // inscription the one of no key. An inner join on an equality lets the engine hash it: the cost
+             // grows with the list plus the inscriptions, never with their product.
+             "join (select k.CHAVE, sum(k.N) as QTD",
+             "      from (select trim(i.INSCRICAO) as CHAVE, 1 as N from INSCRICOES i where i.INSCRICAO is not null",
+             "            union all",
+             "            select trim(l.INSCRICAO), 0 from LISTA_APTAS l) k",
+             "      group by k.CHAVE) r on r.CHAVE is not distinct from trim(la.INSCRICAO)",
              "where la.RAZAO_SOCIAL IS NOT NULL AND la.NOME_PRO is not null",
              "order by la.ESTADO,",
              "         la.CIDADE,",

@@ -3,6 +3,7 @@
 #include "Controles.h"
 #include "FerramentasTeste.h"
 #include "ProgramFixture.h"
+#include "data/FbStatement.h"
 #include "tools/AptasColadas.h"
 #include "tools/Tfrm_AtualizacaoAptas.h"
 #include "tools/Tfrm_ListaAptasConsulta.h"
@@ -162,27 +163,51 @@ TEST_F(ListaAptas, ChooserListsCompleteRowsByStateCityFarmAndProducerAndHighligh
 }
 
 // An inscription registered here, or listed, with blanks around it (an older database, a pasted list) is still the
-// registered one the chooser highlights.
+// registered one the chooser highlights, and counts as one; a row listed without an inscription is shown, never
+// highlighted. The registered inscriptions are read once for the whole list, whatever their spelling: the engine
+// hashes the join rather than looking them up again for every row of the list.
 TEST_F(ListaAptas, ARegisteredInscriptionIsHighlightedWhateverBlanksStandAroundIt)
 {
     const struct {
-        const char* aqui;
+        QStringList aqui;
         const char* naLista;
-    } casos[] = {{" 108888888", "108888888"}, {"108888888 ", "108888888"}, {"108888888", " 108888888"},
-                 {" 108888888 ", " 108888888"}};
+        int qtd;   // BRUNO's count
+    } casos[] = {{{"108888888"}, "108888888", 1},
+                 {{" 108888888"}, "108888888", 1},
+                 {{"108888888 "}, "108888888", 1},
+                 {{"108888888"}, " 108888888", 1},
+                 {{" 108888888 "}, " 108888888", 1},
+                 {{"  108888888", "108888888"}, "108888888 ", 2},
+                 {{"108888889"}, "108888888", 0}};
+    // One inscription a producer of the farm; an empty one besides, which a row listed without one doesn't meet.
+    for (int pt = 2; pt <= 4; ++pt)
+        c.execute("insert into PROPRIETARIOS (COD_PROPRIETARIO, CPF_CGC, NOME_PRO) values (:C, :C, 'OUTRO')", {{"C", pt}});
+    c.execute("update LISTA_APTAS set INSCRICAO = null where ID = 1");
+    c.execute("update INSCRICOES set INSCRICAO = '' where COD_PROPRIETARIO = 1");
     for (const auto& k : casos) {
-        SCOPED_TRACE(QString("'%1' '%2'").arg(k.aqui, k.naLista).toStdString());
-        c.execute("update INSCRICOES set INSCRICAO = :I", {{"I", k.aqui}});
+        SCOPED_TRACE(QString("'%1' '%2'").arg(k.aqui.join("', '"), k.naLista).toStdString());
+        c.execute("delete from INSCRICOES where COD_PROPRIETARIO > 1");
+        int pt = 1;
+        for (const QString& i : k.aqui)
+            c.execute("insert into INSCRICOES (COD_PROPRIEDADE, COD_PROPRIETARIO, INSCRICAO) values (10, :P, :I)",
+                      {{"P", ++pt}, {"I", i}});
         c.execute("update LISTA_APTAS set INSCRICAO = :I where ID = 3", {{"I", k.naLista}});
         Tfrm_ListaAptasConsulta d;
         FormScript forms;
-        forms.then([](QDialog* f) {
+        forms.then([&](QDialog* f) {
             auto* grade = controle<DBGrid>(f, "GridListaAptas");
+            EXPECT_EQ(nomesListados(), QStringList({"ANA", "BRUNO", "ZECA"}));
             QList<bool> destacadas;
-            for (int r = 0; r < grade->model()->rowCount(); ++r)
+            QList<int> qtd;
+            for (int r = 0; r < grade->model()->rowCount(); ++r) {
                 destacadas << (grade->model()->index(r, 0).data(Qt::BackgroundRole).value<QColor>() ==
                                DM->Repasse.CorDestaque);
-            EXPECT_EQ(destacadas, QList<bool>({false, true, false}));
+                qtd << DM->QryConsulta->valueAt(r, DM->QryConsulta->fieldByName("qtd").index()).toInt();
+            }
+            EXPECT_EQ(destacadas, QList<bool>({false, k.qtd > 0, false}));
+            EXPECT_EQ(qtd, QList<int>({0, k.qtd, 0}));
+            const QString plano = FbStatement(c, DM->QryConsulta->sqlText()).plan();
+            EXPECT_TRUE(plano.contains("HASH")) << plano.toStdString();
             f->reject();
         });
         ModalForms::exec(&d);
