@@ -1,4 +1,5 @@
 #include "PadraoPesquisa.h"
+#include "core/ChaveCadastro.h"
 #include "FiltrosPesquisa.h"
 #include "core/TDM.h"
 #include "widgets/Caixas.h"
@@ -123,6 +124,10 @@ void PadraoPesquisa::btnBuscarClick()
         switch (f.operador) {
         case Operador::Igual:
             filtros.linha(QString("and %1 = :%2").arg(f.expressao, p), {{p, texto}});
+            break;
+        case Operador::Chave:
+            filtros.linha(QString("and (%1 = :%2 or (%1 starting with ' ' and trim(%1) = :%2))").arg(f.expressao, p),
+                          {{p, ChaveCadastro::semBrancos(texto)}});
             break;
         case Operador::Comeca:
         case Operador::Contem: {

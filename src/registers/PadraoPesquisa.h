@@ -20,7 +20,9 @@ class PadraoPesquisa : public QDialog {
 public:
     explicit PadraoPesquisa(QWidget* parent = nullptr);
 
-    enum class Operador { Igual, Comeca, Contem };
+    // Chave: equal to the text typed, whatever blanks an older database left around the stored key; the usual
+    // spelling is found through the column's index and one with blanks before it through the index's range.
+    enum class Operador { Igual, Comeca, Contem, Chave };
     struct Filtro {
         QWidget* caixa;
         QString expressao;   // "pt.NOME_PRO"

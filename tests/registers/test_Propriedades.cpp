@@ -1,5 +1,6 @@
 #include "Controles.h"
 #include "ProgramFixture.h"
+#include "data/FbStatement.h"
 #include "core/SpreadsheetReader.h"
 #include "registers/farms/Tfrm_PropriedadesCadastro.h"
 #include "registers/farms/Tfrm_PropriedadesPesquisa.h"
@@ -283,6 +284,9 @@ TEST_F(Propriedades, ANirfStoredWithBlanksAroundItIsFoundCheckedAndSavedAsItsDig
         s.edtNIRF->setText(k.digitos);
         s.btnBuscarClick();
         ASSERT_EQ(p.dm().QryPesquisa->recordCount(), 1);
+        // Both spellings through the NIRF's index: the usual by its value, the odd one by the range before it.
+        const QString plano = FbStatement(c, p.dm().QryPesquisa->sqlText()).plan();
+        EXPECT_TRUE(plano.contains("ID_PROPRIEDADES2, ID_PROPRIEDADES2)")) << plano.toStdString();
         FormScript forms;
         prompts.answer(Prompt::Ok, k.invalido ? QStringLiteral("NIRF Inválido!")
                                               : "Propriedade Cadastrada com Sucesso!\r\rCódigo " + QString::number(codigo));

@@ -45,7 +45,7 @@ void Tfrm_PropriedadesPesquisa::descreverPesquisa()
     m_condicaoBase = "where pr.cod_propriedade is not null and tipo = 'PROPRIEDADE'";
     m_ordem = "order by pr.razao_social asc";
     m_filtros = {{edtIDSisbov, "pr.id_sisbov", Operador::Igual},
-                 {edtNIRF, "trim(pr.nirf)", Operador::Igual},   // whatever blanks an older database left
+                 {edtNIRF, "pr.nirf", Operador::Chave},   // whatever blanks an older database left
                  {edtPropriedade, "pr.razao_social", Operador::Contem},
                  {edtCidade, "pr.cidade_faz", Operador::Contem}};
     m_textoNenhum = "Nenhuma Propriedade Encontrada com os Filtros Selecionados!";
