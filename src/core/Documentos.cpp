@@ -1,6 +1,5 @@
 #include "core/Documentos.h"
 
-#include "core/ChaveCadastro.h"
 #include "core/RotinasSisbov.h"
 
 namespace Documentos {
@@ -48,8 +47,7 @@ TipoDocumento TipoPelosDigitos(const QString& texto)
 
 TipoDocumento TipoPeloTextoGravado(const QString& cpfCgc)
 {
-    // An older database or a row typed in the database tool may keep blanks around it.
-    return ChaveCadastro::semBrancos(cpfCgc).size() == 14 ? TipoDocumento::Cpf : TipoDocumento::Cnpj;
+    return TipoPelosDigitos(cpfCgc) == TipoDocumento::Cpf ? TipoDocumento::Cpf : TipoDocumento::Cnpj;
 }
 
 bool CpfValido(const QString& texto)

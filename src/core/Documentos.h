@@ -17,8 +17,10 @@ QString Digitos(const QString& texto);
 // Cpf for 11 digits, Cnpj for 14, Nenhum otherwise.
 TipoDocumento TipoPelosDigitos(const QString& texto);
 
-// The person kind of a stored CPF_CGC: a text of exactly 14 characters, once the blanks at both ends are set
-// aside, is a formatted CPF ("000.000.000-00"), anything else is taken as a company.
+// The person kind of a stored CPF_CGC, judged by its digits: 11 are a CPF, anything else is taken as a company.
+// For the masked shapes the register stores (14 and 18 characters) that is what their length says; a value an
+// older database or the database tool left without punctuation, or with a tab or another blank around it, is
+// judged by the number it holds.
 TipoDocumento TipoPeloTextoGravado(const QString& cpfCgc);
 
 // Check digits right and not all digits equal. The text may carry punctuation.

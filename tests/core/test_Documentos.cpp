@@ -76,12 +76,11 @@ TEST(Documentos, FormatacaoETipo)
     EXPECT_EQ(FormatarCpf("11222333000181"), "11222333000181");   // a CNPJ is not forced into the CPF layout
     EXPECT_EQ(FormatarCnpj("11144477735"), "11144477735");
 
-    // The producer screen opens a stored 14-character text as a person, anything else as a company.
-    EXPECT_EQ(TipoPeloTextoGravado("111.444.777-35"), TipoDocumento::Cpf);
-    EXPECT_EQ(TipoPeloTextoGravado("11.222.333/0001-81"), TipoDocumento::Cnpj);
-    EXPECT_EQ(TipoPeloTextoGravado(""), TipoDocumento::Cnpj);
-    // Blanks around the stored text (an older database) do not make a CPF a company.
-    for (const char* cpf : {" 111.444.777-35", "111.444.777-35 ", "  111.444.777-35 "})
-        EXPECT_EQ(TipoPeloTextoGravado(cpf), TipoDocumento::Cpf) << cpf;
-    EXPECT_EQ(TipoPeloTextoGravado(" 11.222.333/0001-81"), TipoDocumento::Cnpj);
+    // The producer screen opens a stored text of 11 digits as a person, anything else as a company: blanks, tabs or
+    // missing punctuation around or between the digits (an older database, the database tool) change nothing.
+    for (const char* cpf : {"111.444.777-35", " 111.444.777-35", "111.444.777-35 ", "  111.444.777-35 ",
+                            "\t111.444.777-35", "111.444.777-35\t", "\u00a0111.444.777-35", "11144477735"})
+        EXPECT_EQ(TipoPeloTextoGravado(QString::fromUtf8(cpf)), TipoDocumento::Cpf) << cpf;
+    for (const char* cnpj : {"11.222.333/0001-81", " 11.222.333/0001-81", "11222333000181", "\t11222333000181", ""})
+        EXPECT_EQ(TipoPeloTextoGravado(QString::fromUtf8(cnpj)), TipoDocumento::Cnpj) << cnpj;
 }

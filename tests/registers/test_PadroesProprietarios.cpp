@@ -259,11 +259,18 @@ TEST_F(Proprietarios, EditOpensTheKeyStoredWithBlanksAsThePersonItIsAndKeepsItsD
         {" 529.982.247-25 ", "FÍSICA", "529.982.247-25"},
         {"11.222.333/0001-81", "JURÍDICA", "11.222.333/0001-81"},
         {" 11.222.333/0001-81", "JURÍDICA", "11.222.333/0001-81"},
+        // Judged by its digits, whatever else an older database or the database tool left around or between them.
+        {"\t529.982.247-25", "FÍSICA", "529.982.247-25"},
+        {"529.982.247-25\t", "FÍSICA", "529.982.247-25"},
+        {"\u00a0529.982.247-25", "FÍSICA", "529.982.247-25"},
+        {"52998224725", "FÍSICA", "529.982.247-25"},
+        {"11222333000181", "JURÍDICA", "11.222.333/0001-81"},
     };
     for (const auto& k : casos) {
-        SCOPED_TRACE(QString("'%1'").arg(k.guardado).toStdString());
+        const QString guardado = QString::fromUtf8(k.guardado);
+        SCOPED_TRACE(QString("'%1'").arg(guardado).toStdString());
         c.execute("delete from proprietarios");
-        const int codigo = inserir(k.guardado, "ANTIGO");
+        const int codigo = inserir(guardado, "ANTIGO");
         PromptScript prompts;
         prompts.answer(Prompt::Ok, "Proprietário Cadastrada com Sucesso!\r\rCódigo " + QString::number(codigo));
         editarESalvar(codigo, [&](Tfrm_ProprietariosCadastro& f) {
@@ -277,22 +284,26 @@ TEST_F(Proprietarios, EditOpensTheKeyStoredWithBlanksAsThePersonItIsAndKeepsItsD
     }
 }
 
-// An older database may hold ' X' and 'X' as two producers. Editing the name of the one spelt with the blank saves,
-// keeping its spelling, which the unique key lets it hold; stored without the blank it clashed on every save.
-TEST_F(Proprietarios, EditingTheBlankSpeltOneOfTwoProducersOfOneCpfKeepsItsSpelling)
+// An older database may hold ' X' and 'X' as two producers, or the same digits in two shapes. Editing the name of
+// the odd one saves, keeping its spelling, which the unique key lets it hold; stored in the mask's shape it clashed on
+// every save, or was refused as another producer's CPF.
+TEST_F(Proprietarios, EditingTheOddlySpeltOneOfTwoProducersOfOneCpfKeepsItsSpelling)
 {
-    const int comBranco = inserir(" 111.444.777-35", "COM BRANCO");
-    const int semBranco = inserir("111.444.777-35", "SEM BRANCO");
-    PromptScript prompts;
-    prompts.answer(Prompt::Ok, "Proprietário Cadastrada com Sucesso!\r\rCódigo " + QString::number(comBranco));
-    editarESalvar(comBranco, [&](Tfrm_ProprietariosCadastro& f) {
-        EXPECT_EQ(f.BoxPessoa->currentText(), QStringLiteral("FÍSICA"));
-        f.edtProprietario->setText("NOVO NOME");
-    });
-    prompts.expectAllUsed();
-    EXPECT_EQ(c.rows("select cod_proprietario, cpf_cgc, nome_pro from proprietarios order by cod_proprietario"),
-              (QList<QVariantList>{{comBranco, " 111.444.777-35", "NOVO NOME"},
-                                   {semBranco, "111.444.777-35", "SEM BRANCO"}}));
+    for (const char* odd : {" 111.444.777-35", "\t111.444.777-35", "11144477735"}) {
+        SCOPED_TRACE(odd);
+        c.execute("delete from proprietarios");
+        const int comBranco = inserir(odd, "COM BRANCO");
+        const int semBranco = inserir("111.444.777-35", "SEM BRANCO");
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Proprietário Cadastrada com Sucesso!\r\rCódigo " + QString::number(comBranco));
+        editarESalvar(comBranco, [&](Tfrm_ProprietariosCadastro& f) {
+            EXPECT_EQ(f.BoxPessoa->currentText(), QStringLiteral("FÍSICA"));
+            f.edtProprietario->setText("NOVO NOME");
+        });
+        prompts.expectAllUsed();
+        EXPECT_EQ(c.rows("select cod_proprietario, cpf_cgc, nome_pro from proprietarios order by cod_proprietario"),
+                  (QList<QVariantList>{{comBranco, odd, "NOVO NOME"}, {semBranco, "111.444.777-35", "SEM BRANCO"}}));
+    }
 }
 
 TEST_F(Proprietarios, SearchFiltersEditAndCancel)

@@ -97,7 +97,8 @@ bool Tfrm_ProprietariosCadastro::edtCGCExit() { return VerificacaoDocumentos::cp
 
 void Tfrm_ProprietariosCadastro::carregar(Dataset& q)
 {
-    // The person follows the CPF/CNPJ, not the blanks an older database may keep around it; the box takes its digits.
+    // The person follows the number the CPF/CNPJ holds, not the blanks or the missing punctuation an older database
+    // may have left; the box takes its digits into its mask.
     const bool cpf = Documentos::TipoPeloTextoGravado(q.fieldByName("CPF_CGC").asString()) ==
                      Documentos::TipoDocumento::Cpf;
     {
@@ -108,22 +109,25 @@ void Tfrm_ProprietariosCadastro::carregar(Dataset& q)
     PadraoCadastro::carregar(q);
 }
 
-// An edit that leaves the CPF/CNPJ as it was stores it without the blanks around it, unless another producer holds
-// that spelling (an older database told ' X' and 'X' apart): the row then keeps its own, which the unique key lets
-// it hold, rather than failing on every save.
+// An edit that leaves the number as it was stores it in the mask's shape, unless another producer holds that number
+// (an older database told ' X', 'X' and the bare digits apart): the row then keeps its own spelling, which the unique
+// key lets it hold, rather than failing on every save or becoming a second producer of the key.
 void Tfrm_ProprietariosCadastro::gravar(Dataset& q)
 {
     const QString antes = q.fieldByName("CPF_CGC").asString();
     PadraoCadastro::gravar(q);
     const QString codigo = Caixas::texto(edtNProprietario).trimmed();
     const QString agora = q.fieldByName("CPF_CGC").asString();
-    if (codigo.isEmpty() || agora == antes || ChaveCadastro::semBrancos(agora) != ChaveCadastro::semBrancos(antes))
+    if (codigo.isEmpty() || agora == antes || !mesmoNumero(agora, antes))
         return;
-    const QVariant outro = DM->Conexao->scalar(
-        "select first 1 COD_PROPRIETARIO from PROPRIETARIOS where CPF_CGC = :C and COD_PROPRIETARIO <> :E",
-        {{"C", agora}, {"E", codigo.toInt()}});
-    if (!outro.isNull())
+    if (ChaveCadastro::produtorPorCpfCnpj(*DM->Conexao, agora, codigo.toInt()))
         q.fieldByName("CPF_CGC").setAsString(antes);
+}
+
+bool Tfrm_ProprietariosCadastro::mesmoNumero(const QString& a, const QString& b)
+{
+    const QString d = Documentos::Digitos(a);
+    return !d.isEmpty() && d == Documentos::Digitos(b);
 }
 
 bool Tfrm_ProprietariosCadastro::validarDocumentos() { return edtCGCExit(); }
@@ -156,7 +160,7 @@ bool Tfrm_ProprietariosCadastro::ValidaCampos()
     if (codigo.isEmpty())
         return true;
     const QString cpf = ChaveCadastro::semBrancos(Caixas::texto(edtCGC));
-    if (cpf == ChaveCadastro::semBrancos(DM->QryPrincipal->fieldByName("CPF_CGC").asString()))
+    if (mesmoNumero(cpf, DM->QryPrincipal->fieldByName("CPF_CGC").asString()))
         return true;
     const std::optional<int> outro = ChaveCadastro::produtorPorCpfCnpj(*DM->Conexao, cpf, codigo.toInt());
     if (!outro)

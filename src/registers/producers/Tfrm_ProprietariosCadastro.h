@@ -39,4 +39,6 @@ protected:
 private:
     void montarCaixas();
     void descreverTabela();
+    // Two spellings of one CPF/CNPJ: the same digits, whatever blanks or punctuation stand around them.
+    static bool mesmoNumero(const QString& a, const QString& b);
 };
