@@ -18,6 +18,15 @@ QVariant chaveGravada(const QVariant& valor)
     return valor.isNull() ? valor : QVariant(semBrancos(valor.toString()));
 }
 
+QString quantosDigitosSql(const QString& expressao)
+{
+    // The engine has no pattern replace: the length less the length once each digit is taken out.
+    QString semDigitos = expressao;
+    for (char d = '0'; d <= '9'; ++d)
+        semDigitos = QStringLiteral("replace(%1, '%2', '')").arg(semDigitos).arg(QLatin1Char(d));
+    return QStringLiteral("(char_length(%1) - char_length(%2))").arg(expressao, semDigitos);
+}
+
 std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj, std::optional<int> exceto)
 {
     const QString chave = semBrancos(cpfCnpj);

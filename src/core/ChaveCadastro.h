@@ -15,6 +15,12 @@ QString semBrancos(const QString& chave);
 // The same for a value read or brought in: no value stays none.
 QVariant chaveGravada(const QVariant& valor);
 
+// SQL giving the number of digits in the text `expressao` (null for null). A stored CPF or CNPJ (11 or 14 digits), or
+// a NIRF or an INCRA number (8 or 13), is told apart by it, whatever blanks, tabs or punctuation an older database or
+// the database tool left around or between the digits; for the masked shapes the registers store it gives the
+// answer their lengths gave.
+QString quantosDigitosSql(const QString& expressao);
+
 // The longest CPF/CNPJ a producer row holds: a longer key names no producer.
 constexpr int kTamanhoCpfCnpj = 20;
 

@@ -11,12 +11,13 @@ namespace {
 QString colunasProdutor(const QString& propriedade, const QString& proprietario)
 {
     using namespace RelatoriosSql;
-    return QStringLiteral("pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
-                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, trim(pr.NIRF) as NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
+    return QStringLiteral("pt.NOME_PRO, %5 as CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
+                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, %6 as NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
                           "  %2 as TIPODOCPROPRIEDADE,\n"
                           "  (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = %3"
                           " and i.COD_PROPRIETARIO = %4) as INSCRICAO")
-        .arg(rotuloProprietario("pt"), rotuloPropriedade("pr"), propriedade, proprietario);
+        .arg(rotuloProprietario("pt"), rotuloPropriedade("pr"), propriedade, proprietario, numero("pt.CPF_CGC"),
+             numero("pr.NIRF"));
 }
 
 QString sqlColetasOnde(const QString& filtro)

@@ -2,6 +2,7 @@
 // What the report procedures share: the labels and joins of the producer and farm block, and the way a
 // procedure's failure reaches the user.
 #include "ReportTemplate.h"
+#include "core/ChaveCadastro.h"
 #include "data/DbError.h"
 #include "widgets/Prompt.h"
 #include <QApplication>
@@ -16,30 +17,42 @@ namespace RelatoriosSql {
 
 inline const QString kTelvaInforma = QStringLiteral("Telva Informa:");
 
-// The labels judge a number without the blanks an older database or the database tool may have left around it,
-// and the documents print it without them.
+// The labels judge a number by its digits, whatever blanks, tabs or punctuation an older database or the database
+// tool left around or between them, and the documents print it without the blanks around it.
 
-// The producer's document label: a formatted CPF has 14 characters, anything else is a CNPJ.
-inline QString rotuloProprietario(const QString& t)
+// A number as the documents print it: without the blanks around it, a tab or a non-breaking space counted among them.
+inline QString numero(const QString& coluna)
 {
-    return QStringLiteral("case when char_length(trim(%1.CPF_CGC)) = 14 then 'CPF:' else 'CNPJ:' end").arg(t);
+    return QStringLiteral("trim(replace(replace(%1, ascii_char(9), ' '), ascii_char(160), ' '))").arg(coluna);
 }
 
-// The farm's document label: an 8-character NIRF, a longer INCRA number, or none.
+// A producer's CPF (11 digits) or CNPJ (more than 11: the CPF/CNPJ box checks those as a CNPJ).
+inline QString ehCpf(const QString& cpfCgc) { return ChaveCadastro::quantosDigitosSql(cpfCgc) + " = 11"; }
+inline QString ehCnpj(const QString& cpfCgc) { return ChaveCadastro::quantosDigitosSql(cpfCgc) + " > 11"; }
+// A farm's NIRF (8 digits) or INCRA number (more than 8).
+inline QString ehNirf(const QString& nirf) { return ChaveCadastro::quantosDigitosSql(nirf) + " = 8"; }
+inline QString ehIncra(const QString& nirf) { return ChaveCadastro::quantosDigitosSql(nirf) + " > 8"; }
+
+// The producer's document label: a CPF, anything else a CNPJ.
+inline QString rotuloProprietario(const QString& t)
+{
+    return QStringLiteral("case when %1 then 'CPF:' else 'CNPJ:' end").arg(ehCpf(t + ".CPF_CGC"));
+}
+
+// The farm's document label: a NIRF, an INCRA number, or none.
 inline QString rotuloPropriedade(const QString& p)
 {
-    return QStringLiteral("case when char_length(trim(%1.NIRF)) = 8 then 'NIRF:' when char_length(trim(%1.NIRF)) > 8 "
-                          "then 'INCRA:' else '' end")
-        .arg(p);
+    return QStringLiteral("case when %1 then 'NIRF:' when %2 then 'INCRA:' else '' end")
+        .arg(ehNirf(p + ".NIRF"), ehIncra(p + ".NIRF"));
 }
 
 // Producer, farm and inscription columns of the farm listings, from pt, pr and i.
 inline QString colunasFazenda()
 {
-    return QStringLiteral("select pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
-                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, trim(pr.NIRF) as NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
+    return QStringLiteral("select pt.NOME_PRO, %3 as CPF_CGC, %1 as TIPODOCPROPRIETARIO,\n"
+                          "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, %4 as NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
                           "  %2 as TIPODOCPROPRIEDADE, i.INSCRICAO")
-        .arg(rotuloProprietario("pt"), rotuloPropriedade("pr"));
+        .arg(rotuloProprietario("pt"), rotuloPropriedade("pr"), numero("pt.CPF_CGC"), numero("pr.NIRF"));
 }
 
 // The joins of a farm listing's header for the farm and producer of the parameters.

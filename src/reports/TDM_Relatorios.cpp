@@ -26,15 +26,15 @@ namespace {
 // Farm and producer of one side of a communication, each column named with the side's prefix.
 QString colunasPropriedade(const QString& p, const QString& prefixo)
 {
-    return QStringLiteral("  %1.RAZAO_SOCIAL as %2RAZAO_SOCIAL, %1.ID_SISBOV as %2ID_SISBOV, trim(%1.NIRF) as %2NIRF,\n"
+    return QStringLiteral("  %1.RAZAO_SOCIAL as %2RAZAO_SOCIAL, %1.ID_SISBOV as %2ID_SISBOV, %4 as %2NIRF,\n"
                           "  %3 as %2TIPODOCPROPRIEDADE, %1.CIDADE_FAZ as %2CIDADE_FAZ, %1.ESTADO_FAZ as %2ESTADO_FAZ,")
-        .arg(p, prefixo, rotuloPropriedade(p));
+        .arg(p, prefixo, rotuloPropriedade(p), numero(p + ".NIRF"));
 }
 
 QString colunasProprietario(const QString& t, const QString& prefixo)
 {
-    return QStringLiteral("  %1.NOME_PRO as %2NOME_PRO, %3 as %2TIPODOCPROPRIETARIO, trim(%1.CPF_CGC) as %2CPF_CGC,")
-        .arg(t, prefixo, rotuloProprietario(t));
+    return QStringLiteral("  %1.NOME_PRO as %2NOME_PRO, %3 as %2TIPODOCPROPRIETARIO, %4 as %2CPF_CGC,")
+        .arg(t, prefixo, rotuloProprietario(t), numero(t + ".CPF_CGC"));
 }
 
 // The age class of a number of months; none for a negative or missing age.
@@ -412,8 +412,8 @@ QString sqlCabecalhoMorte(bool comInscricao)
                      " and ma.CAUSA like '%Abigeato%') as QTD_ABIGEATO";
     QStringList l;
     l << "select m.ID, m.DESTINO, m.DATA, pt.NOME_PRO, " + rotuloProprietario("pt") + " as TIPODOCPROPRIETARIO,"
-      << "  trim(pt.CPF_CGC) as CPF_CGC, pr.RAZAO_SOCIAL, pr.ID_SISBOV, trim(pr.NIRF) as NIRF, " +
-             rotuloPropriedade("pr") + " as TIPODOCPROPRIEDADE,"
+      << "  " + numero("pt.CPF_CGC") + " as CPF_CGC, pr.RAZAO_SOCIAL, pr.ID_SISBOV,"
+      << "  " + numero("pr.NIRF") + " as NIRF, " + rotuloPropriedade("pr") + " as TIPODOCPROPRIEDADE,"
       << "  pr.CIDADE_FAZ, pr.ESTADO_FAZ,"
       << "  " + contagens.join(",\n  ")
       << "from MORTES m"
@@ -478,11 +478,11 @@ void TDM_Relatorios::Reidentificacao(int ID)
     executar([&] {
         QStringList h;
         h << "select r.ID, r.DATA, pt.NOME_PRO, " + rotuloProprietario("pt") + " as TIPODOCPROPRIETARIO,"
-          << "  case when char_length(trim(pt.CPF_CGC)) = 14 then trim(pt.CPF_CGC) else '' end as CPF,"
-          << "  case when char_length(trim(pt.CPF_CGC)) > 14 then trim(pt.CPF_CGC) else '' end as CNPJ,"
+          << "  case when " + ehCpf("pt.CPF_CGC") + " then " + numero("pt.CPF_CGC") + " else '' end as CPF,"
+          << "  case when " + ehCnpj("pt.CPF_CGC") + " then " + numero("pt.CPF_CGC") + " else '' end as CNPJ,"
           << "  pr.RAZAO_SOCIAL, pr.ID_SISBOV, " + rotuloPropriedade("pr") + " as TIPODOCPROPRIEDADE,"
-          << "  case when char_length(trim(pr.NIRF)) = 8 then trim(pr.NIRF) else '' end as NIRF,"
-          << "  case when char_length(trim(pr.NIRF)) > 8 then trim(pr.NIRF) else '' end as INCRA,"
+          << "  case when " + ehNirf("pr.NIRF") + " then " + numero("pr.NIRF") + " else '' end as NIRF,"
+          << "  case when " + ehIncra("pr.NIRF") + " then " + numero("pr.NIRF") + " else '' end as INCRA,"
           << "  pr.CIDADE_FAZ, pr.ESTADO_FAZ, i.INSCRICAO,"
           << "  (select count(*) from REIDENTIFICACAO_ANIMAIS ra where ra.REIDENTIFICACAO_ID = r.ID) as QTD,"
           << "  lc.RAZAO_SOCIAL as CERT_RAZAO_SOCIAL, lc.LOGO as CERT_LOGO, lc.CIDADE as CERT_CIDADE,"
@@ -514,8 +514,8 @@ void TDM_Relatorios::AlteracaoAnimais(int ID_Alteracao)
         QStringList h;
         h << "select al.ID_ALTERACAO, al.DATA,"
           << "  (select count(*) from ALTERACOES_ANIMAIS aa where aa.ID_ALTERACAO = al.ID_ALTERACAO) as QTD,"
-          << "  pr.RAZAO_SOCIAL, trim(pr.NIRF) as NIRF, " + rotuloPropriedade("pr") + " as TIPODOCPROPRIEDADE,"
-          << "  pr.ID_SISBOV, pr.CIDADE_FAZ, pr.ESTADO_FAZ, pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, " +
+          << "  pr.RAZAO_SOCIAL, " + numero("pr.NIRF") + " as NIRF, " + rotuloPropriedade("pr") + " as TIPODOCPROPRIEDADE,"
+          << "  pr.ID_SISBOV, pr.CIDADE_FAZ, pr.ESTADO_FAZ, pt.NOME_PRO, " + numero("pt.CPF_CGC") + " as CPF_CGC, " +
                  rotuloProprietario("pt") +
                  " as TIPODOCPROPRIETARIO"
           << "from ALTERACOES al"

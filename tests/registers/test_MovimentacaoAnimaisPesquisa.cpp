@@ -219,31 +219,61 @@ TEST_F(PesquisaMovimentacao, DetailGridsFollowTheCurrentCommunicationAndAnyNumbe
     EXPECT_EQ(planilha.table.text(1, 2).split(", ").size(), 40);
 }
 
-// A CPF, a CNPJ or a NIRF stored with blanks around it (an older database, a row typed in the database tool) keeps
-// its label and is shown as the number it is.
+// A CPF, a CNPJ or a NIRF stored with blanks around it, a tab beside it or without its punctuation (an older
+// database, a row typed in the database tool) keeps its label, judged by its digits, and is shown as the number it is.
 TEST_F(PesquisaMovimentacao, NumbersStoredWithBlanksAroundThemKeepTheirLabels)
 {
-    c.execute("update proprietarios set cpf_cgc = ' 111.444.777-35' where cod_proprietario = 1");
-    c.execute("update proprietarios set cpf_cgc = ' 11.222.333/0001-81 ' where cod_proprietario = 2");
-    c.execute("update proprietarios set cpf_cgc = '390.533.447-05 ' where cod_proprietario = 20");
-    c.execute("update propriedades set nirf = ' 12345678' where cod_propriedade = 10");
-    c.execute("update propriedades set nirf = '87654321  ' where cod_propriedade = 11");
+    const struct {
+        const char* cpf1;
+        const char* cnpj2;
+        const char* cpf20;
+        const char* nirf10;
+        const char* nirf11;
+        const char* cpf1Mostrado;
+        const char* cnpj2Mostrado;
+    } casos[] = {{" 111.444.777-35", " 11.222.333/0001-81 ", "390.533.447-05 ", " 12345678", "87654321  ",
+                  "111.444.777-35", "11.222.333/0001-81"},
+                 {"11144477735", "11222333000181", "\t390.533.447-05", "12345678\t", "\u00a087654321",
+                  "11144477735", "11222333000181"}};
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.cpf1);
+        for (const auto& [sql, valor] : {std::pair{"update proprietarios set cpf_cgc = :v where cod_proprietario = 1", k.cpf1},
+                                         {"update proprietarios set cpf_cgc = :v where cod_proprietario = 2", k.cnpj2},
+                                         {"update proprietarios set cpf_cgc = :v where cod_proprietario = 20", k.cpf20},
+                                         {"update propriedades set nirf = :v where cod_propriedade = 10", k.nirf10},
+                                         {"update propriedades set nirf = :v where cod_propriedade = 11", k.nirf11}})
+            c.execute(sql, {{"v", QString::fromUtf8(valor)}});
+        buscar();
+        const auto campos = [](const QStringList& nomes) {
+            QStringList v;
+            for (const QString& n : nomes)
+                v << DM->QryPesquisa->value(n).toString();
+            return v;
+        };
+        const QStringList origem = {"ORIGEM_TIPODOCPROPRIETARIO", "ORIGEM_CPF_CGC", "ORIGEM_TIPODOCPROPRIEDADE",
+                                    "ORIGEM_NIRF"};
+        irPara('B');
+        EXPECT_EQ(campos(origem), (QStringList{"CPF:", k.cpf1Mostrado, "NIRF:", "12345678"}));
+        EXPECT_EQ(campos({"DESTINO_TIPODOCPROPRIETARIO", "DESTINO_CPF_CGC", "DESTINO_NIRF"}),
+                  (QStringList{"CNPJ:", k.cnpj2Mostrado, "87654321"}));
+        irPara('E');
+        EXPECT_EQ(campos(origem), (QStringList{"CNPJ:", k.cnpj2Mostrado, "NIRF:", "87654321"}));
+        EXPECT_EQ(campos({"DESTINO_TIPODOCPROPRIETARIO", "DESTINO_CPF_CGC"}), (QStringList{"CPF:", "390.533.447-05"}));
+    }
+}
+
+// A sex an earlier version copied into a communication with blanks around it is listed as its letter.
+TEST_F(PesquisaMovimentacao, AnimalsListTheSexCopiedWithBlanksAsItsLetter)
+{
+    c.execute("update comunicados_animais set sexo = ' ' || trim(sexo) || ' ' where id_comunicado = :i", {{"i", ids['B']}});
     buscar();
-    const auto campos = [](const QStringList& nomes) {
-        QStringList v;
-        for (const QString& n : nomes)
-            v << DM->QryPesquisa->value(n).toString();
-        return v;
-    };
-    const QStringList origem = {"ORIGEM_TIPODOCPROPRIETARIO", "ORIGEM_CPF_CGC", "ORIGEM_TIPODOCPROPRIEDADE",
-                                "ORIGEM_NIRF"};
     irPara('B');
-    EXPECT_EQ(campos(origem), (QStringList{"CPF:", "111.444.777-35", "NIRF:", "12345678"}));
-    EXPECT_EQ(campos({"DESTINO_TIPODOCPROPRIETARIO", "DESTINO_CPF_CGC", "DESTINO_NIRF"}),
-              (QStringList{"CNPJ:", "11.222.333/0001-81", "87654321"}));
-    irPara('E');
-    EXPECT_EQ(campos(origem), (QStringList{"CNPJ:", "11.222.333/0001-81", "NIRF:", "87654321"}));
-    EXPECT_EQ(campos({"DESTINO_TIPODOCPROPRIETARIO", "DESTINO_CPF_CGC"}), (QStringList{"CPF:", "390.533.447-05"}));
+    Dataset* animais = DM->QrySegunda;
+    ASSERT_GT(animais->recordCount(), 0);
+    for (int r = 0; r < animais->recordCount(); ++r) {
+        const QString sexo = animais->valueAt(r, animais->fieldByName("SEXO").index()).toString();
+        EXPECT_TRUE(sexo == "M" || sexo == "F") << "'" << sexo.toStdString() << "'";
+    }
 }
 
 TEST_F(PesquisaMovimentacao, PrintTakesTheNoticeOfTheCommunicationsType)

@@ -65,8 +65,9 @@ TEST_F(AlteracaoPosseRelatorio, DocumentLabelsFollowTheStoredNumbers)
     EXPECT_TRUE(t.contains(QStringLiteral("Produtor: ANA MARIA CPF: 111.444.777-35")));
 }
 
-// A CPF or a NIRF stored with blanks around it (an older database, a row typed in the database tool) keeps its
-// own label, and is printed as the number it is; a CNPJ stored so keeps its label too.
+// A CPF or a NIRF stored with blanks around it, a tab beside it or without its punctuation (an older database, a row
+// typed in the database tool) keeps its own label, judged by its digits, and is printed as the number it is; a CNPJ
+// stored so keeps its label too.
 TEST_F(AlteracaoPosseRelatorio, NumbersStoredWithBlanksAroundThemKeepTheirLabels)
 {
     alteracao(7, 10, 1, 2, QDate(2024, 6, 3));
@@ -75,19 +76,25 @@ TEST_F(AlteracaoPosseRelatorio, NumbersStoredWithBlanksAroundThemKeepTheirLabels
         const char* cpf;
         const char* cnpj;
         const char* nirf;
-    } casos[] = {{" 111.444.777-35", " 12.345.678/0001-95", " 12345678"},
-                 {"111.444.777-35 ", "12.345.678/0001-95 ", "12345678 "},
-                 {" 111.444.777-35 ", " 12.345.678/0001-95 ", "  12345678 "}};
+        const char* cpfImpresso;
+        const char* cnpjImpresso;
+    } casos[] = {{" 111.444.777-35", " 12.345.678/0001-95", " 12345678", "111.444.777-35", "12.345.678/0001-95"},
+                 {"111.444.777-35 ", "12.345.678/0001-95 ", "12345678 ", "111.444.777-35", "12.345.678/0001-95"},
+                 {" 111.444.777-35 ", " 12.345.678/0001-95 ", "  12345678 ", "111.444.777-35", "12.345.678/0001-95"},
+                 {"11144477735", "12345678000195", "\t12345678", "11144477735", "12345678000195"},
+                 {"111.444.777-35\t", "\u00a012.345.678/0001-95", "12345678\u00a0", "111.444.777-35",
+                  "12.345.678/0001-95"}};
     for (const auto& k : casos) {
-        SCOPED_TRACE(QString("'%1' '%2' '%3'").arg(k.cpf, k.cnpj, k.nirf).toStdString());
-        c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", k.cpf}});
-        c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 2", {{"c", k.cnpj}});
-        c.execute("update propriedades set nirf = :n where cod_propriedade = 10", {{"n", k.nirf}});
+        const QString cpf = QString::fromUtf8(k.cpf), cnpj = QString::fromUtf8(k.cnpj), nirf = QString::fromUtf8(k.nirf);
+        SCOPED_TRACE(QString("'%1' '%2' '%3'").arg(cpf, cnpj, nirf).toStdString());
+        c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", cpf}});
+        c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 2", {{"c", cnpj}});
+        c.execute("update propriedades set nirf = :n where cod_propriedade = 10", {{"n", nirf}});
         r.AlteracaoPosse(7);
         const QStringList t = vis.texto();
         const std::string todo = t.join("\n").toStdString();
-        EXPECT_TRUE(t.contains(QStringLiteral("Produtor: ANA MARIA CPF: 111.444.777-35"))) << todo;
-        EXPECT_TRUE(t.contains(QStringLiteral("Produtor: AGROPECUARIA BOI GORDO LTDA CNPJ: 12.345.678/0001-95")))
+        EXPECT_TRUE(t.contains(QStringLiteral("Produtor: ANA MARIA CPF: %1").arg(k.cpfImpresso))) << todo;
+        EXPECT_TRUE(t.contains(QStringLiteral("Produtor: AGROPECUARIA BOI GORDO LTDA CNPJ: %1").arg(k.cnpjImpresso)))
             << todo;
         EXPECT_TRUE(t.contains(QStringLiteral("ID SISBOV: 4321 NIRF: 12345678"))) << todo;
     }

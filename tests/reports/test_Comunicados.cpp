@@ -69,7 +69,9 @@ TEST_F(Comunicados, BirthNoticeListsReadNumbersWhileItsTotalsCountEveryAnimal)
     EXPECT_TRUE(prompts.shown().empty());
 }
 
-TEST_F(Comunicados, DocumentLabelsFollowTheLengthOfTheStoredDocuments)
+// A document is labelled by its digits: the shapes this program stores, and those an older database or the database
+// tool left without punctuation or with a tab, alike; a NIRF short of its digits gets no label.
+TEST_F(Comunicados, DocumentLabelsFollowTheDigitsOfTheStoredDocuments)
 {
     struct Case {
         QString cpf, nirf;
@@ -78,7 +80,9 @@ TEST_F(Comunicados, DocumentLabelsFollowTheLengthOfTheStoredDocuments)
     const Case cases[] = {
         {"111.444.777-35", "12345678", "CPF: 111.444.777-35", "NIRF: 12345678"},
         {"98.111.222/0001-33", "9501234567890", "CNPJ: 98.111.222/0001-33", "INCRA: 9501234567890"},
-        {"11144477735", "1234567", "CNPJ: 11144477735", "ID SISBOV: 4321 1234567"},   // unformatted: no CPF, no label
+        {"11144477735", "1234567", "CPF: 11144477735", "ID SISBOV: 4321 1234567"},
+        {"98111222000133", "\t12345678", "CNPJ: 98111222000133", "NIRF: 12345678"},
+        {"111.444.777-35\t", "9501234567890\t", "CPF: 111.444.777-35", "INCRA: 9501234567890"},
     };
     comunicado(1, "Entrada por Nascimentos", 10, {"Macho"});
     for (const Case& k : cases) {

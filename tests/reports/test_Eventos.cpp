@@ -238,21 +238,28 @@ TEST_F(Reidentificacoes, CompanyProducerFillsTheCnpjCellAndAnUnknownCertifierLea
     EXPECT_FALSE(temLogo(vis.relatorios[0]));
 }
 
-// A CPF or a NIRF stored with blanks around it (an older database, a row typed in the database tool) is printed in
-// its own field, as the number it is; the CNPJ and INCRA fields stay empty.
+// A CPF or a NIRF stored with blanks around it, a tab beside it or without its punctuation (an older database, a row
+// typed in the database tool) is judged by its digits and printed in its own field, as the number it is; the CNPJ
+// and INCRA fields stay empty.
 TEST_F(Reidentificacoes, ACpfAndANirfStoredWithBlanksAroundThemFillTheirOwnFields)
 {
     const struct {
         const char* cpf;
         const char* nirf;
-    } casos[] = {{" 111.444.777-35", " 12345678"}, {"111.444.777-35 ", "12345678 "}, {" 111.444.777-35 ", "  12345678 "}};
+        const char* cpfImpresso;
+    } casos[] = {{" 111.444.777-35", " 12345678", "111.444.777-35"},
+                 {"111.444.777-35 ", "12345678 ", "111.444.777-35"},
+                 {" 111.444.777-35 ", "  12345678 ", "111.444.777-35"},
+                 {"11144477735", "12345678\t", "11144477735"},
+                 {"\t111.444.777-35", "\u00a012345678", "111.444.777-35"}};
     for (const auto& k : casos) {
-        SCOPED_TRACE(QString("'%1' '%2'").arg(k.cpf, k.nirf).toStdString());
-        c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", k.cpf}});
-        c.execute("update propriedades set nirf = :n where cod_propriedade = 10", {{"n", k.nirf}});
+        const QString cpf = QString::fromUtf8(k.cpf), nirf = QString::fromUtf8(k.nirf);
+        SCOPED_TRACE(QString("'%1' '%2'").arg(cpf, nirf).toStdString());
+        c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", cpf}});
+        c.execute("update propriedades set nirf = :n where cod_propriedade = 10", {{"n", nirf}});
         r.Reidentificacao(1);
         const QStringList t = vis.texto();
-        EXPECT_TRUE(t.contains("CPF: 111.444.777-35 CNPJ:")) << t.join("\n").toStdString();
+        EXPECT_TRUE(t.contains(QString("CPF: %1 CNPJ:").arg(k.cpfImpresso))) << t.join("\n").toStdString();
         EXPECT_TRUE(t.contains("NIRF: 12345678 INCRA:")) << t.join("\n").toStdString();
     }
 }

@@ -5,6 +5,7 @@
 #include "core/TDM.h"
 #include "registers/FaixaSisbov.h"
 #include "reports/EscolhaEraProdutor.h"
+#include "reports/RelatoriosSql.h"
 #include "registers/protocol/ProtocoloDigitalTela.h"
 #include "reports/TDM_Relatorios.h"
 #include "widgets/Caixas.h"
@@ -29,8 +30,8 @@ namespace {
 
 // The communications with both sides; a slaughterhouse destination has no producer, so its destination
 // producer columns show "Frigorífico" and the slaughterhouse's CNPJ. The collection list is a text blob,
-// however many collections the animals came from. A number is labelled, and shown, without the blanks an older
-// database may keep around it.
+// however many collections the animals came from. A number is labelled by its digits, and shown without the blanks
+// an older database may keep around it.
 const QStringList kComunicados = {
     "/*QryPesquisa*/",
     "select c.ID_COMUNICADO, c.TIPO, coalesce(c.ID_PROT, 0) as ID_PROT,",
@@ -39,21 +40,21 @@ const QStringList kComunicados = {
     "       c.DATA_COMUNICADO, c.ORIGEM_DATA_SAIDA, c.DESTINO_DATA_CHEGADA,",
     "       (select count(*) from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = c.ID_COMUNICADO) as QTD,",
     "       c.ORIGEM_COD_PROPRIEDADE, pro.RAZAO_SOCIAL as ORIGEM_RAZAO_SOCIAL, pro.ID_SISBOV as ORIGEM_ID_SISBOV,",
-    "       trim(pro.NIRF) as ORIGEM_NIRF,",
-    "       case when char_length(trim(pro.NIRF)) = 8 then 'NIRF:' when char_length(trim(pro.NIRF)) > 8 then 'INCRA:'",
-    "         else '' end",
-    "         as ORIGEM_TIPODOCPROPRIEDADE,",
+    "       " + RelatoriosSql::numero("pro.NIRF") + " as ORIGEM_NIRF,",
+    "       " + RelatoriosSql::rotuloPropriedade("pro") + " as ORIGEM_TIPODOCPROPRIEDADE,",
     "       pro.CIDADE_FAZ as ORIGEM_CIDADE_FAZ, pro.ESTADO_FAZ as ORIGEM_ESTADO_FAZ,",
     "       c.ORIGEM_COD_PROPRIETARIO, pto.NOME_PRO as ORIGEM_NOME_PRO,",
-    "       case when char_length(trim(pto.CPF_CGC)) = 14 then 'CPF:' else 'CNPJ:' end as ORIGEM_TIPODOCPROPRIETARIO,",
-    "       trim(pto.CPF_CGC) as ORIGEM_CPF_CGC, c.ORIGEM_INSCR_ESTADUAL,",
+    "       " + RelatoriosSql::rotuloProprietario("pto") + " as ORIGEM_TIPODOCPROPRIETARIO,",
+    "       " + RelatoriosSql::numero("pto.CPF_CGC") + " as ORIGEM_CPF_CGC, c.ORIGEM_INSCR_ESTADUAL,",
     "       c.DESTINO_COD_PROPRIEDADE, prd.RAZAO_SOCIAL as DESTINO_RAZAO_SOCIAL, prd.ID_SISBOV as DESTINO_ID_SISBOV,",
-    "       trim(prd.NIRF) as DESTINO_NIRF, prd.CIDADE_FAZ as DESTINO_CIDADE_FAZ, prd.ESTADO_FAZ as DESTINO_ESTADO_FAZ,",
+    "       " + RelatoriosSql::numero("prd.NIRF") + " as DESTINO_NIRF,",
+    "       prd.CIDADE_FAZ as DESTINO_CIDADE_FAZ, prd.ESTADO_FAZ as DESTINO_ESTADO_FAZ,",
     "       c.DESTINO_COD_PROPRIETARIO,",
     "       case when c.TIPO = :TIPO_FRIGORIFICO then cast(:ROTULO_FRIGORIFICO as varchar(100)) else ptd.NOME_PRO end",
     "         as DESTINO_NOME_PRO,",
-    "       trim(case when c.TIPO = :TIPO_FRIGORIFICO then prd.NIRF else ptd.CPF_CGC end) as DESTINO_CPF_CGC,",
-    "       case when c.TIPO = :TIPO_FRIGORIFICO then 'CNPJ' when char_length(trim(ptd.CPF_CGC)) = 14 then 'CPF:'",
+    "       " + RelatoriosSql::numero("case when c.TIPO = :TIPO_FRIGORIFICO then prd.NIRF else ptd.CPF_CGC end") +
+        " as DESTINO_CPF_CGC,",
+    "       case when c.TIPO = :TIPO_FRIGORIFICO then 'CNPJ' when " + RelatoriosSql::ehCpf("ptd.CPF_CGC") + " then 'CPF:'",
     "         else 'CNPJ:' end as DESTINO_TIPODOCPROPRIETARIO,",
     "       c.DESTINO_INSCR_ESTADUAL",
     "from COMUNICADOS c",
@@ -63,11 +64,12 @@ const QStringList kComunicados = {
     "left join PROPRIETARIOS ptd on ptd.COD_PROPRIETARIO = c.DESTINO_COD_PROPRIETARIO and c.TIPO <> :TIPO_FRIGORIFICO",
     "where c.ID_COMUNICADO is not null"};
 
-// Animals as listed, with what their collection read; an animal without that reading is still shown.
+// Animals as listed, with what their collection read; an animal without that reading is still shown. A sex an
+// earlier version copied with blanks around it shows as its letter.
 const QStringList kAnimais = {
     "select ca.NRO_SISBOV, ca.MANEJO, ca.ID_COLETA, ca.RACA,",
     "       (select first 1 lr.DESCRICAO from LISTA_RACA lr where lr.CODIGO = ca.RACA) as RACADESCRICAO,",
-    "       ca.SEXO, ca.DATA_NASC, ca.DATA_LIBERACAO, ca.DATA_IDENTIFICACAO,",
+    "       trim(ca.SEXO) as SEXO, ca.DATA_NASC, ca.DATA_LIBERACAO, ca.DATA_IDENTIFICACAO,",
     "       co.PESO, co.HILTON, co.NOVENTENA, co.ERA_ANIMAL, co.IDADE",
     "from COMUNICADOS_ANIMAIS ca",
     "left join COLETA_ANIMAIS co on co.ID_COLETA = ca.ID_COLETA and co.NRO_SISBOV = ca.NRO_SISBOV",
