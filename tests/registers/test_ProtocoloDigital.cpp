@@ -221,6 +221,37 @@ TEST_F(EnvioProtocolo, ReidentificationTakesTheNewNumbersAnimalAndTheServersCloc
     EXPECT_EQ(vinculos()[0]["INSCRICAO"], "28.222.222-2");
 }
 
+// A sex an older database stored with blanks around it goes with the re-identification as its word.
+TEST_F(EnvioProtocolo, ReidentificationSendsTheSexByItsWordWhateverBlanksStandAroundIt)
+{
+    const struct {
+        const char* gravado;
+        const char* enviado;
+    } casos[] = {{"Fêmea", "Fêmea"}, {"Macho", "Macho"}, {" Fêmea", "Fêmea"}, {" Macho", "Macho"}, {"Macho ", "Macho"}};
+    local().execute("insert into reidentificacao (id, cod_propriedade, cod_proprietario, data) "
+                    "values (3, 10, 2, '2024-05-11')");
+    int i = 0;
+    for (const auto& k : casos) {
+        ++i;
+        animal(50 + i, QString::fromUtf8(k.gravado));
+        local().execute("insert into reidentificacao_animais (id, reidentificacao_id, data_reidentificacao, "
+                        "sisbov_antigo, sisbov_novo, manejo_antigo, manejo_novo) values (:k, 3, '2024-05-11', :a, :n, "
+                        "'x', 'y')",
+                        {{"k", i}, {"a", nro(i)}, {"n", nro(50 + i)}});
+    }
+    const ResultadoEnvio r = enviar(local(), *cert, {TipoOperacao::Reidentificacao, 3});
+    ASSERT_EQ(r.situacao, ResultadoEnvio::Situacao::Protocolado);
+    const QList<QVariantMap> a =
+        banco->linhas("select SISBOV_NOVO, SEXO from prot_digital_reidentificacoes_animais order by SISBOV_NOVO");
+    ASSERT_EQ(a.size(), int(std::size(casos)));
+    i = 0;
+    for (const auto& k : casos) {
+        EXPECT_EQ(a[i]["SISBOV_NOVO"].toLongLong(), nro(51 + i));
+        EXPECT_EQ(a[i]["SEXO"].toString(), QString::fromUtf8(k.enviado)) << "'" << k.gravado << "'";
+        ++i;
+    }
+}
+
 TEST_F(EnvioProtocolo, DeathOfTaggedAndUntaggedAnimalsWithTheirPictures)
 {
     // The pseudo-number of an animal that died untagged; the table of animals holds a row for it too.

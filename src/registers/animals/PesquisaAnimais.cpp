@@ -34,7 +34,7 @@ const char* const kSelect[] = {
     "       a.DATA_IDENTIFICACAO,",
     "       a.DATA_LIBERACAO,",
     "       a.DATA_OCORRENCIA,",
-    "       a.SEXO,",
+    "       trim(a.SEXO) as SEXO,",   // the word, without the blanks an older database may have left
     "       a.REGISTRO,",
     "       a.ATUALIZOU,",
     "       a.SOLICITACAO,",

@@ -176,7 +176,9 @@ const Definicao& definicao(TipoOperacao tipo)
          "where r.ID = :CHAVE",
          "prot_digital_reidentificacoes", "ID_REIDENTIFICACAO",
          "select ra.SISBOV_ANTIGO, " TELVA_MANEJO("ra.SISBOV_ANTIGO") " as MANEJO_ANTIGO, ra.SISBOV_NOVO, "
-         TELVA_MANEJO("ra.SISBOV_NOVO") " as MANEJO_NOVO, an.RACA, an.SEXO, an.DATA_NASC as DATA_NASCIMENTO, "
+         TELVA_MANEJO("ra.SISBOV_NOVO") " as MANEJO_NOVO, an.RACA, "
+         // The sex's word, without the blanks an older database may have left around it.
+         "trim(an.SEXO) as SEXO, an.DATA_NASC as DATA_NASCIMENTO, "
          "ra.DATA_REIDENTIFICACAO as DATA_IDENTIFICACAO "
          "from REIDENTIFICACAO_ANIMAIS ra left join ANIMAIS an on an.NRO_SISBOV = ra.SISBOV_NOVO "
          "where ra.REIDENTIFICACAO_ID = :CHAVE order by ra.SISBOV_NOVO, ra.ID",
