@@ -377,6 +377,38 @@ TEST_F(EnvioProtocolo, CommunicationWithItsAnimalsAndGtas)
     EXPECT_EQ(v[1]["COD_PROPRIETARIO"].toInt(), bruno);
 }
 
+// Rows an older database recorded with blanks around the sex of a changed or communicated animal send the sex
+// without them.
+TEST_F(EnvioProtocolo, RecordedRowsSendTheSexWithoutTheBlanksAroundIt)
+{
+    local().execute("insert into alteracoes (id_alteracao, cod_propriedade, cod_proprietario, data, motivo) values "
+                    "(7, 10, 1, '2024-05-10', 'Planilhas preenchidas erroneamente')");
+    const struct {
+        const char *sexo, *novo;
+    } alteracoes[] = {{"M", "F"}, {" Macho", "Fêmea "}, {"  F ", " M"}};
+    int i = 0;
+    for (const auto& k : alteracoes) {
+        ++i;
+        local().execute("insert into alteracoes_animais (id, id_alteracao, nro_sisbov, data_nasc, n_data_nasc, "
+                        "data_identificacao, n_data_identificacao, raca, n_raca, sexo, n_sexo) values (:k, 7, :n, "
+                        "'2023-01-01', '2023-01-01', '2023-03-01', '2023-03-01', 'NE', 'NE', :s, :ns)",
+                        {{"k", i}, {"n", nro(i)}, {"s", QString::fromUtf8(k.sexo)}, {"ns", QString::fromUtf8(k.novo)}});
+    }
+    ASSERT_EQ(enviar(local(), *cert, {TipoOperacao::Alteracao, 7}).situacao, ResultadoEnvio::Situacao::Protocolado);
+    EXPECT_EQ(banco->linhas("select SEXO, SEXO_N from prot_digital_alteracoes_animais order by NRO_SISBOV"),
+              (QList<QVariantMap>{{{"SEXO", "M"}, {"SEXO_N", "F"}},
+                                  {{"SEXO", "Macho"}, {"SEXO_N", QStringLiteral("Fêmea")}},
+                                  {{"SEXO", "F"}, {"SEXO_N", "M"}}}));
+
+    comunicado(9, QStringLiteral("Saída para Produtor/Propriedade"), 10, 1, 11, 2, 3, 0);
+    local().execute("update comunicados_animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", nro(2)}});
+    local().execute("update comunicados_animais set sexo = 'Macho ' where nro_sisbov = :n", {{"n", nro(3)}});
+    ASSERT_EQ(enviar(local(), *cert, {TipoOperacao::Comunicado, 9}).situacao, ResultadoEnvio::Situacao::Protocolado);
+    EXPECT_EQ(banco->valor("select group_concat(concat('[', SEXO, ']') order by NRO_SISBOV separator '') from "
+                           "prot_digital_comunicados_animais"),
+              "[Macho][Macho][Macho]");
+}
+
 TEST_F(EnvioProtocolo, CommunicationKindDecidesWhichFarmIdentifiesTheProtocol)
 {
     struct Caso {

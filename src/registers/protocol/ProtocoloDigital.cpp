@@ -165,7 +165,7 @@ const Definicao& definicao(TipoOperacao tipo)
          "aa.N_DATA_NASC as DATA_NASCIMENTO_N, aa.DATA_IDENTIFICACAO, aa.N_DATA_IDENTIFICACAO as DATA_IDENTIFICACAO_N, "
          "coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.RACA), aa.RACA) as RACA, "
          "coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.N_RACA), aa.N_RACA) as RACA_N, "
-         "aa.SEXO, aa.N_SEXO as SEXO_N, aa.REGISTRO, aa.N_REGISTRO as REGISTRO_N "
+         "trim(aa.SEXO) as SEXO, trim(aa.N_SEXO) as SEXO_N, aa.REGISTRO, aa.N_REGISTRO as REGISTRO_N "
          "from ALTERACOES_ANIMAIS aa where aa.ID_ALTERACAO = :CHAVE order by aa.NRO_SISBOV, aa.ID",
          "select count(*) from ALTERACOES_ANIMAIS aa where aa.ID_ALTERACAO = :CHAVE",
          "prot_digital_alteracoes_animais", nullptr, nullptr, nullptr, cabecalhoAlteracao, idSisbovDaPropriedade},
@@ -225,7 +225,8 @@ const Definicao& definicao(TipoOperacao tipo)
          "left join PROPRIEDADES prd on prd.COD_PROPRIEDADE = c.DESTINO_COD_PROPRIEDADE "
          "where c.ID_COMUNICADO = :CHAVE",
          "prot_digital_comunicados", "ID_COMUNICADO",
-         "select ca.NRO_SISBOV, " TELVA_MANEJO("ca.NRO_SISBOV") " as MANEJO, ca.RACA, ca.SEXO, ca.DATA_NASC, "
+         "select ca.NRO_SISBOV, " TELVA_MANEJO("ca.NRO_SISBOV") " as MANEJO, ca.RACA, trim(ca.SEXO) as SEXO, "
+         "ca.DATA_NASC, "
          "ca.DATA_IDENTIFICACAO, ca.DATA_LIBERACAO from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = :CHAVE "
          "order by ca.NRO_SISBOV, ca.ID",
          "select count(*) from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = :CHAVE",
