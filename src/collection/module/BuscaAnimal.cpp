@@ -46,7 +46,7 @@ QString montar()
                           "       a.COD_PROPRIETARIO, a.RACA, trim(a.SEXO) as SEXO, a.DATA_NASC, a.DATA_INCLUSAO, a.DATA_LIBERACAO,\n"
                           "       a.DATA_IDENTIFICACAO, a.COD_PROPRIEDADE, ls.DESCRICAO,\n"
                           "       (select l.NUMERO_LOTE || ' - ' || l.OBS from LOTE l where l.ID_LOTE = a.ID_LOTE) as LOTE,\n"
-                          "       pt.NOME_PRO, pt.CPF_CGC, pr.RAZAO_SOCIAL, pr.ID_SISBOV, pr.NIRF,\n"
+                          "       pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, pr.RAZAO_SOCIAL, pr.ID_SISBOV, pr.NIRF,\n"
                           "       (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = a.COD_PROPRIEDADE\n"
                           "           and i.COD_PROPRIETARIO = a.COD_PROPRIETARIO) as INSCR_ESTADUAL,\n") +
            doComunicado("opt.NOME_PRO", "ORIGEM_PRODUTOR") + doComunicado("opr.RAZAO_SOCIAL", "ORIGEM_PROPRIEDADE") +

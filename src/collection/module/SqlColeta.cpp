@@ -2,7 +2,8 @@
 
 namespace SqlColeta {
 
-// The lists show a sex by its word: an older database may have stored it with blanks around it.
+// The lists show a sex by its word and a CPF/CNPJ as its digits: an older database may have stored them with blanks
+// around them.
 
 namespace {
 
@@ -195,7 +196,8 @@ QString novoTipoEntrada() { return QStringLiteral("select ID, DESCRICAO from LIS
 QString solicitacoes()
 {
     return QStringLiteral("select s.ID, s.SOLICITACAO, s.DATA_SOLICITACAO, s.COD_PROPRIEDADE, pr.RAZAO_SOCIAL, pr.ID_SISBOV,\n"
-                          "       s.COD_PROPRIETARIO, pt.NOME_PRO, pt.CPF_CGC, s.SISBOV_INICIAL, s.SISBOV_FINAL,\n"
+                          "       s.COD_PROPRIETARIO, pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, s.SISBOV_INICIAL,\n"
+                          "       s.SISBOV_FINAL,\n"
                           "       s.QTD_AUTORIZADA, s.QTD_CERTIFICADORA, s.QTD_USO, s.QTD_CANCELADA\n"
                           "from SOLICITACAO s\n"
                           "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = s.COD_PROPRIEDADE\n"

@@ -1,6 +1,7 @@
 #include "collection/ColetaTeste.h"
 #include "collection/module/FaixasIdades.h"
 #include "collection/pages/CoresColeta.h"
+#include "collection/module/SqlColeta.h"
 #include "collection/module/StatusColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
@@ -349,4 +350,27 @@ TEST(TDM_Coleta, EveryListOfTheCollectionShowsASexByItsWord)
     }
     const Dataset& alteradas = *dm.QryAlteracaoAnimaisGrid;
     EXPECT_FALSE(CoresColeta::celulaAlterada(alteradas, 0, "N_SEXO", Qt::ForegroundRole).isValid());
+}
+
+// The lookup of an animal and the stock's requests show a producer's CPF/CNPJ an older database stored with blanks
+// around it without them.
+TEST(TDM_Coleta, TheLookupAndTheRequestsShowTheCpfCnpjWithoutTheBlanksAroundIt)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    const QString cpf = c.scalar("select cpf_cgc from proprietarios where cod_proprietario = 1").toString();
+    c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", " " + cpf + " "}});
+    coleta::animais(c, 1, 1);
+    c.execute("insert into solicitacao (id, solicitacao, data_solicitacao, cod_propriedade, cod_proprietario, "
+              "sisbov_inicial, sisbov_final, qtd_autorizada, qtd_uso, qtd_cancelada, qtd_certificadora) "
+              "values (1, 900, '2024-01-05', 10, 1, 0, 0, 0, 0, 0, 0)");
+    TDM_Coleta& dm = f.dm();
+    dm.AbrirColeta(coleta::novaColeta(c, QDate(2024, 3, 10)));
+    dm.AbrirBusca("and a.NRO_SISBOV = :N", {{"N", coleta::numero(1)}});
+    EXPECT_EQ(dm.QryBuscaPorSisbov->value("CPF_CGC").toString(), cpf);
+    Dataset pedidos(&c);
+    pedidos.setSql(SqlColeta::solicitacoes());
+    pedidos.setParam("SOLICITACAO", 900);
+    pedidos.open();
+    EXPECT_EQ(pedidos.value("CPF_CGC").toString(), cpf);
 }
