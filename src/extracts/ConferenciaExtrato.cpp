@@ -177,7 +177,8 @@ Resultado conferir(FbConnection& c, const ResultadoExtrato& extrato, const Progr
         if (!prod.vinculado())
             continue;
         const QSet<qint64>& doExtrato = listados[p];
-        for (const QVariantList& l : c.rows("select NRO_SISBOV, MANEJO, DATA_NASC, DATA_INCLUSAO, RACA, SEXO from ANIMAIS\n"
+        for (const QVariantList& l : c.rows("select NRO_SISBOV, MANEJO, DATA_NASC, DATA_INCLUSAO, RACA, trim(SEXO)\n"
+                                            "from ANIMAIS\n"
                                             "where STATUS = 1 and COD_PROPRIETARIO = :P and COD_PROPRIEDADE = :F\n"
                                             "order by NRO_SISBOV",
                                             {{"P", *prod.codProprietario}, {"F", *prod.codPropriedade}})) {

@@ -185,7 +185,8 @@ bool completar(FbConnection& conexao, std::vector<Animal>& animais,
         QSet<qint64> feitos;
         ListaNumeros::consultar(
             conexao,
-            "select a.NRO_SISBOV, a.RACA, lr.DESCRICAO, a.SEXO, a.DATA_NASC from ANIMAIS a "
+            // The sex by its word, as it is counted: an older database may have stored blanks around it.
+            "select a.NRO_SISBOV, a.RACA, lr.DESCRICAO, trim(a.SEXO), a.DATA_NASC from ANIMAIS a "
             "join LISTA_RACA lr on lr.CODIGO = a.RACA where a.NRO_SISBOV in (%NUMEROS%)",
             lote, {}, [&](const QVariantList& l) {
                 const qint64 n = l.value(0).toLongLong();

@@ -58,7 +58,7 @@ void animais(Dataset& q, Dataset& lista)
     q.close();
     q.clearSql();
     q.setSql("select ea.ID, pr.ID_SISBOV, pt.CPF_CGC, ea.ID_EXTRATO, ea.NRO_SISBOV, ea.MANEJO, ea.DATA_NASCIMENTO,\n"
-             "       ea.DATA_INCLUSAO, ea.RACA, ea.SEXO, ea.DATA_IDENTIFICACAO, ea.DATA_LIBERACAO\n"
+             "       ea.DATA_INCLUSAO, ea.RACA, trim(ea.SEXO) as SEXO, ea.DATA_IDENTIFICACAO, ea.DATA_LIBERACAO\n"
              "from EXTRATOS_ANIMAIS ea\n"
              "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = ea.COD_PROPRIEDADE\n"
              "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = ea.COD_PROPRIETARIO\n"
@@ -83,7 +83,7 @@ void comparativo(Dataset& q, int origem, int destino, int identificado, int idad
     q.setSql(QString::fromLatin1(kBase) +
              "select b.NRO_SISBOV, b.MANEJO, a.RACA,\n"
              "       (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA order by r.ID) as RACA_DESCRICAO,\n"
-             "       a.SEXO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO, a.DATA_INCLUSAO,\n"
+             "       trim(a.SEXO) as SEXO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO, a.DATA_INCLUSAO,\n"
              "       iif(datediff(month, a.DATA_NASC, a.DATA_IDENTIFICACAO) <= :IDENTIFICADO and\n"
              "           datediff(month, a.DATA_NASC, cast(:DATA_BASE as date)) <= :IDADE_MAXIMA, 'HILTON', 'NÃO') as HILTON,\n"
              "       case when a.DATA_LIBERACAO is null then 'IMPOSSÍVEL'\n"

@@ -422,8 +422,9 @@ ResultadoExtrato doBanco(FbConnection& conexao, int idExtrato)
     x.INSCRICAO = c[11].toString();
 
     ResultadoExtrato r;
+    // The sex goes by its word, without the blanks an older database may have left around it.
     for (const QVariantList& l : conexao.rows("select ea.NRO_SISBOV, ea.MANEJO, ea.DATA_NASCIMENTO, ea.DATA_INCLUSAO,\n"
-                                              "       ea.RACA, ea.SEXO, ea.DATA_IDENTIFICACAO, ea.DATA_LIBERACAO\n"
+                                              "       ea.RACA, trim(ea.SEXO), ea.DATA_IDENTIFICACAO, ea.DATA_LIBERACAO\n"
                                               "from EXTRATOS_ANIMAIS ea\n"
                                               "where ea.ID_EXTRATO = :ID\n"
                                               "order by ea.ID",

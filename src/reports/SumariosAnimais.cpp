@@ -81,9 +81,10 @@ void historicoPesagens(FbConnection& c, const FiltroPesagens& f, const QDate& ho
     const QString situacao =
         f.situacao.isEmpty() || f.situacao == QLatin1String("TODOS") ? QStringLiteral("%") : f.situacao;
     // The animals weighed more than once at the farm since the date; the last death and the arrival of the
-    // newest communication are read per animal through the number's indexes.
+    // newest communication are read per animal through the number's indexes; the sex by its word, without the blanks
+    // an older database may have left around it.
     const QList<QVariantList> linhas = c.rows(
-        "select a.NRO_SISBOV, a.RACA, a.SEXO, a.STATUS, ls.DESCRICAO, a.DATA_NASC, a.DATA_INCLUSAO,\n"
+        "select a.NRO_SISBOV, a.RACA, trim(a.SEXO), a.STATUS, ls.DESCRICAO, a.DATA_NASC, a.DATA_INCLUSAO,\n"
         "  a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO, a.DATA_OCORRENCIA,\n"
         "  (select first 1 m.DATA_MORTE from MORTES_ANIMAIS m where m.NRO_SISBOV = a.NRO_SISBOV) as DT_MORTE,\n"
         "  (select first 1 co.DESTINO_DATA_CHEGADA from COMUNICADOS_ANIMAIS cm\n"
@@ -205,7 +206,7 @@ void abrirMovimento(Dataset& q, const FiltroMovimento& f)
              "  pro.RAZAO_SOCIAL as FAZENDA_ORIGEM, pto.NOME_PRO as PRODUTOR_ORIGEM,\n"
              "  prd.RAZAO_SOCIAL as FAZENDA_DESTINO,\n"
              "  iif(c.TIPO = 'Saída para Frigorífico', 'Abate', ptd.NOME_PRO) as PRODUTOR_DESTINO,\n"
-             "  ca.NRO_SISBOV, ca.RACA, ca.SEXO, ca.DATA_NASC\n"
+             "  ca.NRO_SISBOV, ca.RACA, trim(ca.SEXO) as SEXO, ca.DATA_NASC\n"
              "from COMUNICADOS_ANIMAIS ca, COMUNICADOS c, PROPRIEDADES pro, PROPRIETARIOS pto,\n"
              "  PROPRIEDADES prd, PROPRIETARIOS ptd\n"
              "where " + onde.join("\n  and ") + "\norder by c.DATA_COMUNICADO, c.ID_COMUNICADO, ca.ID");

@@ -100,7 +100,7 @@ const QString kCotaHilton = kVivosDaFazenda + QStringLiteral(
     "\n  and datediff(month from a.DATA_NASC to cast(:DATA_BASE as date)) <= :IDADE_ATUAL");
 
 const QString kColunasAnimaisVivos = QStringLiteral(
-    "select a.NRO_SISBOV, a.MANEJO, a.DATA_NASC, a.RACA, a.SEXO,\n"
+    "select a.NRO_SISBOV, a.MANEJO, a.DATA_NASC, a.RACA, trim(a.SEXO) as SEXO,\n"
     "  (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA) as RACA_DESCRICAO,\n"
     "  a.DATA_INCLUSAO, a.DATA_LIBERACAO, a.DATA_IDENTIFICACAO");
 
@@ -445,7 +445,7 @@ QString sqlAnimaisMorte()
 // Identified animals only: a number below 9999 stands for an animal that died before it had a tag, even where
 // the register keeps an animal row under it.
 const QString kAnimaisMorteFoto = QStringLiteral(
-    "select ma.NRO_SISBOV, ma.TIPO, ma.CAUSA, ma.DATA_MORTE, ma.FOTO_BRINCO, a.SEXO,\n"
+    "select ma.NRO_SISBOV, ma.TIPO, ma.CAUSA, ma.DATA_MORTE, ma.FOTO_BRINCO, trim(a.SEXO) as SEXO,\n"
     "  datediff(month from a.DATA_NASC to ma.DATA_MORTE) as IDADE\n"
     "from MORTES_ANIMAIS ma\n"
     "join ANIMAIS a on a.NRO_SISBOV = ma.NRO_SISBOV\n"
@@ -497,7 +497,7 @@ void TDM_Relatorios::Reidentificacao(int ID)
           << "left join LISTA_CERTIFICADORAS lc on lc.NOME = pr.CERTIFICADORA"
           << "where r.ID = :ID_REIDENTIFICACAO";
         const QString animais =
-            "select ra.SISBOV_ANTIGO, ra.SISBOV_NOVO, a.SEXO as NOVO_SEXO, a.DATA_NASC as NOVO_NASCIMENTO,\n"
+            "select ra.SISBOV_ANTIGO, ra.SISBOV_NOVO, trim(a.SEXO) as NOVO_SEXO, a.DATA_NASC as NOVO_NASCIMENTO,\n"
             "  a.RACA as NOVO_RACA\n"
             "from REIDENTIFICACAO_ANIMAIS ra\n"
             "left join ANIMAIS a on a.NRO_SISBOV = ra.SISBOV_NOVO\n"
@@ -531,7 +531,7 @@ void TDM_Relatorios::AlteracaoAnimais(int ID_Alteracao)
                       "  aa.N_RACA,\n"
                       "  coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.N_RACA), aa.N_RACA)\n"
                       "    as N_RACA_DESCRICAO,\n"
-                      "  aa.SEXO, aa.N_SEXO, aa.REGISTRO, aa.N_REGISTRO\n"
+                      "  trim(aa.SEXO) as SEXO, trim(aa.N_SEXO) as N_SEXO, aa.REGISTRO, aa.N_REGISTRO\n"
                       "from ALTERACOES_ANIMAIS aa\n"
                       "where aa.ID_ALTERACAO = :ID_ALTERACAO\n"
                       "order by aa.NRO_SISBOV";
@@ -668,7 +668,7 @@ void TDM_Relatorios::AnexoXI(int ID_Coleta)
         // breed shows its code alone) instead of dropping the row.
         const QString animais = QStringLiteral(
             "select ca.NRO_SISBOV, '0' || lpad(cast(ca.NRO_SISBOV as varchar(15)), 15, '0') as CODIGO_BARRA,\n"
-            "  a.DATA_NASC, a.RACA, a.SEXO,\n"
+            "  a.DATA_NASC, a.RACA, trim(a.SEXO) as SEXO,\n"
             "  (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA) as RACADESCRICAO,\n"
             "  a.RACA || coalesce(' - ' || (select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = a.RACA),\n"
             "    '') as RACA_TEXTO\n"

@@ -50,7 +50,7 @@ QStringList sqlEventos()
             "             PR.NIRF,",
             "             PR.RAZAO_SOCIAL,",
             "             TL.COD_PROPRIETARIO,",
-            "             PT.CPF_CGC,",
+            "             trim(PT.CPF_CGC) as CPF_CGC,",
             "             PT.NOME_PRO,",
             "             ( SELECT COALESCE ( COUNT ( DISTINCT TLA.NRO_SISBOV ), 0 ) FROM TRAT_LOTES_ANIMAIS TLA",
             "               WHERE TLA.ID_LOTE_TRATAMENTO = TL.ID) AS QTD_TRATADOS,",

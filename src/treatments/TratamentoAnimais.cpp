@@ -1,4 +1,5 @@
 #include "TratamentoAnimais.h"
+#include "core/ChaveCadastro.h"
 #include "core/RotinasSisbov.h"
 #include "data/Dataset.h"
 #include "data/DbError.h"
@@ -35,7 +36,8 @@ Animal animalDe(const QVariantList& r)
     a.identificacao = r.value(2).toDate();
     a.raca = r.value(3).toString().trimmed();
     a.racaDescricao = r.value(4).toString();
-    a.sexo = r.value(5).toString().left(1);
+    // The sex's letter, never the blank an older database may have left before its word.
+    a.sexo = ChaveCadastro::semBrancos(r.value(5).toString()).left(1);
     a.entrada = r.value(6).toString();
     return a;
 }

@@ -295,6 +295,30 @@ TEST_F(Historico, AnAnimalWithoutEventsGivesTheSummaryRowOnlyAndASecondAnimalFol
     EXPECT_EQ(t->recordCount(), 1);
 }
 
+// A producer's CPF/CNPJ an older database stored with blanks around it is shown without them; any other character
+// is part of the value, as the database's own trim leaves it.
+TEST_F(Historico, TheProducersCpfCnpjIsShownWithoutTheBlanksAroundIt)
+{
+    const struct {
+        int produtor;
+        const char *gravado, *mostrado;
+    } casos[] = {{1, "111.444.777-35", "111.444.777-35"},
+                 {2, " 222.333.444-05 ", "222.333.444-05"},
+                 {3, "\t12.345.678/0001-95", "\t12.345.678/0001-95"}};
+    int i = 0;
+    for (const auto& k : casos) {
+        c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = :p",
+                  {{"c", k.gravado}, {"p", k.produtor}});
+        coleta(100 + i, QDate(2023, 3, 5).addDays(i), k.produtor, a);
+        ++i;
+    }
+    p.dm().HistoricoAnimal(QString::number(a), true, kPrata);
+    ASSERT_EQ(t->recordCount(), 4);
+    // Newest first, after the summary row.
+    for (i = 0; i < 3; ++i)
+        EXPECT_EQ(valor(3 - i, "CGC").toString(), QString::fromUtf8(casos[i].mostrado)) << casos[i].produtor;
+}
+
 TEST_F(Historico, AFailedQueryLeavesTheTableAsItWas)
 {
     p.dm().HistoricoAnimal(QString::number(semEventos), true, kPrata);

@@ -167,6 +167,18 @@ TEST(Conferencia, FindingsMissingAnimalsAndHistory)
     EXPECT_TRUE(empresa.extratos.isEmpty());
 }
 
+// A living animal missing from the extract is listed with its sex as its word, without the blanks an older
+// database left around it.
+TEST(Conferencia, AMissingAnimalsSexIsListedAsItsWord)
+{
+    TestDatabase db;
+    Banco banco(db.conn());
+    db.conn().execute("update ANIMAIS set SEXO = ' Macho ' where NRO_SISBOV = :n", {{"n", numero(60)}});
+    const Resultado r = conferir(db.conn(), extratoAnaEEmpresa());
+    ASSERT_TRUE(achar(r, 60));
+    EXPECT_EQ(achar(r, 60)->animal.SEXO, "Macho");
+}
+
 // The check finds the producer the save would keep: the one whose CPF/CNPJ is the extract's once the blanks at both
 // ends of each are set aside, with its living animals the extract does not list.
 TEST(Conferencia, OneCpfIsOneProducerWhateverBlanksStandAroundIt)

@@ -203,6 +203,34 @@ TEST_F(AbatidosBanco, EachAnimalIsCompletedFromItsRecordAndLatestActiveCollectio
     EXPECT_EQ(progresso, (std::vector<std::pair<int, int>>{{4, 4}}));
 }
 
+// A sex an older database stored with blanks around it is listed as its word and counted as the sex it names.
+TEST_F(AbatidosBanco, ASexStoredWithBlanksAroundItIsListedAndCountedAsItsWord)
+{
+    const char* const sexos[] = {"Macho", " Macho", "Fêmea ", "  Fêmea "};
+    std::vector<Animal> animais;
+    for (int i = 1; i <= 4; ++i) {
+        animal(i, "NE", QString::fromUtf8(sexos[i - 1]), QDate(2021, 9, 15));
+        animais.push_back(abatido(i));
+    }
+    ASSERT_TRUE(completar(c, animais, {}));
+    QStringList listados;
+    for (const Animal& a : animais)
+        listados << a.sexo;
+    EXPECT_EQ(listados, (QStringList{"Macho", "Macho", QStringLiteral("Fêmea"), QStringLiteral("Fêmea")}));
+
+    Dataset f, a, l;
+    const TabelasAbatidos::Tabelas t{&f, &a, &l};
+    TabelasAbatidos::definir(t);
+    Leitura leitura = lerLinhas({linhaAnimal("ALFA", "1", "CUIABA/MT", "15/03/2024", numeroSerie(1))});
+    leitura.animais = animais;
+    for (Animal& x : leitura.animais)
+        x.idFrigorifico = leitura.frigorificos.front().id;
+    TabelasAbatidos::preencher(t, leitura);
+    TabelasAbatidos::contarSexos(t);
+    EXPECT_EQ(f.value("Machos").toInt(), 2);
+    EXPECT_EQ(f.value("Femeas").toInt(), 2);
+}
+
 TEST_F(AbatidosBanco, AnimalWithoutCollectionWeighsNothing)
 {
     animal(1, "NE", "Macho", QDate(2023, 1, 1));

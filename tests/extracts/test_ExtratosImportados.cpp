@@ -269,6 +269,51 @@ TEST_F(ExtratosTela, ExportedPackageReadsBack)
     EXPECT_EQ(r.animais.size(), 7u);
 }
 
+// A sex an older database stored with blanks around it, in an extract's animal or in the animal itself, is shown as
+// its word in the extract's animals and in the comparison, and goes into the exported package so.
+TEST_F(ExtratosTela, ASexStoredWithBlanksAroundItIsShownAndExportedAsItsWord)
+{
+    tresImportacoes();
+    // The imports give odd numbers "Fêmea" and even ones "Macho", in the extract and in the animal.
+    auto sexo = [](int n) { return n % 2 ? QStringLiteral("Fêmea") : QStringLiteral("Macho"); };
+    c().execute("update EXTRATOS_ANIMAIS set SEXO = ' Macho' where ID_EXTRATO = :e and NRO_SISBOV = :n",
+                {{"e", e1}, {"n", numero(2)}});
+    c().execute("update ANIMAIS set SEXO = :s where NRO_SISBOV = :n", {{"s", " " + sexo(3) + "  "}, {"n", numero(3)}});
+    // Each row's sex, by its number as the grid shows it.
+    auto sexos = [](DBGrid* g) {
+        QMap<QString, QString> r;
+        const QStringList numeros = coluna(g, "Nº Sisbov"), ss = coluna(g, "Sexo");
+        for (int i = 0; i < numeros.size(); ++i)
+            r.insert(numeros[i], ss.value(i));
+        return r;
+    };
+    auto esperados = [&](const QList<int>& ns) {
+        QMap<QString, QString> r;
+        for (int n : ns)
+            r.insert(sisbov(n), sexo(n));
+        return r;
+    };
+    Tfrm_ExtratosImportados f;
+    f.show();
+    QTest::mouseClick(f.btnBuscar, Qt::LeftButton);
+    f.GridExtratos->setCurrentIndex(f.GridExtratos->model()->index(2, 0));   // the January import
+    EXPECT_EQ(sexos(f.GridAnimais), esperados({1, 2, 3, 4, 5}));
+
+    FileDialogScript arquivos;
+    const QString zip = dir.filePath("janeiro.zip");
+    arquivos.choose(zip);
+    f.mni_E1->trigger();
+    QMap<QString, QString> exportados;
+    for (const ParserExtrato::AnimalExtrato& a : PacoteExtrato::ler(zip).animais)
+        exportados.insert(sisbov(int(a.NRO_SISBOV / 10 % 1000000)), a.SEXO);
+    EXPECT_EQ(exportados, esperados({1, 2, 3, 4, 5}));
+
+    duploClique(f.GridExtratos, 2);
+    duploClique(f.GridExtratos, 0);
+    QTest::mouseClick(f.btnComparar, Qt::LeftButton);
+    EXPECT_EQ(sexos(f.GridComparativo), esperados({1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
 // The stored document: a PDF import gives its PDF back, a package import says it was no PDF.
 TEST_F(ExtratosTela, StoredPdfOfAnImport)
 {

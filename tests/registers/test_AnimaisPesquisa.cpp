@@ -286,6 +286,44 @@ TEST_F(AnimaisPesquisa, BreedRegistryFileOfRegisteredLivingAnimals)
     EXPECT_FALSE(QFile::exists(destino));
 }
 
+// A sex an older database stored with blanks around it is shown as its word and filed as its letter, and the
+// file is written as for any other animal.
+TEST_F(AnimaisPesquisa, ASexStoredWithBlanksAroundItIsShownAndFiledAsItsWord)
+{
+    const struct {
+        const char* gravado;
+        const char* mostrado;
+        char letra;
+    } casos[] = {{"Macho", "Macho", 'M'}, {"Fêmea", "Fêmea", 'F'}, {" Macho", "Macho", 'M'},
+                 {"Macho ", "Macho", 'M'}, {" Fêmea", "Fêmea", 'F'}};
+    f->BoxRegistrados->setCurrentIndex(1);
+    QTest::keyClicks(f->edtNPropriedade, "10");
+    QTest::keyClicks(f->edtNProprietario, "1");
+    const QString destino = dir.filePath("abcz.txt");
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.gravado);
+        c.execute("update animais set sexo = :s where nro_sisbov = :n",
+                  {{"s", QString::fromUtf8(k.gravado)}, {"n", R::A1}});
+        buscar();
+        ASSERT_EQ(linhas(), (QList<qint64>{R::A1}));
+        EXPECT_EQ(celula(R::A1, "SEXO").toString(), QString::fromUtf8(k.mostrado));
+
+        FormScript forms;
+        forms.then([](QDialog* d) { qobject_cast<PadraoConsulta*>(d)->btnSelecionarClick(); });
+        FileDialogScript dialogos;
+        dialogos.choose(destino);
+        PromptScript prompts;
+        prompts.answer(Prompt::Ok, "Arquivo gerado com sucesso!");
+        QTest::mouseClick(f->btnABCZ, Qt::LeftButton);
+        prompts.expectAllUsed();
+        QFile arq(destino);
+        ASSERT_TRUE(arq.open(QIODevice::ReadOnly));
+        const QByteArray linha = arq.readAll();
+        ASSERT_EQ(linha.size(), 58);
+        EXPECT_EQ(linha.at(13), k.letra);
+    }
+}
+
 TEST_F(AnimaisPesquisa, ChoosersFillTheProducerLotAndCollectionBoxes)
 {
     PromptScript prompts;

@@ -52,6 +52,21 @@ TEST(ArquivoABCZ, LinesFieldByField)
     }
 }
 
+// A sex an older database stored with blanks around it is written as its letter, never as a blank.
+TEST(ArquivoABCZ, TheSexIsItsLetterWhateverBlanksStandAroundIt)
+{
+    const struct {
+        const char* sexo;
+        char letra;
+    } casos[] = {{"Macho", 'M'}, {"Fêmea", 'F'}, {" Fêmea", 'F'}, {" Macho", 'M'}, {"Macho ", 'M'},
+                 {"  Fêmea ", 'F'}, {"", ' '},  {" ", ' '}};
+    for (const auto& k : casos) {
+        const QString l = linha({"AB 1", QString::fromUtf8(k.sexo), QDate(2023, 1, 2), "Gir", 105150012781618}, "1");
+        ASSERT_EQ(l.size(), 56) << "'" << k.sexo << "'";
+        EXPECT_EQ(l.at(13), QLatin1Char(k.letra)) << "'" << k.sexo << "'";
+    }
+}
+
 TEST(ArquivoABCZ, FileInWindowsCodePageWithCrLfAfterEveryLine)
 {
     // A breed without a code after one with a code gets blanks: nothing is carried from line to line.

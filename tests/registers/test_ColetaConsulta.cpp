@@ -135,6 +135,21 @@ TEST_F(ColetaConsulta, AnimalsOfTheCurrentCollectionNotYetCommunicatedThere)
     EXPECT_EQ(animais(), (QList<qint64>{R::A1, R::A2}));
 }
 
+// An animal's sex an older database stored with blanks around it is listed as its word.
+TEST_F(ColetaConsulta, AnimalsShowASexStoredWithBlanksAroundItAsItsWord)
+{
+    c.execute("update animais set sexo = ' Fêmea ' where nro_sisbov = :n", {{"n", R::A2}});
+    mostrar([&](Tfrm_ColetaConsulta&) {
+        ASSERT_TRUE(DM->QryConsulta->locate("ID_COLETA", herd.c2));
+        const Dataset* q = DM->QrySegunda;
+        ASSERT_TRUE(q->active());
+        QStringList sexos;
+        for (int r = 0; r < q->recordCount(); ++r)
+            sexos << q->valueAt(r, q->fieldByName("SEXO").index()).toString();
+        EXPECT_EQ(sexos, (QStringList{"Macho", QStringLiteral("Fêmea")}));   // A1 as stored, A2 without the blanks
+    });
+}
+
 TEST_F(ColetaConsulta, EnterChoosesAndEscapeCancels)
 {
     Tfrm_ColetaConsulta d;

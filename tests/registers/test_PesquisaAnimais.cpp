@@ -164,6 +164,26 @@ TEST_F(PesquisaAnimaisTeste, TheSexFilterFindsASexStoredAfterABlank)
     EXPECT_EQ(buscar(f), (QStringList{"A4", "A2"}));
 }
 
+// A sex and a producer's CPF/CNPJ an older database stored with blanks around them are listed without the blanks;
+// those stored without are listed as they are.
+TEST_F(PesquisaAnimaisTeste, SexAndCpfCnpjAreListedWithoutTheBlanksAroundThem)
+{
+    c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", R::A1}});
+    c.execute("update animais set sexo = 'Fêmea ' where nro_sisbov = :n", {{"n", R::A2}});
+    c.execute("update proprietarios set cpf_cgc = ' 111.444.777-35 ' where cod_proprietario = 1");
+    buscar(base());
+    const struct {
+        qint64 animal;
+        const char* coluna;
+        const char* esperado;
+    } casos[] = {{R::A1, "SEXO", "Macho"},          {R::A2, "SEXO", "Fêmea"},
+                 {R::A4, "SEXO", "Fêmea"},          {R::A1, "CPF_CGC", "111.444.777-35"},
+                 {R::A4, "CPF_CGC", "222.333.444-05"}};
+    for (const auto& k : casos)
+        EXPECT_EQ(valor(q, k.animal, k.coluna).toString(), QString::fromUtf8(k.esperado))
+            << nome(k.animal).toStdString() << " " << k.coluna;
+}
+
 TEST_F(PesquisaAnimaisTeste, ARangeGivenBackwardsIsSearchedForwardAndReportedSwapped)
 {
     Filtros f = base();

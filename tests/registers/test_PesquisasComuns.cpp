@@ -1,6 +1,6 @@
 // The pieces the search screens share, run against a small database: the producer x farm boxes and
-// their chooser, the filter lines of those boxes, of a number range and of a period, and the death and
-// disconnection searches that use them.
+// their chooser, the filter lines of those boxes, of a number range and of a period, the death and
+// disconnection searches that use them, and how every search shows a value stored with blanks around it.
 #include "EscolhaTeste.h"
 #include "MortesFixture.h"
 #include "reports/CaixasProdutor.h"
@@ -9,6 +9,11 @@
 #include "registers/deaths/Tfrm_AnimaisMortesPesquisa.h"
 #include "registers/disconnections/DesligarReligar.h"
 #include "registers/disconnections/Tfrm_AnimaisDesligarReligarPesquisa.h"
+#include "registers/deaths/Tfrm_AnimaisMortes.h"
+#include "registers/ownership/Tfrm_AlteracaoPosse.h"
+#include "registers/ownership/Tfrm_AlteracaoPosse_Pesquisa.h"
+#include "widgets/DBGrid.h"
+#include "widgets/FormRegistry.h"
 #include "widgets/EditButton.h"
 #include <QDateEdit>
 #include <QDialog>
@@ -260,4 +265,159 @@ TEST_F(PesquisasComuns, DeathAndDisconnectionSearchesByTheWholeProducerAndFarmNa
     }
     Tfrm_AnimaisDesligarReligarPesquisa desligamentos;
     buscarPorNomes(desligamentos, desligamentos, desligamentos.btnBuscar, desligamento);
+}
+
+// A CPF/CNPJ and an animal's sex an older database stored with blanks around them are shown without the blanks by
+// every search and chooser of the registers that lists them, and by the screens they open; a value stored
+// without blanks (producer 2's CPF, a sex after the blank-spelt ones) is shown as it is.
+TEST_F(PesquisasComuns, SearchesAndChoosersShowCpfCnpjAndSexWithoutTheBlanksAroundThem)
+{
+    const QString cpf = "111.444.777-35", cnpj = "12.345.678/0001-95";
+    c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", " " + cpf + " "}});
+    c.execute("insert into fabricantes (id, razao_social, cpf_cgc) values (1, 'ALLFLEX', :c)", {{"c", " " + cnpj}});
+    c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", n[0]}});
+    c.execute("update animais set sexo = 'Fêmea ' where nro_sisbov = :n", {{"n", n[1]}});
+    // One operation of each kind of producer 1 on farm 10 (the ownership change to producer 1 from producer 2).
+    const int morte = Mortes::gravar(c, notificacao({morto(n[9])}));
+    DesligarReligar::Fonte fonte;
+    fonte.origem = DesligarReligar::Origem::Arquivo;
+    fonte.codPropriedade = 10;
+    fonte.codProprietario = 1;
+    fonte.numeros = {n[8]};
+    DesligarReligar::gravar(c, DesligarReligar::Operacao::Desligar, fonte);
+    c.execute("insert into lote (id_lote, cod_propriedade, cod_proprietario, numero_lote, obs, tipo) "
+              "values (50, 10, 1, 'L1', 'PASTO', 'Pasto')");
+    const QVariantMap tres{{"a", n[0]}, {"b", n[1]}, {"c", n[2]}};
+    c.execute("update animais set id_lote = 50 where nro_sisbov in (:a, :b, :c)", tres);
+    c.execute("insert into alteracaoposse (id_alteracaoposse, cod_propriedade, cod_proprietario, "
+              "cod_proprietario_destino, data) values (5, 10, 2, 1, '2024-05-02')");
+    // As an earlier version recorded a sex stored after a blank, cut to the column.
+    c.execute("insert into alteracaoposse_animais (id_alteracaoposse, id_alteracaoposse_animal, nro_sisbov, raca, "
+              "sexo) values (5, 1, :n, 'NE', ' Mach')",
+              {{"n", n[0]}});
+    c.execute("insert into alteracoes (id_alteracao, cod_propriedade, cod_proprietario, data) "
+              "values (7, 10, 1, '2024-05-02')");
+    c.execute("insert into alteracoes_animais (id_alteracao, nro_sisbov, data_nasc, n_data_nasc, data_identificacao, "
+              "n_data_identificacao, raca, n_raca, sexo, n_sexo) values (7, :n, '2023-01-10', '2023-01-10', "
+              "'2023-03-01', '2023-03-01', 'NE', 'NE', ' Macho', 'Fêmea ')",
+              {{"n", n[0]}});
+    c.execute("insert into reidentificacao (id, cod_propriedade, cod_proprietario, data) "
+              "values (3, 10, 1, '2024-05-02')");
+    c.execute("insert into reidentificacao_animais (reidentificacao_id, data_reidentificacao, sisbov_antigo, "
+              "sisbov_novo) values (3, '2024-05-02', :a, :n)",
+              {{"a", n[0]}, {"n", n[1]}});
+    c.execute("insert into cadastros (id, cod_propriedade, cod_proprietario, data) values (4, 10, 1, '2024-05-02')");
+    c.execute("insert into cadastros_animais (cadastro_id, nro_sisbov, sexo) values (4, :n, ' Macho')", {{"n", n[0]}});
+    c.execute("insert into solicitacao (id, solicitacao, data_solicitacao, cod_propriedade, cod_proprietario, "
+              "sisbov_inicial, sisbov_final, qtd_autorizada, qtd_uso, qtd_cancelada, qtd_certificadora, "
+              "cod_fabricante) values (1, 900, '2023-01-05', 10, 1, :i, :f, 3, 3, 0, 3, 1)",
+              {{"i", n[0]}, {"f", n[2]}});
+    c.execute("update animais set solicitacao = 900 where nro_sisbov in (:a, :b, :c)", tres);
+
+    // The value of a column in the row of a list whose key column holds the key.
+    auto na = [](const Dataset* lista, const char* chave, const QVariant& valor, const char* coluna) -> QVariant {
+        if (!lista->active())
+            return QStringLiteral("<fechada>");
+        const int linha = lista->find(chave, {valor});
+        return linha < 0 ? QVariant(QStringLiteral("<sem linha>"))
+                         : lista->valueAt(linha, lista->fieldByName(coluna).index());
+    };
+    struct Esperado {
+        const Dataset* lista;
+        const char *chave;
+        QVariant valor;
+        const char* coluna;
+        QString mostrado;
+    };
+    struct Tela {
+        const char* classe;
+        QList<Esperado> esperados;
+        const char* chaveDaPesquisa = nullptr;   // the search's row to stand on, when its details are looked at
+        QVariant linhaDaPesquisa;
+    };
+    Dataset *pesquisa = DM->QryPesquisa, *segunda = DM->QrySegunda, *terceira = DM->QryTerceira,
+            *consulta = DM->QryConsulta, *principal = DM->QryPrincipal;
+    const QList<Tela> telas = {
+        {"Tfrm_AnimaisMortesPesquisa", {{pesquisa, "ID", morte, "CPF_CGC", cpf}}},
+        {"Tfrm_AnimaisDesligarReligarPesquisa", {{pesquisa, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}}},
+        {"Tfrm_LotePesquisa",
+         {{pesquisa, "ID_LOTE", 50, "CPF_CGC", cpf},
+          {terceira, "NRO_SISBOV", n[0], "SEXO", "Macho"},
+          {terceira, "NRO_SISBOV", n[1], "SEXO", QStringLiteral("Fêmea")},
+          {terceira, "NRO_SISBOV", n[2], "SEXO", "Macho"}}},
+        {"Tfrm_LoteConsulta", {{consulta, "ID_LOTE", 50, "CPF_CGC", cpf}}},
+        {"Tfrm_AlteracaoPosse_Pesquisa",
+         {{pesquisa, "ID_ALTERACAOPOSSE", 5, "CPF_CGC", "222.333.444-05"},
+          {pesquisa, "ID_ALTERACAOPOSSE", 5, "CPF_CGC_DESTINO", cpf},
+          {segunda, "NRO_SISBOV", n[0], "SEXO", "Mach"}}},
+        {"Tfrm_AnimaisPesquisaAlteracoes",
+         {{pesquisa, "ID_ALTERACAO", 7, "CPF_CGC", cpf},
+          {segunda, "NRO_SISBOV", n[0], "SEXO", "Macho"},
+          {segunda, "NRO_SISBOV", n[0], "N_SEXO", QStringLiteral("Fêmea")}}},
+        {"Tfrm_AnimaisPesquisaReidentificacoes",
+         {{pesquisa, "ID", 3, "CPF_CGC", cpf},
+          {segunda, "SISBOV_ANTIGO", n[0], "ANTIGO_SEXO", "Macho"},
+          {segunda, "SISBOV_ANTIGO", n[0], "NOVO_SEXO", QStringLiteral("Fêmea")}}},
+        {"Tfrm_AnimaisPesquisaCadastros",
+         {{pesquisa, "ID", 4, "CPF_CGC", cpf}, {segunda, "NRO_SISBOV", n[0], "SEXO", "Macho"}}},
+        {"Tfrm_EstoquesPesquisa",
+         {{pesquisa, "NRO_SISBOV", n[0], "SEXO", "Macho"},
+          {pesquisa, "NRO_SISBOV", n[1], "SEXO", QStringLiteral("Fêmea")},
+          {pesquisa, "NRO_SISBOV", n[2], "SEXO", "Macho"},
+          {segunda, "SOLICITACAO", 900, "CPF_CGC", cpf}},
+         "NRO_SISBOV",
+         n[0]},
+        {"Tfrm_EstoqueEditarSolicitacao",
+         {{nullptr, "SOLICITACAO", 900, "CPF_CGC", cpf}, {nullptr, "SOLICITACAO", 900, "FABRICANTE_CGC", cnpj}}},
+        {"Tfrm_ProprietariosPesquisa",
+         {{pesquisa, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf},
+          {pesquisa, "COD_PROPRIETARIO", 2, "CPF_CGC", "222.333.444-05"}}},
+        {"Tfrm_ProprietariosConsulta", {{consulta, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}}},
+        {"Tfrm_ConsultaERASxProdutor", {{consulta, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}}},
+        {"Tfrm_InscricoesCadastro", {{principal, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}}},
+        {"Tfrm_FabricantesPesquisa", {{pesquisa, "ID", 1, "CPF_CGC", cnpj}}},
+        {"Tfrm_FabricantesConsulta", {{consulta, "ID", 1, "CPF_CGC", cnpj}}},
+    };
+    for (const Tela& t : telas) {
+        SCOPED_TRACE(t.classe);
+        DM->FecharQrys();
+        std::unique_ptr<QDialog> tela(FormRegistry::create(t.classe));
+        tela->show();
+        for (const char* nome : {"btnBuscar", "btn_Buscar"})
+            if (auto* b = tela->findChild<QPushButton*>(nome))
+                clicar(b);
+        if (t.chaveDaPesquisa)
+            ASSERT_TRUE(pesquisa->locate(t.chaveDaPesquisa, t.linhaDaPesquisa));
+        for (const Esperado& e : t.esperados) {
+            // Without a shared list named, the screen's own QryPrincipal.
+            const Dataset* lista = e.lista;
+            for (const Dataset* d : tela->findChildren<Dataset*>())
+                if (!lista && d->name == QLatin1String("QryPrincipal"))
+                    lista = d;
+            ASSERT_TRUE(lista);
+            EXPECT_EQ(na(lista, e.chave, e.valor, e.coluna).toString(), e.mostrado)
+                << e.coluna << " of " << e.valor.toString().toStdString();
+        }
+    }
+
+    // The screens opened on a death and on an ownership change show the producer's CPF/CNPJ the same way.
+    Tfrm_AnimaisMortes mortes;
+    ASSERT_TRUE(mortes.carregarNotificacao(morte));
+    EXPECT_EQ(mortes.edtCGC->text(), cpf);
+    DM->FecharQrys();
+    Tfrm_AlteracaoPosse_Pesquisa posses;
+    posses.show();
+    clicar(posses.btn_Buscar);
+    FormScript forms;
+    forms.then([&](QDialog* d) {
+        auto* posse = qobject_cast<Tfrm_AlteracaoPosse*>(d);
+        ASSERT_TRUE(posse);
+        EXPECT_EQ(posse->edt_CGC->text(), "222.333.444-05");
+        EXPECT_EQ(posse->edt_CGCDestino->text(), cpf);
+        const int coluna = posse->GridAnimais->datasetModel()->columnOfField("SEXO");
+        EXPECT_EQ(posse->GridAnimais->model()->index(0, coluna).data().toString(), "Mach");
+        d->reject();
+    });
+    clicar(posses.btn_Editar);
+    EXPECT_EQ(forms.pending(), 0);
 }

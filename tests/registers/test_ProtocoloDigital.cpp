@@ -221,6 +221,37 @@ TEST_F(EnvioProtocolo, ReidentificationTakesTheNewNumbersAnimalAndTheServersCloc
     EXPECT_EQ(vinculos()[0]["INSCRICAO"], "28.222.222-2");
 }
 
+// A sex an older database stored with blanks around it goes with the re-identification as its word.
+TEST_F(EnvioProtocolo, ReidentificationSendsTheSexByItsWordWhateverBlanksStandAroundIt)
+{
+    const struct {
+        const char* gravado;
+        const char* enviado;
+    } casos[] = {{"Fêmea", "Fêmea"}, {"Macho", "Macho"}, {" Fêmea", "Fêmea"}, {" Macho", "Macho"}, {"Macho ", "Macho"}};
+    local().execute("insert into reidentificacao (id, cod_propriedade, cod_proprietario, data) "
+                    "values (3, 10, 2, '2024-05-11')");
+    int i = 0;
+    for (const auto& k : casos) {
+        ++i;
+        animal(50 + i, QString::fromUtf8(k.gravado));
+        local().execute("insert into reidentificacao_animais (id, reidentificacao_id, data_reidentificacao, "
+                        "sisbov_antigo, sisbov_novo, manejo_antigo, manejo_novo) values (:k, 3, '2024-05-11', :a, :n, "
+                        "'x', 'y')",
+                        {{"k", i}, {"a", nro(i)}, {"n", nro(50 + i)}});
+    }
+    const ResultadoEnvio r = enviar(local(), *cert, {TipoOperacao::Reidentificacao, 3});
+    ASSERT_EQ(r.situacao, ResultadoEnvio::Situacao::Protocolado);
+    const QList<QVariantMap> a =
+        banco->linhas("select SISBOV_NOVO, SEXO from prot_digital_reidentificacoes_animais order by SISBOV_NOVO");
+    ASSERT_EQ(a.size(), int(std::size(casos)));
+    i = 0;
+    for (const auto& k : casos) {
+        EXPECT_EQ(a[i]["SISBOV_NOVO"].toLongLong(), nro(51 + i));
+        EXPECT_EQ(a[i]["SEXO"].toString(), QString::fromUtf8(k.enviado)) << "'" << k.gravado << "'";
+        ++i;
+    }
+}
+
 TEST_F(EnvioProtocolo, DeathOfTaggedAndUntaggedAnimalsWithTheirPictures)
 {
     // The pseudo-number of an animal that died untagged; the table of animals holds a row for it too.
@@ -344,6 +375,38 @@ TEST_F(EnvioProtocolo, CommunicationWithItsAnimalsAndGtas)
     EXPECT_EQ(v[0]["INSCRICAO"], "IE-ORIGEM");
     EXPECT_EQ(v[1]["COD_PROPRIEDADE"].toInt(), destino);
     EXPECT_EQ(v[1]["COD_PROPRIETARIO"].toInt(), bruno);
+}
+
+// Rows an older database recorded with blanks around the sex of a changed or communicated animal send the sex
+// without them.
+TEST_F(EnvioProtocolo, RecordedRowsSendTheSexWithoutTheBlanksAroundIt)
+{
+    local().execute("insert into alteracoes (id_alteracao, cod_propriedade, cod_proprietario, data, motivo) values "
+                    "(7, 10, 1, '2024-05-10', 'Planilhas preenchidas erroneamente')");
+    const struct {
+        const char *sexo, *novo;
+    } alteracoes[] = {{"M", "F"}, {" Macho", "Fêmea "}, {"  F ", " M"}};
+    int i = 0;
+    for (const auto& k : alteracoes) {
+        ++i;
+        local().execute("insert into alteracoes_animais (id, id_alteracao, nro_sisbov, data_nasc, n_data_nasc, "
+                        "data_identificacao, n_data_identificacao, raca, n_raca, sexo, n_sexo) values (:k, 7, :n, "
+                        "'2023-01-01', '2023-01-01', '2023-03-01', '2023-03-01', 'NE', 'NE', :s, :ns)",
+                        {{"k", i}, {"n", nro(i)}, {"s", QString::fromUtf8(k.sexo)}, {"ns", QString::fromUtf8(k.novo)}});
+    }
+    ASSERT_EQ(enviar(local(), *cert, {TipoOperacao::Alteracao, 7}).situacao, ResultadoEnvio::Situacao::Protocolado);
+    EXPECT_EQ(banco->linhas("select SEXO, SEXO_N from prot_digital_alteracoes_animais order by NRO_SISBOV"),
+              (QList<QVariantMap>{{{"SEXO", "M"}, {"SEXO_N", "F"}},
+                                  {{"SEXO", "Macho"}, {"SEXO_N", QStringLiteral("Fêmea")}},
+                                  {{"SEXO", "F"}, {"SEXO_N", "M"}}}));
+
+    comunicado(9, QStringLiteral("Saída para Produtor/Propriedade"), 10, 1, 11, 2, 3, 0);
+    local().execute("update comunicados_animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", nro(2)}});
+    local().execute("update comunicados_animais set sexo = 'Macho ' where nro_sisbov = :n", {{"n", nro(3)}});
+    ASSERT_EQ(enviar(local(), *cert, {TipoOperacao::Comunicado, 9}).situacao, ResultadoEnvio::Situacao::Protocolado);
+    EXPECT_EQ(banco->valor("select group_concat(concat('[', SEXO, ']') order by NRO_SISBOV separator '') from "
+                           "prot_digital_comunicados_animais"),
+              "[Macho][Macho][Macho]");
 }
 
 TEST_F(EnvioProtocolo, CommunicationKindDecidesWhichFarmIdentifiesTheProtocol)

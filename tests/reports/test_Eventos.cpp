@@ -87,6 +87,69 @@ TEST_F(Eventos, DeathListCountsASexStoredWithBlanksAroundItAsItsWord)
     EXPECT_TRUE(temLinha(vis.texto(), QStringLiteral("Total: 2 Machos: 1 Fêmeas: 1")));
 }
 
+// Every document that lists an animal's sex gives the word (or its letter) an older database stored with blanks
+// around it without them, as its rows are exported; the sex stored without blanks (the third animal) alike.
+TEST_F(Eventos, EveryDocumentListsASexStoredWithBlanksAroundItWithoutThem)
+{
+    const qlonglong n1 = 105000000000011LL, n2 = 105000000000029LL, n3 = 105000000000037LL;
+    animal(n1, " Macho");
+    animal(n2, QStringLiteral("Fêmea "));
+    animal(n3, "Macho");
+    animal(105000000000045LL, "Macho", QDate(2023, 1, 10), 6);   // the number the first was re-identified from
+    morte(1);
+    animalMorto(1, n1, "DOENCA");
+    c.execute("insert into reidentificacao (id, cod_propriedade, cod_proprietario, data) "
+              "values (1, 10, 1, '2024-06-12')");
+    for (const auto& [antigo, novo] : {std::pair{105000000000045LL, n1}, std::pair{n3, n2}})
+        c.execute("insert into reidentificacao_animais (reidentificacao_id, data_reidentificacao, sisbov_antigo, "
+                  "sisbov_novo) values (1, '2024-06-12', :a, :n)",
+                  {{"a", antigo}, {"n", novo}});
+    c.execute("insert into alteracoes (id_alteracao, cod_propriedade, cod_proprietario, data) "
+              "values (1, 10, 1, '2024-06-11')");
+    for (const auto& [n, sexo, novo] : {std::tuple{n1, " Macho", "Macho "}, std::tuple{n2, " Fêmea", "Macho"},
+                                        std::tuple{n3, "Macho", "Fêmea"}})
+        c.execute("insert into alteracoes_animais (id_alteracao, nro_sisbov, data_nasc, n_data_nasc, data_identificacao, "
+                  "n_data_identificacao, raca, n_raca, sexo, n_sexo) values (1, :n, '2023-01-10', '2023-01-10', "
+                  "'2023-01-10', '2023-01-10', 'NE', 'NE', :s, :ns)",
+                  {{"n", n}, {"s", QString::fromUtf8(sexo)}, {"ns", QString::fromUtf8(novo)}});
+    coleta(20, 10, 1);
+    for (qlonglong n : {n1, n2, n3})
+        c.execute("insert into coleta_animais (id_coleta, nro_sisbov) values (20, :n)", {{"n", n}});
+
+    // A column of the exported rows, in order of its values.
+    auto coluna = [](const PreparedReport& rel, const QString& titulo) {
+        QStringList r;
+        for (int k = 0; k < rel.sheet.columnCount(); ++k)
+            if (rel.sheet.columnTitle(k) == titulo)
+                for (int i = 0; i < rel.sheet.rowCount(); ++i)
+                    r << rel.sheet.cell(i, k).toString();
+        r.sort();
+        return r;
+    };
+    const QString femea = QStringLiteral("Fêmea");
+    const struct {
+        const char* documento;
+        std::function<void()> imprimir;
+        const char* titulo;
+        QStringList esperado;
+    } casos[] = {
+        {"death with photos", [&] { r.Morte_Foto(1); }, "Sexo", {"Macho"}},
+        {"re-identification", [&] { r.Reidentificacao(1); }, "Sexo", {femea, "Macho"}},
+        {"data change", [&] { r.AlteracaoAnimais(1); }, "Sexo", {"F", "M", "M"}},
+        {"data change", [&] { r.AlteracaoAnimais(1); }, "Novo Sexo", {"", "F", "M"}},
+        {"Annex XI", [&] { r.AnexoXI(20); }, "Sexo", {femea, "Macho", "Macho"}},
+        {"living animals", [&] { r.AnimaisVivos(10, 1); }, "Sexo", {femea, "Macho", "Macho"}},
+        {"Hilton quota", [&] { r.CotaHilton(10, 1, 24, 10, QDate(2024, 6, 15)); }, "Sexo", {femea, "Macho", "Macho"}},
+    };
+    for (const auto& k : casos) {
+        SCOPED_TRACE(std::string(k.documento) + " " + k.titulo);
+        const size_t antes = vis.relatorios.size();
+        k.imprimir();
+        ASSERT_EQ(vis.relatorios.size(), antes + 1);
+        EXPECT_EQ(coluna(vis.relatorios.back(), QString::fromUtf8(k.titulo)), k.esperado);
+    }
+}
+
 TEST_F(Eventos, AgeClassesOfTheDeathList)
 {
     const QList<std::pair<QVariant, QString>> cases = {

@@ -217,6 +217,42 @@ TEST_F(Sumarios, TheMovementRegisterFiltersByTypeAndFarmWithBoundCodes)
     EXPECT_EQ(q.recordCount(), 0);
 }
 
+// A sex an older database stored with blanks around it, in the animal or in a communication's row, is listed as
+// its word by the weighing history and the movement register; one stored without is listed as it is.
+TEST_F(Sumarios, TheRegistersListASexStoredWithBlanksAroundItAsItsWord)
+{
+    tresComunicados();
+    c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", n(1)}});
+    c.execute("update animais set sexo = :s where nro_sisbov = :n", {{"s", QStringLiteral("Fêmea  ")}, {"n", n(2)}});
+    c.execute("update comunicados_animais set sexo = ' M' where nro_sisbov = :n", {{"n", n(1)}});
+    c.execute("update comunicados_animais set sexo = 'F ' where nro_sisbov = :n", {{"n", n(2)}});
+    c.execute("update comunicados_animais set sexo = 'M' where nro_sisbov = :n", {{"n", n(3)}});
+    coleta(1, QDate(2024, 3, 1));
+    coleta(2, QDate(2024, 4, 1));
+    for (int i = 1; i <= 3; ++i)
+        pesagem(1, i, 200), pesagem(2, i, 230);
+
+    Dataset t;
+    SumariosAnimais::criarTabelaPesagens(t);
+    QString cor;
+    SumariosAnimais::historicoPesagens(c, {10, 1, QDate(2024, 1, 1), "TODOS", true}, hoje, t, cor);
+    QStringList pesados;
+    for (t.first(); !t.eof(); t.next())
+        pesados << t.value("SEXO").toString();
+    EXPECT_EQ(pesados, (QStringList{"Macho", "Macho", QStringLiteral("Fêmea"), QStringLiteral("Fêmea"), "Macho",
+                                    "Macho"}));
+
+    Dataset q(&c);
+    SumariosAnimais::FiltroMovimento f;
+    f.inicio = QDate(2024, 1, 1);
+    f.fim = QDate(2024, 12, 31);
+    SumariosAnimais::abrirMovimento(q, f);
+    QStringList movidos;
+    for (q.first(); !q.eof(); q.next())
+        movidos << q.value("SEXO").toString();
+    EXPECT_EQ(movidos, (QStringList{"M", "F", "M"}));
+}
+
 // The screen as a user drives it: the chooser, the search, the spreadsheet; a width of 0 is refused.
 TEST_F(Sumarios, TheSummaryScreenSearchesAndExportsTheWeightClasses)
 {

@@ -345,3 +345,30 @@ TEST_F(TratamentoAnimaisTeste, TheSourcesOfAnimalsAndAnEventOpenedAgain)
     EXPECT_EQ(ct.tratos[1].second.fimTrato, QDate(2024, 2, 9));
     EXPECT_EQ(ct.tratos[1].second.categoria, "VERMIFUGO");
 }
+
+// A sex an older database stored with blanks around it lists as its letter, from the farm and from a saved event.
+TEST_F(TratamentoAnimaisTeste, ASexStoredWithBlanksAroundItListsAsItsLetter)
+{
+    const struct {
+        const char* gravado;
+        const char* letra;
+    } casos[] = {{"Macho", "M"}, {"Fêmea", "F"}, {" Fêmea", "F"}, {" Macho", "M"}, {"Macho ", "M"}};
+    QList<qint64> numeros;
+    int i = 0;
+    for (const auto& k : casos) {
+        const qint64 a = TratoTeste::animais(c, kBase + 40 + i++, 1).first();
+        c.execute("update ANIMAIS set SEXO = :s where NRO_SISBOV = :n",
+                  {{"s", QString::fromUtf8(k.gravado)}, {"n", a}});
+        numeros << a;
+    }
+    const QList<Animal> fazenda = animaisDaFazenda(c, 10, 1);
+    const QList<Animal> doEvento = carregar(c, salvar(c, evento(numeros, {vacina}, QDate(2024, 1, 10)))).animais;
+    ASSERT_EQ(fazenda.size(), vivos.size() + numeros.size());
+    ASSERT_EQ(doEvento.size(), numeros.size());
+    i = 0;
+    for (const auto& k : casos) {
+        EXPECT_EQ(fazenda[vivos.size() + i].sexo, k.letra) << "'" << k.gravado << "'";
+        EXPECT_EQ(doEvento[i].sexo, k.letra) << "'" << k.gravado << "'";
+        ++i;
+    }
+}

@@ -304,6 +304,28 @@ TEST_F(TratoCadastro, TheTwoTicksDecideHowTheListIsGiven)
     EXPECT_EQ(c.scalar("select count(*) from TRAT_LOTES").toInt(), 0);
 }
 
+// The animals' grid shows the letter of a sex an older database stored with blanks around it.
+TEST_F(TratoCadastro, TheGridShowsTheLetterOfASexStoredWithBlanksAroundIt)
+{
+    const struct {
+        int i;
+        const char* gravado;
+        const char* letra;
+    } casos[] = {{0, "Macho", "M"}, {1, "Fêmea", "F"}, {2, " Fêmea", "F"}, {3, " Macho", "M"}, {4, "Macho ", "M"}};
+    for (const auto& k : casos)
+        c.execute("update ANIMAIS set SEXO = :s where NRO_SISBOV = :n",
+                  {{"s", QString::fromUtf8(k.gravado)}, {"n", n(k.i)}});
+    abrir();
+    novo();
+    faixa(QString::number(n(0)), QString::number(n(4)), f->btnAdicionar);
+    ASSERT_EQ(numeros(f->MemTableAnimais), (QList<qint64>{n(0), n(1), n(2), n(3), n(4)}));
+    const int coluna = f->GridAnimais->datasetModel()->columnOfField("SEXO");
+    ASSERT_GE(coluna, 0);
+    for (const auto& k : casos)
+        EXPECT_EQ(f->GridAnimais->model()->index(k.i, coluna).data().toString(), QString::fromLatin1(k.letra))
+            << "'" << k.gravado << "'";
+}
+
 // A farm without living animals cannot be treated; a 15-character range box with a wrong check digit is
 // refused when left; an animal added twice is listed once.
 TEST_F(TratoCadastro, RefusalsLeaveTheListsAsTheyWere)

@@ -211,6 +211,31 @@ TEST_F(TratoPesquisa, AnEventIsEditedInTheTreatmentForm)
     EXPECT_EQ(DM->QryPesquisa->fieldByName("QTD_TRATADOS").asInteger(), 2);
 }
 
+// A CPF/CNPJ an older database stored with blanks around it is listed without them, and the treatment form opened
+// on the event shows it so; another producer's, stored without, is listed as it is.
+TEST_F(TratoPesquisa, TheCpfCnpjIsShownWithoutTheBlanksAroundIt)
+{
+    c.execute("update PROPRIETARIOS set CPF_CGC = ' 111.444.777-35 ' where COD_PROPRIETARIO = 1");
+    abrir();
+    clicar(s->btnBuscar);
+    const Dataset* q = DM->QryPesquisa;
+    ASSERT_TRUE(DM->QryPesquisa->locate("ID", outraFazenda));
+    EXPECT_EQ(q->fieldByName("CPF_CGC").asString(), "222.333.444-05");
+    ASSERT_TRUE(DM->QryPesquisa->locate("ID", recente));
+    EXPECT_EQ(q->fieldByName("CPF_CGC").asString(), "111.444.777-35");
+    PromptScript prompts;
+    prompts.answer(Prompt::Yes, "Deseja Editar o Lote de Trato Sanitário selecionado?");
+    FormScript forms;
+    forms.then([&](QDialog* d) {
+        auto* f = qobject_cast<Tfrm_TratoCadastro*>(d);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->edtCGC->text(), "111.444.777-35");
+        d->reject();
+    });
+    clicar(s->btnEditar);
+    EXPECT_EQ(forms.pending(), 0);
+}
+
 // "Excluir" removes the selected event with its rows, after asking with No as the default.
 TEST_F(TratoPesquisa, AnEventIsDeletedWithItsRows)
 {

@@ -43,10 +43,10 @@ QString montar()
                           "select cast(:DATA_BASE as date) as DATA_BASE, a.NRO_SISBOV, a.ORIGEM, a.SOLICITACAO,\n"
                           "       a.UTILIZADO, a.STATUS, a.ID_COLETA_ENTRADA, a.ID_TIPO_ENTRADA,\n"
                           "       te.DESCRICAO as TIPO_ENTRADA, a.ID_LOTE, a.MANEJO, a.REGISTRO, a.NRO_ANCA,\n"
-                          "       a.COD_PROPRIETARIO, a.RACA, a.SEXO, a.DATA_NASC, a.DATA_INCLUSAO, a.DATA_LIBERACAO,\n"
+                          "       a.COD_PROPRIETARIO, a.RACA, trim(a.SEXO) as SEXO, a.DATA_NASC, a.DATA_INCLUSAO, a.DATA_LIBERACAO,\n"
                           "       a.DATA_IDENTIFICACAO, a.COD_PROPRIEDADE, ls.DESCRICAO,\n"
                           "       (select l.NUMERO_LOTE || ' - ' || l.OBS from LOTE l where l.ID_LOTE = a.ID_LOTE) as LOTE,\n"
-                          "       pt.NOME_PRO, pt.CPF_CGC, pr.RAZAO_SOCIAL, pr.ID_SISBOV, pr.NIRF,\n"
+                          "       pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, pr.RAZAO_SOCIAL, pr.ID_SISBOV, pr.NIRF,\n"
                           "       (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = a.COD_PROPRIEDADE\n"
                           "           and i.COD_PROPRIETARIO = a.COD_PROPRIETARIO) as INSCR_ESTADUAL,\n") +
            doComunicado("opt.NOME_PRO", "ORIGEM_PRODUTOR") + doComunicado("opr.RAZAO_SOCIAL", "ORIGEM_PROPRIEDADE") +

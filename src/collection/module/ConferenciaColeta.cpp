@@ -40,11 +40,12 @@ std::vector<Coluna> listaDoExtrato()
 }
 const std::vector<Coluna> kExtrato = listaDoExtrato();
 
-// The extract's columns (ea) then the system's (a), in this order.
+// The extract's columns (ea) then the system's (a), in this order. A sex is listed by its word, without the blanks
+// an older database may have left around it, so both sides are compared as they are shown.
 const char* const kColunasExtrato =
-    "select ea.ID_EXTRATO, ea.NRO_SISBOV, ea.MANEJO, ea.RACA, ea.SEXO, ea.DATA_NASCIMENTO, ea.DATA_INCLUSAO,\n"
+    "select ea.ID_EXTRATO, ea.NRO_SISBOV, ea.MANEJO, ea.RACA, trim(ea.SEXO), ea.DATA_NASCIMENTO, ea.DATA_INCLUSAO,\n"
     "       ea.DATA_IDENTIFICACAO, ea.DATA_LIBERACAO,\n"
-    "       a.RACA, a.SEXO, a.DATA_NASC, a.DATA_INCLUSAO, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO\n";
+    "       a.RACA, trim(a.SEXO), a.DATA_NASC, a.DATA_INCLUSAO, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO\n";
 // The collected animals found in the chosen extract (of the collection's producer and farm) and alive here:
 // each collection row looks its number up in the extract's index.
 const char* const kExtratoColetados =
@@ -63,7 +64,7 @@ const char* const kExtratoFaltam =
     "  and not exists (select 1 from COLETA_ANIMAIS ca where ca.ID_COLETA = :COLETA and ca.NRO_SISBOV = ea.NRO_SISBOV)\n"
     "order by ea.NRO_SISBOV";
 const char* const kColunasSistema =
-    "select a.NRO_SISBOV, a.MANEJO, a.RACA, a.SEXO, a.DATA_NASC, a.DATA_INCLUSAO, a.DATA_IDENTIFICACAO,\n"
+    "select a.NRO_SISBOV, a.MANEJO, a.RACA, trim(a.SEXO), a.DATA_NASC, a.DATA_INCLUSAO, a.DATA_IDENTIFICACAO,\n"
     "       a.DATA_LIBERACAO\n";
 const char* const kSistemaColetados =
     "from COLETA_ANIMAIS ca\n"

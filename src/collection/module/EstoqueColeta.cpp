@@ -29,7 +29,7 @@ Consulta montar(const Filtro& f)
       << "       case when a.UTILIZADO = 'USO' then a.RACA end as RACA,"
       << "       case when a.UTILIZADO = 'USO' then (select first 1 r.DESCRICAO from LISTA_RACA r"
          " where r.CODIGO = a.RACA) end as RACA_NOME,"
-      << "       case when a.UTILIZADO = 'USO' then a.SEXO end as SEXO,"
+      << "       case when a.UTILIZADO = 'USO' then trim(a.SEXO) end as SEXO,"
       << "       case when a.UTILIZADO = 'USO' then a.DATA_NASC end as DATA_NASC,"
       << "       case when a.UTILIZADO = 'USO' then a.DATA_INCLUSAO end as DATA_INCLUSAO,"
       << "       case when a.UTILIZADO = 'USO' then (select first 1 st.DESCRICAO from LISTA_STATUS st"

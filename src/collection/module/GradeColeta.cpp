@@ -76,11 +76,13 @@ const std::vector<Coluna> kColunas = {
     {"CHIP_ATIVO", T::String, 20, "CHIP Ativo"},
 };
 
-// The base pass and the four passes over the same rows; %1 narrows them to one row.
+// The base pass and the four passes over the same rows; %1 narrows them to one row. The sex is read by its word,
+// without the blanks an older database may have left around it.
 const char* const kSqlBase =
     "select ca.ID, ca.ID_COLETA, ca.DATA_HORA, ca.NRO_SISBOV, ca.ALTERADO, ca.CADASTRADO, ca.ERA_ANIMAL, ca.HILTON,\n"
     "       ca.IDADE, ca.NOVENTENA, ca.PESO, ca.REIDENTIFICADO, ca.RFID_LIDO, ca.RFID_LIDO_NRO, ca.RFID_VINCULADO,\n"
-    "       ca.N_CARGA, a.ID_TIPO_ENTRADA, a.RACA, a.ID_LOTE, a.UTILIZADO, a.STATUS, a.SEXO, a.REGISTRO, a.NRO_ANCA,\n"
+    "       ca.N_CARGA, a.ID_TIPO_ENTRADA, a.RACA, a.ID_LOTE, a.UTILIZADO, a.STATUS, trim(a.SEXO), a.REGISTRO,\n"
+    "       a.NRO_ANCA,\n"
     "       a.MANEJO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO, a.DATA_INCLUSAO,\n"
     "       iif(a.NRO_SISBOV is null, 'N', 'S')\n"
     "from COLETA_ANIMAIS ca left join ANIMAIS a on a.NRO_SISBOV = ca.NRO_SISBOV\n"

@@ -2,6 +2,9 @@
 
 namespace SqlColeta {
 
+// The lists show a sex by its word and a CPF/CNPJ as its digits: an older database may have stored them with blanks
+// around them.
+
 namespace {
 
 // The breed description of a code (the first row when a code repeats, as a lookup by code would give).
@@ -46,7 +49,7 @@ QString cadastrosAnimaisGrid()
 {
     return QStringLiteral("select ca.ID, cda.CADASTRO_ID, cda.TIPO_ENTRADA_ID, te.DESCRICAO as TIPO_ENTRADA, ca.ID_COLETA,\n"
                           "       ca.DATA_HORA, ca.NRO_SISBOV, ca.MANEJO, ca.ERA_ANIMAL, ca.HILTON, ca.IDADE, ca.PESO,\n"
-                          "       ca.RFID_LIDO_NRO, a.RACA, %1 as RACA_NOME, ls.DESCRICAO as STATUS_NOME, a.SEXO,\n"
+                          "       ca.RFID_LIDO_NRO, a.RACA, %1 as RACA_NOME, ls.DESCRICAO as STATUS_NOME, trim(a.SEXO) as SEXO,\n"
                           "       a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_INCLUSAO,\n"
                           "       (select max(rs.RFID) from RFID_SISBOV rs where rs.ATIVO = 'S'\n"
                           "           and rs.NRO_SISBOV = a.NRO_SISBOV) as RFID\n"
@@ -84,7 +87,8 @@ QString alteracaoAnimaisGrid()
                           "       datediff(month, aa.DATA_NASC, aa.DATA_IDENTIFICACAO) as IDENTIFICADO_ANTES,\n"
                           "       aa.N_DATA_IDENTIFICACAO,\n"
                           "       datediff(month, aa.N_DATA_NASC, aa.N_DATA_IDENTIFICACAO) as IDENTIFICADO_DEPOIS,\n"
-                          "       aa.RACA, %1 as RACA_DESCRICAO, aa.N_RACA, %2 as N_RACA_DESCRICAO, aa.SEXO, aa.N_SEXO,\n"
+                          "       aa.RACA, %1 as RACA_DESCRICAO, aa.N_RACA, %2 as N_RACA_DESCRICAO,\n"
+                          "       trim(aa.SEXO) as SEXO, trim(aa.N_SEXO) as N_SEXO,\n"
                           "       aa.REGISTRO, aa.N_REGISTRO\n"
                           "from ALTERACOES_ANIMAIS aa\n"
                           "join COLETA c on c.ID_COLETA = :ID_COLETA\n"
@@ -109,8 +113,8 @@ QString reidentificados()
 QString reidentificadosGrid()
 {
     return QStringLiteral("select ra.ID, ra.REIDENTIFICACAO_ID, ra.DATA_REIDENTIFICACAO, ra.SISBOV_ANTIGO, ra.MANEJO_ANTIGO,\n"
-                          "       o.RACA, o.SEXO, o.DATA_NASC, o.DATA_INCLUSAO, o.DATA_IDENTIFICACAO, o.DATA_LIBERACAO,\n"
-                          "       ra.SISBOV_NOVO, ra.MANEJO_NOVO, n.RACA as RACA_N, n.SEXO as SEXO_N,\n"
+                          "       o.RACA, trim(o.SEXO) as SEXO, o.DATA_NASC, o.DATA_INCLUSAO, o.DATA_IDENTIFICACAO, o.DATA_LIBERACAO,\n"
+                          "       ra.SISBOV_NOVO, ra.MANEJO_NOVO, n.RACA as RACA_N, trim(n.SEXO) as SEXO_N,\n"
                           "       n.DATA_NASC as DATA_NASC_N, n.DATA_INCLUSAO as DATA_INCLUSAO_N,\n"
                           "       n.DATA_IDENTIFICACAO as DATA_IDENTIFICACAO_N, n.DATA_LIBERACAO as DATA_LIBERACAO_N\n"
                           "from REIDENTIFICACAO_ANIMAIS ra\n"
@@ -134,8 +138,8 @@ QString extratos()
 
 QString extratosAnimais()
 {
-    return QStringLiteral("select ID_EXTRATO, NRO_SISBOV, MANEJO, RACA, SEXO, DATA_NASCIMENTO, DATA_INCLUSAO,\n"
-                          "       DATA_IDENTIFICACAO, DATA_LIBERACAO\n"
+    return QStringLiteral("select ID_EXTRATO, NRO_SISBOV, MANEJO, RACA, trim(SEXO) as SEXO, DATA_NASCIMENTO,\n"
+                          "       DATA_INCLUSAO, DATA_IDENTIFICACAO, DATA_LIBERACAO\n"
                           "from EXTRATOS_ANIMAIS where ID_EXTRATO = :ID order by NRO_SISBOV");
 }
 
@@ -192,7 +196,8 @@ QString novoTipoEntrada() { return QStringLiteral("select ID, DESCRICAO from LIS
 QString solicitacoes()
 {
     return QStringLiteral("select s.ID, s.SOLICITACAO, s.DATA_SOLICITACAO, s.COD_PROPRIEDADE, pr.RAZAO_SOCIAL, pr.ID_SISBOV,\n"
-                          "       s.COD_PROPRIETARIO, pt.NOME_PRO, pt.CPF_CGC, s.SISBOV_INICIAL, s.SISBOV_FINAL,\n"
+                          "       s.COD_PROPRIETARIO, pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, s.SISBOV_INICIAL,\n"
+                          "       s.SISBOV_FINAL,\n"
                           "       s.QTD_AUTORIZADA, s.QTD_CERTIFICADORA, s.QTD_USO, s.QTD_CANCELADA\n"
                           "from SOLICITACAO s\n"
                           "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = s.COD_PROPRIEDADE\n"

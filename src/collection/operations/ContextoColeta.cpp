@@ -1,6 +1,7 @@
 #include "ContextoColeta.h"
 #include "collection/module/ColetaGravacao.h"
 #include "collection/module/LinhaColeta.h"
+#include "core/ChaveCadastro.h"
 #include "data/DbError.h"
 #include "data/FbConnection.h"
 #include "registers/VinculoChip.h"
@@ -123,11 +124,12 @@ void reidentificarNaColeta(FbConnection& c, int idColeta, const QVariantList& co
               "  SISBOV_NOVO, MANEJO_ANTIGO, MANEJO_NOVO) values (:R, :D, :A, :N, :MA, :MN)",
               {{"R", lote}, {"D", data}, {"A", antigo}, {"N", qlonglong(novo)}, {"MA", v[6]},
                {"MN", estoque.first().value(1)}});
+    // The new number takes the sex as its word, not the blanks an older database may have left around it.
     c.execute("update ANIMAIS set RACA = :RACA, SEXO = :SEXO, STATUS = 1, DATA_NASC = :NASC, DATA_INCLUSAO = :D,\n"
               "  DATA_IDENTIFICACAO = :D, DATA_LIBERACAO = :LIB, UTILIZADO = 'USO', ID_TIPO_ENTRADA = 3,\n"
               "  ID_LOTE = :LOTE, REGISTRO = :REGISTRO, NRO_ANCA = :ANCA\n"
               "where NRO_SISBOV = :N",
-              {{"RACA", v[0]}, {"SEXO", v[1]}, {"NASC", v[2]}, {"D", data}, {"LIB", data.addDays(90)},
+              {{"RACA", v[0]}, {"SEXO", ChaveCadastro::chaveGravada(v[1])}, {"NASC", v[2]}, {"D", data}, {"LIB", data.addDays(90)},
                {"LOTE", v[3]}, {"REGISTRO", v[4]}, {"ANCA", v[5]}, {"N", qlonglong(novo)}});
     c.execute("update ANIMAIS set STATUS = 6, ID_LOTE = null, REGISTRO = null, NRO_ANCA = null where NRO_SISBOV = :N",
               {{"N", antigo}});

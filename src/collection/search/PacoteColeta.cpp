@@ -49,6 +49,15 @@ const Membro kColetaAnimais{"Coleta_Animais_",
 const Membro* const kMembros[] = {&kPropriedades, &kProprietarios, &kInscricoes, &kAnimais, &kColeta, &kColetaAnimais};
 
 QStringList colunas(const Membro& m) { return QString::fromLatin1(m.colunas).split(", "); }
+// The select list of a member: its columns, the sex by its word (an older database may have stored blanks around it).
+QString selecao(const Membro& m)
+{
+    QStringList l = colunas(m);
+    for (QString& c : l)
+        if (c == QLatin1String("sexo"))
+            c = QStringLiteral("trim(sexo) as sexo");
+    return l.join(", ");
+}
 QString nome(const Membro& m, const QString& id) { return QString::fromLatin1(m.prefixo) + id + ".xml"; }
 
 QString local(const QString& p) { return QDir::toNativeSeparators(p); }
@@ -92,7 +101,7 @@ void exportar(FbConnection& c, int idColeta, const QString& arquivoZip)
     std::vector<std::pair<QString, QByteArray>> arquivos;
     for (const Membro* m : kMembros) {
         Dataset d(&c);
-        const QString sql = "select " + QString::fromLatin1(m->colunas) + " " + consultas.value(m);
+        const QString sql = "select " + selecao(*m) + " " + consultas.value(m);
         d.setSql(sql);
         for (const char* k : {"ID", "P", "T"})
             if (sql.contains(QStringLiteral(":%1").arg(QLatin1String(k))))
@@ -445,6 +454,7 @@ Importacao importar(FbConnection& c, const Pacote& p)
         FbStatement insercaoAnimal(c, insere);
         for (size_t i = 0; i < ani.rows.size(); ++i) {
             QVariantMap v = linhaDe(ani, i, kAnimais, colAnimais);
+            v.insert("SEXO", ChaveCadastro::chaveGravada(v.value("SEXO")));   // the word, as a package from here has it
             if (v.value("NRO_SISBOV").isNull())
                 throw DbError(QStringLiteral("O pacote não é válido: um animal veio sem número Sisbov. Nada foi importado."));
             v.insert("COD_PROPRIEDADE", codPropriedade);

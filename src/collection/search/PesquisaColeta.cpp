@@ -121,7 +121,7 @@ QString sqlAnimais()
                "          from LOTE l where l.ID_LOTE = a.ID_LOTE) as LOTE,\n"
                "       ca.ALTERADO, ca.CADASTRADO, ca.REIDENTIFICADO, ca.ERA_ANIMAL, ca.HILTON, ca.IDADE, ca.NOVENTENA,\n"
                "       coalesce(ca.PESO, 0) as PESO, ca.RFID_LIDO, ca.N_CARGA, a.RACA, lr.DESCRICAO as RACA_NOME,\n"
-               "       ls.DESCRICAO as STATUS_NOME, a.SEXO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO,\n"
+               "       ls.DESCRICAO as STATUS_NOME, trim(a.SEXO) as SEXO, a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_LIBERACAO,\n"
                "       a.DATA_INCLUSAO, datediff(month from a.DATA_NASC to c.DATA) as IDADE_AGORA, c.DATA as DATA_COLETA,\n"
                "       coalesce(%1, 0) as PESO_ULTIMO,\n"
                "       %2 as DATA_ULTIMOPESO\n"

@@ -1,4 +1,5 @@
 #include "ArquivoABCZ.h"
+#include "core/ChaveCadastro.h"
 #include "core/ParserComum.h"
 #include "core/RotinasSisbov.h"
 #include "data/Cp1252.h"
@@ -42,7 +43,8 @@ QString linha(const Animal& a, const QString& cnpj)
     l += ajustar(letras, 4);
     l += QStringLiteral("  ");
     l += ajustar(digitos, 7);
-    l += ajustar(a.sexo.left(1).toUpper(), 1);
+    // The sex's letter, not the blank an older database may have left before its word.
+    l += ajustar(ChaveCadastro::semBrancos(a.sexo).left(1).toUpper(), 1);
     l += ajustar(a.nascimento.isValid() ? a.nascimento.toString("ddMMyyyy") : QString(), 8);
     l += ajustar(codigoRaca(a.racaDescricao), 3);
     l += ajustar(a.nroSisbov ? QString::number(a.nroSisbov) : QString(), 15);

@@ -34,7 +34,7 @@ const char* const kSelect[] = {
     "       a.DATA_IDENTIFICACAO,",
     "       a.DATA_LIBERACAO,",
     "       a.DATA_OCORRENCIA,",
-    "       a.SEXO,",
+    "       trim(a.SEXO) as SEXO,",   // the word, without the blanks an older database may have left
     "       a.REGISTRO,",
     "       a.ATUALIZOU,",
     "       a.SOLICITACAO,",
@@ -586,7 +586,7 @@ struct Cadastros {
     {
         for (QVariantList& l : c.rows("select COD_PROPRIEDADE, RAZAO_SOCIAL, NIRF, ID_SISBOV from PROPRIEDADES"))
             propriedades.insert(l.at(0).toInt(), l.mid(1));
-        for (QVariantList& l : c.rows("select COD_PROPRIETARIO, NOME_PRO, CPF_CGC from PROPRIETARIOS"))
+        for (QVariantList& l : c.rows("select COD_PROPRIETARIO, NOME_PRO, trim(CPF_CGC) from PROPRIETARIOS"))
             proprietarios.insert(l.at(0).toInt(), l.mid(1));
         for (const QVariantList& l : c.rows("select COD_PROPRIEDADE, COD_PROPRIETARIO, INSCRICAO from INSCRICOES"))
             inscricoes.insert({l.at(0).toInt(), l.at(1).toInt()}, l.at(2));

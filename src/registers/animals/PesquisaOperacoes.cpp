@@ -116,7 +116,7 @@ QStringList PesquisaOperacoes::colunasEJuncoes(const QString& tabela, const QStr
             "       pr.CIDADE_FAZ,",
             "       pr.ESTADO_FAZ,",
             "       pt.NOME_PRO,",
-            "       pt.CPF_CGC,",
+            "       trim(pt.CPF_CGC) as CPF_CGC,",
             QString("       (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = %1.COD_PROPRIEDADE and "
                     "i.COD_PROPRIETARIO = %1.COD_PROPRIETARIO order by i.ID) as INSCRICAO_ESTADUAL,")
                 .arg(a),

@@ -37,7 +37,8 @@ PesquisaOperacoes::Definicao definicao()
     d.animais = QStringLiteral(
         "select aa.ID, aa.ID_ALTERACAO, aa.NRO_SISBOV, aa.MANEJO, aa.DATA_NASC, aa.N_DATA_NASC, aa.DATA_IDENTIFICACAO,\n"
         "  aa.N_DATA_IDENTIFICACAO, aa.RACA, coalesce(lr.DESCRICAO, aa.RACA) as RACA_DESCRICAO, aa.N_RACA,\n"
-        "  coalesce(nlr.DESCRICAO, aa.N_RACA) as N_RACA_DESCRICAO, aa.SEXO, aa.N_SEXO, aa.REGISTRO, aa.N_REGISTRO\n"
+        "  coalesce(nlr.DESCRICAO, aa.N_RACA) as N_RACA_DESCRICAO, trim(aa.SEXO) as SEXO, trim(aa.N_SEXO) as N_SEXO,\n"
+        "  aa.REGISTRO, aa.N_REGISTRO\n"
         "from ALTERACOES_ANIMAIS aa\n"
         "left join LISTA_RACA lr on lr.CODIGO = aa.RACA\n"
         "left join LISTA_RACA nlr on nlr.CODIGO = aa.N_RACA\n"

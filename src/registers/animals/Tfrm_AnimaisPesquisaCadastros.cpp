@@ -87,7 +87,7 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
                 "       pr.ESTADO_FAZ,",
                 "       c.COD_PROPRIETARIO,",
                 "       pt.NOME_PRO,",
-                "       pt.CPF_CGC,",
+                "       trim(pt.CPF_CGC) as CPF_CGC,",
                 "       (select count(*) from CADASTROS_ANIMAIS ca where ca.CADASTRO_ID = c.ID) as qtd_animais,",
                 "       (select count(*) from CADASTROS_ANIMAIS ca, ANIMAIS a where a.NRO_SISBOV = ca.NRO_SISBOV and "
                 "a.ORIGEM LIKE '%E%' and ca.CADASTRO_ID = c.ID) as qtd_consolidados",
@@ -226,7 +226,7 @@ void Tfrm_AnimaisPesquisaCadastros::abrirAnimais()
                           "       ca.RACA,",
                           // A breed or entry type missing from its list must not hide the animal.
                           "       (select first 1 lr.DESCRICAO from LISTA_RACA lr where lr.CODIGO = ca.RACA) as RACA_ANIMAL,",
-                          "       ca.SEXO,",
+                          "       trim(ca.SEXO) as SEXO,",
                           "       ca.TIPO_ENTRADA_ID,",
                           "       lte.DESCRICAO as TIPO_Entrada",
                           "from CADASTROS_ANIMAIS ca",

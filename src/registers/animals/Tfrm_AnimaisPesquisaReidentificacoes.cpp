@@ -30,9 +30,10 @@ PesquisaOperacoes::Definicao definicao()
     d.animais = QStringLiteral(
         "select ra.ID, ra.REIDENTIFICACAO_ID, ra.DATA_REIDENTIFICACAO, ra.SISBOV_ANTIGO, ra.MANEJO_ANTIGO,\n"
         "  ra.SISBOV_NOVO, ra.MANEJO_NOVO,\n"
-        "  la.DESCRICAO as ANTIGO_RACA, aa.SEXO as ANTIGO_SEXO, aa.DATA_NASC as ANTIGO_DATA_NASC,\n"
+        "  la.DESCRICAO as ANTIGO_RACA, trim(aa.SEXO) as ANTIGO_SEXO, aa.DATA_NASC as ANTIGO_DATA_NASC,\n"
         "  aa.REGISTRO as ANTIGO_REGISTRO,\n"
-        "  ln.DESCRICAO as NOVO_RACA, an.RACA as NOVO_RACA_CODIGO, an.SEXO as NOVO_SEXO, an.DATA_NASC as NOVO_DATA_NASC,\n"
+        "  ln.DESCRICAO as NOVO_RACA, an.RACA as NOVO_RACA_CODIGO, trim(an.SEXO) as NOVO_SEXO,\n"
+        "  an.DATA_NASC as NOVO_DATA_NASC,\n"
         "  an.REGISTRO as NOVO_REGISTRO\n"
         "from REIDENTIFICACAO_ANIMAIS ra\n"
         "left join ANIMAIS aa on aa.NRO_SISBOV = ra.SISBOV_ANTIGO\n"

@@ -113,7 +113,7 @@ QString Tfrm_ColetaConsulta::sqlAnimais()
     return "select ac.ID_COLETA,\n"
            "       a.NRO_SISBOV,\n"
            "       a.RACA,\n"
-           "       a.SEXO,\n"
+           "       trim(a.SEXO) as SEXO,\n"
            "       ac.CADASTRADO,\n"
            "       a.DATA_NASC,\n"
            "       datediff(month, a.DATA_NASC, cast(:HOJE as date)) as IDADE,\n"

@@ -29,7 +29,7 @@ void Tfrm_ConsultaERASxProdutor::montarSql(Dataset& q)
 {
     for (const char* l : {"select pr.COD_PROPRIEDADE,", "       pr.RAZAO_SOCIAL,", "       pr.ID_SISBOV,", "       pr.NIRF,",
                           "       pr.ENDE_FAZ,", "       pr.CIDADE_FAZ,", "       pr.ESTADO_FAZ,",
-                          "       pt.COD_PROPRIETARIO,", "       pt.NOME_PRO,", "       pt.CPF_CGC,",
+                          "       pt.COD_PROPRIETARIO,", "       pt.NOME_PRO,", "       trim(pt.CPF_CGC) as CPF_CGC,",
                           "       pt.ENDE_PRO,", "       pt.CIDADE_PRO,", "       pt.ESTADO_PRO,", "       i.INSCRICAO",
                           "from PROPRIEDADES pr,", "     PROPRIETARIOS pt,", "     INSCRICOES i",
                           "where i.COD_PROPRIEDADE = pr.COD_PROPRIEDADE and",

@@ -10,7 +10,7 @@ Tfrm_FabricantesConsulta::Tfrm_FabricantesConsulta(QWidget* parent) : PadraoCons
     m_sql = {
         "select f.ID,",
         "       f.RAZAO_SOCIAL,",
-        "       f.CPF_CGC,",
+        "       trim(f.CPF_CGC) as CPF_CGC,",
         "       f.CIDADE,",
         "       f.UF,",
         "       f.LINHAS_PAGINA,",

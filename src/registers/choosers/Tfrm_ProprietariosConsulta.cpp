@@ -9,7 +9,7 @@ Tfrm_ProprietariosConsulta::Tfrm_ProprietariosConsulta(QWidget* parent) : Padrao
     m_escolheEnter = false;
     m_sql = {
         "select pt.COD_PROPRIETARIO,",
-        "       pt.CPF_CGC,",
+        "       trim(pt.CPF_CGC) as CPF_CGC,",
         "       pt.FONE_PRO,",
         "       pt.NOME_PRO,",
         "       pt.CEL_PRO,",

@@ -212,8 +212,8 @@ bool Tfrm_AnimaisMortes::carregarNotificacao(int idMorte)
     QList<QVariantList> cab, linhas;
     try {
         cab = DM->Conexao->rows(
-            "select m.ID, coalesce(m.ID_PROT, 0), m.DATA, m.DESTINO, pt.COD_PROPRIETARIO, pt.CPF_CGC, pt.NOME_PRO, "
-            "pr.COD_PROPRIEDADE, pr.ID_SISBOV, pr.RAZAO_SOCIAL from MORTES m "
+            "select m.ID, coalesce(m.ID_PROT, 0), m.DATA, m.DESTINO, pt.COD_PROPRIETARIO, trim(pt.CPF_CGC), "
+            "pt.NOME_PRO, pr.COD_PROPRIEDADE, pr.ID_SISBOV, pr.RAZAO_SOCIAL from MORTES m "
             "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = m.COD_PROPRIETARIO "
             "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = m.COD_PROPRIEDADE where m.ID = :ID",
             {{"ID", idMorte}});

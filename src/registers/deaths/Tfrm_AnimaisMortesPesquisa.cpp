@@ -150,7 +150,7 @@ bool Tfrm_AnimaisMortesPesquisa::btnBuscarClick()
     q->addSql("       pr.ID_SISBOV, pr.NIRF, pr.RAZAO_SOCIAL,");
     q->addSql("       (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = m.COD_PROPRIEDADE and");
     q->addSql("        i.COD_PROPRIETARIO = m.COD_PROPRIETARIO) as INSCRICAO_ESTADUAL,");
-    q->addSql("       pt.CPF_CGC, pt.NOME_PRO,");
+    q->addSql("       trim(pt.CPF_CGC) as CPF_CGC, pt.NOME_PRO,");
     q->addSql("       (select count(*) from MORTES_ANIMAIS ma where ma.ID_MORTE = m.ID) as QTD,");
     q->addSql("       (select count(*) from MORTES_ANIMAIS ma where ma.ID_MORTE = m.ID and ma.FOTO_BRINCO is not null)"
               " as QTD_FOTOS");

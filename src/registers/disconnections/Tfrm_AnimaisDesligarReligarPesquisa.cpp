@@ -83,7 +83,8 @@ void Tfrm_AnimaisDesligarReligarPesquisa::btnBuscarClick()
     q->clearSql();
     q->clearParams();
     for (const char* l : {"SELECT rd.ID,", "       rd.COD_PROPRIEDADE,", "       pr.ID_SISBOV,", "       pr.RAZAO_SOCIAL,",
-                          "       rd.COD_PROPRIETARIO,", "       pt.CPF_CGC,", "       pt.NOME_PRO,", "       rd.TIPO,",
+                          "       rd.COD_PROPRIETARIO,", "       trim(pt.CPF_CGC) as CPF_CGC,", "       pt.NOME_PRO,",
+                          "       rd.TIPO,",
                           "       rd.ORIGEM,", "       rd.ID_COLETA,", "       rd.SISBOV_INICIAL,", "       rd.SISBOV_FINAL,",
                           "       rd.QTD_VIVOS,", "       rd.QTD_INATIVOS,", "       rd.ATIVADOS,", "       rd.INATIVADOS,",
                           "       rd.DATA_HORA", "from RELIGAR_DESLIGAR rd,", "     PROPRIEDADES pr,", "     PROPRIETARIOS pt",

@@ -215,7 +215,9 @@ void Tfrm_InscricoesCadastro::abrirLista()
     for (const char* c : {"RAZAO_SOCIAL", "ID_SISBOV", "NIRF", "CIDADE_FAZ", "ESTADO_FAZ"})
         q->addSql(QString("       %1 AS %2,").arg(QString::fromLatin1(pr).arg(QLatin1String(c)), QLatin1String(c)));
     q->addSql(QString("       %1 AS NOME_PRO,").arg(QString::fromLatin1(pt).arg("NOME_PRO")));
-    q->addSql(QString("       %1 AS CPF_CGC").arg(QString::fromLatin1(pt).arg("CPF_CGC")));
+    // The CPF/CNPJ as its digits, without the blanks an older database may have left around it.
+    q->addSql("       (SELECT trim(PT.CPF_CGC) FROM PROPRIETARIOS PT WHERE PT.COD_PROPRIETARIO = I.COD_PROPRIETARIO)");
+    q->addSql("         AS CPF_CGC");
     q->addSql("from INSCRICOES i where i.COD_PROPRIEDADE not in (SELECT COD_PROPRIEDADE FROM PROPRIEDADES WHERE "
               "TIPO = 'FRIGORIFICO')");
     q->addSql(QString("ORDER BY %1 ASC,").arg(QString::fromLatin1(pr).arg("RAZAO_SOCIAL")));

@@ -24,7 +24,7 @@ Tfrm_LoteConsulta::Tfrm_LoteConsulta(QWidget* parent) : PadraoConsulta(parent)
 void Tfrm_LoteConsulta::montarSql(Dataset& q)
 {
     for (const char* l : {"select l.COD_PROPRIEDADE,", "       pr.RAZAO_SOCIAL,", "       pr.ID_SISBOV,",
-                          "       l.COD_PROPRIETARIO,", "       pt.NOME_PRO,", "       pt.CPF_CGC,",
+                          "       l.COD_PROPRIETARIO,", "       pt.NOME_PRO,", "       trim(pt.CPF_CGC) as CPF_CGC,",
                           "       l.ID_LOTE,", "       l.NUMERO_LOTE,", "       l.OBS,", "       l.TIPO,",
                           "       (select count(*) from ANIMAIS a where a.STATUS = 1 and a.ID_LOTE = l.ID_LOTE) as qtd",
                           "from LOTE l,", "     PROPRIEDADES pr,", "     PROPRIETARIOS pt",

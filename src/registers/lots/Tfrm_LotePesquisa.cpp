@@ -195,7 +195,8 @@ void Tfrm_LotePesquisa::btnBuscarClick()
 {
     Dataset* q = DM->QryPesquisa;
     QStringList sql = {"select l.COD_PROPRIEDADE,", "       pr.RAZAO_SOCIAL,", "       pr.ID_SISBOV,",
-                       "       l.COD_PROPRIETARIO,", "       pt.NOME_PRO,", "       pt.CPF_CGC,", "       l.ID_LOTE,",
+                       "       l.COD_PROPRIETARIO,", "       pt.NOME_PRO,", "       trim(pt.CPF_CGC) as CPF_CGC,",
+                       "       l.ID_LOTE,",
                        "       l.NUMERO_LOTE,", "       l.OBS,", "       l.TIPO,", "       l.ATIVO,",
                        "       (select count(*) from ANIMAIS a where a.COD_PROPRIEDADE = l.COD_PROPRIEDADE and "
                        "a.COD_PROPRIETARIO = l.COD_PROPRIETARIO and a.ID_LOTE = l.ID_LOTE and a.STATUS = 1) as QTD",
@@ -255,7 +256,7 @@ void Tfrm_LotePesquisa::abrirDetalhes()
     animais->setSql(
         "select a.ID_LOTE, a.NRO_SISBOV, a.MANEJO,\n"
         "       (select first 1 lr.DESCRICAO from LISTA_RACA lr where lr.CODIGO = a.RACA) as RACA,\n"
-        "       ls.DESCRICAO as STATUS, a.SEXO, a.DATA_NASC,\n"
+        "       ls.DESCRICAO as STATUS, trim(a.SEXO) as SEXO, a.DATA_NASC,\n"
         "       (select first 1 r.RFID from RFID_SISBOV r where r.NRO_SISBOV = a.NRO_SISBOV and r.ATIVO = 'S' "
         "order by r.ID desc) as RFID,\n"
         "       a.REGISTRO,\n"

@@ -210,15 +210,16 @@ bool Tfrm_AlteracaoPosse::carregarAlteracao(int id)
     QList<QVariantList> cabecalho, animais;
     try {
         cabecalho = DM->Conexao->rows(
-            "select ap.COD_PROPRIETARIO, pto.CPF_CGC, pto.NOME_PRO, ap.COD_PROPRIEDADE, pr.ID_SISBOV, pr.RAZAO_SOCIAL,\n"
-            "  ap.JUSTIFICATIVA, ap.MOTIVO, ptd.NOME_PRO, ptd.CPF_CGC, ap.COD_PROPRIETARIO_DESTINO\n"
+            "select ap.COD_PROPRIETARIO, trim(pto.CPF_CGC), pto.NOME_PRO, ap.COD_PROPRIEDADE, pr.ID_SISBOV,\n"
+            "  pr.RAZAO_SOCIAL,\n"
+            "  ap.JUSTIFICATIVA, ap.MOTIVO, ptd.NOME_PRO, trim(ptd.CPF_CGC), ap.COD_PROPRIETARIO_DESTINO\n"
             "from ALTERACAOPOSSE ap\n"
             "left join PROPRIEDADES pr on pr.COD_PROPRIEDADE = ap.COD_PROPRIEDADE\n"
             "left join PROPRIETARIOS pto on pto.COD_PROPRIETARIO = ap.COD_PROPRIETARIO\n"
             "left join PROPRIETARIOS ptd on ptd.COD_PROPRIETARIO = ap.COD_PROPRIETARIO_DESTINO\n"
             "where ap.ID_ALTERACAOPOSSE = :ID",
             {{"ID", id}});
-        animais = DM->Conexao->rows("select a.ID_ALTERACAOPOSSE, a.NRO_SISBOV, a.RACA, a.SEXO, a.DT_NASCIMENTO, "
+        animais = DM->Conexao->rows("select a.ID_ALTERACAOPOSSE, a.NRO_SISBOV, a.RACA, trim(a.SEXO), a.DT_NASCIMENTO, "
                                     "a.DT_IDENTIFICACAO from ALTERACAOPOSSE_ANIMAIS a "
                                     "where a.ID_ALTERACAOPOSSE = :ID order by a.NRO_SISBOV asc",
                                     {{"ID", id}});
@@ -318,7 +319,7 @@ void Tfrm_AlteracaoPosse::CarregarNumeros()
             "SELECT A.NRO_SISBOV,\n"
             "       A.manejo AS NRO_MANEJO,\n"
             "       a.RAca,\n"
-            "       A.SEXO,\n"
+            "       trim(A.SEXO),\n"
             "       A.data_nasc,\n"
             "       A.data_identificacao,\n"
             "       A.registro\n"

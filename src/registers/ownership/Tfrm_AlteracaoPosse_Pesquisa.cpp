@@ -178,8 +178,9 @@ void Tfrm_AlteracaoPosse_Pesquisa::btn_BuscarClick()
           "       (Select first 1 I.inscricao from inscricoes i where i.Cod_Propriedade = ap.COD_PROPRIEDADE and "
           "i.Cod_Proprietario = ap.COD_PROPRIETARIO_DESTINO)as INSCRICAO_ESTADUAL_DESTINO,",
           "       ap.Data_Hora,", "       ap.Data,", "       ap.MOTIVO,", "       ap.JUSTIFICATIVA,", "       ap.ID_Prot,",
-          "       pr.RAZAO_SOCIAL,", "       pr.ID_SISBOV,", "       pt.NOME_PRO,", "       pt.CPF_CGC,",
-          "       ptd.NOME_PRO as NOME_PRO_DESTINO,", "       ptd.CPF_CGC as CPF_CGC_DESTINO,",
+          "       pr.RAZAO_SOCIAL,", "       pr.ID_SISBOV,", "       pt.NOME_PRO,",
+          "       trim(pt.CPF_CGC) as CPF_CGC,",
+          "       ptd.NOME_PRO as NOME_PRO_DESTINO,", "       trim(ptd.CPF_CGC) as CPF_CGC_DESTINO,",
           "       (select count(*) from alteracaoposse_animais pdaa where pdaa.ID_AlteracaoPosse = "
           "ap.ID_AlteracaoPosse)as QTD",
           "FROM alteracaoposse ap", "     INNER JOIN propriedades pr ON (ap.COD_PROPRIEDADE = pr.COD_PROPRIEDADE)",
@@ -203,7 +204,8 @@ void Tfrm_AlteracaoPosse_Pesquisa::btn_BuscarClick()
         filtros.aplicar();
         q->open();
         for (const char* l : {"SELECT", "       a.ID_AlteracaoPosse,", "       a.ID_AlteracaoPosse_Animal,",
-                              "       a.NRO_SISBOV,", "       a.RACA,", "       a.SEXO,", "       a.DT_NASCIMENTO,",
+                              "       a.NRO_SISBOV,", "       a.RACA,", "       trim(a.SEXO) as SEXO,",
+                              "       a.DT_NASCIMENTO,",
                               "       a.DT_IDENTIFICACAO", "FROM alteracaoposse_animais a",
                               "WHERE a.ID_AlteracaoPosse = :ID_ALTERACAOPOSSE", "ORDER BY a.NRO_SISBOV ASC"})
             animais->addSql(QString::fromLatin1(l));

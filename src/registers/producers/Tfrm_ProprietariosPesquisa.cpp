@@ -26,10 +26,14 @@ void Tfrm_ProprietariosPesquisa::montarFiltros()
 
 void Tfrm_ProprietariosPesquisa::descreverPesquisa()
 {
-    m_select = {"select pt.COD_PROPRIETARIO,", "       pt.CPF_CGC,",    "       pt.FONE_PRO,",
-                "       pt.NOME_PRO,",         "       pt.CEL_PRO,",    "       pt.BAIRRO_PRO,",
-                "       pt.ENDE_PRO,",         "       pt.CEP_PRO,",    "       pt.ESTADO_PRO,",
-                "       pt.CIDADE_PRO,",       "       pt.E_MAIL_PRO", "from PROPRIETARIOS pt"};
+    // The CPF/CNPJ is shown without the blanks an older database may have left around it; the record opens by
+    // its code.
+    m_select = {"select pt.COD_PROPRIETARIO,", "       trim(pt.CPF_CGC) as CPF_CGC,",
+                "       pt.FONE_PRO,",         "       pt.NOME_PRO,",
+                "       pt.CEL_PRO,",          "       pt.BAIRRO_PRO,",
+                "       pt.ENDE_PRO,",         "       pt.CEP_PRO,",
+                "       pt.ESTADO_PRO,",       "       pt.CIDADE_PRO,",
+                "       pt.E_MAIL_PRO",        "from PROPRIETARIOS pt"};
     m_condicaoBase = "where pt.COD_PROPRIETARIO IS NOT NULL";
     m_ordem = "order by pt.NOME_PRO asc";
     // The CPF/CNPJ is matched whatever blanks an older database left around it.

@@ -165,7 +165,7 @@ const Definicao& definicao(TipoOperacao tipo)
          "aa.N_DATA_NASC as DATA_NASCIMENTO_N, aa.DATA_IDENTIFICACAO, aa.N_DATA_IDENTIFICACAO as DATA_IDENTIFICACAO_N, "
          "coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.RACA), aa.RACA) as RACA, "
          "coalesce((select first 1 r.DESCRICAO from LISTA_RACA r where r.CODIGO = aa.N_RACA), aa.N_RACA) as RACA_N, "
-         "aa.SEXO, aa.N_SEXO as SEXO_N, aa.REGISTRO, aa.N_REGISTRO as REGISTRO_N "
+         "trim(aa.SEXO) as SEXO, trim(aa.N_SEXO) as SEXO_N, aa.REGISTRO, aa.N_REGISTRO as REGISTRO_N "
          "from ALTERACOES_ANIMAIS aa where aa.ID_ALTERACAO = :CHAVE order by aa.NRO_SISBOV, aa.ID",
          "select count(*) from ALTERACOES_ANIMAIS aa where aa.ID_ALTERACAO = :CHAVE",
          "prot_digital_alteracoes_animais", nullptr, nullptr, nullptr, cabecalhoAlteracao, idSisbovDaPropriedade},
@@ -176,7 +176,9 @@ const Definicao& definicao(TipoOperacao tipo)
          "where r.ID = :CHAVE",
          "prot_digital_reidentificacoes", "ID_REIDENTIFICACAO",
          "select ra.SISBOV_ANTIGO, " TELVA_MANEJO("ra.SISBOV_ANTIGO") " as MANEJO_ANTIGO, ra.SISBOV_NOVO, "
-         TELVA_MANEJO("ra.SISBOV_NOVO") " as MANEJO_NOVO, an.RACA, an.SEXO, an.DATA_NASC as DATA_NASCIMENTO, "
+         TELVA_MANEJO("ra.SISBOV_NOVO") " as MANEJO_NOVO, an.RACA, "
+         // The sex's word, without the blanks an older database may have left around it.
+         "trim(an.SEXO) as SEXO, an.DATA_NASC as DATA_NASCIMENTO, "
          "ra.DATA_REIDENTIFICACAO as DATA_IDENTIFICACAO "
          "from REIDENTIFICACAO_ANIMAIS ra left join ANIMAIS an on an.NRO_SISBOV = ra.SISBOV_NOVO "
          "where ra.REIDENTIFICACAO_ID = :CHAVE order by ra.SISBOV_NOVO, ra.ID",
@@ -223,7 +225,8 @@ const Definicao& definicao(TipoOperacao tipo)
          "left join PROPRIEDADES prd on prd.COD_PROPRIEDADE = c.DESTINO_COD_PROPRIEDADE "
          "where c.ID_COMUNICADO = :CHAVE",
          "prot_digital_comunicados", "ID_COMUNICADO",
-         "select ca.NRO_SISBOV, " TELVA_MANEJO("ca.NRO_SISBOV") " as MANEJO, ca.RACA, ca.SEXO, ca.DATA_NASC, "
+         "select ca.NRO_SISBOV, " TELVA_MANEJO("ca.NRO_SISBOV") " as MANEJO, ca.RACA, trim(ca.SEXO) as SEXO, "
+         "ca.DATA_NASC, "
          "ca.DATA_IDENTIFICACAO, ca.DATA_LIBERACAO from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = :CHAVE "
          "order by ca.NRO_SISBOV, ca.ID",
          "select count(*) from COMUNICADOS_ANIMAIS ca where ca.ID_COMUNICADO = :CHAVE",

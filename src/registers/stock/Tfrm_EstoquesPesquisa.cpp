@@ -182,7 +182,7 @@ void Tfrm_EstoquesPesquisa::btnBuscarClick()
     q->addSql("       case when a.UTILIZADO='USO' then a.RACA else null end as RACA,");
     q->addSql("       case when a.UTILIZADO='USO' then (select lr.DESCRICAO from LISTA_RACA lr where lr.CODIGO = a.RACA)"
               "else null end as RACA_NOME,");
-    q->addSql("       case when a.UTILIZADO='USO' then a.SEXO else null end as SEXO,");
+    q->addSql("       case when a.UTILIZADO='USO' then trim(a.SEXO) else null end as SEXO,");
     q->addSql("       case when a.UTILIZADO='USO' then a.DATA_NASC else null end as DATA_NASC,");
     q->addSql("       case when a.UTILIZADO='USO' then a.DATA_INCLUSAO else null end as DATA_INCLUSAO,");
     q->addSql("       case when a.UTILIZADO='USO' then (select ls.DESCRICAO from LISTA_STATUS ls where ls.ID_STATUS = "
@@ -223,8 +223,8 @@ void Tfrm_EstoquesPesquisa::btnBuscarClick()
         cab->clearParams();
         cab->addSql("select s.SOLICITACAO,");
         for (const char* c : {"s.COD_PROPRIEDADE", "pr.RAZAO_SOCIAL", "pr.ID_SISBOV", "s.COD_PROPRIETARIO", "pt.NOME_PRO",
-                              "pt.CPF_CGC", "s.DATA_SOLICITACAO", "s.QTD_AUTORIZADA", "s.QTD_CERTIFICADORA", "s.QTD_USO",
-                              "s.QTD_CANCELADA", "s.SISBOV_INICIAL"})
+                              "trim(pt.CPF_CGC) as CPF_CGC", "s.DATA_SOLICITACAO", "s.QTD_AUTORIZADA",
+                              "s.QTD_CERTIFICADORA", "s.QTD_USO", "s.QTD_CANCELADA", "s.SISBOV_INICIAL"})
             cab->addSql(QString("       %1,").arg(c));
         cab->addSql("       s.SISBOV_FINAL");
         cab->addSql("from SOLICITACAO s,");

@@ -20,10 +20,12 @@ Tfrm_FabricantesPesquisa::Tfrm_FabricantesPesquisa(QWidget* parent) : PadraoPesq
     adicionarFiltro("Fabricante", edtFabricante, 0, 1);
     adicionarFiltro("Cidade", edtCidade, 0, 2);
 
-    m_select = {"select f.ID,",        "       f.LINHAS_PAGINA,", "       f.CPF_CGC,",      "       f.TELEFONE,",
-                "       f.FAX,",       "       f.RAZAO_SOCIAL,",  "       f.BAIRRO,",       "       f.ENDERECO,",
-                "       f.UF,",        "       f.CIDADE,",        "       f.CEP,",          "       f.EMAIL,",
-                "       f.LOGOBMP",    "from FABRICANTES f"};
+    // The CNPJ is shown without the blanks an older database may have left around it; the record opens by its ID.
+    m_select = {"select f.ID,",          "       f.LINHAS_PAGINA,", "       trim(f.CPF_CGC) as CPF_CGC,",
+                "       f.TELEFONE,",    "       f.FAX,",           "       f.RAZAO_SOCIAL,",
+                "       f.BAIRRO,",      "       f.ENDERECO,",      "       f.UF,",
+                "       f.CIDADE,",      "       f.CEP,",           "       f.EMAIL,",
+                "       f.LOGOBMP",      "from FABRICANTES f"};
     m_condicaoBase = "where f.ID is not null";
     m_ordem = "order by f.RAZAO_SOCIAL asc";
     // The CNPJ is matched whatever blanks an older database left around it.

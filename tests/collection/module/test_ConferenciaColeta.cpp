@@ -96,6 +96,34 @@ TEST_F(ConferenciaColetaBanco, ExtractAndSystemValuesAreWorkedOutSideBySide)
     EXPECT_THROW(ConferenciaColeta::executar(f.conn(), {id + 100}), DbError);
 }
 
+// A sex an older database stored with blanks around it, in the animal or in the extract, is listed as its word, so
+// the extract and the system agree on it.
+TEST_F(ConferenciaColetaBanco, ASexStoredWithBlanksAroundItIsListedAsItsWord)
+{
+    FbConnection& c = f.conn();
+    // An older database left the blanks in the extract's row of animal 1, and in the animal rows of 2 and of 7 (which
+    // the extract lacks).
+    const struct {
+        int n;
+        const char* animal;
+    } casos[] = {{1, "Macho"}, {2, " Macho"}, {7, "Macho "}};
+    for (const auto& k : casos)
+        c.execute("update animais set sexo = :s where nro_sisbov = :n", {{"s", k.animal}, {"n", coleta::numero(k.n)}});
+    c.execute("update extratos_animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", coleta::numero(1)}});
+
+    const ConferenciaColeta::Resultado r = ConferenciaColeta::executar(c, {id});
+    const auto& doExtrato = ConferenciaColeta::colunasExtrato();
+    const auto& doSistema = ConferenciaColeta::colunasSistema();
+    ASSERT_EQ(numeros(r.extrato, doExtrato), (QList<int>{1, 2}));
+    ASSERT_EQ(numeros(r.sistema, doSistema), (QList<int>{1, 2, 7}));
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(valor(r.extrato, doExtrato, i, "SEXO").toString(), "Macho") << casos[i].n;
+        EXPECT_EQ(valor(r.extrato, doExtrato, i, "SEXO_C").toString(), "Macho") << casos[i].n;
+    }
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(valor(r.sistema, doSistema, i, "SEXO").toString(), "Macho") << casos[i].n;
+}
+
 // A burst of requests runs at most twice (the one under way and the newest waiting one) and answers the last.
 TEST_F(ConferenciaColetaBanco, ABurstOfRequestsRunsAtMostTwiceAndAnswersTheLast)
 {

@@ -197,6 +197,26 @@ TEST_F(DesfazerColetaBanco, CancellingTheCollectionLeavesEveryTouchedRowAsBefore
               (QList<QVariantList>{{5, 301 + 302 + 303 + 304 + 305}}));
 }
 
+// The new number of a re-identification takes the old animal's sex as its word, without the blanks an older
+// database left around it.
+TEST_F(DesfazerColetaBanco, AReidentificationCarriesTheSexAsItsWord)
+{
+    const struct {
+        int antigo, novo;
+        const char *gravado, *levado;
+    } casos[] = {{1, 102, "Macho", "Macho"}, {2, 103, " Macho", "Macho"}, {3, 104, "Fêmea ", "Fêmea"},
+                 {5, 105, "  Fêmea ", "Fêmea"}};
+    for (const auto& k : casos) {
+        c.execute("update animais set sexo = :s where nro_sisbov = :n",
+                  {{"s", QString::fromUtf8(k.gravado)}, {"n", numero(k.antigo)}});
+        ler(k.antigo, 0);
+        ContextoColeta::reidentificar(c, id, linhaDe(k.antigo), numero(k.novo));
+        EXPECT_EQ(c.scalar("select sexo from animais where nro_sisbov = :n", {{"n", numero(k.novo)}}).toString(),
+                  QString::fromUtf8(k.levado))
+            << "'" << k.gravado << "'";
+    }
+}
+
 TEST_F(DesfazerColetaBanco, AnimalsThatLaterRecordsDependOnStopTheUndoAndAreNamed)
 {
     for (int n = 1; n <= 3; ++n)

@@ -117,3 +117,14 @@ TEST_F(EstoqueDaColeta, RangeBoxesOfDifferentLengthsAreRefusedAndInUseNumbersSho
     EXPECT_EQ(l[4].mid(4), (QVariantList{"USO", "NE", "Nelore", "Macho", QDate(2023, 1, 1), QVariant(), "VIVO"}));
     EXPECT_EQ(l[0].mid(4), (QVariantList{"CERT", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}));
 }
+
+// A number in use whose sex an older database stored with blanks around it shows the sex as its word.
+TEST_F(EstoqueDaColeta, AnInUseNumberShowsASexStoredWithBlanksAroundItAsItsWord)
+{
+    c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", numero(105)}});
+    c.execute("update animais set sexo = 'Fêmea ' where nro_sisbov = :n", {{"n", numero(106)}});
+    const QList<QVariantList> l = buscar({0, 0, "", "", "900", EC::Situacao::Todos});
+    ASSERT_EQ(numerosDe(l).mid(4, 2), numeros({105, 106}));
+    EXPECT_EQ(l[4].value(7).toString(), QStringLiteral("Macho"));
+    EXPECT_EQ(l[5].value(7).toString(), QStringLiteral("Fêmea"));
+}

@@ -1,5 +1,7 @@
 #include "collection/ColetaTeste.h"
 #include "collection/module/FaixasIdades.h"
+#include "collection/pages/CoresColeta.h"
+#include "collection/module/SqlColeta.h"
 #include "collection/module/StatusColeta.h"
 #include "collection/module/TDM_Coleta.h"
 #include "data/Dataset.h"
@@ -279,4 +281,96 @@ TEST(TDM_Coleta, LookupLastCollectionIsAnotherOne)
     EXPECT_EQ(b.value("ULTIMO_PESO_ARROBABRUTA").toInt(), 10);
     EXPECT_EQ(b.value("RAZAO_SOCIAL").toString(), QString("FAZENDA BOA VISTA"));
     EXPECT_EQ(b.value("INSCR_ESTADUAL").toString(), QString("28.10.1"));
+}
+
+// A sex an older database stored with blanks around it, in the animal or in the rows kept of the collection's
+// registrations, changes and extract, is shown as its word in every list of the collection; a change that kept
+// the sex is not marked as changing it.
+TEST(TDM_Coleta, EveryListOfTheCollectionShowsASexByItsWord)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    const char* const sexos[] = {" Macho", "Fêmea ", "  Macho ", "Macho", "  Fêmea"};
+    for (int n = 1; n <= 5; ++n)
+        coleta::animal(c, n, [&](coleta::Animal& a) { a.sexo = QString::fromUtf8(sexos[n - 1]); });
+    const int extrato = coleta::extrato(c, {1, 2, 3, 4}, QDateTime(QDate(2024, 3, 1), QTime(8, 0)));
+    const int id = coleta::novaColeta(c, QDate(2024, 3, 10));
+    for (int n = 1; n <= 4; ++n)
+        coleta::linha(c, id, n);
+    // Animal 1 registered, 2 changed with its sex kept, 3 re-identified as 5, all in this collection.
+    const QVariant cadastro = c.scalar("insert into cadastros (cod_propriedade, cod_proprietario, data, id_coleta) "
+                                       "values (10, 1, '2024-03-10', :c) returning id", {{"c", id}});
+    c.execute("insert into cadastros_animais (cadastro_id, nro_sisbov, sexo) values (:k, :n, ' Macho')",
+              {{"k", cadastro}, {"n", coleta::numero(1)}});
+    const QVariant alteracao = c.scalar("insert into alteracoes (id_coleta, cod_propriedade, cod_proprietario, data) "
+                                        "values (:c, 10, 1, '2024-03-10') returning id_alteracao", {{"c", id}});
+    c.execute("insert into alteracoes_animais (id_alteracao, nro_sisbov, data_nasc, n_data_nasc, data_identificacao, "
+              "n_data_identificacao, raca, n_raca, sexo, n_sexo) values (:k, :n, '2022-01-10', '2022-01-10', "
+              "'2022-03-01', '2022-03-01', 'NE', 'NE', ' Fêmea', 'Fêmea')",
+              {{"k", alteracao}, {"n", coleta::numero(2)}});
+    const QVariant reidentificacao = c.scalar("insert into reidentificacao (cod_propriedade, cod_proprietario, data, "
+                                              "id_coleta) values (10, 1, '2024-03-10', :c) returning id", {{"c", id}});
+    c.execute("insert into reidentificacao_animais (reidentificacao_id, data_reidentificacao, sisbov_antigo, "
+              "sisbov_novo) values (:k, '2024-03-10', :a, :n)",
+              {{"k", reidentificacao}, {"a", coleta::numero(3)}, {"n", coleta::numero(5)}});
+    c.execute("update coleta set p_id_extrato = :e, cadastro_id = :k, alteracao_id = :a, reidentificacao_id = :r "
+              "where id_coleta = :c",
+              {{"e", extrato}, {"k", cadastro}, {"a", alteracao}, {"r", reidentificacao}, {"c", id}});
+
+    TDM_Coleta& dm = f.dm();
+    dm.AbrirColeta(id);
+    dm.AbrirExtratosAnimais();
+    dm.AbrirBusca("and a.NRO_SISBOV = :N", {{"N", coleta::numero(1)}});
+    const struct {
+        const Dataset* lista;
+        const char* campoNumero;
+        int n;
+        const char* campoSexo;
+        const char* sexo;
+    } casos[] = {
+        {dm.QryAnimaisColetaGrid, "NRO_SISBOV", 1, "SEXO", "Macho"},
+        {dm.QryAnimaisColetaGrid, "NRO_SISBOV", 2, "SEXO", "Fêmea"},
+        {dm.QryAnimaisColetaGrid, "NRO_SISBOV", 3, "SEXO", "Macho"},
+        {dm.QryAnimaisColetaGrid, "NRO_SISBOV", 4, "SEXO", "Macho"},
+        {dm.QryBuscaPorSisbov, "NRO_SISBOV", 1, "SEXO", "Macho"},
+        {dm.QryCadastrosAnimaisGrid, "NRO_SISBOV", 1, "SEXO", "Macho"},
+        {dm.QryAlteracaoAnimaisGrid, "NRO_SISBOV", 2, "SEXO", "Fêmea"},
+        {dm.QryAlteracaoAnimaisGrid, "NRO_SISBOV", 2, "N_SEXO", "Fêmea"},
+        {dm.QryReidentificadosGrid, "SISBOV_ANTIGO", 3, "SEXO", "Macho"},
+        {dm.QryReidentificadosGrid, "SISBOV_ANTIGO", 3, "SEXO_N", "Fêmea"},
+        {dm.QryExtratosAnimais, "NRO_SISBOV", 1, "SEXO", "Macho"},
+        {dm.QryExtratosAnimais, "NRO_SISBOV", 3, "SEXO", "Macho"},
+    };
+    for (const auto& k : casos) {
+        const Dataset& d = *k.lista;
+        SCOPED_TRACE(d.name.toStdString() + " " + k.campoSexo + " " + std::to_string(k.n));
+        const int linha = d.find(k.campoNumero, {coleta::numero(k.n)});
+        ASSERT_GE(linha, 0);
+        EXPECT_EQ(d.valueAt(linha, d.fieldByName(k.campoSexo).index()).toString(), QString::fromUtf8(k.sexo));
+    }
+    const Dataset& alteradas = *dm.QryAlteracaoAnimaisGrid;
+    EXPECT_FALSE(CoresColeta::celulaAlterada(alteradas, 0, "N_SEXO", Qt::ForegroundRole).isValid());
+}
+
+// The lookup of an animal and the stock's requests show a producer's CPF/CNPJ an older database stored with blanks
+// around it without them.
+TEST(TDM_Coleta, TheLookupAndTheRequestsShowTheCpfCnpjWithoutTheBlanksAroundIt)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    const QString cpf = c.scalar("select cpf_cgc from proprietarios where cod_proprietario = 1").toString();
+    c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", " " + cpf + " "}});
+    coleta::animais(c, 1, 1);
+    c.execute("insert into solicitacao (id, solicitacao, data_solicitacao, cod_propriedade, cod_proprietario, "
+              "sisbov_inicial, sisbov_final, qtd_autorizada, qtd_uso, qtd_cancelada, qtd_certificadora) "
+              "values (1, 900, '2024-01-05', 10, 1, 0, 0, 0, 0, 0, 0)");
+    TDM_Coleta& dm = f.dm();
+    dm.AbrirColeta(coleta::novaColeta(c, QDate(2024, 3, 10)));
+    dm.AbrirBusca("and a.NRO_SISBOV = :N", {{"N", coleta::numero(1)}});
+    EXPECT_EQ(dm.QryBuscaPorSisbov->value("CPF_CGC").toString(), cpf);
+    Dataset pedidos(&c);
+    pedidos.setSql(SqlColeta::solicitacoes());
+    pedidos.setParam("SOLICITACAO", 900);
+    pedidos.open();
+    EXPECT_EQ(pedidos.value("CPF_CGC").toString(), cpf);
 }

@@ -217,6 +217,36 @@ TEST(PacoteColeta, TheFarmsNirfAndTheInscriptionAreStoredWithoutBlanksAround)
     }
 }
 
+// An animal's sex goes into the package as its word, without the blanks an older database left around it; a
+// package that carries them (written elsewhere) stores the word.
+TEST(PacoteColeta, AnAnimalsSexTravelsAndIsStoredAsItsWord)
+{
+    Origem o;
+    o.f.conn().execute("update animais set sexo = ' Macho ' where nro_sisbov = :n", {{"n", coleta::numero(1)}});
+    PK::exportar(o.f.conn(), o.id, o.zip);
+    const QString id = QString::number(o.id);
+    const QByteArray animais = zipEntry(o.zip, ("Animais_" + id + ".xml").toUtf8().constData());
+    ASSERT_TRUE(animais.contains("Macho"));
+    EXPECT_FALSE(animais.contains(" Macho")) << animais.toStdString();
+
+    // The same package with blanks around both males' sex.
+    QByteArray comBrancos = animais;
+    comBrancos.replace("'Macho'", "' Macho '").replace("\"Macho\"", "\" Macho \"");
+    ASSERT_EQ(comBrancos.count(" Macho "), 2) << animais.toStdString();
+    QList<std::pair<QString, QByteArray>> entradas;
+    for (const char* prefixo :
+         {"Propriedades_", "Proprietarios_", "Inscricoes_", "Animais_", "Coleta_", "Coleta_Animais_"}) {
+        const QString nome = QString::fromLatin1(prefixo) + id + ".xml";
+        entradas.append({nome, nome.startsWith("Animais_") ? comBrancos : zipEntry(o.zip, nome.toUtf8().constData())});
+    }
+    const QString outroZip = o.pasta.filePath("com_brancos.zip");
+    zipCom(outroZip, entradas);
+    TestDatabase outro;
+    PK::importar(outro.conn(), outroZip);
+    EXPECT_EQ(linhas(outro.conn(), "select sexo from animais order by nro_sisbov"),
+              (QList<QVariantList>{{"Macho"}, {"Macho"}, {QStringLiteral("Fêmea")}}));
+}
+
 TEST(PacoteColeta, HostilePackagesAreRefusedWithNothingWritten)
 {
     Origem o;

@@ -128,6 +128,24 @@ TEST(PesquisaColeta, AnimalsGridShowsThePreviousWeighingAndTheGains)
     EXPECT_DOUBLE_EQ(l.at(1).at(7).toDouble(), 0.0);
 }
 
+// The animals grid shows a sex an older database stored with blanks around it as its word.
+TEST(PesquisaColeta, AnimalsGridShowsASexStoredWithBlanksAroundItAsItsWord)
+{
+    coleta::Fixture f;
+    FbConnection& c = f.conn();
+    const char* const sexos[] = {"Macho", " Macho", "Fêmea ", "  Fêmea "};
+    const int id = coleta::novaColeta(c, QDate(2024, 3, 10));
+    for (int n = 1; n <= 4; ++n) {
+        coleta::animal(c, n, [&](coleta::Animal& a) { a.sexo = QString::fromUtf8(sexos[n - 1]); });
+        coleta::linha(c, id, n, 300);
+    }
+    const QList<QVariantList> l =
+        c.rows("select NRO_SISBOV, SEXO from (" + PC::sqlAnimais() + ") order by 1", {{"ID_COLETA", id}});
+    ASSERT_EQ(l.size(), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(l[i].value(1).toString(), i < 2 ? QStringLiteral("Macho") : QStringLiteral("Fêmea")) << sexos[i];
+}
+
 TEST(PesquisaColeta, DeletingIsRefusedWhileABatchOrACommunicationHoldsTheCollection)
 {
     coleta::Fixture f;

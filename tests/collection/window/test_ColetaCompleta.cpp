@@ -535,6 +535,47 @@ TEST_F(ColetaCompleta, ReconciliationPageTellsAFailedRun)
     EXPECT_TRUE(situacao->text().contains(QStringLiteral("NÃO estão atualizadas"))) << situacao->text().toStdString();
 }
 
+// The check against the extract marks in red only a sex that differs by its word: one an older database stored
+// with blanks around it is the extract's own.
+TEST_F(ColetaCompleta, TheCheckAgainstTheExtractJudgesTheSexByItsWord)
+{
+    animais(c, 1, 5);
+    extrato(c, {1, 2, 3, 4, 5}, QDateTime(QDate(2024, 3, 1), QTime(9, 0)));
+    const struct {
+        int n;
+        const char* sexo;
+        bool vermelho;
+    } casos[] = {{1, "Macho", false}, {2, " Macho", false}, {3, "Macho ", false}, {4, "  Macho ", false},
+                 {5, "Fêmea", true}};
+    for (const auto& k : casos)
+        c.execute("update animais set sexo = :s where nro_sisbov = :n",
+                  {{"s", QString::fromUtf8(k.sexo)}, {"n", numero(k.n)}});
+    Gravador voz;
+    Tfrm_ColetaCompleta& w = abrir();
+    const int id = iniciarPelaJanela(w);
+    for (const auto& k : casos)
+        linha(c, id, k.n);
+    DBGrid* g = controle<DBGrid>(&w, "GridFaltamExtrato");
+    ASSERT_TRUE(g);
+    irParaPagina(w, 6);
+    w.modulo()->SolicitarConferencia();
+    ASSERT_TRUE(waitUntil([&] { return w.modulo()->ConferenciaAtual() && g->model()->rowCount() == 5; }));
+    const Dataset* d = w.modulo()->QryConferenciaExtrato;
+    const int coluna = g->datasetModel()->columnOfField("SEXO_C");
+    ASSERT_GE(coluna, 0);
+    for (const auto& k : casos) {
+        SCOPED_TRACE(k.sexo);
+        int linhaDoAnimal = -1;
+        for (int i = 0; i < d->recordCount(); ++i)
+            if (d->valueAt(i, d->fieldByName("NRO_SISBOV").index()).toLongLong() == numero(k.n))
+                linhaDoAnimal = i;
+        ASSERT_GE(linhaDoAnimal, 0);
+        const QModelIndex i = g->model()->index(linhaDoAnimal, coluna);
+        EXPECT_EQ(i.data(Qt::ForegroundRole).value<QColor>() == QColor(255, 0, 0), k.vermelho);
+        EXPECT_EQ(i.data().toString(), k.vermelho ? QStringLiteral("Fêmea") : QStringLiteral("Macho"));
+    }
+}
+
 // Every box, button, list and grid of the window is announced by a name.
 TEST_F(ColetaCompleta, EveryControlHasAName)
 {
