@@ -166,11 +166,12 @@ TEST_F(PesquisaAnimaisTeste, TheSexFilterFindsASexStoredAfterABlank)
 
 // A sex and a producer's CPF/CNPJ an older database stored with blanks around them are listed without the blanks;
 // those stored without are listed as they are.
-TEST_F(PesquisaAnimaisTeste, SexAndCpfCnpjAreListedWithoutTheBlanksAroundThem)
+TEST_F(PesquisaAnimaisTeste, SexCpfCnpjAndNirfAreListedWithoutTheBlanksAroundThem)
 {
     c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", R::A1}});
     c.execute("update animais set sexo = 'Fêmea ' where nro_sisbov = :n", {{"n", R::A2}});
     c.execute("update proprietarios set cpf_cgc = ' 111.444.777-35 ' where cod_proprietario = 1");
+    c.execute("update propriedades set nirf = ' 12345678 ' where cod_propriedade = 10");
     buscar(base());
     const struct {
         qint64 animal;
@@ -178,7 +179,7 @@ TEST_F(PesquisaAnimaisTeste, SexAndCpfCnpjAreListedWithoutTheBlanksAroundThem)
         const char* esperado;
     } casos[] = {{R::A1, "SEXO", "Macho"},          {R::A2, "SEXO", "Fêmea"},
                  {R::A4, "SEXO", "Fêmea"},          {R::A1, "CPF_CGC", "111.444.777-35"},
-                 {R::A4, "CPF_CGC", "222.333.444-05"}};
+                 {R::A4, "CPF_CGC", "222.333.444-05"}, {R::A1, "NIRF", "12345678"}};
     for (const auto& k : casos)
         EXPECT_EQ(valor(q, k.animal, k.coluna).toString(), QString::fromUtf8(k.esperado))
             << nome(k.animal).toStdString() << " " << k.coluna;

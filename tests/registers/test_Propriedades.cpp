@@ -284,9 +284,6 @@ TEST_F(Propriedades, ANirfStoredWithBlanksAroundItIsFoundCheckedAndSavedAsItsDig
         s.edtNIRF->setText(k.digitos);
         s.btnBuscarClick();
         ASSERT_EQ(p.dm().QryPesquisa->recordCount(), 1);
-        // Both spellings through the NIRF's index: the usual by its value, the odd one by the range before it.
-        const QString plano = FbStatement(c, p.dm().QryPesquisa->sqlText()).plan();
-        EXPECT_TRUE(plano.contains("ID_PROPRIEDADES2, ID_PROPRIEDADES2)")) << plano.toStdString();
         FormScript forms;
         prompts.answer(Prompt::Ok, k.invalido ? QStringLiteral("NIRF Inválido!")
                                               : "Propriedade Cadastrada com Sucesso!\r\rCódigo " + QString::number(codigo));
@@ -304,6 +301,37 @@ TEST_F(Propriedades, ANirfStoredWithBlanksAroundItIsFoundCheckedAndSavedAsItsDig
         EXPECT_EQ(c.rows("select nirf, razao_social from propriedades"),
                   (QList<QVariantList>{k.invalido ? QVariantList{k.guardado, QStringLiteral("SANTA FÉ")}
                                                   : QVariantList{k.digitos, QStringLiteral("SANTA FÉ II")}}));
+    }
+}
+
+// Among many farms, the NIRF typed finds its farm whatever blanks an older database left around the stored one, and
+// through the NIRF's index: the usual spelling by its value, one stored after a blank by the index's range of such
+// spellings, never by trimming the NIRF of every farm.
+TEST_F(Propriedades, TheNirfFilterKeepsToTheNirfsIndex)
+{
+    {
+        Transaction tx(c);
+        FbStatement ins(c, "insert into propriedades (razao_social, id_sisbov, tipo, nirf) "
+                           "values ('FAZENDA', :i, 'PROPRIEDADE', :n)");
+        for (int i = 0; i < 2000; ++i) {
+            ins.setParams({{"i", i}, {"n", QString(i % 50 == 0 ? " " : "") + QString::number(10000000 + i)}});
+            ins.execute();
+        }
+        tx.commit();
+    }
+    // Selectivity figures as a database that has lived has them.
+    for (const char* indice : {"ID_PROPRIEDADES1", "ID_PROPRIEDADES2", "ID_PROPRIEDADES3", "ID_PROPRIEDADES4"})
+        c.execute(QStringLiteral("set statistics index %1").arg(QLatin1String(indice)));
+    Tfrm_PropriedadesPesquisa s;
+    s.show();
+    for (const auto& [nirf, idSisbov] : {std::pair{"10000050", 50}, std::pair{"10000051", 51}}) {
+        SCOPED_TRACE(nirf);
+        s.edtNIRF->setText(nirf);
+        s.btnBuscarClick();
+        ASSERT_EQ(p.dm().QryPesquisa->recordCount(), 1);
+        EXPECT_EQ(p.dm().QryPesquisa->value("ID_SISBOV").toInt(), idSisbov);
+        const QString plano = FbStatement(c, p.dm().QryPesquisa->sqlText()).plan();
+        EXPECT_TRUE(plano.contains("ID_PROPRIEDADES2, ID_PROPRIEDADES2")) << plano.toStdString();
     }
 }
 

@@ -584,7 +584,7 @@ struct Cadastros {
 
     explicit Cadastros(FbConnection& c)
     {
-        for (QVariantList& l : c.rows("select COD_PROPRIEDADE, RAZAO_SOCIAL, NIRF, ID_SISBOV from PROPRIEDADES"))
+        for (QVariantList& l : c.rows("select COD_PROPRIEDADE, RAZAO_SOCIAL, trim(NIRF), ID_SISBOV from PROPRIEDADES"))
             propriedades.insert(l.at(0).toInt(), l.mid(1));
         for (QVariantList& l : c.rows("select COD_PROPRIETARIO, NOME_PRO, trim(CPF_CGC) from PROPRIETARIOS"))
             proprietarios.insert(l.at(0).toInt(), l.mid(1));
