@@ -1,7 +1,8 @@
-// The eligible farms' chooser opened on a list of 20,000 rows, 600 of them registered here among 6,000
-// inscriptions, with 0, 400 and 4,000 of the registered inscriptions stored after a blank (an upgraded older
-// database). The three must cost about the same, near the floor: the list with the plain equality look-up of each
-// row's inscription through its index, which misses the odd spellings.
+// The eligible farms' chooser opened on a list of N = 5,000 and 4N = 20,000 rows, a tenth as many of them registered
+// here among three tenths as many inscriptions, with some of the registered inscriptions stored after a blank (an
+// upgraded older database): at 20,000 rows none, 400 and 4,000 of them. At one size the variants must cost about
+// the same, near the floor: the list with the plain equality look-up of each row's inscription through its index,
+// which misses the odd spellings; from N to 4N the cost grows with the list.
 #include "ProgramFixture.h"
 #include "bench_principal.h"
 #include "core/TDM.h"
@@ -14,37 +15,40 @@
 
 namespace {
 
-constexpr int kLista = 20000;
-constexpr int kInscricoes = 6000;
-constexpr int kRegistradasNaLista = 600;
-
 QString inscricao(int i) { return QString::number(100000000 + i * 7); }
 
 std::unique_ptr<ProgramFixture> p;
+int listaFeita = 0;
 
-// The list and the registered inscriptions, `comBranco` of them spelt with a blank before them; made once, the
-// spellings set again for each variant.
-ProgramFixture& programa(int comBranco)
+int inscricoesDa(int lista) { return lista * 3 / 10; }
+int registradasNa(int lista) { return lista / 33; }
+
+// The list and the registered inscriptions, `comBranco` of them, spread evenly, spelt with a blank before them; made
+// once for each size, the spellings set again for each variant.
+ProgramFixture& programa(int lista, int comBranco)
 {
-    if (!p) {
+    if (!p || listaFeita != lista) {
+        p.reset();
         p = std::make_unique<ProgramFixture>();
+        listaFeita = lista;
         FbConnection& c = p->conn();
         Transaction tx(c);
         c.execute("insert into PROPRIEDADES (COD_PROPRIEDADE, RAZAO_SOCIAL, TIPO, ID_SISBOV) "
                   "values (10, 'BOA VISTA', 'PROPRIEDADE', 100)");
         FbStatement produtor(c, "insert into PROPRIETARIOS (COD_PROPRIETARIO, CPF_CGC, NOME_PRO) values (:C, :C, 'P')");
-        FbStatement inscr(c, "insert into INSCRICOES (COD_PROPRIEDADE, COD_PROPRIETARIO, INSCRICAO) values (10, :C, :I)");
-        for (int i = 0; i < kInscricoes; ++i) {
+        FbStatement inscr(c, "insert into INSCRICOES (COD_PROPRIEDADE, COD_PROPRIETARIO, INSCRICAO) "
+                             "values (10, :C, :I)");
+        for (int i = 0; i < inscricoesDa(lista); ++i) {
             produtor.setParams({{"C", i + 1}});
             produtor.execute();
             // The first ones are on the list (every 33rd row), the rest elsewhere.
-            inscr.setParams({{"C", i + 1},
-                             {"I", i < kRegistradasNaLista ? inscricao(i * 33) : inscricao(kLista * 2 + i)}});
+            inscr.setParams({{"C", i + 1}, {"I", i < registradasNa(lista) ? inscricao(i * 33) : inscricao(lista * 2 + i)}});
             inscr.execute();
         }
         FbStatement apta(c, "insert into LISTA_APTAS (ID, UF, CIDADE, ESTADO, ID_SISBOV, RAZAO_SOCIAL, CPF_CGC, "
-                            "NOME_PRO, INSCRICAO) values (:ID, 'GO', :CID, 'GOIAS', :ID, :FAZ, '111.444.777-35', :NOME, :I)");
-        for (int i = 0; i < kLista; ++i) {
+                            "NOME_PRO, INSCRICAO) values (:ID, 'GO', :CID, 'GOIAS', :ID, :FAZ, '111.444.777-35', "
+                            ":NOME, :I)");
+        for (int i = 0; i < lista; ++i) {
             apta.setParams({{"ID", i}, {"CID", QString("CIDADE %1").arg(i % 97)}, {"FAZ", QString("FAZENDA %1").arg(i)},
                             {"NOME", QString("PRODUTOR %1").arg(i)}, {"I", inscricao(i)}});
             apta.execute();
@@ -55,9 +59,13 @@ ProgramFixture& programa(int comBranco)
     }
     FbConnection& c = p->conn();
     c.execute("update INSCRICOES set INSCRICAO = trim(INSCRICAO)");
-    // Spread over the list's inscriptions and the others alike.
-    c.execute("update INSCRICOES set INSCRICAO = ' ' || INSCRICAO where mod(COD_PROPRIETARIO, :P) = 0",
-              {{"P", comBranco > 0 ? kInscricoes / comBranco : kInscricoes + 1}});
+    // Exactly `comBranco` rows, over the list's inscriptions and the others alike.
+    c.execute("update INSCRICOES set INSCRICAO = ' ' || INSCRICAO "
+              "where COD_PROPRIETARIO * cast(:K as integer) / cast(:T as integer) <>\n"
+              "      (COD_PROPRIETARIO - 1) * cast(:K as integer) / cast(:T as integer)",
+              {{"K", comBranco}, {"T", inscricoesDa(lista)}});
+    if (c.scalar("select count(*) from INSCRICOES where INSCRICAO starting with ' '").toInt() != comBranco)
+        throw std::runtime_error("the inscriptions after a blank are not as many as asked");
     return *p;
 }
 
@@ -72,23 +80,32 @@ int destacadas(const Dataset& q)
 
 void BM_ListaAptasConsulta(benchmark::State& state)
 {
-    ProgramFixture& p = programa(int(state.range(0)));
+    const int lista = int(state.range(0));
+    programa(lista, int(state.range(1)));
     for (auto _ : state) {
         Tfrm_ListaAptasConsulta d;
         d.show();   // opens the list
-        if (DM->QryConsulta->recordCount() != kLista || destacadas(*DM->QryConsulta) != kRegistradasNaLista)
+        if (DM->QryConsulta->recordCount() != lista || destacadas(*DM->QryConsulta) != registradasNa(lista))
             state.SkipWithError("every list row, and the registered ones highlighted, should be shown");
         d.reject();
     }
-    state.counters["comBranco"] = double(state.range(0));
-    (void)p;
+    state.counters["comBranco"] = double(state.range(1));
 }
-BENCHMARK(BM_ListaAptasConsulta)->Arg(0)->Arg(400)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ListaAptasConsulta)
+    ->Args({5000, 0})
+    ->Args({5000, 1000})
+    ->Args({20000, 0})
+    ->Args({20000, 400})
+    ->Args({20000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
 
 // The floor: the same list with each row's inscription looked up by the plain equality, through the index.
 void BM_ListaAptasPiso(benchmark::State& state)
 {
-    ProgramFixture& p = programa(0);
+    const int lista = int(state.range(0));
+    ProgramFixture& p = programa(lista, 0);
     Dataset q(&p.conn());
     q.setSql("select la.ID, la.UF, la.CIDADE, la.ESTADO, la.ID_SISBOV, la.RAZAO_SOCIAL, la.CPF_CGC, la.NOME_PRO,\n"
              "  la.INSCRICAO, (select count(*) from INSCRICOES i where i.INSCRICAO = la.INSCRICAO) as qtd\n"
@@ -98,11 +115,11 @@ void BM_ListaAptasPiso(benchmark::State& state)
     for (auto _ : state) {
         q.close();
         q.open();
-        if (q.recordCount() != kLista || destacadas(q) != kRegistradasNaLista)
+        if (q.recordCount() != lista || destacadas(q) != registradasNa(lista))
             state.SkipWithError("every list row, and the registered ones, should be read");
     }
 }
-BENCHMARK(BM_ListaAptasPiso)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_ListaAptasPiso)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 

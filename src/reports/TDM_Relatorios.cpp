@@ -514,10 +514,10 @@ void TDM_Relatorios::AlteracaoAnimais(int ID_Alteracao)
         QStringList h;
         h << "select al.ID_ALTERACAO, al.DATA,"
           << "  (select count(*) from ALTERACOES_ANIMAIS aa where aa.ID_ALTERACAO = al.ID_ALTERACAO) as QTD,"
-          << "  pr.RAZAO_SOCIAL, " + numero("pr.NIRF") + " as NIRF, " + rotuloPropriedade("pr") + " as TIPODOCPROPRIEDADE,"
-          << "  pr.ID_SISBOV, pr.CIDADE_FAZ, pr.ESTADO_FAZ, pt.NOME_PRO, " + numero("pt.CPF_CGC") + " as CPF_CGC, " +
-                 rotuloProprietario("pt") +
-                 " as TIPODOCPROPRIETARIO"
+          << "  pr.RAZAO_SOCIAL, " + numero("pr.NIRF") + " as NIRF,"
+          << "  " + rotuloPropriedade("pr") + " as TIPODOCPROPRIEDADE,"
+          << "  pr.ID_SISBOV, pr.CIDADE_FAZ, pr.ESTADO_FAZ, pt.NOME_PRO, " + numero("pt.CPF_CGC") + " as CPF_CGC,"
+          << "  " + rotuloProprietario("pt") + " as TIPODOCPROPRIETARIO"
           << "from ALTERACOES al"
           << "join PROPRIEDADES pr on pr.COD_PROPRIEDADE = al.COD_PROPRIEDADE"
           << "join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = al.COD_PROPRIETARIO"

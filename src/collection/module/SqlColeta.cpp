@@ -49,7 +49,8 @@ QString cadastrosAnimaisGrid()
 {
     return QStringLiteral("select ca.ID, cda.CADASTRO_ID, cda.TIPO_ENTRADA_ID, te.DESCRICAO as TIPO_ENTRADA, ca.ID_COLETA,\n"
                           "       ca.DATA_HORA, ca.NRO_SISBOV, ca.MANEJO, ca.ERA_ANIMAL, ca.HILTON, ca.IDADE, ca.PESO,\n"
-                          "       ca.RFID_LIDO_NRO, a.RACA, %1 as RACA_NOME, ls.DESCRICAO as STATUS_NOME, trim(a.SEXO) as SEXO,\n"
+                          "       ca.RFID_LIDO_NRO, a.RACA, %1 as RACA_NOME, ls.DESCRICAO as STATUS_NOME,\n"
+                          "       trim(a.SEXO) as SEXO,\n"
                           "       a.DATA_NASC, a.DATA_IDENTIFICACAO, a.DATA_INCLUSAO,\n"
                           "       (select max(rs.RFID) from RFID_SISBOV rs where rs.ATIVO = 'S'\n"
                           "           and rs.NRO_SISBOV = a.NRO_SISBOV) as RFID\n"
@@ -113,7 +114,8 @@ QString reidentificados()
 QString reidentificadosGrid()
 {
     return QStringLiteral("select ra.ID, ra.REIDENTIFICACAO_ID, ra.DATA_REIDENTIFICACAO, ra.SISBOV_ANTIGO, ra.MANEJO_ANTIGO,\n"
-                          "       o.RACA, trim(o.SEXO) as SEXO, o.DATA_NASC, o.DATA_INCLUSAO, o.DATA_IDENTIFICACAO, o.DATA_LIBERACAO,\n"
+                          "       o.RACA, trim(o.SEXO) as SEXO, o.DATA_NASC, o.DATA_INCLUSAO, o.DATA_IDENTIFICACAO,\n"
+                          "       o.DATA_LIBERACAO,\n"
                           "       ra.SISBOV_NOVO, ra.MANEJO_NOVO, n.RACA as RACA_N, trim(n.SEXO) as SEXO_N,\n"
                           "       n.DATA_NASC as DATA_NASC_N, n.DATA_INCLUSAO as DATA_INCLUSAO_N,\n"
                           "       n.DATA_IDENTIFICACAO as DATA_IDENTIFICACAO_N, n.DATA_LIBERACAO as DATA_LIBERACAO_N\n"

@@ -129,8 +129,8 @@ void reidentificarNaColeta(FbConnection& c, int idColeta, const QVariantList& co
               "  DATA_IDENTIFICACAO = :D, DATA_LIBERACAO = :LIB, UTILIZADO = 'USO', ID_TIPO_ENTRADA = 3,\n"
               "  ID_LOTE = :LOTE, REGISTRO = :REGISTRO, NRO_ANCA = :ANCA\n"
               "where NRO_SISBOV = :N",
-              {{"RACA", v[0]}, {"SEXO", ChaveCadastro::chaveGravada(v[1])}, {"NASC", v[2]}, {"D", data}, {"LIB", data.addDays(90)},
-               {"LOTE", v[3]}, {"REGISTRO", v[4]}, {"ANCA", v[5]}, {"N", qlonglong(novo)}});
+              {{"RACA", v[0]}, {"SEXO", ChaveCadastro::chaveGravada(v[1])}, {"NASC", v[2]}, {"D", data},
+               {"LIB", data.addDays(90)}, {"LOTE", v[3]}, {"REGISTRO", v[4]}, {"ANCA", v[5]}, {"N", qlonglong(novo)}});
     c.execute("update ANIMAIS set STATUS = 6, ID_LOTE = null, REGISTRO = null, NRO_ANCA = null where NRO_SISBOV = :N",
               {{"N", antigo}});
     for (const QVariantList& chip :

@@ -54,7 +54,8 @@ const QStringList kComunicados = {
     "         as DESTINO_NOME_PRO,",
     "       " + RelatoriosSql::numero("case when c.TIPO = :TIPO_FRIGORIFICO then prd.NIRF else ptd.CPF_CGC end") +
         " as DESTINO_CPF_CGC,",
-    "       case when c.TIPO = :TIPO_FRIGORIFICO then 'CNPJ' when " + RelatoriosSql::ehCpf("ptd.CPF_CGC") + " then 'CPF:'",
+    "       case when c.TIPO = :TIPO_FRIGORIFICO then 'CNPJ'",
+    "         when " + RelatoriosSql::ehCpf("ptd.CPF_CGC") + " then 'CPF:'",
     "         else 'CNPJ:' end as DESTINO_TIPODOCPROPRIETARIO,",
     "       c.DESTINO_INSCR_ESTADUAL",
     "from COMUNICADOS c",
