@@ -18,6 +18,11 @@ QVariant chaveGravada(const QVariant& valor)
     return valor.isNull() ? valor : QVariant(semBrancos(valor.toString()));
 }
 
+QString igualSemBrancosSql(const QString& coluna, const QString& parametro)
+{
+    return QStringLiteral("(%1 = :%2 or (%1 starting with ' ' and trim(%1) = :%2))").arg(coluna, parametro);
+}
+
 QString quantosDigitosSql(const QString& expressao)
 {
     // The engine has no pattern replace: the length less the length once each digit is taken out.
@@ -32,12 +37,10 @@ std::optional<int> produtorPorCpfCnpj(FbConnection& c, const QString& cpfCnpj, s
     const QString chave = semBrancos(cpfCnpj);
     if (chave.size() > kTamanhoCpfCnpj)
         return std::nullopt;
-    // The equality finds the usual spelling through the unique index (blanks after it count for nothing there);
-    // a row with blanks before its CPF/CNPJ lies in the index's range of texts that start with a blank, so
-    // neither branch walks the table.
+    // Through the unique index on the CPF/CNPJ: neither spelling walks the table.
     const QVariant codigo =
         c.scalar("select min(COD_PROPRIETARIO) from PROPRIETARIOS\n"
-                 "where (CPF_CGC = :C or (CPF_CGC starting with ' ' and trim(CPF_CGC) = :C))\n"
+                 "where " + igualSemBrancosSql("CPF_CGC", "C") + "\n"
                  "  and COD_PROPRIETARIO is distinct from :E",
                  {{"C", chave}, {"E", exceto ? QVariant(*exceto) : QVariant()}});
     if (codigo.isNull())

@@ -15,6 +15,11 @@ QString semBrancos(const QString& chave);
 // The same for a value read or brought in: no value stays none.
 QVariant chaveGravada(const QVariant& valor);
 
+// SQL true where the column holds the key of parameter `parametro` (given without blanks), whatever blanks stand
+// around the stored one: the usual spelling is found through the column's index, one with blanks before it through
+// the index's range of such spellings (blanks after a text count for nothing in the database's comparisons).
+QString igualSemBrancosSql(const QString& coluna, const QString& parametro);
+
 // SQL giving the number of digits in the text `expressao` (null for null). A stored CPF or CNPJ (11 or 14 digits), or
 // a NIRF or an INCRA number (8 or 13), is told apart by it, whatever blanks, tabs or punctuation an older database or
 // the database tool left around or between the digits; for the masked shapes the registers store it gives the

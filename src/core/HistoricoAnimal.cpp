@@ -62,8 +62,7 @@ QString descricaoDesligamento(const Linha& l)
 // becomes an event. Re-identifications are read apart: they also lead to the former numbers.
 // Each query starts from the animal's rows, found through the number index, and reaches their batch
 // header by an outer join: that fixes the order, where an inner join lets the engine walk every
-// header and every row of each, a cost that grows with the herd instead of with the animal. The producer's CPF/CNPJ
-// is read without the blanks an older database may have left around it, and without touching any other character.
+// header and every row of each, a cost that grows with the herd instead of with the animal.
 struct Secao {
     const char* sql;
     std::function<void(const Linha&, Evento&)> preencher;
@@ -72,7 +71,7 @@ struct Secao {
 const QList<Secao>& secoes()
 {
     static const QList<Secao> s = {
-        {"select coalesce(a.DATA, cast(a.DATA_HORA as date)), trim(pt.CPF_CGC), aa.DATA_NASC, aa.DATA_IDENTIFICACAO,\n"
+        {"select coalesce(a.DATA, cast(a.DATA_HORA as date)), pt.CPF_CGC, aa.DATA_NASC, aa.DATA_IDENTIFICACAO,\n"
          "       aa.REGISTRO\n"
          "from ALTERACOES_ANIMAIS aa\n"
          "left join ALTERACOES a on a.ID_ALTERACAO = aa.ID_ALTERACAO\n"
@@ -80,40 +79,40 @@ const QList<Secao>& secoes()
          "where aa.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, aa.ID desc",
          [](const Linha& l, Evento& e) {
-             e.cgc = l[1].toString();
+             e.cgc = texto(l[1]);
              e.nascimento = l[2].toDate();
              e.identificacao = l[3].toDate();
              e.numero = texto(l[4]);
              e.operacao = QStringLiteral("Alteração de Características");
          }},
-        {"select c.DATA, trim(pt.CPF_CGC), ca.DATA_NASC, ca.DATA_IDENTIFICACAO, ca.DATA_INCLUSAO, ca.DATA_LIBERACAO\n"
+        {"select c.DATA, pt.CPF_CGC, ca.DATA_NASC, ca.DATA_IDENTIFICACAO, ca.DATA_INCLUSAO, ca.DATA_LIBERACAO\n"
          "from CADASTROS_ANIMAIS ca\n"
          "left join CADASTROS c on c.ID = ca.CADASTRO_ID\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = c.COD_PROPRIETARIO\n"
          "where ca.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, ca.ID desc",
          [](const Linha& l, Evento& e) {
-             e.cgc = l[1].toString();
+             e.cgc = texto(l[1]);
              e.nascimento = l[2].toDate();
              e.identificacao = l[3].toDate();
              e.inclusao = l[4].toDate();
              e.liberacao = l[5].toDate();
              e.operacao = QStringLiteral("Cadastro do Animal");
          }},
-        {"select coalesce(c.DATA, cast(c.DATA_HORA as date)), trim(pt.CPF_CGC), ca.ERA_ANIMAL, ca.PESO, ca.IDADE\n"
+        {"select coalesce(c.DATA, cast(c.DATA_HORA as date)), pt.CPF_CGC, ca.ERA_ANIMAL, ca.PESO, ca.IDADE\n"
          "from COLETA_ANIMAIS ca\n"
          "left join COLETA c on c.ID_COLETA = ca.ID_COLETA\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = c.COD_PROPRIETARIO\n"
          "where ca.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, ca.ID desc",
          [](const Linha& l, Evento& e) {
-             e.cgc = l[1].toString();
+             e.cgc = texto(l[1]);
              e.era = texto(l[2]);
              e.peso = l[3];
              e.meses = l[4];
              e.operacao = QStringLiteral("Coleta de Animais");
          }},
-        {"select coalesce(t.DATA, cast(t.DATA_HORA as date)), trim(pt.CPF_CGC), tp.NOME\n"
+        {"select coalesce(t.DATA, cast(t.DATA_HORA as date)), pt.CPF_CGC, tp.NOME\n"
          "from TRAT_LOTES_ANIMAIS tta\n"
          "left join TRAT_LOTES t on t.ID = tta.ID_LOTE_TRATAMENTO\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = t.COD_PROPRIETARIO\n"
@@ -121,18 +120,18 @@ const QList<Secao>& secoes()
          "where tta.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, tta.ID desc",
          [](const Linha& l, Evento& e) {
-             e.cgc = l[1].toString();
+             e.cgc = texto(l[1]);
              e.operacao = "Trato de Animais: " + texto(l[2]);
          }},
         {nullptr, nullptr},   // re-identifications, in their place in the order
-        {"select coalesce(ma.DATA_MORTE, m.DATA), trim(pt.CPF_CGC), ma.TIPO, ma.CAUSA\n"
+        {"select coalesce(ma.DATA_MORTE, m.DATA), pt.CPF_CGC, ma.TIPO, ma.CAUSA\n"
          "from MORTES_ANIMAIS ma\n"
          "left join MORTES m on m.ID = ma.ID_MORTE\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = m.COD_PROPRIETARIO\n"
          "where ma.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, ma.ID desc",
          [](const Linha& l, Evento& e) {
-             e.cgc = l[1].toString();
+             e.cgc = texto(l[1]);
              e.operacao = descricaoMorte(l);
          }},
         {"select c.DATA_COMUNICADO, c.TIPO, pro.RAZAO_SOCIAL, pto.NOME_PRO, prd.RAZAO_SOCIAL, ptd.NOME_PRO,\n"
@@ -151,7 +150,7 @@ const QList<Secao>& secoes()
              e.liberacao = l[8].toDate();
              e.operacao = descricaoComunicado(l);
          }},
-        {"select coalesce(ap.DATA, cast(ap.DATA_HORA as date)), trim(pto.CPF_CGC), pr.RAZAO_SOCIAL, pto.NOME_PRO,\n"
+        {"select coalesce(ap.DATA, cast(ap.DATA_HORA as date)), pto.CPF_CGC, pr.RAZAO_SOCIAL, pto.NOME_PRO,\n"
          "       ptd.NOME_PRO\n"
          "from ALTERACAOPOSSE_ANIMAIS apa\n"
          "left join ALTERACAOPOSSE ap on ap.ID_ALTERACAOPOSSE = apa.ID_ALTERACAOPOSSE\n"
@@ -161,18 +160,18 @@ const QList<Secao>& secoes()
          "where apa.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, apa.ID_ALTERACAOPOSSE_ANIMAL desc",
          [](const Linha& l, Evento& e) {
-             e.cgc = l[1].toString();
+             e.cgc = texto(l[1]);
              e.operacao = "Alteração de Posse na Fazenda " + texto(l[2]) + ": de " + texto(l[3]) + " para " +
                           texto(l[4]);
          }},
-        {"select cast(rd.DATA_HORA as date), trim(pt.CPF_CGC), rd.TIPO\n"
+        {"select cast(rd.DATA_HORA as date), pt.CPF_CGC, rd.TIPO\n"
          "from RELIGAR_DESLIGAR_ANIMAIS rda\n"
          "left join RELIGAR_DESLIGAR rd on rd.ID = rda.ID_OPERACAO\n"
          "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = rd.COD_PROPRIETARIO\n"
          "where rda.NRO_SISBOV = :NRO_SISBOV\n"
          "order by 1 desc, rda.ID desc",
          [](const Linha& l, Evento& e) {
-             e.cgc = l[1].toString();
+             e.cgc = texto(l[1]);
              e.operacao = descricaoDesligamento(l);
          }},
     };
@@ -182,13 +181,13 @@ const QList<Secao>& secoes()
 // The re-identifications that gave the number (it is the new number) and that replaced it (it is the
 // old number). Two selects rather than an OR, so each goes through its own index.
 const char* const kReidentificacoes =
-    "select ra.ID, coalesce(r.DATA, ra.DATA_REIDENTIFICACAO), trim(pt.CPF_CGC), ra.SISBOV_ANTIGO, ra.SISBOV_NOVO\n"
+    "select ra.ID, coalesce(r.DATA, ra.DATA_REIDENTIFICACAO), pt.CPF_CGC, ra.SISBOV_ANTIGO, ra.SISBOV_NOVO\n"
     "from REIDENTIFICACAO_ANIMAIS ra\n"
     "left join REIDENTIFICACAO r on r.ID = ra.REIDENTIFICACAO_ID\n"
     "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = r.COD_PROPRIETARIO\n"
     "where ra.SISBOV_NOVO = :NRO_SISBOV\n"
     "union all\n"
-    "select ra.ID, coalesce(r.DATA, ra.DATA_REIDENTIFICACAO), trim(pt.CPF_CGC), ra.SISBOV_ANTIGO, ra.SISBOV_NOVO\n"
+    "select ra.ID, coalesce(r.DATA, ra.DATA_REIDENTIFICACAO), pt.CPF_CGC, ra.SISBOV_ANTIGO, ra.SISBOV_NOVO\n"
     "from REIDENTIFICACAO_ANIMAIS ra\n"
     "left join REIDENTIFICACAO r on r.ID = ra.REIDENTIFICACAO_ID\n"
     "left join PROPRIETARIOS pt on pt.COD_PROPRIETARIO = r.COD_PROPRIETARIO\n"
@@ -228,7 +227,7 @@ void lerNumero(FbConnection& c, qint64 numero, QList<Evento>& saida, QList<qint6
                 Evento e;
                 e.data = l[1].toDate();
                 e.nroSisbov = novo;
-                e.cgc = l[2].toString();
+                e.cgc = texto(l[2]);
                 // The old number follows "Brinco" without a blank, as this text has always read.
                 e.operacao = "Reidentificação do Animal do Brinco" + QString::number(antigo) + " para o Brinco " +
                              QString::number(novo);

@@ -412,9 +412,11 @@ int TDM_Certificadora::VerificarCadastroCertificadora_Proprietario(FbConnection&
 int TDM_Certificadora::VerificarCadastroCertificadora_Propriedade(FbConnection& local, int Cod_Propriedade)
 {
     const LoginCertificadora& login = exigirLogin();
-    const QVariantMap l =
+    QVariantMap l =
         linhaLocal(local, "PROPRIEDADES", "COD_PROPRIEDADE", kColunasPropriedade, Cod_Propriedade,
                    QStringLiteral("A propriedade %1 não está cadastrada neste computador.").arg(Cod_Propriedade));
+    // A copy made now carries the NIRF without the blanks an older database may have left around it.
+    l.insert("NIRF", ChaveCadastro::chaveGravada(l.value("NIRF")));
 
     const QString frase = QStringLiteral("Não foi possível gravar a propriedade %1 na certificadora.")
                               .arg(l.value("RAZAO_SOCIAL").toString());
@@ -459,7 +461,7 @@ int TDM_Certificadora::VerificarCadastroCertificadora_Vinculo(int Cod_Propriedad
                    {{"CGC_PRODUTOR", login.CGC_PRODUTOR},
                     {"COD_PROPRIEDADE", Cod_Propriedade},
                     {"COD_PROPRIETARIO", Cod_Proprietario},
-                    {"INSCRICAO", Inscricao.isNull() ? QVariant() : QVariant(Inscricao)}},
+                    {"INSCRICAO", Inscricao.isNull() ? QVariant() : QVariant(ChaveCadastro::semBrancos(Inscricao))}},
                    frase);
 }
 

@@ -254,7 +254,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         RelacaoExtrato x;
         x.PROPRIEDADE_NOME = vr.texto("PROPRIEDADE_NOME", 100);
         x.CERTIFICADORA = vr.texto("CERTIFICADORA", 255);
-        x.PROPRIEDADE_NIRF = vr.texto("PROPRIEDADE_NIRF", 30);
+        x.PROPRIEDADE_NIRF = ChaveCadastro::semBrancos(vr.texto("PROPRIEDADE_NIRF", 30));
         x.PROPRIEDADE_IDSISBOV = vr.inteiro32("PROPRIEDADE_IDSISBOV");
         x.PROPRIETARIO_NOME = vr.texto("PROPRIETARIO_NOME", 100);
         // Blanks around a CPF/CNPJ are no part of it (the save finds the producer without them): the package's
@@ -271,7 +271,7 @@ ResultadoExtrato lerPacote(ArquivoZip::Leitor& zip, const QString& nomeArquivo, 
         x.PROCESSADO = vr.texto("PROCESSADO", 1);
         x.IMPORTADO = vr.texto("IMPORTADO", 1);
         x.IMPORTAR = vr.texto("IMPORTAR", 1);
-        x.INSCRICAO = vr.texto("INSCRICAO", 20);
+        x.INSCRICAO = ChaveCadastro::semBrancos(vr.texto("INSCRICAO", 20));
         if (x.PROPRIEDADE_IDSISBOV <= 0 || x.PROPRIETARIO_CGC.trimmed().isEmpty())
             throw DbError(QStringLiteral("O pacote \"%1\" foi recusado: o produtor da linha %2 não tem a identificação "
                                          "da propriedade e o CPF/CNPJ.")
@@ -392,9 +392,10 @@ QString nomeBase(qint64 idSisbov, const QString& nomeProdutor)
 ResultadoExtrato doBanco(FbConnection& conexao, int idExtrato)
 {
     const QList<QVariantList> cab = conexao.rows(
-        "select pr.ID_SISBOV, pr.RAZAO_SOCIAL, pr.CERTIFICADORA, pr.NIRF, pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
-        "       pt.NOME_PRO, pt.CPF_CGC, e.TOTAL, e.MACHOS, e.FEMEAS,\n"
-        "       (select first 1 i.INSCRICAO from INSCRICOES i\n"
+        // The keys go without the blanks an older database may have left around them.
+        "select pr.ID_SISBOV, pr.RAZAO_SOCIAL, pr.CERTIFICADORA, trim(pr.NIRF), pr.CIDADE_FAZ, pr.ESTADO_FAZ,\n"
+        "       pt.NOME_PRO, trim(pt.CPF_CGC), e.TOTAL, e.MACHOS, e.FEMEAS,\n"
+        "       (select first 1 trim(i.INSCRICAO) from INSCRICOES i\n"
         "         where i.COD_PROPRIEDADE = e.COD_PROPRIEDADE and i.COD_PROPRIETARIO = e.COD_PROPRIETARIO\n"
         "         order by i.ID) as INSCRICAO\n"
         "from EXTRATOS e\n"

@@ -1,6 +1,6 @@
 #include "PadraoPesquisa.h"
-#include "core/ChaveCadastro.h"
 #include "FiltrosPesquisa.h"
+#include "core/ChaveCadastro.h"
 #include "core/TDM.h"
 #include "widgets/Caixas.h"
 #include "widgets/DBGrid.h"
@@ -126,7 +126,7 @@ void PadraoPesquisa::btnBuscarClick()
             filtros.linha(QString("and %1 = :%2").arg(f.expressao, p), {{p, texto}});
             break;
         case Operador::Chave:
-            filtros.linha(QString("and (%1 = :%2 or (%1 starting with ' ' and trim(%1) = :%2))").arg(f.expressao, p),
+            filtros.linha("and " + ChaveCadastro::igualSemBrancosSql(f.expressao, p),
                           {{p, ChaveCadastro::semBrancos(texto)}});
             break;
         case Operador::Comeca:

@@ -20,8 +20,8 @@ class PadraoPesquisa : public QDialog {
 public:
     explicit PadraoPesquisa(QWidget* parent = nullptr);
 
-    // Chave: equal to the text typed, whatever blanks an older database left around the stored key; the usual
-    // spelling is found through the column's index and one with blanks before it through the index's range.
+    // Chave: equal to the text typed, whatever blanks an older database left around the stored key, through the
+    // column's index.
     enum class Operador { Igual, Comeca, Contem, Chave };
     struct Filtro {
         QWidget* caixa;

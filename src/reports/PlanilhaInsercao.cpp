@@ -28,7 +28,7 @@ QString colunas(const QString& extra, const QString& de, const QString& onde)
                "  a.RACA, a.SEXO, r.DESCRICAO as RACA_DESCRICAO, a.DATA_NASC, a.DATA_IDENTIFICACAO,\n"
                "  datediff(month from a.DATA_NASC to a.DATA_IDENTIFICACAO) as IDADE, s.DATA_SOLICITACAO,\n"
                "  ti.DESCRICAO as TIPO_IDENTIFICADOR, f.LINHAS_PAGINA as CONTADOR, f.RAZAO_SOCIAL as FABRICANTE,\n"
-               "  pt.NOME_PRO, pt.CPF_CGC, pr.RAZAO_SOCIAL, pr.NIRF, pr.ENDE_FAZ,\n"
+               "  pt.NOME_PRO, trim(pt.CPF_CGC) as CPF_CGC, pr.RAZAO_SOCIAL, trim(pr.NIRF) as NIRF, pr.ENDE_FAZ,\n"
                "  (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = s.COD_PROPRIEDADE\n"
                "     and i.COD_PROPRIETARIO = s.COD_PROPRIETARIO) as INSCRICAO,\n"
                "  pr.CIDADE_FAZ, pr.ESTADO_FAZ, pr.FRIG_CEP as CEP%1\n"

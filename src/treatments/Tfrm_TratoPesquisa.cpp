@@ -47,7 +47,7 @@ QStringList sqlEventos()
             "             TL.ID,",
             "             TL.COD_PROPRIEDADE,",
             "             PR.ID_SISBOV,",
-            "             PR.NIRF,",
+            "             trim(PR.NIRF) as NIRF,",
             "             PR.RAZAO_SOCIAL,",
             "             TL.COD_PROPRIETARIO,",
             "             trim(PT.CPF_CGC) as CPF_CGC,",

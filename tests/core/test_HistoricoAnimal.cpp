@@ -295,8 +295,8 @@ TEST_F(Historico, AnAnimalWithoutEventsGivesTheSummaryRowOnlyAndASecondAnimalFol
     EXPECT_EQ(t->recordCount(), 1);
 }
 
-// A producer's CPF/CNPJ an older database stored with blanks around it is shown without them; any other character
-// is part of the value, as the database's own trim leaves it.
+// A producer's CPF/CNPJ an older database stored with blanks, a tab or a non-breaking space around it is shown
+// without them, as the forms print it.
 TEST_F(Historico, TheProducersCpfCnpjIsShownWithoutTheBlanksAroundIt)
 {
     const struct {
@@ -304,11 +304,11 @@ TEST_F(Historico, TheProducersCpfCnpjIsShownWithoutTheBlanksAroundIt)
         const char *gravado, *mostrado;
     } casos[] = {{1, "111.444.777-35", "111.444.777-35"},
                  {2, " 222.333.444-05 ", "222.333.444-05"},
-                 {3, "\t12.345.678/0001-95", "\t12.345.678/0001-95"}};
+                 {3, "\t12.345.678/0001-95\u00a0", "12.345.678/0001-95"}};
     int i = 0;
     for (const auto& k : casos) {
         c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = :p",
-                  {{"c", k.gravado}, {"p", k.produtor}});
+                  {{"c", QString::fromUtf8(k.gravado)}, {"p", k.produtor}});
         coleta(100 + i, QDate(2023, 3, 5).addDays(i), k.produtor, a);
         ++i;
     }

@@ -296,6 +296,30 @@ TEST_F(CertificadoraServidor, FarmFoundByRegistryIdentifierOrByNameIgnoringOnlyC
     EXPECT_NE(saoJose, 0);
 }
 
+// A farm's NIRF and a producer's inscription an older database stored with blanks around them reach the certifier
+// without them, as the producer's CPF/CNPJ does; a plain one is sent as it is.
+TEST_F(CertificadoraServidor, ANirfAndAnInscriptionStoredWithBlanksAreSentWithoutThem)
+{
+    entrarComo("529.982.247-25");
+    const struct {
+        const char* nirf;
+        const char* inscricao;
+    } casos[] = {{"12345679", "28.111.222-3"}, {" 12345679", " 28.111.222-3"}, {" 12345679 ", "28.111.222-3  "}};
+    int cod = 20;
+    for (const auto& k : casos) {
+        SCOPED_TRACE(QString("'%1' '%2'").arg(k.nirf, k.inscricao).toStdString());
+        local().execute("insert into propriedades (cod_propriedade, razao_social, id_sisbov, nirf, tipo) "
+                        "values (:c, 'BOA VISTA', :c, :n, 'PROPRIEDADE')",
+                        {{"c", cod}, {"n", k.nirf}});
+        const int fazenda = cert->VerificarCadastroCertificadora_Propriedade(local(), cod);
+        EXPECT_EQ(banco->valor("select NIRF from prot_digital_propriedades where COD_PROPRIEDADE = ?", {fazenda}),
+                  "12345679");
+        const int vinculo = cert->VerificarCadastroCertificadora_Vinculo(cod, 7, k.inscricao);
+        EXPECT_EQ(banco->valor("select INSCRICAO from prot_digital_inscricoes where ID = ?", {vinculo}), "28.111.222-3");
+        ++cod;
+    }
+}
+
 TEST_F(CertificadoraServidor, LinkFoundByBothKeysKeepsItsRegistration)
 {
     entrarComo("529.982.247-25");

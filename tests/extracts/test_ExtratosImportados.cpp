@@ -269,6 +269,27 @@ TEST_F(ExtratosTela, ExportedPackageReadsBack)
     EXPECT_EQ(r.animais.size(), 7u);
 }
 
+// A farm's NIRF, a producer's CPF/CNPJ and an inscription an older database stored with blanks around them go into
+// an exported package without them.
+TEST_F(ExtratosTela, KeysStoredWithBlanksAreExportedWithoutThem)
+{
+    tresImportacoes();
+    const QVariantMap e{{"e", e1}};
+    const QString cgc = c().scalar("select trim(pt.CPF_CGC) from EXTRATOS x join PROPRIETARIOS pt on "
+                                   "pt.COD_PROPRIETARIO = x.COD_PROPRIETARIO where x.ID = :e", e).toString();
+    c().execute("update PROPRIEDADES set NIRF = ' 12345679 ' where COD_PROPRIEDADE = "
+                "(select COD_PROPRIEDADE from EXTRATOS where ID = :e)", e);
+    c().execute("update PROPRIETARIOS set CPF_CGC = ' ' || trim(CPF_CGC) || ' ' where COD_PROPRIETARIO = "
+                "(select COD_PROPRIETARIO from EXTRATOS where ID = :e)", e);
+    c().execute("update INSCRICOES set INSCRICAO = ' 28.111.222-3' where COD_PROPRIEDADE = "
+                "(select COD_PROPRIEDADE from EXTRATOS where ID = :e)", e);
+    const ParserExtrato::ResultadoExtrato r = PacoteExtrato::doBanco(c(), e1);
+    ASSERT_EQ(r.relacoes.size(), 1u);
+    EXPECT_EQ(r.relacoes[0].PROPRIEDADE_NIRF, "12345679");
+    EXPECT_EQ(r.relacoes[0].PROPRIETARIO_CGC, cgc);
+    EXPECT_EQ(r.relacoes[0].INSCRICAO, "28.111.222-3");
+}
+
 // A sex an older database stored with blanks around it, in an extract's animal or in the animal itself, is shown as
 // its word in the extract's animals and in the comparison, and goes into the exported package so.
 TEST_F(ExtratosTela, ASexStoredWithBlanksAroundItIsShownAndExportedAsItsWord)

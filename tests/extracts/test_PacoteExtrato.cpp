@@ -139,6 +139,21 @@ TEST_F(Pacote, RowsComeBackWhole)
         esperaIguais(lido.animais[i], e.animais[i]);
 }
 
+// A package from elsewhere whose NIRF, CPF/CNPJ or inscription carry blanks around them is read without them.
+TEST_F(Pacote, KeysAreReadWithoutTheBlanksAroundThem)
+{
+    ResultadoExtrato e = exemplo();
+    e.relacoes[0].PROPRIEDADE_NIRF = " 12345679 ";
+    e.relacoes[0].INSCRICAO = " 28.111.222-3 ";
+    e.relacoes[0].PROPRIETARIO_CGC = " 111.111.111-11";
+    const QString base = PacoteExtrato::nomeBase(1234567, e.relacoes[0].PROPRIETARIO_NOME);
+    const ResultadoExtrato lido = PacoteExtrato::ler(gravar(base + ".zip", base, e));
+    ASSERT_EQ(lido.relacoes.size(), 1u);
+    EXPECT_EQ(lido.relacoes[0].PROPRIEDADE_NIRF, "12345679");
+    EXPECT_EQ(lido.relacoes[0].INSCRICAO, "28.111.222-3");
+    EXPECT_EQ(lido.relacoes[0].PROPRIETARIO_CGC, "111.111.111-11");
+}
+
 // Which entries are read: those named after the ZIP; in a renamed ZIP, the one pair it holds; otherwise the
 // reason is given.
 TEST_F(Pacote, EntriesAreFoundByName)

@@ -270,11 +270,13 @@ TEST_F(PesquisasComuns, DeathAndDisconnectionSearchesByTheWholeProducerAndFarmNa
 // A CPF/CNPJ and an animal's sex an older database stored with blanks around them are shown without the blanks by
 // every search and chooser of the registers that lists them, and by the screens they open; a value stored
 // without blanks (producer 2's CPF, a sex after the blank-spelt ones) is shown as it is.
-TEST_F(PesquisasComuns, SearchesAndChoosersShowCpfCnpjAndSexWithoutTheBlanksAroundThem)
+TEST_F(PesquisasComuns, SearchesAndChoosersShowCpfCnpjNirfAndSexWithoutTheBlanksAroundThem)
 {
     const QString cpf = "111.444.777-35", cnpj = "12.345.678/0001-95";
     c.execute("update proprietarios set cpf_cgc = :c where cod_proprietario = 1", {{"c", " " + cpf + " "}});
     c.execute("insert into fabricantes (id, razao_social, cpf_cgc) values (1, 'ALLFLEX', :c)", {{"c", " " + cnpj}});
+    const QString nirf = "12345679";
+    c.execute("update propriedades set nirf = :n where cod_propriedade = 10", {{"n", " " + nirf + " "}});
     c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", n[0]}});
     c.execute("update animais set sexo = 'Fêmea ' where nro_sisbov = :n", {{"n", n[1]}});
     // One operation of each kind of producer 1 on farm 10 (the ownership change to producer 1 from producer 2).
@@ -338,7 +340,7 @@ TEST_F(PesquisasComuns, SearchesAndChoosersShowCpfCnpjAndSexWithoutTheBlanksArou
     Dataset *pesquisa = DM->QryPesquisa, *segunda = DM->QrySegunda, *terceira = DM->QryTerceira,
             *consulta = DM->QryConsulta, *principal = DM->QryPrincipal;
     const QList<Tela> telas = {
-        {"Tfrm_AnimaisMortesPesquisa", {{pesquisa, "ID", morte, "CPF_CGC", cpf}}},
+        {"Tfrm_AnimaisMortesPesquisa", {{pesquisa, "ID", morte, "CPF_CGC", cpf}, {pesquisa, "ID", morte, "NIRF", nirf}}},
         {"Tfrm_AnimaisDesligarReligarPesquisa", {{pesquisa, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}}},
         {"Tfrm_LotePesquisa",
          {{pesquisa, "ID_LOTE", 50, "CPF_CGC", cpf},
@@ -359,7 +361,9 @@ TEST_F(PesquisasComuns, SearchesAndChoosersShowCpfCnpjAndSexWithoutTheBlanksArou
           {segunda, "SISBOV_ANTIGO", n[0], "ANTIGO_SEXO", "Macho"},
           {segunda, "SISBOV_ANTIGO", n[0], "NOVO_SEXO", QStringLiteral("Fêmea")}}},
         {"Tfrm_AnimaisPesquisaCadastros",
-         {{pesquisa, "ID", 4, "CPF_CGC", cpf}, {segunda, "NRO_SISBOV", n[0], "SEXO", "Macho"}}},
+         {{pesquisa, "ID", 4, "CPF_CGC", cpf},
+          {pesquisa, "ID", 4, "NIRF", nirf},
+          {segunda, "NRO_SISBOV", n[0], "SEXO", "Macho"}}},
         {"Tfrm_EstoquesPesquisa",
          {{pesquisa, "NRO_SISBOV", n[0], "SEXO", "Macho"},
           {pesquisa, "NRO_SISBOV", n[1], "SEXO", QStringLiteral("Fêmea")},
@@ -373,8 +377,12 @@ TEST_F(PesquisasComuns, SearchesAndChoosersShowCpfCnpjAndSexWithoutTheBlanksArou
          {{pesquisa, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf},
           {pesquisa, "COD_PROPRIETARIO", 2, "CPF_CGC", "222.333.444-05"}}},
         {"Tfrm_ProprietariosConsulta", {{consulta, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}}},
-        {"Tfrm_ConsultaERASxProdutor", {{consulta, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}}},
-        {"Tfrm_InscricoesCadastro", {{principal, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}}},
+        {"Tfrm_ConsultaERASxProdutor",
+         {{consulta, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}, {consulta, "COD_PROPRIETARIO", 1, "NIRF", nirf}}},
+        {"Tfrm_InscricoesCadastro",
+         {{principal, "COD_PROPRIETARIO", 1, "CPF_CGC", cpf}, {principal, "COD_PROPRIETARIO", 1, "NIRF", nirf}}},
+        {"Tfrm_PropriedadesPesquisa", {{pesquisa, "COD_PROPRIEDADE", 10, "NIRF", nirf}}},
+        {"Tfrm_PropriedadesConsulta", {{consulta, "COD_PROPRIEDADE", 10, "NIRF", nirf}}},
         {"Tfrm_FabricantesPesquisa", {{pesquisa, "ID", 1, "CPF_CGC", cnpj}}},
         {"Tfrm_FabricantesConsulta", {{consulta, "ID", 1, "CPF_CGC", cnpj}}},
     };

@@ -157,14 +157,22 @@ TEST_F(PlanilhaInsercaoTeste, AnEmptyModelCompletesThePageWithBlankLinesAndKeeps
     EXPECT_EQ(planilha.value("TipoEntrada").toString(), "N");
     EXPECT_EQ(planilha.value("IDENTIFICACAO").toString(), "10/01/2023");
 
-    // A sex an older database stored after a blank is marked as the sex it is.
+    const QString cgc = planilha.value("CAB_CGC").toString(), nirf = planilha.value("CAB_NIRF").toString();
+    ASSERT_FALSE(cgc.isEmpty());
+    ASSERT_FALSE(nirf.isEmpty());
+
+    // A sex, a CPF/CNPJ and a NIRF an older database stored with blanks around them are printed as they are.
     c.execute("update animais set sexo = ' Macho' where nro_sisbov = :n", {{"n", numero(500, 34)}});
+    c.execute("update proprietarios set cpf_cgc = ' ' || cpf_cgc || ' '");
+    c.execute("update propriedades set nirf = ' ' || nirf || ' '");
     SetUpPlanilha();
     acrescentarFaixa(numero(500, 20), numero(500, 22));
     PlanilhaInsercao::completarPaginas(c, planilha, 10, 1, true);
     ASSERT_TRUE(planilha.locate("NRO_SISBOV", numero(500, 34)));
     EXPECT_EQ(planilha.value("SEXO").toString(), "M");
     EXPECT_EQ(planilha.value("Macho").toString(), "X");
+    EXPECT_EQ(planilha.value("CAB_CGC").toString(), cgc);
+    EXPECT_EQ(planilha.value("CAB_NIRF").toString(), nirf);
 }
 
 TEST_F(PlanilhaInsercaoTeste, TheOfficialLayoutPrintsEachRequestPageOnItsOwnSheet)

@@ -213,9 +213,10 @@ TEST_F(TratoPesquisa, AnEventIsEditedInTheTreatmentForm)
 
 // A CPF/CNPJ an older database stored with blanks around it is listed without them, and the treatment form opened
 // on the event shows it so; another producer's, stored without, is listed as it is.
-TEST_F(TratoPesquisa, TheCpfCnpjIsShownWithoutTheBlanksAroundIt)
+TEST_F(TratoPesquisa, TheCpfCnpjAndTheNirfAreShownWithoutTheBlanksAroundThem)
 {
     c.execute("update PROPRIETARIOS set CPF_CGC = ' 111.444.777-35 ' where COD_PROPRIETARIO = 1");
+    c.execute("update PROPRIEDADES set NIRF = ' 12345679 '");
     abrir();
     clicar(s->btnBuscar);
     const Dataset* q = DM->QryPesquisa;
@@ -223,6 +224,7 @@ TEST_F(TratoPesquisa, TheCpfCnpjIsShownWithoutTheBlanksAroundIt)
     EXPECT_EQ(q->fieldByName("CPF_CGC").asString(), "222.333.444-05");
     ASSERT_TRUE(DM->QryPesquisa->locate("ID", recente));
     EXPECT_EQ(q->fieldByName("CPF_CGC").asString(), "111.444.777-35");
+    EXPECT_EQ(q->fieldByName("NIRF").asString(), "12345679");
     PromptScript prompts;
     prompts.answer(Prompt::Yes, "Deseja Editar o Lote de Trato Sanitário selecionado?");
     FormScript forms;

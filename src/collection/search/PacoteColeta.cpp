@@ -49,13 +49,15 @@ const Membro kColetaAnimais{"Coleta_Animais_",
 const Membro* const kMembros[] = {&kPropriedades, &kProprietarios, &kInscricoes, &kAnimais, &kColeta, &kColetaAnimais};
 
 QStringList colunas(const Membro& m) { return QString::fromLatin1(m.colunas).split(", "); }
-// The select list of a member: its columns, the sex by its word (an older database may have stored blanks around it).
+// The select list of a member: its columns, the keys (CPF/CNPJ, NIRF, inscription) and the sex without the blanks an
+// older database may have stored around them.
 QString selecao(const Membro& m)
 {
+    static const QStringList semBrancos = {"CPF_CGC", "NIRF", "INSCRICAO", "SEXO"};
     QStringList l = colunas(m);
     for (QString& c : l)
-        if (c == QLatin1String("sexo"))
-            c = QStringLiteral("trim(sexo) as sexo");
+        if (semBrancos.contains(c, Qt::CaseInsensitive))
+            c = QStringLiteral("trim(%1) as %1").arg(c);
     return l.join(", ");
 }
 QString nome(const Membro& m, const QString& id) { return QString::fromLatin1(m.prefixo) + id + ".xml"; }

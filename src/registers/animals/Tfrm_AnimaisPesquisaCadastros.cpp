@@ -82,7 +82,7 @@ Tfrm_AnimaisPesquisaCadastros::Tfrm_AnimaisPesquisaCadastros(QWidget* parent) : 
                 "       c.COD_PROPRIEDADE,",
                 "       pr.RAZAO_SOCIAL,",
                 "       pr.ID_SISBOV,",
-                "       pr.NIRF,",
+                "       trim(pr.NIRF) as NIRF,",
                 "       pr.CIDADE_FAZ,",
                 "       pr.ESTADO_FAZ,",
                 "       c.COD_PROPRIETARIO,",

@@ -27,7 +27,7 @@ Tfrm_ConsultaERASxProdutor::Tfrm_ConsultaERASxProdutor(QWidget* parent) : Padrao
 
 void Tfrm_ConsultaERASxProdutor::montarSql(Dataset& q)
 {
-    for (const char* l : {"select pr.COD_PROPRIEDADE,", "       pr.RAZAO_SOCIAL,", "       pr.ID_SISBOV,", "       pr.NIRF,",
+    for (const char* l : {"select pr.COD_PROPRIEDADE,", "       pr.RAZAO_SOCIAL,", "       pr.ID_SISBOV,", "       trim(pr.NIRF) as NIRF,",
                           "       pr.ENDE_FAZ,", "       pr.CIDADE_FAZ,", "       pr.ESTADO_FAZ,",
                           "       pt.COD_PROPRIETARIO,", "       pt.NOME_PRO,", "       trim(pt.CPF_CGC) as CPF_CGC,",
                           "       pt.ENDE_PRO,", "       pt.CIDADE_PRO,", "       pt.ESTADO_PRO,", "       i.INSCRICAO",

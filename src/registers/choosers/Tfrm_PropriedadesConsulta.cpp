@@ -10,7 +10,7 @@ Tfrm_PropriedadesConsulta::Tfrm_PropriedadesConsulta(QWidget* parent) : PadraoCo
     m_sql = {
         "select pr.COD_PROPRIEDADE,",
         "       pr.ID_SISBOV,",
-        "       pr.NIRF,",
+        "       trim(pr.NIRF) as NIRF,",
         "       pr.RAZAO_SOCIAL,",
         "       pr.ENDE_FAZ,",
         "       pr.CIDADE_FAZ,",

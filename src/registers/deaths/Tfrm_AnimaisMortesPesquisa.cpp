@@ -147,7 +147,7 @@ bool Tfrm_AnimaisMortesPesquisa::btnBuscarClick()
     filtros.periodo(edtDataInicio, edtDataFim, "m.DATA");
 
     q->addSql("select m.ID, m.ID_PROT, m.DATA, m.DESTINO, m.COD_PROPRIEDADE, m.COD_PROPRIETARIO,");
-    q->addSql("       pr.ID_SISBOV, pr.NIRF, pr.RAZAO_SOCIAL,");
+    q->addSql("       pr.ID_SISBOV, trim(pr.NIRF) as NIRF, pr.RAZAO_SOCIAL,");
     q->addSql("       (select first 1 i.INSCRICAO from INSCRICOES i where i.COD_PROPRIEDADE = m.COD_PROPRIEDADE and");
     q->addSql("        i.COD_PROPRIETARIO = m.COD_PROPRIETARIO) as INSCRICAO_ESTADUAL,");
     q->addSql("       trim(pt.CPF_CGC) as CPF_CGC, pt.NOME_PRO,");

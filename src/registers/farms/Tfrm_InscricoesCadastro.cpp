@@ -205,23 +205,26 @@ void Tfrm_InscricoesCadastro::abrirLista()
     DM->FecharQry(q);
     q->setFiltered(false);
     q->removeFields();
-    const char* const pr = "(SELECT PR.%1 FROM PROPRIEDADES PR WHERE PR.TIPO = 'PROPRIEDADE' AND "
+    // Each column of the farm or the producer read by its own sub-select; the NIRF and the CPF/CNPJ without the
+    // blanks an older database may have left around them.
+    const char* const pr = "(SELECT %1 FROM PROPRIEDADES PR WHERE PR.TIPO = 'PROPRIEDADE' AND "
                            "PR.COD_PROPRIEDADE = I.COD_PROPRIEDADE)";
-    const char* const pt = "(SELECT PT.%1 FROM PROPRIETARIOS PT WHERE PT.COD_PROPRIETARIO = I.COD_PROPRIETARIO)";
+    const char* const pt = "(SELECT %1 FROM PROPRIETARIOS PT WHERE PT.COD_PROPRIETARIO = I.COD_PROPRIETARIO)";
     q->addSql("select i.ID,");
     q->addSql("       i.COD_PROPRIEDADE,");
     q->addSql("       i.COD_PROPRIETARIO,");
     q->addSql("       i.INSCRICAO,");
-    for (const char* c : {"RAZAO_SOCIAL", "ID_SISBOV", "NIRF", "CIDADE_FAZ", "ESTADO_FAZ"})
-        q->addSql(QString("       %1 AS %2,").arg(QString::fromLatin1(pr).arg(QLatin1String(c)), QLatin1String(c)));
-    q->addSql(QString("       %1 AS NOME_PRO,").arg(QString::fromLatin1(pt).arg("NOME_PRO")));
-    // The CPF/CNPJ as its digits, without the blanks an older database may have left around it.
-    q->addSql("       (SELECT trim(PT.CPF_CGC) FROM PROPRIETARIOS PT WHERE PT.COD_PROPRIETARIO = I.COD_PROPRIETARIO)");
-    q->addSql("         AS CPF_CGC");
+    for (const auto& [coluna, expressao] : {std::pair{"RAZAO_SOCIAL", "PR.RAZAO_SOCIAL"}, {"ID_SISBOV", "PR.ID_SISBOV"},
+                                            {"NIRF", "trim(PR.NIRF)"}, {"CIDADE_FAZ", "PR.CIDADE_FAZ"},
+                                            {"ESTADO_FAZ", "PR.ESTADO_FAZ"}})
+        q->addSql(QString("       %1 AS %2,").arg(QString::fromLatin1(pr).arg(QLatin1String(expressao)),
+                                                   QLatin1String(coluna)));
+    q->addSql(QString("       %1 AS NOME_PRO,").arg(QString::fromLatin1(pt).arg("PT.NOME_PRO")));
+    q->addSql(QString("       %1 AS CPF_CGC").arg(QString::fromLatin1(pt).arg("trim(PT.CPF_CGC)")));
     q->addSql("from INSCRICOES i where i.COD_PROPRIEDADE not in (SELECT COD_PROPRIEDADE FROM PROPRIEDADES WHERE "
               "TIPO = 'FRIGORIFICO')");
-    q->addSql(QString("ORDER BY %1 ASC,").arg(QString::fromLatin1(pr).arg("RAZAO_SOCIAL")));
-    q->addSql(QString("         %1 ASC").arg(QString::fromLatin1(pt).arg("NOME_PRO")));
+    q->addSql(QString("ORDER BY %1 ASC,").arg(QString::fromLatin1(pr).arg("PR.RAZAO_SOCIAL")));
+    q->addSql(QString("         %1 ASC").arg(QString::fromLatin1(pt).arg("PT.NOME_PRO")));
     // The sub-selects name other tables before the FROM of the list: say which table the posts go to.
     q->setUpdatingTable("INSCRICOES");
     q->open();

@@ -38,7 +38,7 @@ void Tfrm_PropriedadesPesquisa::montarFiltros()
 
 void Tfrm_PropriedadesPesquisa::descreverPesquisa()
 {
-    m_select = {"select pr.cod_propriedade,", "       pr.razao_social,", "       pr.nirf,",
+    m_select = {"select pr.cod_propriedade,", "       pr.razao_social,", "       trim(pr.nirf) as nirf,",
                 "       pr.id_sisbov,",       "       pr.ende_faz,",     "       pr.cidade_faz,",
                 "       pr.estado_faz,",      "       pr.fone_faz,",     "       pr.e_email_faz,",
                 "       pr.localizador",      "from propriedades pr"};

@@ -247,6 +247,32 @@ TEST(PacoteColeta, AnAnimalsSexTravelsAndIsStoredAsItsWord)
               (QList<QVariantList>{{"Macho"}, {"Macho"}, {QStringLiteral("Fêmea")}}));
 }
 
+// A producer's CPF/CNPJ, a farm's NIRF and an inscription an older database stored with blanks around them go into
+// the package without them, as the package's reader looks them up.
+TEST(PacoteColeta, KeysTravelWithoutTheBlanksAroundThem)
+{
+    Origem o;
+    FbConnection& c = o.f.conn();
+    const QString cpf = c.scalar("select first 1 trim(cpf_cgc) from proprietarios where cpf_cgc <> ''").toString();
+    const QString nirf = "12345679", inscricao = "28.111.222-3";
+    ASSERT_FALSE(cpf.isEmpty());
+    c.execute("update proprietarios set cpf_cgc = ' ' || trim(cpf_cgc) || ' '");
+    c.execute("update propriedades set nirf = :n", {{"n", " " + nirf + " "}});
+    c.execute("update inscricoes set inscricao = :i", {{"i", " " + inscricao}});
+    PK::exportar(c, o.id, o.zip);
+    const QString id = QString::number(o.id);
+    const auto entrada = [&](const char* prefixo) {
+        return QString::fromUtf8(zipEntry(o.zip, (QLatin1String(prefixo) + id + ".xml").toUtf8().constData()));
+    };
+    for (const auto& [prefixo, valor] : {std::pair{"Proprietarios_", cpf}, {"Propriedades_", nirf},
+                                         {"Inscricoes_", inscricao}}) {
+        SCOPED_TRACE(prefixo);
+        const QString xml = entrada(prefixo);
+        EXPECT_TRUE(xml.contains("'" + valor + "'") || xml.contains("\"" + valor + "\"")) << xml.toStdString();
+        EXPECT_FALSE(xml.contains(" " + valor) || xml.contains(valor + " ")) << xml.toStdString();
+    }
+}
+
 TEST(PacoteColeta, HostilePackagesAreRefusedWithNothingWritten)
 {
     Origem o;
